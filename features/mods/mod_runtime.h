@@ -1,0 +1,11 @@
+// Mod runtime entry points that the execution core calls.
+#pragma once
+#include "runtime/core/cpu_state.h"
+
+// Non-zero while mod function-entry hooks are registered.
+extern int g_psx_mod_function_entry_hooks;
+extern int g_psx_mod_instruction_hooks;
+int psx_mod_function_entry(CPUState* cpu, u32 pc);
+void psx_mod_instruction_hook(CPUState* cpu, u32 phys);
+struct ModFunctionEntryContext { u32 words[8]; };
+void mod_runtime_function_entry_context_restore(const ModFunctionEntryContext* ctx);

@@ -1,0 +1,17 @@
+// Native overlay libraries: what the execution core asks of them.
+#pragma once
+#include "runtime/core/cpu_state.h"
+
+int overlay_loader_dispatch(CPUState* cpu, u32 pc);
+int overlay_loader_call_native(CPUState* cpu, u32 target);
+int overlay_loader_is_candidate(u32 phys);
+u32 overlay_loader_native_inprogress();
+u32 psx_overlay_resident_crc_at(u32 phys, u32* crc);
+void overlay_loader_note_code_write();
+void overlay_loader_active_write_check(u32 phys, u32 width);
+void overlay_loader_resync_validation_after_restore();
+int overlay_loader_shadow_native_thread_switch_bail();
+void overlay_loader_shadow_scheduler_escape_fixup();
+// Set while a native overlay runs; called before every hooked guest store.
+extern void (*g_overlay_flush_pending_cycles)();
+extern int g_call_unit_depth;

@@ -1,0 +1,854 @@
+// The MIPS R3000A interpreter. One call runs one fetched instruction: the
+// kernel-region load delay, the mod hook, the draw-distance clamp, the
+// executed-code bitmaps, the instruction cache, the cycle step, the
+// backdrop sites, then the instruction itself with its widescreen sites,
+// precision-tracking notes and guest exceptions.
+//
+// This file is an escape frame (interrupt checks, calls into compiled code
+// and traps may long-jump across it): plain C-style code only, no objects
+// with destructors.
+#include "runtime/core/interpreter.h"
+
+#include <cstring>
+
+#include "features/mods/mod_runtime.h"
+#include "runtime/core/code_integrity.h"
+#include "runtime/core/compiled_unit.h"
+#include "runtime/core/dirty_ram.h"
+#include "runtime/core/dispatch_table.h"
+#include "runtime/core/gte.h"
+#include "runtime/core/icache.h"
+#include "runtime/core/interp_calls.h"
+#include "runtime/core/mips_decode.h"
+#include "runtime/core/traps.h"
+#include "runtime/devices/interrupts.h"
+
+#define INTERP_LIKELY(x) __builtin_expect(!!(x), 1)
+#define INTERP_UNLIKELY(x) __builtin_expect(!!(x), 0)
+#define INTERP_COLD static __attribute__((noinline, cold))
+
+u8 g_unsupported_seen = 0;
+u32 g_unsupported_pc = 0;
+u32 g_unsupported_insn = 0;
+const char* g_unsupported_reason = nullptr;
+u64 g_dirty_ram_aborts = 0;
+
+const char* const PSX_UNSUPPORTED_DELAY_SLOT_CT = "control-transfer in delay slot";
+const char* const PSX_UNSUPPORTED_PRIMARY = "primary opcode";
+const char* const PSX_UNSUPPORTED_REGIMM = "REGIMM rt";
+const char* const PSX_UNSUPPORTED_COP2 = "COP2 op";
+const char* const PSX_UNSUPPORTED_COP0 = "COP0 op";
+
+const PsxInterpSiteHooks* g_interp_site_hooks = nullptr;
+
+// Kernel-region load delay: one loaded value waiting for its delay slot to
+// pass. Age 0 while the load's delay slot executes, 1 after it.
+static int s_ld_pend_armed = 0;
+static int s_ld_pend_age = 0;
+static u32 s_ld_pend_rt = 0;
+static u32 s_ld_pend_val = 0;
+// Set whenever the interpreter raises an address error, so that a branch
+// notices an exception taken by its delay slot.
+static int s_exc_raised = 0;
+
+// Code below this (folded) physical address is kernel RAM.
+constexpr u32 k_kernel_ram_end = 0x10000u;
+// The BIOS ROM region (physical address masked with k_rom_region_mask).
+constexpr u32 k_rom_phys = 0x1FC00000u;
+constexpr u32 k_rom_region_mask = 0x1FF80000u;
+constexpr u32 k_scratch_phys = 0x1F800000u;
+constexpr u32 k_phys_mask = 0x1FFFFFFFu;
+constexpr u32 k_ram_window = 0x800000u;
+// Exception entry.
+constexpr u32 k_exc_vector = 0x80000080u;
+constexpr u32 k_exc_vector_bev = 0xBFC00180u;
+constexpr u32 k_sr_bev = 1u << 22;
+constexpr u32 k_sr_iec = 1u;
+constexpr u32 k_sr_sw_int = 0x300u;
+constexpr u32 k_cause_keep_on_exc = 0x7FFFFF83u;
+constexpr u32 k_cause_bd = 0x80000000u;
+constexpr u32 k_exc_adel = 4;
+constexpr u32 k_exc_ades = 5;
+
+// ============================================================ report
+
+INTERP_COLD int refuse(u32 pc, u32 insn, const char* reason) {
+    g_unsupported_seen = 1;
+    g_unsupported_pc = pc;
+    g_unsupported_insn = insn;
+    g_unsupported_reason = reason;
+    ++g_dirty_ram_aborts;
+    return 1;
+}
+
+// Address error: BadVAddr, Cause code, the SR interrupt/mode stack pushed,
+// EPC at the faulting instruction, pc at the vector.
+INTERP_COLD int raise_address_error(CPUState* cpu, u32 pc, u32 addr, u32 code) {
+    u32* c0 = cpu->cop0;
+    c0[PSX_COP0_BADVADDR] = addr;
+    c0[PSX_COP0_CAUSE] = (c0[PSX_COP0_CAUSE] & k_cause_keep_on_exc) | (code << 2);
+    u32 sr = c0[PSX_COP0_SR];
+    c0[PSX_COP0_SR] = (sr & ~0x3Fu) | ((sr & 0xFu) << 2);
+    c0[PSX_COP0_EPC] = pc;
+    cpu->pc = (c0[PSX_COP0_SR] & k_sr_bev) ? k_exc_vector_bev : k_exc_vector;
+    s_exc_raised = 1;
+    return 1;
+}
+
+// ============================================================ raw fetch
+
+u32 fetch_word(u32 addr) {
+    u32 phys = addr & k_phys_mask & ~3u;
+    const u8* src;
+    if (phys < k_ram_window)
+        src = g_psx_ram + (phys & g_psx_ram_mask);
+    else if ((phys & ~(PSX_SCRATCH_SIZE - 1u)) == k_scratch_phys)
+        src = scratchpad + (phys & (PSX_SCRATCH_SIZE - 1u));
+    else if ((phys & k_rom_region_mask) == k_rom_phys)
+        src = bios_rom + (phys & (PSX_ROM_SIZE - 1u));
+    else
+        return 0;
+    u32 w;
+    std::memcpy(&w, src, sizeof w);
+    return w;
+}
+
+int dirty_ram_word_looks_decodable(u32 word) {
+    if (word == 0xFFFFFFFFu || word == 0xFFFFFFFDu) return 0;
+    u32 op = mips_op(word);
+    if (op > 0x3A) return 0;
+    if ((op >= 0x02 && op <= 0x10) || op == 0x12 || (op >= 0x20 && op <= 0x26) || (op >= 0x28 && op <= 0x2B) ||
+        op == 0x2E || op == 0x30 || op == 0x32 || op == 0x38 || op == 0x3A)
+        return 1;
+    if (op == MIPS_OP_SPECIAL) {
+        u32 f = mips_funct(word);
+        return (f == 0x00 || (f >= 0x02 && f <= 0x04) || (f >= 0x06 && f <= 0x09) || f == 0x0C || f == 0x0D ||
+                (f >= 0x10 && f <= 0x13) || (f >= 0x18 && f <= 0x1B) || (f >= 0x20 && f <= 0x27) || f == 0x2A ||
+                f == 0x2B)
+                   ? 1
+                   : 0;
+    }
+    if (op == MIPS_OP_REGIMM) {
+        u32 rt = mips_rt(word);
+        return (rt == 0 || rt == 1 || rt == 16 || rt == 17) ? 1 : 0;
+    }
+    return 0;
+}
+
+// ============================================================ load delay
+
+static inline void ld_pend_commit(u32* regs) {
+    s_ld_pend_armed = 0;
+    s_ld_pend_age = 0;
+    if (s_ld_pend_rt & 31u) regs[s_ld_pend_rt & 31u] = s_ld_pend_val;
+    regs[0] = 0;
+}
+
+void dirty_ram_ld_delay_flush(u32* regs) {
+    if (!regs) return;
+    if (s_ld_pend_armed) ld_pend_commit(regs);
+    regs[0] = 0;
+}
+
+void dirty_ram_ld_delay_discard() {
+    s_ld_pend_armed = 0;
+    s_ld_pend_age = 0;
+    s_ld_pend_rt = 0;
+    s_ld_pend_val = 0;
+}
+
+void dirty_ram_ld_delay_save(DirtyRamLdDelay* out) {
+    if (!out) return;
+    out->rt = s_ld_pend_rt;
+    out->val = s_ld_pend_val;
+    out->age = static_cast<u32>(s_ld_pend_age);
+    out->armed = static_cast<u32>(s_ld_pend_armed);
+}
+
+void dirty_ram_ld_delay_restore(const DirtyRamLdDelay* in) {
+    if (!in) return;
+    s_ld_pend_rt = in->rt & 31u;
+    s_ld_pend_val = in->val;
+    s_ld_pend_age = in->age ? 1 : 0;
+    s_ld_pend_armed = in->armed ? 1 : 0;
+}
+
+void interp_reset() {
+    dirty_ram_ld_delay_discard();
+    s_exc_raised = 0;
+    g_unsupported_seen = 0;
+    g_unsupported_pc = 0;
+    g_unsupported_insn = 0;
+    g_unsupported_reason = nullptr;
+    g_dirty_ram_aborts = 0;
+}
+
+// Commit side, at the start of every instruction.
+static inline void ld_delay_commit_side(CPUState* cpu, u32 insn) {
+    if (s_ld_pend_age) {
+        ld_pend_commit(cpu->gpr);
+        return;
+    }
+    u32 op = mips_op(insn);
+    if ((op == MIPS_OP_LWL || op == MIPS_OP_LWR) && mips_rt(insn) == s_ld_pend_rt) {
+        // LWL/LWR in the delay slot merge into the value being loaded.
+        ld_pend_commit(cpu->gpr);
+        return;
+    }
+    s_ld_pend_age = 1;
+}
+
+// 1 when a load at pc takes the kernel-region load delay.
+static inline int ld_delay_region(u32 pc) {
+    u32 phys = pc & k_phys_mask;
+    u32 folded = phys < k_ram_window ? (phys & g_psx_ram_mask) : phys;
+    return folded < k_kernel_ram_end || (phys & k_rom_region_mask) == k_rom_phys;
+}
+
+// Pend side, after a kernel-region load wrote rt (old = rt before it). A
+// value pending for the same register is dropped even when the new value
+// happens to equal the old one, so a stale value never surfaces later.
+static void ld_delay_pend_side(CPUState* cpu, u32 rt, u32 old) {
+    u32 now = cpu->gpr[rt];
+    int same_pending = s_ld_pend_armed && s_ld_pend_rt == rt;
+    if (now == old && !same_pending) return;
+    if (s_ld_pend_armed && !same_pending) ld_pend_commit(cpu->gpr);
+    cpu->gpr[rt] = old;
+    s_ld_pend_armed = 1;
+    s_ld_pend_age = 0;
+    s_ld_pend_rt = rt;
+    s_ld_pend_val = now;
+}
+
+// ============================================================ cycles
+
+// The interpreter's one-cycle charge: scaled, a direct addition within the
+// fast limit, or a commit that services devices when due.
+static inline void interp_charge_one() {
+    if (INTERP_UNLIKELY(g_psx_gcs_recip_q16 != PSX_GCS_ONE)) {
+        psx_cpu_charge(1);
+        return;
+    }
+    if (!g_event_step_conservative && g_psx_cycle_fast_limit != 0 && psx_cycle_count + 1 <= g_psx_cycle_fast_limit) {
+        ++psx_cycle_count;
+        return;
+    }
+    psx_advance_cycles(1);
+}
+
+// The per-instruction step of the cycle model (no charge during a
+// lockstep replay).
+static inline void interp_cycle_step(CPUState* cpu, u32 mask) {
+    u8* cd = &cpu->ld_countdown[cpu->ld_current & 31u];
+    if (*cd)
+        --*cd;
+    else if (!g_ls_replay_active)
+        interp_charge_one();
+    psx_cu_clear_countdowns(cpu, mask & ~1u);
+    u8 p = cpu->ld_pending;
+    if (INTERP_UNLIKELY(p > PSX_LD_NONE)) p = PSX_LD_NONE;
+    cpu->ld_countdown[p] = static_cast<u8>(cpu->ld_latency);
+    cpu->ld_last = p;
+    cpu->ld_current = static_cast<u8>(cpu->ld_current | (p & 31u));
+    cpu->ld_pending = PSX_LD_NONE;
+}
+
+// ============================================================ site hooks
+
+// Branch sites: the keep sites, then the masked-reject (BNE) or NCLIP
+// (BLEZ, BGTZ, REGIMM) hooks.
+INTERP_COLD int ws_branch(const PsxInterpSiteHooks* h, u32 pc, u32 insn, u32 rsv, int taken) {
+    if (taken && h->ws_is_cull_branch_keep_site && h->ws_x_margin && h->ws_is_cull_branch_keep_site(pc) &&
+        h->ws_x_margin() > 0)
+        taken = 0;
+    u32 op = mips_op(insn);
+    if (op == MIPS_OP_BEQ) return taken;
+    if (op == MIPS_OP_BNE) return h->ws_masked_reject_site ? (h->ws_masked_reject_site(pc, insn, rsv, taken) != 0) : taken;
+    return h->ws_nclip_branch ? (h->ws_nclip_branch(pc, insn, static_cast<i32>(rsv), taken) != 0) : taken;
+}
+
+INTERP_COLD int ws_bltz_flag(const PsxInterpSiteHooks* h, u32 pc, u32 rsv) {
+    i32 x = static_cast<i32>(rsv);
+    if (h->ws_cull_bltz && ((h->ws_is_cull_bltz_site && h->ws_is_cull_bltz_site(pc)) ||
+                            (h->ws_auto_cull_on && h->ws_cull_bltz_site && h->ws_auto_cull_on() && h->ws_cull_bltz_site(pc))))
+        return h->ws_cull_bltz(x) != 0;
+    return x < 0;
+}
+
+INTERP_COLD int ws_bgez_flag(const PsxInterpSiteHooks* h, u32 pc, u32 rsv) {
+    i32 x = static_cast<i32>(rsv);
+    if (h->ws_cull_bgez && h->ws_is_cull_bgez_site && h->ws_is_cull_bgez_site(pc)) return h->ws_cull_bgez(x) != 0;
+    return x >= 0;
+}
+
+// ADDI and ADDIU (the signed x bound applies to ADDIU only).
+INTERP_COLD u32 ws_addi(const PsxInterpSiteHooks* h, u32 pc, u32 insn, u32 rsv, int addiu) {
+    int out = 0;
+    if (addiu && h->ws_angle_site && h->ws_angle_site(pc, insn, &out)) return static_cast<u32>(out);
+    if (addiu && mips_rs(insn) == 0 && mips_rt(insn) != 0 && h->ws_is_signed_x_bound_site && h->ws_screen_x_bound &&
+        h->ws_is_signed_x_bound_site(pc, insn))
+        return static_cast<u32>(h->ws_screen_x_bound(static_cast<i32>(mips_simm(insn))));
+    u32 r = rsv + mips_simm(insn);
+    if (h->ws_activation_margin) {
+        if (h->ws_is_cull_bias_lower_site && h->ws_is_cull_bias_lower_site(pc))
+            r -= static_cast<u32>(h->ws_activation_margin());
+        if (h->ws_is_cull_bias_site && h->ws_is_cull_bias_site(pc)) r += static_cast<u32>(h->ws_activation_margin());
+    }
+    return r;
+}
+
+INTERP_COLD u32 ws_ori(const PsxInterpSiteHooks* h, u32 pc, u32 insn, u32 plain) {
+    if (mips_rs(insn) == 0 && mips_rt(insn) != 0 && h->ws_is_signed_x_bound_site && h->ws_screen_x_bound &&
+        h->ws_is_signed_x_bound_site(pc, insn))
+        return static_cast<u32>(h->ws_screen_x_bound(static_cast<i32>(mips_imm(insn))));
+    return plain;
+}
+
+INTERP_COLD u32 ws_lui(const PsxInterpSiteHooks* h, u32 pc, u32 insn, u32 plain) {
+    if (h->ws_is_signed_x_bound_site && h->ws_player_x_bound && h->ws_is_signed_x_bound_site(pc, insn))
+        return static_cast<u32>(h->ws_player_x_bound(static_cast<i32>(plain)));
+    return plain;
+}
+
+INTERP_COLD u32 ws_slti(CPUState* cpu, const PsxInterpSiteHooks* h, u32 pc, u32 insn, u32 rsv, u32 plain) {
+    int out = 0;
+    if (h->ws_aspect_cone_site && h->ws_aspect_cone_site(cpu->gpr, pc, insn, static_cast<int>(plain), &out))
+        return out ? 1u : 0u;
+    if (h->ws_cull_keep_site && h->ws_cull_keep_site(pc, insn, static_cast<int>(plain), &out)) return out ? 1u : 0u;
+    i32 x = static_cast<i32>(rsv);
+    u32 zimm = mips_imm(insn);
+    if (h->ws_is_cull_depth_site && h->ws_depth_bound && h->ws_is_cull_depth_site(pc))
+        return x < h->ws_depth_bound(static_cast<i32>(mips_simm(insn))) ? 1u : 0u;
+    if (h->ws_is_cull_slti_lower_site && h->ws_cull_slti_lower && h->ws_is_cull_slti_lower_site(pc))
+        return h->ws_cull_slti_lower(x, zimm) ? 1u : 0u;
+    if (h->ws_cull_slti &&
+        ((h->ws_is_cull_slti_site && h->ws_is_cull_slti_site(pc)) ||
+         (h->ws_auto_cull_on && h->ws_is_cull_w_imm && h->ws_cull_site && h->ws_auto_cull_on() &&
+          h->ws_is_cull_w_imm(zimm) && h->ws_cull_site(pc))))
+        return h->ws_cull_slti(x, static_cast<i32>(zimm)) ? 1u : 0u;
+    return plain;
+}
+
+INTERP_COLD u32 ws_sltiu(const PsxInterpSiteHooks* h, u32 pc, u32 insn, u32 rsv, u32 plain) {
+    int out = 0;
+    if (h->ws_cull_keep_site && h->ws_cull_keep_site(pc, insn, static_cast<int>(plain), &out)) return out ? 1u : 0u;
+    u32 zimm = mips_imm(insn);
+    if (h->ws_is_cull_depth_site && h->ws_depth_bound && h->ws_is_cull_depth_site(pc))
+        return rsv < static_cast<u32>(h->ws_depth_bound(static_cast<i32>(mips_simm(insn)))) ? 1u : 0u;
+    if (h->ws_is_cull_vxrange_site && h->ws_cull_vxrange && h->ws_is_cull_vxrange_site(pc))
+        return h->ws_cull_vxrange(rsv, zimm) ? 1u : 0u;
+    if (h->ws_is_cull_range_site && h->ws_activation_margin && h->ws_is_cull_range_site(pc))
+        return rsv < mips_simm(insn) + 2u * static_cast<u32>(h->ws_activation_margin()) ? 1u : 0u;
+    if (h->ws_cull_sltiu && h->ws_auto_cull_on && h->ws_is_cull_w_imm && h->ws_cull_site && h->ws_auto_cull_on() &&
+        h->ws_is_cull_w_imm(zimm) && h->ws_cull_site(pc))
+        return h->ws_cull_sltiu(static_cast<i32>(rsv), zimm) ? 1u : 0u;
+    return plain;
+}
+
+// SLT (aspect cone allowed) and SLTU.
+INTERP_COLD u32 ws_slt(CPUState* cpu, const PsxInterpSiteHooks* h, u32 pc, u32 insn, u32 rsv, u32 rtv, u32 plain,
+                       int is_slt) {
+    int out = 0;
+    if (h->ws_cull_scale_site &&
+        h->ws_cull_scale_site(pc, insn, static_cast<i32>(rsv), static_cast<i32>(rtv), &out))
+        return out ? 1u : 0u;
+    if (is_slt && h->ws_aspect_cone_site && h->ws_aspect_cone_site(cpu->gpr, pc, insn, static_cast<int>(plain), &out))
+        return out ? 1u : 0u;
+    if (h->ws_cull_keep_site && h->ws_cull_keep_site(pc, insn, static_cast<int>(plain), &out)) return out ? 1u : 0u;
+    return plain;
+}
+
+INTERP_COLD u32 ws_lw(const PsxInterpSiteHooks* h, u32 pc, u32 v) {
+    if (h->ws_is_local_viewport_width_site && h->ws_local_viewport_width && h->ws_is_local_viewport_width_site(pc))
+        return h->ws_local_viewport_width(v);
+    if (h->ws_is_cull_plane_nx_site && h->ws_plane_nx && h->ws_is_cull_plane_nx_site(pc))
+        return static_cast<u32>(h->ws_plane_nx(static_cast<i32>(v)));
+    if (h->ws_is_cull_xclip_load_site && h->ws_xclip_bound && h->ws_is_cull_xclip_load_site(pc))
+        return h->ws_xclip_bound(v);
+    return h->ws_clip_edge_load ? static_cast<u32>(h->ws_clip_edge_load(pc, static_cast<i32>(v))) : v;
+}
+
+INTERP_COLD void draw_distance_clamp(CPUState* cpu, const PsxInterpSiteHooks* h, u32 pc, u32 insn) {
+    u32 reg = 0;
+    i32 limit = 0;
+    if (!h->draw_distance_clamp_find(pc, insn, &reg, &limit) || !psx_game_address_in_text(pc)) return;
+    reg &= 31u;
+    if (static_cast<i32>(cpu->gpr[reg]) > limit) cpu->gpr[reg] = static_cast<u32>(limit);
+    cpu->gpr[0] = 0;
+}
+
+INTERP_COLD int backdrop_site(CPUState* cpu, const PsxInterpSiteHooks* h, u32 pc, u32 insn) {
+    return h->ws_backdrop_preload && h->ws_backdrop_site && h->ws_backdrop_preload() &&
+           h->ws_backdrop_site(cpu, pc, insn);
+}
+
+// ============================================================ pieces
+
+void exec_delay_slot(CPUState* cpu, u32 slot_pc) {
+    u32 w = fetch_word(slot_pc);
+    if (mips_is_control_transfer(w)) {
+        refuse(slot_pc, w, PSX_UNSUPPORTED_DELAY_SLOT_CT);
+        return;
+    }
+    u32 ignored;
+    exec_one_fetched(cpu, slot_pc, w, &ignored);
+    ++g_dirty_ram_insns_run;
+}
+
+// Runs the delay slot of the transfer at pc. Returns 1 when the slot took
+// an address error: the exception stands (the transfer is abandoned) and
+// EPC names the transfer with Cause.BD set, so the handler's return runs
+// the transfer again.
+static int run_slot(CPUState* cpu, u32 pc) {
+    s_exc_raised = 0;
+    exec_delay_slot(cpu, pc + 4u);
+    if (INTERP_LIKELY(!s_exc_raised)) return 0;
+    s_exc_raised = 0;
+    cpu->cop0[PSX_COP0_EPC] = pc;
+    cpu->cop0[PSX_COP0_CAUSE] |= k_cause_bd;
+    return 1;
+}
+
+static int conditional_branch(CPUState* cpu, u32 pc, u32 insn, int taken) {
+    u32 target = mips_branch_target(pc, insn);
+    if (run_slot(cpu, pc)) return 1;
+    cpu->pc = taken ? target : pc + 8u;
+    return 1;
+}
+
+// After a write to SR or Cause: a pending, enabled software interrupt is
+// taken at once.
+static int cop0_after_write(CPUState* cpu, u32 pc) {
+    u32 sr = cpu->cop0[PSX_COP0_SR];
+    if (!(sr & cpu->cop0[PSX_COP0_CAUSE] & k_sr_sw_int) || !(sr & k_sr_iec)) return 0;
+    u32 resume = pc + 4u;
+    g_dirty_safe_resume_pc = resume;
+    cpu->pc = resume;
+    psx_check_interrupts(cpu);
+    g_dirty_safe_resume_pc = 0;
+    return cpu->pc != resume ? 1 : 0;
+}
+
+static int exec_cop0(CPUState* cpu, u32 pc, u32 insn, u32 cop0_value) {
+    u32 rs = mips_rs(insn), rt = mips_rt(insn), rd = mips_rd(insn);
+    switch (rs) {
+    case MIPS_COP_MF:
+    case MIPS_COP_CF:
+        cpu->gpr[rt] = cop0_value;
+        cpu->gpr[0] = 0;
+        cpu->ld_pending = static_cast<u8>(rt);
+        cpu->ld_latency = 0;
+        return 0;
+    case MIPS_COP_MT:
+    case MIPS_COP_CT: {
+        u32 v = cpu->gpr[rt];
+        if (rd == PSX_COP0_CAUSE)
+            cpu->cop0[rd] = (cpu->cop0[rd] & ~k_sr_sw_int) | (v & k_sr_sw_int);
+        else
+            cpu->cop0[rd] = v;
+        if (rd == PSX_COP0_SR || rd == PSX_COP0_CAUSE) return cop0_after_write(cpu, pc);
+        return 0;
+    }
+    default:
+        if (rs == MIPS_COP_CO && mips_funct(insn) == MIPS_COP0_FN_RFE) {
+            u32 sr = cpu->cop0[PSX_COP0_SR];
+            cpu->cop0[PSX_COP0_SR] = (sr & ~0xFu) | ((sr >> 2) & 0xFu);
+            psx_rfe_mark_escape();
+            return 0;
+        }
+        return refuse(pc, insn, PSX_UNSUPPORTED_COP0);
+    }
+}
+
+static int exec_cop2(CPUState* cpu, u32 pc, u32 insn) {
+    u32 rs = mips_rs(insn), rt = mips_rt(insn), rd = mips_rd(insn);
+    u32 v;
+    switch (rs) {
+    case MIPS_COP_MF:
+        psx_gte_read(cpu, rt);
+        v = gte_read_data(cpu, rd);
+        cpu->gpr[rt] = v;
+        cpu->gpr[0] = 0;
+        break;
+    case MIPS_COP_CF:
+        psx_gte_read(cpu, rt);
+        v = gte_read_ctrl(cpu, rd);
+        cpu->gpr[rt] = v;
+        cpu->gpr[0] = 0;
+        break;
+    case MIPS_COP_MT:
+        psx_gte_stall(cpu);
+        v = cpu->gpr[rt];
+        gte_write_data(cpu, rd, v);
+        break;
+    case MIPS_COP_CT:
+        psx_gte_stall(cpu);
+        v = cpu->gpr[rt];
+        gte_write_ctrl(cpu, rd, v);
+        break;
+    default:
+        if (rs >= MIPS_COP_CO) {
+            gte_execute(cpu, mips_cop2_command(insn));
+            return 0;
+        }
+        return refuse(pc, insn, PSX_UNSUPPORTED_COP2);
+    }
+    psx_pgxp_cop2(cpu, insn, v, 0);
+    return 0;
+}
+
+// The general-register loads (op 0x20-0x26), with their widescreen sites
+// and the kernel-region load delay.
+static int exec_load(CPUState* cpu, u32 pc, u32 insn, const PsxInterpSiteHooks* h) {
+    u32* r = cpu->gpr;
+    u32 op = mips_op(insn), rs = mips_rs(insn), rt = mips_rt(insn);
+    u32 addr = r[rs] + mips_simm(insn);
+    u32 mask = 1u << rs;
+    int delayed = rt != 0 && ld_delay_region(pc);
+    u32 old = r[rt];
+    u32 v;
+    switch (op) {
+    case MIPS_OP_LB:
+        v = psx_sext8(psx_cyc_load_byte(cpu, addr, rt, mask));
+        break;
+    case MIPS_OP_LBU:
+        v = psx_cyc_load_byte(cpu, addr, rt, mask);
+        break;
+    case MIPS_OP_LH:
+    case MIPS_OP_LHU:
+        if (addr & 1u) return raise_address_error(cpu, pc, addr, k_exc_adel);
+        v = psx_cyc_load_half(cpu, addr, rt, mask);
+        if (op == MIPS_OP_LH) v = psx_sext16(v);
+        if (INTERP_UNLIKELY(h != nullptr) && h->ws_clip_edge_load)
+            v = static_cast<u32>(h->ws_clip_edge_load(pc, static_cast<i32>(v)));
+        break;
+    case MIPS_OP_LW:
+        if (addr & 3u) return raise_address_error(cpu, pc, addr, k_exc_adel);
+        v = psx_cyc_load_word(cpu, addr, rt, mask);
+        if (INTERP_UNLIKELY(h != nullptr)) v = ws_lw(h, pc, v);
+        break;
+    case MIPS_OP_LWL:
+        v = psx_lwl_merge(r[rt], psx_cyc_load_word(cpu, addr & ~3u, rt, mask), addr & 3u);
+        break;
+    default:  // LWR
+        v = psx_lwr_merge(r[rt], psx_cyc_load_word(cpu, addr & ~3u, rt, mask), addr & 3u);
+        break;
+    }
+    r[rt] = v;
+    r[0] = 0;
+    psx_pgxp_load(cpu, insn, addr, v);
+    if (delayed) ld_delay_pend_side(cpu, rt, old);
+    return 0;
+}
+
+static int exec_store(CPUState* cpu, u32 pc, u32 insn, const PsxInterpSiteHooks* h) {
+    u32 op = mips_op(insn);
+    u32 addr = cpu->gpr[mips_rs(insn)] + mips_simm(insn);
+    u32 v = cpu->gpr[mips_rt(insn)];
+    switch (op) {
+    case MIPS_OP_SB:
+        g_debug_last_store_pc = pc;
+        cpu->write_byte(addr, v & 0xFFu);
+        break;
+    case MIPS_OP_SH:
+        if (addr & 1u) return raise_address_error(cpu, pc, addr, k_exc_ades);
+        g_debug_last_store_pc = pc;
+        if (INTERP_UNLIKELY(h != nullptr) && h->ws_is_backdrop_site && h->ws_backdrop_x && h->ws_is_backdrop_site(pc))
+            v = static_cast<u32>(h->ws_backdrop_x(static_cast<i16>(v & 0xFFFFu)));
+        cpu->write_half(addr, v & 0xFFFFu);
+        break;
+    case MIPS_OP_SW:
+        if (addr & 3u) return raise_address_error(cpu, pc, addr, k_exc_ades);
+        g_debug_last_store_pc = pc;
+        cpu->write_word(addr, v);
+        break;
+    case MIPS_OP_SWL:
+        g_debug_last_store_pc = pc;
+        cpu->write_word(addr & ~3u, psx_swl_merge(cpu->read_word(addr & ~3u), v, addr & 3u));
+        break;
+    default:  // SWR
+        g_debug_last_store_pc = pc;
+        cpu->write_word(addr & ~3u, psx_swr_merge(cpu->read_word(addr & ~3u), v, addr & 3u));
+        break;
+    }
+    psx_pgxp_store(cpu, insn, addr, v);
+    return 0;
+}
+
+// Writes an ALU result and tells the precision tracking.
+static inline void alu_set(CPUState* cpu, u32 insn, u32 dst, u32 v, u32 a, u32 b) {
+    cpu->gpr[dst] = v;
+    cpu->gpr[0] = 0;
+    psx_pgxp_alu(cpu, insn, v, a, b);
+}
+
+static int exec_special(CPUState* cpu, u32 pc, u32 insn, u32* next_pc, const PsxInterpSiteHooks* h) {
+    u32* r = cpu->gpr;
+    u32 rs = mips_rs(insn), rt = mips_rt(insn), rd = mips_rd(insn);
+    u32 a = r[rs], b = r[rt];
+    switch (mips_funct(insn)) {
+    case MIPS_FN_SLL: alu_set(cpu, insn, rd, b << mips_sa(insn), b, mips_sa(insn)); return 0;
+    case MIPS_FN_SRL: alu_set(cpu, insn, rd, b >> mips_sa(insn), b, mips_sa(insn)); return 0;
+    case MIPS_FN_SRA: alu_set(cpu, insn, rd, psx_sra(b, mips_sa(insn)), b, mips_sa(insn)); return 0;
+    case MIPS_FN_SLLV: alu_set(cpu, insn, rd, b << (a & 31u), b, a); return 0;
+    case MIPS_FN_SRLV: alu_set(cpu, insn, rd, b >> (a & 31u), b, a); return 0;
+    case MIPS_FN_SRAV: alu_set(cpu, insn, rd, psx_sra(b, a), b, a); return 0;
+    case MIPS_FN_JR:
+        if (a & 3u) return raise_address_error(cpu, pc, a, k_exc_adel);
+        if (run_slot(cpu, pc)) return 1;
+        cpu->pc = a;
+        return 1;
+    case MIPS_FN_JALR:
+        if (a & 3u) return raise_address_error(cpu, pc, a, k_exc_adel);
+        if (rd) r[rd] = pc + 8u;
+        if (run_slot(cpu, pc)) return 1;
+        return interp_call_handle(cpu, pc, a, 1, rd, next_pc);
+    case MIPS_FN_SYSCALL:
+        cpu->pc = pc;
+        psx_syscall(cpu, mips_code20(insn));
+        return cpu->pc != 0 ? 1 : 0;
+    case MIPS_FN_BREAK:
+        psx_break(cpu, mips_code20(insn), pc);
+        cpu->pc = 0;
+        return 1;
+    case MIPS_FN_MFHI:
+        psx_muldiv_stall(cpu);
+        alu_set(cpu, insn, rd, cpu->hi, cpu->hi, 0);
+        return 0;
+    case MIPS_FN_MFLO:
+        psx_muldiv_stall(cpu);
+        alu_set(cpu, insn, rd, cpu->lo, cpu->lo, 0);
+        return 0;
+    case MIPS_FN_MTHI:
+        cpu->hi = a;
+        psx_pgxp_alu(cpu, insn, a, a, 0);
+        return 0;
+    case MIPS_FN_MTLO:
+        cpu->lo = a;
+        psx_pgxp_alu(cpu, insn, a, a, 0);
+        return 0;
+    case MIPS_FN_MULT: {
+        PsxHiLo p = psx_mult(a, b);
+        cpu->hi = p.hi;
+        cpu->lo = p.lo;
+        psx_pgxp_muldiv(cpu, insn, p.hi, p.lo, a, b);
+        psx_muldiv_set(cpu, psx_mult_latency_s(static_cast<i32>(a)));
+        return 0;
+    }
+    case MIPS_FN_MULTU: {
+        PsxHiLo p = psx_multu(a, b);
+        cpu->hi = p.hi;
+        cpu->lo = p.lo;
+        psx_pgxp_muldiv(cpu, insn, p.hi, p.lo, a, b);
+        psx_muldiv_set(cpu, psx_mult_latency_u(a));
+        return 0;
+    }
+    case MIPS_FN_DIV:
+    case MIPS_FN_DIVU: {
+        PsxHiLo p = mips_funct(insn) == MIPS_FN_DIV ? psx_div(a, b) : psx_divu(a, b);
+        cpu->hi = p.hi;
+        cpu->lo = p.lo;
+        psx_pgxp_muldiv(cpu, insn, p.hi, p.lo, a, b);
+        psx_muldiv_set(cpu, PSX_DIV_LATENCY);
+        return 0;
+    }
+    case MIPS_FN_ADD:
+    case MIPS_FN_ADDU: alu_set(cpu, insn, rd, a + b, a, b); return 0;
+    case MIPS_FN_SUB:
+    case MIPS_FN_SUBU:
+        if (INTERP_UNLIKELY(h != nullptr) && rs == 0 && h->ws_is_cull_negsub_site && h->ws_x_margin &&
+            h->ws_is_cull_negsub_site(pc)) {
+            alu_set(cpu, insn, rd, 0u - (b + static_cast<u32>(h->ws_x_margin())), a, b);
+            return 0;
+        }
+        alu_set(cpu, insn, rd, a - b, a, b);
+        return 0;
+    case MIPS_FN_AND: alu_set(cpu, insn, rd, a & b, a, b); return 0;
+    case MIPS_FN_OR: alu_set(cpu, insn, rd, a | b, a, b); return 0;
+    case MIPS_FN_XOR: alu_set(cpu, insn, rd, a ^ b, a, b); return 0;
+    case MIPS_FN_NOR: alu_set(cpu, insn, rd, ~(a | b), a, b); return 0;
+    case MIPS_FN_SLT: {
+        u32 v = psx_slt(a, b);
+        if (INTERP_UNLIKELY(h != nullptr)) v = ws_slt(cpu, h, pc, insn, a, b, v, 1);
+        alu_set(cpu, insn, rd, v, a, b);
+        return 0;
+    }
+    case MIPS_FN_SLTU: {
+        u32 v = psx_sltu(a, b);
+        if (INTERP_UNLIKELY(h != nullptr)) v = ws_slt(cpu, h, pc, insn, a, b, v, 0);
+        alu_set(cpu, insn, rd, v, a, b);
+        return 0;
+    }
+    default:
+        // Not an R3000A instruction: a silent no-op.
+        return 0;
+    }
+}
+
+static int exec_regimm(CPUState* cpu, u32 pc, u32 insn, const PsxInterpSiteHooks* h) {
+    u32 rt = mips_rt(insn);
+    if (rt != MIPS_RI_BLTZ && rt != MIPS_RI_BGEZ && rt != MIPS_RI_BLTZAL && rt != MIPS_RI_BGEZAL)
+        return refuse(pc, insn, PSX_UNSUPPORTED_REGIMM);
+    u32 v = cpu->gpr[mips_rs(insn)];
+    int taken;
+    if (INTERP_UNLIKELY(h != nullptr)) {
+        if (rt == MIPS_RI_BLTZ)
+            taken = ws_bltz_flag(h, pc, v);
+        else if (rt == MIPS_RI_BGEZ)
+            taken = ws_bgez_flag(h, pc, v);
+        else
+            taken = (rt & 1u) ? static_cast<i32>(v) >= 0 : static_cast<i32>(v) < 0;
+        taken = ws_branch(h, pc, insn, v, taken);
+    } else {
+        taken = (rt & 1u) ? static_cast<i32>(v) >= 0 : static_cast<i32>(v) < 0;
+    }
+    if (rt & 0x10u) cpu->gpr[31] = pc + 8u;
+    return conditional_branch(cpu, pc, insn, taken);
+}
+
+// ============================================================ one instruction
+
+int exec_one_fetched(CPUState* cpu, u32 pc, u32 insn, u32* next_pc) {
+    u32* r = cpu->gpr;
+    const u32 op = mips_op(insn);
+    const PsxInterpSiteHooks* h = g_interp_site_hooks;
+
+    // Kernel-region load delay, commit side.
+    if (INTERP_UNLIKELY(s_ld_pend_armed)) ld_delay_commit_side(cpu, insn);
+    if (INTERP_UNLIKELY(g_psx_mod_instruction_hooks != 0)) psx_mod_instruction_hook(cpu, pc);
+    if (INTERP_UNLIKELY(h != nullptr) && h->draw_distance_clamp_find) draw_distance_clamp(cpu, h, pc, insn);
+
+    // Executed-code marking.
+    const u32 phys = pc & k_phys_mask;
+    if (!(pc & 3u) && phys < g_psx_ram_size) {
+        u32* word = &g_dirty_ram_exec_pc_bitmap[phys >> 7];
+        const u32 bit = 1u << ((pc >> 2) & 31u);
+        if (INTERP_UNLIKELY(!(*word & bit))) {
+            *word |= bit;
+            g_dirty_ram_exec_page_bitmap[phys >> 17] |= 1u << ((pc >> 12) & 31u);
+        }
+    }
+
+    *next_pc = pc + 4u;
+    // MFC0/CFC0 read their register before the fetch and the step can
+    // service devices.
+    u32 cop0_value = 0;
+    if (op == MIPS_OP_COP0) cop0_value = cpu->cop0[mips_rd(insn)];
+
+    // Instruction cache.
+    if (INTERP_LIKELY(!g_ls_replay_active)) {
+        const int active = g_psx_icache_active;
+        if (INTERP_UNLIKELY(active < 0))
+            psx_icache_fetch(cpu, pc);
+        else if (active > 0 && g_psx_icache_tv[(pc & 0xFFCu) >> 2] != pc)
+            psx_icache_fetch_miss(cpu, pc);
+    }
+
+    // Loads step inside their load helpers.
+    if (op >= MIPS_OP_LB && op <= MIPS_OP_LWR) return exec_load(cpu, pc, insn, h);
+    interp_cycle_step(cpu, psx_cyc_dep_res_mask(insn));
+
+    if (INTERP_UNLIKELY(h != nullptr) &&
+        (op == MIPS_OP_ADDI || op == MIPS_OP_ADDIU ||
+         (op == MIPS_OP_SPECIAL && (mips_funct(insn) == MIPS_FN_ADDU || mips_funct(insn) == MIPS_FN_OR))) &&
+        backdrop_site(cpu, h, pc, insn))
+        return 0;
+
+    const u32 rs = mips_rs(insn), rt = mips_rt(insn);
+    switch (op) {
+    case MIPS_OP_SPECIAL:
+        return exec_special(cpu, pc, insn, next_pc, h);
+    case MIPS_OP_REGIMM:
+        return exec_regimm(cpu, pc, insn, h);
+    case MIPS_OP_J: {
+        u32 target = mips_jump_target(pc, insn);
+        if (run_slot(cpu, pc)) return 1;
+        cpu->pc = target;
+        return 1;
+    }
+    case MIPS_OP_JAL: {
+        u32 target = mips_jump_target(pc, insn);
+        r[31] = pc + 8u;
+        if (run_slot(cpu, pc)) return 1;
+        return interp_call_handle(cpu, pc, target, 0, 31, next_pc);
+    }
+    case MIPS_OP_BEQ:
+    case MIPS_OP_BNE: {
+        int taken = (r[rs] == r[rt]) == (op == MIPS_OP_BEQ);
+        if (INTERP_UNLIKELY(h != nullptr)) taken = ws_branch(h, pc, insn, r[rs], taken);
+        return conditional_branch(cpu, pc, insn, taken);
+    }
+    case MIPS_OP_BLEZ:
+    case MIPS_OP_BGTZ: {
+        int taken = (static_cast<i32>(r[rs]) <= 0) == (op == MIPS_OP_BLEZ);
+        if (INTERP_UNLIKELY(h != nullptr)) taken = ws_branch(h, pc, insn, r[rs], taken);
+        return conditional_branch(cpu, pc, insn, taken);
+    }
+    case MIPS_OP_ADDI:
+    case MIPS_OP_ADDIU: {
+        u32 a = r[rs];
+        u32 v = INTERP_UNLIKELY(h != nullptr) ? ws_addi(h, pc, insn, a, op == MIPS_OP_ADDIU) : a + mips_simm(insn);
+        alu_set(cpu, insn, rt, v, a, mips_simm(insn));
+        return 0;
+    }
+    case MIPS_OP_SLTI: {
+        u32 a = r[rs];
+        u32 v = psx_slt(a, mips_simm(insn));
+        if (INTERP_UNLIKELY(h != nullptr)) v = ws_slti(cpu, h, pc, insn, a, v);
+        alu_set(cpu, insn, rt, v, a, mips_simm(insn));
+        return 0;
+    }
+    case MIPS_OP_SLTIU: {
+        u32 a = r[rs];
+        u32 v = psx_sltu(a, mips_simm(insn));
+        if (INTERP_UNLIKELY(h != nullptr)) v = ws_sltiu(h, pc, insn, a, v);
+        alu_set(cpu, insn, rt, v, a, mips_simm(insn));
+        return 0;
+    }
+    case MIPS_OP_ANDI: alu_set(cpu, insn, rt, r[rs] & mips_imm(insn), r[rs], mips_imm(insn)); return 0;
+    case MIPS_OP_ORI: {
+        u32 a = r[rs];
+        u32 v = a | mips_imm(insn);
+        if (INTERP_UNLIKELY(h != nullptr)) v = ws_ori(h, pc, insn, v);
+        alu_set(cpu, insn, rt, v, a, mips_imm(insn));
+        return 0;
+    }
+    case MIPS_OP_XORI: alu_set(cpu, insn, rt, r[rs] ^ mips_imm(insn), r[rs], mips_imm(insn)); return 0;
+    case MIPS_OP_LUI: {
+        u32 v = mips_imm(insn) << 16;
+        if (INTERP_UNLIKELY(h != nullptr)) v = ws_lui(h, pc, insn, v);
+        alu_set(cpu, insn, rt, v, r[rs], mips_imm(insn));
+        return 0;
+    }
+    case MIPS_OP_COP0:
+        return exec_cop0(cpu, pc, insn, cop0_value);
+    case MIPS_OP_COP2:
+        return exec_cop2(cpu, pc, insn);
+    case MIPS_OP_SB:
+    case MIPS_OP_SH:
+    case MIPS_OP_SWL:
+    case MIPS_OP_SW:
+    case MIPS_OP_SWR:
+        return exec_store(cpu, pc, insn, h);
+    case MIPS_OP_LWC2: {
+        u32 addr = r[rs] + mips_simm(insn);
+        psx_gte_stall(cpu);
+        u32 v = psx_cyc_lwc2_read(cpu, addr);
+        gte_write_data(cpu, rt, v);
+        psx_pgxp_cop2(cpu, insn, v, addr);
+        return 0;
+    }
+    case MIPS_OP_SWC2: {
+        u32 addr = r[rs] + mips_simm(insn);
+        psx_gte_stall(cpu);
+        g_debug_last_store_pc = pc;
+        u32 v = gte_read_data(cpu, rt);
+        cpu->write_word(addr, v);
+        gte_precision_store_word(addr, rt);
+        psx_pgxp_cop2(cpu, insn, v, addr);
+        return 0;
+    }
+    default:
+        return refuse(pc, insn, PSX_UNSUPPORTED_PRIMARY);
+    }
+}

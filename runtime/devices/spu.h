@@ -1,0 +1,8 @@
+// SPU registers and the sample event.
+#pragma once
+#include "runtime/core/types.h"
+
+u16 spu_read(u32 phys);
+void spu_write(u32 phys, u16 value);
+u32 psx_spu_sample_event_cycles_to_next();
+void psx_spu_sample_event_service();

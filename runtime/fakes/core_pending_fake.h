@@ -1,0 +1,7 @@
+// Switches of the stand-ins in core_pending_fake.cpp that tests set.
+#pragma once
+
+// Makes fntrace_is_game_started() report a started game (default 0).
+void fake_pending_set_game_started(int started);
+// Restores every stand-in to its default (also empties the mod arenas).
+void fake_pending_reset();

@@ -1,0 +1,46 @@
+// Stand-ins for the services of subsystems that are not built yet. Each
+// does the least its callers need and records what reached it, so tests
+// can see the routing and order of calls.
+#pragma once
+#include <vector>
+#include "runtime/core/cpu_state.h"
+
+struct FakeCall {
+    const char* fn;  // name of the service called
+    u32 a, b;        // its arguments (address/value or cycles)
+};
+
+// The call log (off until a test enables it).
+void fake_log_enable(bool on);
+void fake_log_clear();
+const std::vector<FakeCall>& fake_log();
+void fake_log_note(const char* fn, u32 a, u32 b);
+
+// The devices advanced by the device service, in service order.
+enum FakeDevice { FAKE_SIO, FAKE_CDROM, FAKE_DMA, FAKE_TIMERS, FAKE_VBLANK, FAKE_SPU, FAKE_DEVICE_COUNT };
+// Each fake device has an event every `period` cycles (0 = never) and
+// reports the cycles left to it; an event is logged as "<device>_event".
+void fake_device_set_period(FakeDevice dev, u32 period);
+void fake_devices_reset();
+
+// Register storage behind the fake register files (reads return what was
+// written, 0 otherwise).
+void fake_registers_reset();
+void fake_register_set(u32 phys, u32 value);
+u32 fake_register_get(u32 phys);
+
+// Interrupt checks: every check flushes the batch, is logged and, when a
+// hook is set, calls it (tests script interrupts through it).
+using FakeIrqCheckHook = void (*)(CPUState* cpu, u32 pc, void* user);
+void fake_irq_set_check_hook(FakeIrqCheckHook hook, void* user);
+
+// Fatal halts: with a handler set it is called (it must not return, e.g. a
+// long jump); without one the process prints the reason and exits 1.
+using FakeFatalHandler = void (*)(const char* reason, void* user);
+void fake_fatal_set_handler(FakeFatalHandler handler, void* user);
+const char* fake_fatal_last_reason();
+
+// Every MMIO access as the dispatch reports it to the diagnostics
+// (phys, value, width in bytes, write flag).
+using FakeMmioTraceHook = void (*)(u32 phys, u32 value, u32 width, bool write, void* user);
+void fake_mmio_set_trace_hook(FakeMmioTraceHook hook, void* user);

@@ -1,0 +1,4 @@
+// Host frontend until it is built: no host frames have been presented.
+#include "runtime/core/scheduler_services.h"
+
+u32 psx_sched_frame_counter() { return 0; }

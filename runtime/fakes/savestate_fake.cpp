@@ -1,0 +1,4 @@
+// Save states and netplay rollback until they are built.
+#include "runtime/core/scheduler_services.h"
+
+int psx_netplay_rb_recover_null_pc(CPUState*, u32*) { return 0; }

@@ -1,0 +1,238 @@
+#include "tests/harness/guest_harness.h"
+
+#include <csetjmp>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "runtime/bios/bios_dispatch.h"
+#include "runtime/core/code_integrity.h"
+#include "runtime/core/cycles.h"
+#include "runtime/core/memory.h"
+#include "runtime/core/mmio.h"
+#include "runtime/core/scheduler.h"
+#include "runtime/fakes/fake_log.h"
+
+#ifndef CORVANE_FIXTURE_DIR
+#define CORVANE_FIXTURE_DIR "."
+#endif
+
+namespace harness {
+
+namespace {
+GuestHarness* s_active = nullptr;
+std::jmp_buf s_run_jmp;
+std::vector<u8> s_ram_before;
+u8 s_scratch_before[PSX_SCRATCH_SIZE];
+// The reference text stays alive for the whole process: the integrity
+// tracking keeps a pointer to it.
+std::vector<u8> s_text_ref;
+}  // namespace
+
+// Hooks installed into the dispatcher, the interrupt check, the fatal halt
+// and the MMIO trace. They are plain functions: a budget stop long-jumps
+// from here across dispatcher and compiled frames back into run().
+struct HarnessHooks {
+    static void stop(Stop why) { std::longjmp(s_run_jmp, 1 + static_cast<int>(why)); }
+
+    static void check_budget(GuestHarness& h) {
+        if (psx_get_cycle_count() - h.start_cycles_ > h.cycle_budget_) stop(Stop::CycleBudget);
+    }
+
+    static int dispatch(CPUState* cpu, u32 phys) {
+        GuestHarness& h = *s_active;
+        RunReport& r = *h.report_;
+        r.dispatches.push_back(cpu->pc);
+        if (r.dispatches.size() > h.dispatch_budget_) stop(Stop::DispatchBudget);
+        check_budget(h);
+        const Stub* fn = nullptr;
+        u32 function = 0;
+        if (phys == 0xA0 || phys == 0xB0 || phys == 0xC0) {
+            function = cpu->gpr[PSX_REG_T1];
+            auto it = h.kernel_stubs_.find({phys, function});
+            if (it == h.kernel_stubs_.end()) return 0;
+            fn = &it->second;
+        } else {
+            auto it = h.stubs_.find(phys);
+            if (it == h.stubs_.end()) return 0;
+            fn = &it->second;
+        }
+        GuestCall call{cpu->pc, function,
+                       {cpu->gpr[PSX_REG_A0], cpu->gpr[PSX_REG_A1], cpu->gpr[PSX_REG_A2], cpu->gpr[PSX_REG_A3]},
+                       cpu->gpr[PSX_REG_RA]};
+        r.calls.push_back(call);
+        if (*fn) (*fn)(*cpu);
+        cpu->gpr[0] = 0;
+        return 1;
+    }
+
+    static void irq_check(CPUState* cpu, u32 pc, void*) {
+        GuestHarness& h = *s_active;
+        h.report_->irq_check_pcs.push_back(pc);
+        u32 index = h.irq_index_++;
+        if (h.irq_script_) h.irq_script_(*cpu, pc, index);
+        check_budget(h);
+    }
+
+    static void fatal(const char* reason, void*) {
+        s_active->report_->fatal_reason = reason;
+        stop(Stop::Fatal);
+    }
+
+    static void mmio(u32 phys, u32 value, u32 width, bool write, void*) {
+        s_active->report_->mmio.push_back(MmioAccess{phys, value, width, write});
+    }
+};
+
+GuestHarness::GuestHarness() {
+    static std::vector<u8> zero_rom(PSX_ROM_SIZE, 0);
+    psx_ram_reset_size_request();
+    memory_init_with_rom(zero_rom.data(), PSX_ROM_SIZE);
+    psx_cycles_reset_for_boot();
+    dirty_ram_reset_for_boot();
+    psx_dispatch_tables_install(nullptr);
+    fake_devices_reset();
+    fake_registers_reset();
+    fake_log_clear();
+    g_psx_dispatch_depth = 0;
+    g_psx_call_bail = 0;
+    psx_cpu_init(&cpu_);
+    cpu_.gpr[PSX_REG_SP] = kStackTop;
+    cpu_.pc = 0;
+}
+
+GuestHarness::~GuestHarness() {
+    g_psx_bios_hle_hook = nullptr;
+    fake_irq_set_check_hook(nullptr, nullptr);
+    fake_fatal_set_handler(nullptr, nullptr);
+    fake_mmio_set_trace_hook(nullptr, nullptr);
+    psx_dispatch_tables_install(nullptr);
+    if (s_active == this) s_active = nullptr;
+}
+
+void GuestHarness::write_ram(u32 addr, const void* bytes, u32 size) {
+    const u8* src = static_cast<const u8*>(bytes);
+    for (u32 i = 0; i < size; ++i) g_psx_ram[(addr + i) & 0x1FFFFFFFu & g_psx_ram_mask] = src[i];
+}
+
+void GuestHarness::write_word(u32 addr, u32 value) { write_ram(addr, &value, 4); }
+
+u32 GuestHarness::read_word(u32 addr) const {
+    u32 v = 0;
+    for (u32 i = 0; i < 4; ++i) v |= u32(g_psx_ram[(addr + i) & 0x1FFFFFFFu & g_psx_ram_mask]) << (8 * i);
+    return v;
+}
+
+void GuestHarness::write_scratchpad(u32 offset, const void* bytes, u32 size) {
+    const u8* src = static_cast<const u8*>(bytes);
+    for (u32 i = 0; i < size; ++i) scratchpad[(offset + i) & (PSX_SCRATCH_SIZE - 1)] = src[i];
+}
+
+void GuestHarness::set_rom(const std::vector<u8>& rom) {
+    if (rom.size() != PSX_ROM_SIZE) throw std::invalid_argument("ROM image must be 512 KiB");
+    std::memcpy(bios_rom, rom.data(), PSX_ROM_SIZE);
+}
+
+void GuestHarness::load_text(u32 addr, const std::vector<u8>& bytes) {
+    write_ram(addr, bytes.data(), static_cast<u32>(bytes.size()));
+    s_text_ref = bytes;
+    dirty_ram_register_text_image(addr & 0x1FFFFFFFu, s_text_ref.data(), static_cast<u32>(s_text_ref.size()));
+}
+
+void GuestHarness::use_tables(const PsxDispatchTables* tables) { psx_dispatch_tables_install(tables); }
+
+void GuestHarness::stub(u32 addr, Stub fn) { stubs_[addr & 0x1FFFFFFFu] = std::move(fn); }
+
+void GuestHarness::kernel_stub(u32 vector, u32 function, Stub fn) {
+    kernel_stubs_[{vector & 0x1FFFFFFFu, function}] = std::move(fn);
+}
+
+RunReport GuestHarness::call(u32 entry, std::vector<u32> args) {
+    for (size_t i = 0; i < args.size() && i < 4; ++i) cpu_.gpr[PSX_REG_A0 + i] = args[i];
+    cpu_.gpr[PSX_REG_RA] = kSentinel;
+    return run(entry);
+}
+
+RunReport GuestHarness::run(u32 pc) {
+    RunReport report;
+    report_ = &report;
+    s_active = this;
+    irq_index_ = 0;
+    s_ram_before.assign(g_psx_ram, g_psx_ram + g_psx_ram_size);
+    std::memcpy(s_scratch_before, scratchpad, PSX_SCRATCH_SIZE);
+    g_psx_bios_hle_hook = &HarnessHooks::dispatch;
+    fake_irq_set_check_hook(&HarnessHooks::irq_check, nullptr);
+    fake_fatal_set_handler(&HarnessHooks::fatal, nullptr);
+    fake_mmio_set_trace_hook(&HarnessHooks::mmio, nullptr);
+    start_cycles_ = psx_get_cycle_count();
+
+    int jumped = setjmp(s_run_jmp);
+    if (jumped == 0) {
+        psx_dispatch_call(&cpu_, pc, kSentinel);
+        report_->stop = (cpu_.pc == 0 && !g_psx_call_bail) ? Stop::Returned : Stop::Ended;
+    } else {
+        report_->stop = static_cast<Stop>(jumped - 1);
+        // Frames abandoned by the long jump leave the dispatcher's nesting
+        // state behind, as an escape to the scheduler would.
+        g_psx_dispatch_depth = 0;
+        g_psx_cyc_bb_defer = 0;
+        psx_cyc_batch_flush_g();
+    }
+
+    g_psx_bios_hle_hook = nullptr;
+    fake_irq_set_check_hook(nullptr, nullptr);
+    fake_fatal_set_handler(nullptr, nullptr);
+    fake_mmio_set_trace_hook(nullptr, nullptr);
+    report_->cycles = psx_get_cycle_count() - start_cycles_;
+    for (u32 i = 0; i < g_psx_ram_size; ++i)
+        if (g_psx_ram[i] != s_ram_before[i]) report_->ram_diff.push_back({0x80000000u | i, s_ram_before[i], g_psx_ram[i]});
+    for (u32 i = 0; i < PSX_SCRATCH_SIZE; ++i)
+        if (scratchpad[i] != s_scratch_before[i])
+            report_->ram_diff.push_back({0x1F800000u + i, s_scratch_before[i], scratchpad[i]});
+    report_ = nullptr;
+    return report;
+}
+
+std::vector<u8> GuestHarness::read_fixture(const std::string& name) {
+    std::string path = std::string(CORVANE_FIXTURE_DIR) + "/" + name;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot open fixture " + path);
+    return std::vector<u8>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+u32 GuestHarness::fixture_symbol(const std::string& sym_file, const std::string& symbol) {
+    std::string path = std::string(CORVANE_FIXTURE_DIR) + "/" + sym_file;
+    std::ifstream in(path);
+    if (!in) throw std::runtime_error("cannot open symbol file " + path);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string addr, type, name;
+        if (fields >> addr >> type >> name && name == symbol) return static_cast<u32>(std::stoul(addr, nullptr, 16));
+    }
+    throw std::runtime_error("symbol " + symbol + " not in " + path);
+}
+
+std::vector<std::string> rows_not_resumed(GuestHarness& h, const PsxDispatchTables& tables) {
+    std::vector<std::string> missed;
+    h.use_tables(&tables);
+    for (u32 i = 0; i < tables.row_count; ++i) {
+        const PsxDispatchRow& row = tables.rows[i];
+        if (row.resume_pc == 0) continue;
+        const u32 marker = 0xFFFFFFFCu;
+        g_psx_last_fn_entry = marker;
+        h.cpu().gpr[PSX_REG_RA] = GuestHarness::kSentinel;
+        h.set_dispatch_budget(64);
+        h.set_cycle_budget(1000000);
+        h.run(row.addr);
+        if (g_psx_last_fn_entry != marker) {
+            char text[16];
+            std::snprintf(text, sizeof text, "0x%08X", row.addr);
+            missed.push_back(text);
+        }
+    }
+    return missed;
+}
+
+}  // namespace harness

@@ -1,0 +1,119 @@
+// Test harness for compiled guest functions: prepares a CPU context, RAM,
+// scratchpad and ROM, registers reference text, stubs callees (by guest
+// address, and kernel calls through 0xA0/0xB0/0xC0 keyed by t1), runs one
+// function through the dispatcher until it returns to a sentinel address
+// under a dispatch and cycle budget, and reports what happened.
+#pragma once
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "runtime/core/cpu_state.h"
+#include "runtime/core/dispatch_table.h"
+
+namespace harness {
+
+// A call that reached a stub.
+struct GuestCall {
+    u32 target;      // guest address called (0xA0/0xB0/0xC0 for kernel calls)
+    u32 function;    // kernel call number (t1) for kernel calls, else 0
+    u32 args[4];     // a0-a3
+    u32 ra;          // return address
+};
+
+// One byte of guest memory that differs from its value before the run.
+struct ByteDiff {
+    u32 addr;  // KSEG0 address (RAM) or 0x1F800000 + offset (scratchpad)
+    u8 before, after;
+};
+
+struct MmioAccess {
+    u32 phys, value, width;
+    bool write;
+};
+
+enum class Stop {
+    Returned,         // execution reached the sentinel return address
+    DispatchBudget,   // more dispatches than allowed
+    CycleBudget,      // more guest cycles than allowed
+    Fatal,            // the run ended in a fatal halt
+    Ended,            // the dispatch chain ended (pc 0) elsewhere
+};
+
+struct RunReport {
+    Stop stop = Stop::Ended;
+    std::string fatal_reason;
+    std::vector<GuestCall> calls;       // stubbed calls, in order
+    std::vector<u32> dispatches;        // every address dispatched, in order
+    std::vector<u32> irq_check_pcs;     // pcs of the interrupt checks
+    std::vector<MmioAccess> mmio;       // MMIO accesses, in order
+    std::vector<ByteDiff> ram_diff;     // RAM and scratchpad bytes changed
+    u64 cycles = 0;                     // guest cycles charged
+};
+
+using Stub = std::function<void(CPUState& cpu)>;
+// Scripted interrupt check: called at every check with its pc and ordinal.
+using IrqScript = std::function<void(CPUState& cpu, u32 pc, u32 index)>;
+
+class GuestHarness {
+public:
+    static constexpr u32 kSentinel = 0x8F00DEA0u;  // return address of the call under test
+    static constexpr u32 kStackTop = 0x801FFF00u;
+
+    GuestHarness();   // resets memory, cycles, integrity state and fakes
+    ~GuestHarness();
+
+    CPUState& cpu() { return cpu_; }
+
+    // Guest memory set-up (direct writes that do not count as guest stores).
+    void write_ram(u32 addr, const void* bytes, u32 size);
+    void write_word(u32 addr, u32 value);
+    u32 read_word(u32 addr) const;
+    void write_scratchpad(u32 offset, const void* bytes, u32 size);
+    void set_rom(const std::vector<u8>& rom);  // exactly 512 KiB
+
+    // Places code in RAM and registers it as the reference text image.
+    void load_text(u32 addr, const std::vector<u8>& bytes);
+
+    // Dispatch tables used by the run (null = the game's).
+    void use_tables(const PsxDispatchTables* tables);
+
+    void stub(u32 addr, Stub fn = {});
+    void kernel_stub(u32 vector, u32 function, Stub fn = {});
+    void script_irq_checks(IrqScript script) { irq_script_ = std::move(script); }
+
+    void set_dispatch_budget(u64 n) { dispatch_budget_ = n; }
+    void set_cycle_budget(u64 n) { cycle_budget_ = n; }
+
+    // Calls the guest function at entry with a0-a3 and returns the report.
+    RunReport call(u32 entry, std::vector<u32> args = {});
+    // Runs from an address with the context as it is (r31 must be set by
+    // the caller if a return to the sentinel is expected).
+    RunReport run(u32 pc);
+
+    // Reads a fixture file built by the guest toolchain.
+    static std::vector<u8> read_fixture(const std::string& name);
+    // Symbol address from a fixture's .sym file (nm output).
+    static u32 fixture_symbol(const std::string& sym_file, const std::string& symbol);
+
+private:
+    friend struct HarnessHooks;
+    CPUState cpu_;
+    std::vector<u8> text_ref_;
+    std::map<u32, Stub> stubs_;
+    std::map<std::pair<u32, u32>, Stub> kernel_stubs_;
+    IrqScript irq_script_;
+    u64 dispatch_budget_ = 100000;
+    u64 cycle_budget_ = 50000000;
+    RunReport* report_ = nullptr;
+    u64 start_cycles_ = 0;
+    u32 irq_index_ = 0;
+};
+
+// Enters every resume row of the given tables with pc = the row's resume
+// address and reports the rows whose function took the entry path instead
+// (it wrote g_psx_last_fn_entry), as "0xADDRESS" texts.
+std::vector<std::string> rows_not_resumed(GuestHarness& h, const PsxDispatchTables& tables);
+
+}  // namespace harness

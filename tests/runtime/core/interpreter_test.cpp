@@ -1,0 +1,822 @@
+// The MIPS interpreter: results of every instruction class, the kernel-
+// region load delay, guest exceptions, refusals, the coprocessors, the
+// site hooks and the cycles it charges (the same model as compiled code).
+#include "runtime/core/interpreter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "runtime/core/code_integrity.h"
+#include "runtime/core/compiled_unit.h"
+#include "runtime/core/cycles.h"
+#include "runtime/core/dirty_ram.h"
+#include "runtime/core/icache.h"
+#include "runtime/core/memory.h"
+#include "runtime/core/mips_decode.h"
+#include "runtime/core/traps.h"
+#include "runtime/devices/interrupts.h"
+#include "runtime/fakes/fake_log.h"
+
+namespace {
+
+// ------------------------------------------------------------ encoders
+constexpr u32 R(u32 fn, u32 rd, u32 rs, u32 rt, u32 sa = 0) { return (rs << 21) | (rt << 16) | (rd << 11) | (sa << 6) | fn; }
+constexpr u32 I(u32 op, u32 rt, u32 rs, u32 imm) { return (op << 26) | (rs << 21) | (rt << 16) | (imm & 0xFFFFu); }
+constexpr u32 NOP = 0;
+constexpr u32 addu(u32 rd, u32 rs, u32 rt) { return R(0x21, rd, rs, rt); }
+constexpr u32 addiu(u32 rt, u32 rs, u32 imm) { return I(0x09, rt, rs, imm); }
+constexpr u32 lw(u32 rt, u32 off, u32 base) { return I(0x23, rt, base, off); }
+constexpr u32 sw(u32 rt, u32 off, u32 base) { return I(0x2B, rt, base, off); }
+constexpr u32 beq(u32 rs, u32 rt, u32 off) { return I(0x04, rt, rs, off); }
+constexpr u32 regimm(u32 code, u32 rs, u32 off) { return I(0x01, code, rs, off); }
+constexpr u32 jump(u32 op, u32 target) { return (op << 26) | ((target >> 2) & 0x03FFFFFFu); }
+constexpr u32 mtc0(u32 rt, u32 rd) { return I(0x10, rt, 4, rd << 11); }
+constexpr u32 mfc0(u32 rt, u32 rd) { return I(0x10, rt, 0, rd << 11); }
+constexpr u32 cop2(u32 rs, u32 rt, u32 rd) { return I(0x12, rt, rs, rd << 11); }
+
+constexpr u32 T0 = 8, T1 = 9, T2 = 10, T5 = 13, A0 = 4, V0 = 2, RA = 31;
+constexpr u32 CODE = 0x80010000u;    // game RAM: no load delay
+constexpr u32 KCODE = 0x80001000u;   // kernel RAM: exact load delay
+constexpr u32 DATA = 0x80100000u;
+
+class InterpTest : public testing::Test {
+protected:
+    void SetUp() override {
+        static std::vector<u8> rom(PSX_ROM_SIZE);
+        ASSERT_EQ(memory_init_with_rom(rom.data(), PSX_ROM_SIZE), 1);
+        fake_devices_reset();
+        fake_log_clear();
+        fake_log_enable(false);
+        fake_irq_set_check_hook(nullptr, nullptr);
+        psx_cycles_reset_for_boot();
+        g_psx_gcs_recip_q16 = 0x10000u;
+        psx_icache_reset();
+        g_psx_icache_active = 0;
+        interp_reset();
+        traps_reset();
+        dirty_ram_dispatch_reset();
+        g_interp_site_hooks = nullptr;
+        g_dirty_ram_insns_run = 0;
+        in_exception = 0;
+        g_rfe_escape_pending = 0;
+        psx_cpu_init(&cpu);
+        psx_cpu_reset_load_delay(&cpu);
+        cpu.cop0[PSX_COP0_SR] = 0;
+    }
+    void TearDown() override {
+        g_interp_site_hooks = nullptr;
+        fake_irq_set_check_hook(nullptr, nullptr);
+        fake_log_enable(false);
+        in_exception = 0;
+    }
+
+    static u8* ram_at(u32 addr) { return g_psx_ram + (addr & 0x1FFFFFFFu & g_psx_ram_mask); }
+    static void poke(u32 addr, u32 w) { std::memcpy(ram_at(addr), &w, 4); }
+    static u32 peek(u32 addr) {
+        u32 w;
+        std::memcpy(&w, ram_at(addr), 4);
+        return w;
+    }
+    static void code(u32 addr, std::initializer_list<u32> words) {
+        for (u32 w : words) poke(addr, w), addr += 4;
+    }
+    // Executes the word at pc.
+    int step(u32 pc, u32* next) { return exec_one_fetched(&cpu, pc, fetch_word(pc), next); }
+    int step(u32 pc) {
+        u32 next;
+        return step(pc, &next);
+    }
+    // Runs from pc until stop (or a refusal, or max instructions); returns the pc reached.
+    u32 run(u32 pc, u32 stop, u32 max = 10000) {
+        for (u32 n = 0; pc != stop && n < max; ++n) {
+            u32 next;
+            int r = step(pc, &next);
+            if (g_unsupported_seen) break;
+            pc = r ? cpu.pc : next;
+        }
+        return pc;
+    }
+    u64 now() { return psx_get_cycle_count(); }
+    // Cycles charged by executing the word at pc.
+    u64 cost(u32 pc) {
+        u64 before = now();
+        step(pc);
+        return now() - before;
+    }
+
+    CPUState cpu{};
+};
+
+// ------------------------------------------------------------ ALU
+
+TEST_F(InterpTest, AluResultsWrapAndNeverTrap) {
+    struct Case { u32 insn, a, b, want; };
+    const Case cases[] = {
+        {R(0x20, T2, T0, T1), 0x7FFFFFFFu, 1, 0x80000000u},   // ADD overflows without an exception
+        {R(0x21, T2, T0, T1), 0xFFFFFFFFu, 2, 1},
+        {R(0x22, T2, T0, T1), 0x80000000u, 1, 0x7FFFFFFFu},   // SUB overflows without an exception
+        {R(0x23, T2, T0, T1), 3, 5, 0xFFFFFFFEu},
+        {R(0x24, T2, T0, T1), 0xF0F0F0F0u, 0xFF00FF00u, 0xF000F000u},
+        {R(0x25, T2, T0, T1), 0xF0F0F0F0u, 0x0F0F0000u, 0xFFFFF0F0u},
+        {R(0x26, T2, T0, T1), 0xFFFF0000u, 0x0FF00FF0u, 0xF00F0FF0u},
+        {R(0x27, T2, T0, T1), 0xF0F0F0F0u, 0x0F0F0000u, 0x00000F0Fu},
+        {R(0x2A, T2, T0, T1), 0xFFFFFFFFu, 1, 1},
+        {R(0x2A, T2, T0, T1), 1, 0xFFFFFFFFu, 0},
+        {R(0x2B, T2, T0, T1), 0xFFFFFFFFu, 1, 0},
+        {R(0x00, T2, 0, T1, 4), 0, 0x8000000Fu, 0x000000F0u},
+        {R(0x02, T2, 0, T1, 31), 0, 0x80000000u, 1},
+        {R(0x03, T2, 0, T1, 4), 0, 0x80000000u, 0xF8000000u},
+        {R(0x04, T2, T0, T1), 33, 3, 6},                      // shift amounts modulo 32
+        {R(0x06, T2, T0, T1), 32, 0x80000000u, 0x80000000u},
+        {R(0x07, T2, T0, T1), 63, 0x80000000u, 0xFFFFFFFFu},
+        {I(0x08, T2, T0, 0xFFFF), 0, 0, 0xFFFFFFFFu},          // ADDI
+        {I(0x08, T2, T0, 1), 0x7FFFFFFFu, 0, 0x80000000u},     // ADDI overflow: no trap
+        {I(0x09, T2, T0, 0x8000), 0x10000u, 0, 0x8000u},
+        {I(0x0A, T2, T0, 0xFFFC), 0xFFFFFFFBu, 0, 1},          // SLTI -5 < -4
+        {I(0x0A, T2, T0, 0xFFFC), 5, 0, 0},
+        {I(0x0B, T2, T0, 0xFFFF), 5, 0, 1},                    // SLTIU: imm sign-extended, compared unsigned
+        {I(0x0B, T2, T0, 0x0005), 5, 0, 0},
+        {I(0x0C, T2, T0, 0x8000), 0xFFFFFFFFu, 0, 0x8000u},    // ANDI zero-extends
+        {I(0x0D, T2, T0, 0xFFFF), 0x12340000u, 0, 0x1234FFFFu},
+        {I(0x0E, T2, T0, 0xFFFF), 0x0000FF00u, 0, 0x000000FFu},
+        {I(0x0F, T2, 0, 0x8001), 0, 0, 0x80010000u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.insn);
+        cpu.gpr[T0] = c.a;
+        cpu.gpr[T1] = c.b;
+        cpu.cop0[PSX_COP0_EPC] = 0;
+        poke(CODE, c.insn);
+        u32 next = 0;
+        EXPECT_EQ(step(CODE, &next), 0);
+        EXPECT_EQ(next, CODE + 4);
+        EXPECT_EQ(cpu.gpr[T2], c.want);
+        EXPECT_EQ(cpu.cop0[PSX_COP0_EPC], 0u);
+    }
+    EXPECT_FALSE(g_unsupported_seen);
+}
+
+TEST_F(InterpTest, RegisterZeroStaysZero) {
+    cpu.gpr[T0] = 5;
+    code(CODE, {addiu(0, T0, 7), R(0x21, 0, T0, T0), lw(0, 0, A0), I(0x0F, 0, 0, 0x1234)});
+    cpu.gpr[A0] = DATA;
+    poke(DATA, 0xDEADBEEFu);
+    EXPECT_EQ(run(CODE, CODE + 16), CODE + 16);
+    EXPECT_EQ(cpu.gpr[0], 0u);
+}
+
+TEST_F(InterpTest, MultiplyAndDivide) {
+    struct Case { u32 fn, a, b, hi, lo; };
+    const Case cases[] = {
+        {0x18, 0xFFFFFFFEu, 3, 0xFFFFFFFFu, 0xFFFFFFFAu},   // MULT -2 * 3
+        {0x19, 0xFFFFFFFEu, 3, 2, 0xFFFFFFFAu},             // MULTU
+        {0x1A, 7, 0, 7, 0xFFFFFFFFu},                       // DIV 7 / 0
+        {0x1A, 0xFFFFFFF9u, 0, 0xFFFFFFF9u, 1},             // DIV -7 / 0
+        {0x1A, 0x80000000u, 0xFFFFFFFFu, 0, 0x80000000u},   // DIV INT_MIN / -1
+        {0x1A, 0xFFFFFFF9u, 2, 0xFFFFFFFFu, 0xFFFFFFFDu},   // truncating: -7 / 2 = -3 rem -1
+        {0x1B, 7, 0, 7, 0xFFFFFFFFu},                       // DIVU by 0
+        {0x1B, 0xFFFFFFF9u, 2, 1, 0x7FFFFFFCu},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.fn << " " << c.a << " " << c.b);
+        cpu.gpr[T0] = c.a;
+        cpu.gpr[T1] = c.b;
+        poke(CODE, R(c.fn, 0, T0, T1));
+        EXPECT_EQ(step(CODE), 0);
+        EXPECT_EQ(cpu.hi, c.hi);
+        EXPECT_EQ(cpu.lo, c.lo);
+    }
+    cpu.hi = 0x11;
+    cpu.lo = 0x22;
+    cpu.gpr[T0] = 0x33;
+    code(CODE, {R(0x10, T1, 0, 0), R(0x12, T2, 0, 0), R(0x11, 0, T0, 0), R(0x13, 0, T0, 0)});
+    run(CODE, CODE + 16);
+    EXPECT_EQ(cpu.gpr[T1], 0x11u);
+    EXPECT_EQ(cpu.gpr[T2], 0x22u);
+    EXPECT_EQ(cpu.hi, 0x33u);
+    EXPECT_EQ(cpu.lo, 0x33u);
+}
+
+TEST_F(InterpTest, NonR3000SpecialFunctionIsASilentNoOp) {
+    for (u32 i = 1; i < 32; ++i) cpu.gpr[i] = 0x1000u * i;
+    CPUState before = cpu;
+    poke(CODE, R(0x0A, T2, T0, T1));
+    u32 next = 0;
+    EXPECT_EQ(step(CODE, &next), 0);
+    EXPECT_EQ(next, CODE + 4);
+    EXPECT_EQ(std::memcmp(cpu.gpr, before.gpr, sizeof cpu.gpr), 0);
+    EXPECT_FALSE(g_unsupported_seen);
+    EXPECT_EQ(g_dirty_ram_aborts, 0u);
+}
+
+// ------------------------------------------------------------ loads and stores
+
+TEST_F(InterpTest, LoadsExtendAndMerge) {
+    poke(DATA, 0x83828180u);
+    poke(DATA + 4, 0x87868584u);
+    cpu.gpr[A0] = DATA;
+    struct Case { u32 insn; u32 want; };
+    const Case cases[] = {
+        {I(0x20, T0, A0, 0), 0xFFFFFF80u}, {I(0x24, T0, A0, 1), 0x81u},
+        {I(0x21, T0, A0, 2), 0xFFFF8382u}, {I(0x25, T0, A0, 2), 0x8382u},
+        {I(0x23, T0, A0, 4), 0x87868584u},
+        {I(0x22, T0, A0, 4), 0x84BBCCDDu}, {I(0x22, T0, A0, 5), 0x8584CCDDu},
+        {I(0x22, T0, A0, 6), 0x868584DDu}, {I(0x22, T0, A0, 7), 0x87868584u},
+        {I(0x26, T0, A0, 4), 0x87868584u}, {I(0x26, T0, A0, 5), 0xAA878685u},
+        {I(0x26, T0, A0, 6), 0xAABB8786u}, {I(0x26, T0, A0, 7), 0xAABBCC87u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.insn);
+        cpu.gpr[T0] = 0xAABBCCDDu;
+        poke(CODE, c.insn);
+        EXPECT_EQ(step(CODE), 0);
+        EXPECT_EQ(cpu.gpr[T0], c.want);
+    }
+}
+
+TEST_F(InterpTest, StoresMergeAndRecordTheStorePc) {
+    cpu.gpr[A0] = DATA;
+    cpu.gpr[T0] = 0x11223344u;
+    struct Case { u32 insn; u32 want; };
+    const Case cases[] = {
+        {I(0x28, T0, A0, 1), 0x87864484u}, {I(0x29, T0, A0, 2), 0x33448584u},
+        {I(0x2B, T0, A0, 0), 0x11223344u},
+        {I(0x2A, T0, A0, 0), 0x87868511u}, {I(0x2A, T0, A0, 1), 0x87861122u},
+        {I(0x2A, T0, A0, 2), 0x87112233u}, {I(0x2A, T0, A0, 3), 0x11223344u},
+        {I(0x2E, T0, A0, 0), 0x11223344u}, {I(0x2E, T0, A0, 1), 0x22334484u},
+        {I(0x2E, T0, A0, 2), 0x33448584u}, {I(0x2E, T0, A0, 3), 0x44868584u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.insn);
+        poke(DATA, 0x87868584u);
+        g_debug_last_store_pc = 0;
+        poke(CODE + 8, c.insn);
+        EXPECT_EQ(step(CODE + 8), 0);
+        EXPECT_EQ(peek(DATA), c.want);
+        EXPECT_EQ(g_debug_last_store_pc, CODE + 8);
+    }
+}
+
+// ------------------------------------------------------------ kernel-region load delay
+
+TEST_F(InterpTest, LoadDelayIsExactOnlyInKernelRamAndRom) {
+    struct Case { u32 base; bool delayed; };
+    const Case cases[] = {{KCODE, true}, {0x0000F000u, true}, {0xA000F000u, true}, {0xBFC01000u, true},
+                          {CODE, false}, {0x80010000u + 0x1000u, false}};
+    poke(DATA, 0x12345678u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.base);
+        interp_reset();
+        const u32 words[] = {lw(T0, 0, A0), addu(T1, T0, 0), addu(T2, T0, 0)};
+        if ((c.base & 0x1FF80000u) == 0x1FC00000u)
+            std::memcpy(bios_rom + (c.base & 0x7FFFFu), words, sizeof words);
+        else
+            for (u32 i = 0; i < 3; ++i) poke(c.base + 4 * i, words[i]);
+        cpu.gpr[A0] = DATA;
+        cpu.gpr[T0] = 0x11u;
+        EXPECT_EQ(run(c.base, c.base + 12), c.base + 12);
+        EXPECT_EQ(cpu.gpr[T1], c.delayed ? 0x11u : 0x12345678u);
+        EXPECT_EQ(cpu.gpr[T2], 0x12345678u);
+        EXPECT_EQ(cpu.gpr[T0], 0x12345678u);
+    }
+}
+
+TEST_F(InterpTest, LwlThenLwrInTheDelaySlotMergeInKernelRam) {
+    poke(DATA, 0x33221100u);
+    poke(DATA + 4, 0x77665544u);
+    cpu.gpr[A0] = DATA + 1;
+    cpu.gpr[T0] = 0xAABBCCDDu;
+    code(KCODE, {I(0x22, T0, A0, 3), I(0x26, T0, A0, 0), addu(T1, T0, 0), addu(T2, T0, 0)});
+    run(KCODE, KCODE + 16);
+    EXPECT_EQ(cpu.gpr[T1], 0x44BBCCDDu);  // the LWR's delay slot sees the LWL's merge
+    EXPECT_EQ(cpu.gpr[T2], 0x44332211u);  // the unaligned word at DATA + 1
+}
+
+TEST_F(InterpTest, ABackToBackLoadOfTheSameRegisterDropsTheFirstValue) {
+    poke(DATA, 0x1111u);
+    poke(DATA + 4, 0x2222u);
+    cpu.gpr[A0] = DATA;
+    cpu.gpr[T0] = 0x9u;
+    code(KCODE, {lw(T0, 0, A0), lw(T0, 4, A0), addu(T1, T0, 0), addu(T2, T0, 0)});
+    run(KCODE, KCODE + 16);
+    EXPECT_EQ(cpu.gpr[T1], 0x9u);
+    EXPECT_EQ(cpu.gpr[T2], 0x2222u);
+}
+
+TEST_F(InterpTest, PendingLoadCanBeSavedDiscardedRestoredAndFlushed) {
+    poke(DATA, 0x55u);
+    cpu.gpr[A0] = DATA;
+    cpu.gpr[T0] = 0x1u;
+    poke(KCODE, lw(T0, 0, A0));
+    step(KCODE);
+    EXPECT_EQ(cpu.gpr[T0], 0x1u);
+    DirtyRamLdDelay saved{};
+    dirty_ram_ld_delay_save(&saved);
+    EXPECT_EQ(saved.armed, 1u);
+    EXPECT_EQ(saved.rt, T0);
+    EXPECT_EQ(saved.val, 0x55u);
+    EXPECT_EQ(saved.age, 0u);
+    dirty_ram_ld_delay_discard();
+    dirty_ram_ld_delay_flush(cpu.gpr);
+    EXPECT_EQ(cpu.gpr[T0], 0x1u);  // discarded: nothing to write
+    dirty_ram_ld_delay_restore(&saved);
+    dirty_ram_ld_delay_flush(cpu.gpr);
+    EXPECT_EQ(cpu.gpr[T0], 0x55u);
+    dirty_ram_ld_delay_save(nullptr);   // null records are ignored
+    dirty_ram_ld_delay_restore(nullptr);
+}
+
+// ------------------------------------------------------------ branches and jumps
+
+TEST_F(InterpTest, ConditionalBranchesRunTheirSlotAndLink) {
+    struct Case { u32 insn; u32 a, b; bool taken; bool link; };
+    const Case cases[] = {
+        {beq(T0, T1, 3), 5, 5, true, false},            {beq(T0, T1, 3), 5, 6, false, false},
+        {I(0x05, T1, T0, 3), 5, 6, true, false},        {I(0x05, T1, T0, 3), 5, 5, false, false},
+        {I(0x06, 0, T0, 3), 0, 0, true, false},         {I(0x06, 0, T0, 3), 0xFFFFFFFFu, 0, true, false},
+        {I(0x06, 0, T0, 3), 1, 0, false, false},        {I(0x07, 0, T0, 3), 1, 0, true, false},
+        {I(0x07, 0, T0, 3), 0, 0, false, false},        {regimm(0, T0, 3), 0x80000000u, 0, true, false},
+        {regimm(0, T0, 3), 0, 0, false, false},         {regimm(1, T0, 3), 0, 0, true, false},
+        {regimm(1, T0, 3), 0xFFFFFFFFu, 0, false, false}, {regimm(16, T0, 3), 0xFFFFFFFFu, 0, true, true},
+        {regimm(16, T0, 3), 1, 0, false, true},         {regimm(17, T0, 3), 1, 0, true, true},
+        {regimm(17, T0, 3), 0x80000000u, 0, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.insn << " " << c.a << " " << c.b);
+        cpu.gpr[T0] = c.a;
+        cpu.gpr[T1] = c.b;
+        cpu.gpr[T5] = 0;
+        cpu.gpr[RA] = 0xDEADu;
+        g_dirty_ram_insns_run = 0;
+        code(CODE, {c.insn, addiu(T5, T5, 1)});
+        EXPECT_EQ(step(CODE), 1);
+        EXPECT_EQ(cpu.pc, c.taken ? CODE + 16 : CODE + 8);
+        EXPECT_EQ(cpu.gpr[T5], 1u);  // the delay slot ran
+        EXPECT_EQ(g_dirty_ram_insns_run, 1u);
+        EXPECT_EQ(cpu.gpr[RA], c.link ? CODE + 8 : 0xDEADu);
+    }
+}
+
+TEST_F(InterpTest, BranchReadsItsOperandsBeforeTheDelaySlot) {
+    cpu.gpr[T0] = 1;
+    code(CODE, {beq(T0, 0, 3), addiu(T0, 0, 0)});  // the slot clears t0 after the test
+    EXPECT_EQ(step(CODE), 1);
+    EXPECT_EQ(cpu.pc, CODE + 8);
+    cpu.gpr[T0] = 0x80020000u;
+    code(CODE, {R(0x08, 0, T0, 0), addiu(T0, T0, 4)});  // jr t0; addiu t0, t0, 4
+    EXPECT_EQ(step(CODE), 1);
+    EXPECT_EQ(cpu.pc, 0x80020000u);
+    EXPECT_EQ(cpu.gpr[T0], 0x80020004u);
+}
+
+TEST_F(InterpTest, JumpTargetsStayInTheSlotRegion) {
+    code(CODE, {jump(0x02, 0x80123450u), addiu(T5, T5, 1)});
+    EXPECT_EQ(step(CODE), 1);
+    EXPECT_EQ(cpu.pc, 0x80123450u);
+    EXPECT_EQ(cpu.gpr[T5], 1u);
+}
+
+TEST_F(InterpTest, CallsLinkAndStayInterpretedInsideTheSpan) {
+    dirty_ram_span_set(CODE & 0x1FFFFFFFu, (CODE & 0x1FFFFFFFu) + 0x100);
+    code(CODE, {jump(0x03, 0x80012340u), addiu(T5, T5, 1)});
+    EXPECT_EQ(step(CODE), 1);
+    EXPECT_EQ(cpu.pc, 0x80012340u);
+    EXPECT_EQ(cpu.gpr[RA], CODE + 8);
+    EXPECT_EQ(cpu.gpr[T5], 1u);
+    // JALR links through rd and reads its target before the slot.
+    cpu.gpr[T0] = 0x80015550u;
+    code(CODE + 0x20, {R(0x09, T1, T0, 0), addiu(T0, 0, 0)});
+    EXPECT_EQ(step(CODE + 0x20), 1);
+    EXPECT_EQ(cpu.pc, 0x80015550u);
+    EXPECT_EQ(cpu.gpr[T1], CODE + 0x28);
+    dirty_ram_span_set(0, 0);
+}
+
+TEST_F(InterpTest, TransferInADelaySlotIsRefusedAndTheOuterBranchCompletes) {
+    cpu.gpr[RA] = 0x1234u;
+    const u32 slot = jump(0x03, 0x80050000u);  // a JAL in the slot: never executed
+    for (int taken = 0; taken < 2; ++taken) {
+        interp_reset();
+        cpu.gpr[T0] = taken ? 0 : 1;
+        code(CODE, {beq(T0, 0, 5), slot});
+        EXPECT_EQ(step(CODE), 1);
+        EXPECT_EQ(cpu.pc, taken ? CODE + 24 : CODE + 8);
+        EXPECT_EQ(cpu.gpr[RA], 0x1234u);
+        EXPECT_EQ(g_unsupported_seen, 1u);
+        EXPECT_EQ(g_unsupported_pc, CODE + 4);
+        EXPECT_EQ(g_unsupported_insn, slot);
+        EXPECT_STREQ(g_unsupported_reason, "control-transfer in delay slot");
+        EXPECT_EQ(g_dirty_ram_aborts, 1u);
+    }
+}
+
+// ------------------------------------------------------------ exceptions and refusals
+
+TEST_F(InterpTest, MisalignedAccessesRaiseAddressErrors) {
+    struct Case { u32 insn; u32 base; u32 bad; u32 code; };
+    const Case cases[] = {
+        {lw(T0, 2, A0), DATA, DATA + 2, 4},           {I(0x21, T0, A0, 1), DATA, DATA + 1, 4},
+        {I(0x25, T0, A0, 3), DATA, DATA + 3, 4},      {I(0x29, T0, A0, 1), DATA, DATA + 1, 5},
+        {sw(T0, 3, A0), DATA, DATA + 3, 5},           {R(0x08, 0, A0, 0), DATA + 2, DATA + 2, 4},
+        {R(0x09, RA, A0, 0), DATA + 1, DATA + 1, 4},
+    };
+    for (int bev = 0; bev < 2; ++bev) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << std::hex << c.insn << " bev " << bev);
+            cpu.gpr[A0] = c.base;
+            cpu.gpr[T0] = 0x77u;
+            cpu.gpr[RA] = 0x99u;
+            poke(DATA, 0);
+            cpu.cop0[PSX_COP0_SR] = 0x00000003u | (bev ? 0x00400000u : 0u);
+            cpu.cop0[PSX_COP0_CAUSE] = 0x80000300u;  // branch-delay bit is cleared, IP bits kept
+            poke(CODE, c.insn);
+            poke(CODE + 4, addiu(T5, T5, 1));
+            cpu.gpr[T5] = 0;
+            EXPECT_EQ(step(CODE), 1);
+            EXPECT_EQ(cpu.pc, bev ? 0xBFC00180u : 0x80000080u);
+            EXPECT_EQ(cpu.cop0[PSX_COP0_BADVADDR], c.bad);
+            EXPECT_EQ(cpu.cop0[PSX_COP0_CAUSE], 0x00000300u | (c.code << 2));
+            EXPECT_EQ(cpu.cop0[PSX_COP0_EPC], CODE);
+            EXPECT_EQ(cpu.cop0[PSX_COP0_SR], 0x0000000Cu | (bev ? 0x00400000u : 0u));
+            EXPECT_EQ(cpu.gpr[T0], 0x77u);   // nothing loaded
+            EXPECT_EQ(cpu.gpr[RA], 0x99u);   // no link written
+            EXPECT_EQ(cpu.gpr[T5], 0u);      // no delay slot run
+            EXPECT_EQ(peek(DATA), 0u);       // nothing stored
+        }
+    }
+}
+
+TEST_F(InterpTest, UnalignedLoadsAndStoresOfOtherKindsDoNotFault) {
+    cpu.gpr[A0] = DATA + 1;
+    code(CODE, {I(0x20, T0, A0, 0), I(0x24, T0, A0, 0), I(0x22, T0, A0, 0), I(0x26, T0, A0, 0),
+                I(0x28, T0, A0, 0), I(0x2A, T0, A0, 0), I(0x2E, T0, A0, 0)});
+    EXPECT_EQ(run(CODE, CODE + 28), CODE + 28);
+    EXPECT_EQ(cpu.cop0[PSX_COP0_EPC], 0u);
+}
+
+TEST_F(InterpTest, AddressErrorInADelaySlotKeepsTheException) {
+    cpu.gpr[A0] = DATA;
+    code(CODE, {beq(0, 0, 8), lw(T0, 2, A0)});
+    EXPECT_EQ(step(CODE), 1);
+    EXPECT_EQ(cpu.pc, 0x80000080u);
+    EXPECT_EQ(cpu.cop0[PSX_COP0_EPC], CODE);  // the branch re-runs after the handler
+    EXPECT_EQ(cpu.cop0[PSX_COP0_CAUSE], 0x80000010u);
+    EXPECT_EQ(cpu.cop0[PSX_COP0_BADVADDR], DATA + 2);
+}
+
+TEST_F(InterpTest, RefusedEncodingsAreReportedAndNotExecuted) {
+    struct Case { u32 insn; const char* reason; };
+    const Case cases[] = {
+        {I(0x11, T0, 0, 0), "primary opcode"},     {I(0x13, T0, 0, 0), "primary opcode"},
+        {I(0x27, T0, A0, 0), "primary opcode"},    {I(0x30, T0, A0, 0), "primary opcode"},
+        {I(0x38, T0, A0, 0), "primary opcode"},    {I(0x3F, T0, A0, 0), "primary opcode"},
+        {regimm(2, T0, 1), "REGIMM rt"},           {cop2(1, T0, 3), "COP2 op"},
+        {cop2(8, T0, 3), "COP2 op"},               {I(0x10, T0, 1, 0), "COP0 op"},
+        {I(0x10, T0, 0x10, 1), "COP0 op"},
+    };
+    u64 aborts = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.insn);
+        g_unsupported_seen = 0;
+        cpu.gpr[T0] = 0x5A5Au;
+        cpu.gpr[A0] = DATA;
+        poke(CODE + 4, c.insn);
+        EXPECT_EQ(step(CODE + 4), 1);
+        EXPECT_EQ(g_unsupported_seen, 1u);
+        EXPECT_EQ(g_unsupported_pc, CODE + 4);
+        EXPECT_EQ(g_unsupported_insn, c.insn);
+        EXPECT_STREQ(g_unsupported_reason, c.reason);
+        EXPECT_EQ(g_dirty_ram_aborts, ++aborts);
+        EXPECT_EQ(cpu.gpr[T0], 0x5A5Au);
+    }
+}
+
+TEST_F(InterpTest, WordsTheInterpreterRunsLookDecodable) {
+    struct Case { u32 word; int want; };
+    const Case cases[] = {
+        {0xFFFFFFFFu, 0}, {0xFFFFFFFDu, 0}, {0x00000000u, 1}, {R(0x0C, 0, 0, 0), 1}, {R(0x0A, 0, 0, 0), 0},
+        {R(0x01, 0, 0, 0), 0}, {R(0x2B, 1, 2, 3), 1}, {regimm(16, 1, 0), 1}, {regimm(2, 1, 0), 0},
+        {I(0x10, 0, 4, 0), 1}, {I(0x11, 0, 0, 0), 0}, {I(0x12, 0, 0, 0), 1}, {I(0x27, 0, 0, 0), 0},
+        {I(0x2E, 0, 0, 0), 1}, {I(0x2F, 0, 0, 0), 0}, {I(0x30, 0, 0, 0), 1}, {I(0x38, 0, 0, 0), 1},
+        {I(0x3A, 0, 0, 0), 1}, {I(0x3B, 0, 0, 0), 0}, {I(0x31, 0, 0, 0), 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(dirty_ram_word_looks_decodable(c.word), c.want) << std::hex << c.word;
+}
+
+TEST_F(InterpTest, SyscallRunsTheKernelCallAndContinues) {
+    cpu.gpr[A0] = 1;  // EnterCriticalSection
+    cpu.cop0[PSX_COP0_SR] = 0x401u;
+    poke(CODE, R(0x0C, 0, 0, 0));
+    u32 next = 0;
+    EXPECT_EQ(step(CODE, &next), 0);
+    EXPECT_EQ(next, CODE + 4);
+    EXPECT_EQ(cpu.gpr[V0], 1u);
+    EXPECT_EQ(cpu.cop0[PSX_COP0_SR], 0x400u);
+}
+
+// ------------------------------------------------------------ COP0
+
+TEST_F(InterpTest, Cop0MovesAndCauseWrites) {
+    cpu.cop0[PSX_COP0_SR] = 0x00000400u;
+    code(CODE, {mfc0(T0, PSX_COP0_SR), addu(T1, T0, 0)});
+    run(CODE, CODE + 8);
+    EXPECT_EQ(cpu.gpr[T1], 0x00000400u);  // no delay for MFC0
+    // Only the software-interrupt bits of Cause are writable.
+    cpu.cop0[PSX_COP0_CAUSE] = 0x8000047Cu;
+    cpu.gpr[T0] = 0xFFFFFFFFu;
+    poke(CODE, mtc0(T0, PSX_COP0_CAUSE));
+    EXPECT_EQ(step(CODE), 0);
+    EXPECT_EQ(cpu.cop0[PSX_COP0_CAUSE], 0x8000077Cu);
+    cpu.gpr[T0] = 0;
+    step(CODE);
+    EXPECT_EQ(cpu.cop0[PSX_COP0_CAUSE], 0x8000047Cu);
+    // Other registers are written whole.
+    cpu.gpr[T0] = 0x12345678u;
+    poke(CODE, mtc0(T0, PSX_COP0_EPC));
+    step(CODE);
+    EXPECT_EQ(cpu.cop0[PSX_COP0_EPC], 0x12345678u);
+}
+
+struct IrqProbe {
+    u32 calls = 0;
+    u32 resume_seen = 0;
+    u32 redirect = 0;
+};
+
+void irq_probe(CPUState* cpu, u32, void* user) {
+    auto* p = static_cast<IrqProbe*>(user);
+    ++p->calls;
+    p->resume_seen = g_dirty_safe_resume_pc;
+    if (p->redirect) cpu->pc = p->redirect;
+}
+
+TEST_F(InterpTest, SoftwareInterruptIsTestedRightAfterTheWrite) {
+    IrqProbe probe;
+    fake_irq_set_check_hook(irq_probe, &probe);
+    cpu.cop0[PSX_COP0_SR] = 0x00000101u;
+    cpu.gpr[T0] = 0x100u;
+    poke(CODE, mtc0(T0, PSX_COP0_CAUSE));
+    u32 next = 0;
+    EXPECT_EQ(step(CODE, &next), 0);  // not taken: go on
+    EXPECT_EQ(probe.calls, 1u);
+    EXPECT_EQ(probe.resume_seen, CODE + 4);
+    EXPECT_EQ(g_dirty_safe_resume_pc, 0u);
+    probe.redirect = 0x80000080u;
+    EXPECT_EQ(step(CODE), 1);         // taken
+    EXPECT_EQ(cpu.pc, 0x80000080u);
+    // Interrupts disabled, or nothing pending in both: no check.
+    cpu.cop0[PSX_COP0_SR] = 0x00000100u;
+    step(CODE);
+    cpu.cop0[PSX_COP0_SR] = 0x00000201u;
+    step(CODE);
+    EXPECT_EQ(probe.calls, 2u);
+}
+
+TEST_F(InterpTest, RfePopsTheModeStackAndMarksTheEscape) {
+    in_exception = 1;
+    cpu.cop0[PSX_COP0_SR] = 0x0040003Cu;
+    poke(CODE, I(0x10, 0, 0x10, 0x10));
+    EXPECT_EQ(step(CODE), 0);
+    EXPECT_EQ(cpu.cop0[PSX_COP0_SR], 0x0040003Fu);
+    EXPECT_EQ(g_rfe_escape_pending, 1);
+}
+
+// ------------------------------------------------------------ COP2
+
+TEST_F(InterpTest, Cop2MovesLoadsStoresAndCommands) {
+    cpu.gpr[T0] = 0x11112222u;
+    cpu.gpr[A0] = DATA;
+    poke(DATA, 0xCAFEF00Du);
+    code(CODE, {cop2(4, T0, 5), cop2(0, T1, 5), cop2(6, T0, 7), cop2(2, T2, 7),
+                I(0x32, 3, A0, 0), I(0x3A, 3, A0, 4)});
+    EXPECT_EQ(run(CODE, CODE + 24), CODE + 24);
+    EXPECT_EQ(cpu.gte_data[5], 0x11112222u);
+    EXPECT_EQ(cpu.gpr[T1], 0x11112222u);
+    EXPECT_EQ(cpu.gte_ctrl[7], 0x11112222u);
+    EXPECT_EQ(cpu.gpr[T2], 0x11112222u);
+    EXPECT_EQ(cpu.gte_data[3], 0xCAFEF00Du);
+    EXPECT_EQ(peek(DATA + 4), 0xCAFEF00Du);
+    EXPECT_EQ(g_debug_last_store_pc, CODE + 20);
+    fake_log_clear();
+    fake_log_enable(true);
+    poke(CODE, 0x4B00002Du);  // AVSZ3
+    EXPECT_EQ(step(CODE), 0);
+    fake_log_enable(false);
+    bool seen = false;
+    for (const FakeCall& c : fake_log())
+        if (std::strcmp(c.fn, "gte_execute") == 0 && c.a == 0x0100002Du) seen = true;
+    EXPECT_TRUE(seen);
+}
+
+// ------------------------------------------------------------ cycles
+
+TEST_F(InterpTest, StraightLineCodeChargesOneCyclePerInstruction) {
+    code(CODE, {NOP, addu(T0, T0, T0), NOP, NOP});
+    u64 before = now();
+    run(CODE, CODE + 16);
+    EXPECT_EQ(now() - before, 4u);
+}
+
+TEST_F(InterpTest, InstructionCacheCostsRefillsAndUncachedFetches) {
+    g_psx_icache_active = 1;
+    code(CODE, {NOP, NOP, NOP, NOP});
+    u64 before = now();
+    run(CODE, CODE + 16);
+    EXPECT_EQ(now() - before, 7u + 4u);
+    before = now();
+    run(CODE, CODE + 16);
+    EXPECT_EQ(now() - before, 4u);
+    before = now();
+    run(0xA0010000u, 0xA0010010u);  // uncached mirror
+    EXPECT_EQ(now() - before, 4u * 5u);
+}
+
+TEST_F(InterpTest, MultiplyLatencyIsWaitedOutByMflo) {
+    struct Case { u32 rs; u64 wait; };
+    const Case cases[] = {{0x7FF, 7}, {0x800, 10}, {static_cast<u32>(-0x800), 7}, {0x7FFFFFFFu, 14}};
+    for (const Case& c : cases) {
+        cpu.gpr[T0] = c.rs;
+        cpu.gpr[T1] = 3;
+        code(CODE, {R(0x18, 0, T0, T1), R(0x12, T2, 0, 0)});
+        step(CODE);
+        EXPECT_EQ(cost(CODE + 4), c.wait) << std::hex << c.rs;  // MFLO's own cycle included
+    }
+}
+
+TEST_F(InterpTest, DivideLatencyLastCycleIsFree) {
+    struct Case { u32 nops; u64 mflo_cost; };
+    const Case cases[] = {{0, 37}, {34, 3}, {35, 1}, {36, 1}};
+    for (const Case& c : cases) {
+        cpu.gpr[T0] = 100;
+        cpu.gpr[T1] = 7;
+        poke(CODE, R(0x1A, 0, T0, T1));
+        for (u32 i = 0; i < c.nops; ++i) poke(CODE + 4 + 4 * i, NOP);
+        poke(CODE + 4 + 4 * c.nops, R(0x12, T2, 0, 0));
+        run(CODE, CODE + 4 + 4 * c.nops);
+        EXPECT_EQ(cost(CODE + 4 + 4 * c.nops), c.mflo_cost) << c.nops;
+        EXPECT_EQ(cpu.gpr[T2], 14u);
+    }
+}
+
+TEST_F(InterpTest, GteReadStallsAndLetsIndependentCodeRunFree) {
+    code(CODE, {addu(T5, T5, T5), cop2(0, T0, 7), NOP, NOP, NOP, NOP});
+    psx_gte_set(&cpu, psx_gte_cmd_latency(0x2D));  // AVSZ3: 4 cycles
+    EXPECT_EQ(cost(CODE), 1u);
+    EXPECT_EQ(cost(CODE + 4), 3u);   // its own cycle and the 2 left
+    EXPECT_EQ(cost(CODE + 8), 1u);   // commits t0 with a 2-cycle shadow
+    EXPECT_EQ(cost(CODE + 12), 0u);
+    EXPECT_EQ(cost(CODE + 16), 0u);
+    EXPECT_EQ(cost(CODE + 20), 1u);
+}
+
+TEST_F(InterpTest, GteWriteWaitsForTheRunningCommand) {
+    poke(CODE, cop2(4, T0, 1));
+    psx_gte_set(&cpu, 22);
+    EXPECT_EQ(cost(CODE), 22u);
+}
+
+TEST_F(InterpTest, ChargesTheSameCyclesAsTheCompiledCodeStep) {
+    // The same instructions through the compiled-code helpers and through
+    // the interpreter leave the same time and the same load-delay state.
+    const u32 prog[] = {lw(T0, 0, A0), addu(T1, T1, T1), addu(T2, T2, T2), addu(T1, T0, T1),
+                        lw(T2, 4, A0), lw(T2, 8, A0), sw(T1, 12, A0), addiu(T5, T5, 1), addu(T1, T1, T2)};
+    cpu.gpr[A0] = DATA;
+    CPUState ref = cpu;
+    psx_cpu_reset_load_delay(&ref);
+    u64 t0 = now();
+    for (u32 w : prog) {
+        if (mips_op(w) == MIPS_OP_LW)
+            psx_cyc_load_word(&ref, ref.gpr[mips_rs(w)] + mips_simm(w), mips_rt(w), 1u << mips_rs(w));
+        else
+            psx_cyc_step(&ref, psx_cyc_dep_res_mask(w));
+    }
+    psx_cyc_batch_flush();
+    u64 compiled = now() - t0;
+    for (u32 i = 0; i < 9; ++i) poke(CODE + 4 * i, prog[i]);
+    u64 t1 = now();
+    run(CODE, CODE + 36);
+    EXPECT_EQ(now() - t1, compiled);
+    EXPECT_EQ(std::memcmp(cpu.ld_countdown, ref.ld_countdown, sizeof cpu.ld_countdown), 0);
+    EXPECT_EQ(cpu.ld_current, ref.ld_current);
+    EXPECT_EQ(cpu.ld_pending, ref.ld_pending);
+    EXPECT_EQ(cpu.ld_latency, ref.ld_latency);
+}
+
+TEST_F(InterpTest, NoCyclesAreChargedDuringALockstepReplay) {
+    code(CODE, {NOP, NOP});
+    g_ls_replay_active = 1;
+    u64 before = psx_cycle_count;
+    run(CODE, CODE + 8);
+    g_ls_replay_active = 0;
+    EXPECT_EQ(psx_cycle_count, before);
+}
+
+// ------------------------------------------------------------ fetch and bookkeeping
+
+TEST_F(InterpTest, RawFetchReachesEveryRegionAndNothingElse) {
+    poke(0x80000010u, 0x0BADF00Du);
+    u32 sp = 0x5C5C5C5Cu;
+    std::memcpy(scratchpad + 0x100, &sp, 4);
+    u32 rom = 0x13579BDFu;
+    std::memcpy(bios_rom + 0x7FFFC, &rom, 4);
+    EXPECT_EQ(fetch_word(0x80000010u), 0x0BADF00Du);
+    EXPECT_EQ(fetch_word(0x80200010u), 0x0BADF00Du);   // 2 MiB mirrors
+    EXPECT_EQ(fetch_word(0xA0600010u), 0x0BADF00Du);
+    EXPECT_EQ(fetch_word(0x00000010u), 0x0BADF00Du);
+    EXPECT_EQ(fetch_word(0x80000013u), 0x0BADF00Du);   // low bits ignored
+    EXPECT_EQ(fetch_word(0x1F800100u), 0x5C5C5C5Cu);
+    EXPECT_EQ(fetch_word(0xBFC7FFFCu), 0x13579BDFu);
+    const u32 elsewhere[] = {0x1F000000u, 0x1F801070u, 0x1FC80000u, 0x00800000u, 0xFFFFFFFCu, 0xFFFFFFFFu, 0x9F7FFFFCu};
+    for (u32 a : elsewhere) EXPECT_EQ(fetch_word(a), 0u) << std::hex << a;
+}
+
+TEST_F(InterpTest, ExecutedWordsAreMarked) {
+    const u32 pc = 0x80012344u;
+    poke(pc, NOP);
+    const u32 phys = pc & 0x1FFFFFFFu;
+    EXPECT_EQ(g_dirty_ram_exec_pc_bitmap[phys >> 7] & (1u << ((pc >> 2) & 31u)), 0u);
+    step(pc);
+    EXPECT_NE(g_dirty_ram_exec_pc_bitmap[phys >> 7] & (1u << ((pc >> 2) & 31u)), 0u);
+    EXPECT_NE(g_dirty_ram_exec_page_bitmap[phys >> 17] & (1u << ((pc >> 12) & 31u)), 0u);
+}
+
+// ------------------------------------------------------------ site hooks
+
+struct HookState {
+    i32 margin = 53;
+    u32 site = 0;
+    int preload = 0;
+};
+HookState g_hooks;
+
+i32 hook_margin() { return g_hooks.margin; }
+int hook_is_site(u32 pc) { return (pc & 0x1FFFFFFFu) == (g_hooks.site & 0x1FFFFFFFu); }
+u32 hook_xclip(u32) { return 0x7FFFFFFFu; }
+int hook_cull_slti(i32 x, i32 imm) { return x < imm + g_hooks.margin; }
+int hook_preload() { return g_hooks.preload; }
+int hook_backdrop_site(CPUState* cpu, u32 pc, u32) {
+    if (!hook_is_site(pc)) return 0;
+    cpu->gpr[T2] = 0xBDBDu;
+    return 1;
+}
+
+TEST_F(InterpTest, WidescreenSitesReplacePlainResults) {
+    PsxInterpSiteHooks hooks{};
+    hooks.ws_x_margin = hook_margin;
+    hooks.ws_activation_margin = hook_margin;
+    hooks.ws_is_cull_branch_keep_site = hook_is_site;
+    hooks.ws_is_cull_bias_site = hook_is_site;
+    hooks.ws_is_cull_xclip_load_site = hook_is_site;
+    hooks.ws_xclip_bound = hook_xclip;
+    hooks.ws_is_cull_slti_site = hook_is_site;
+    hooks.ws_cull_slti = hook_cull_slti;
+    g_interp_site_hooks = &hooks;
+    g_hooks = HookState{};
+    g_hooks.site = CODE;
+
+    cpu.gpr[T0] = 5;
+    poke(CODE, beq(T0, T0, 4));  // a taken branch at a keep site is not taken
+    EXPECT_EQ(step(CODE), 1);
+    EXPECT_EQ(cpu.pc, CODE + 8);
+    poke(CODE, addiu(T1, T0, 10));  // bias site: + activation margin
+    step(CODE);
+    EXPECT_EQ(cpu.gpr[T1], 5u + 10u + 53u);
+    cpu.gpr[T0] = 372;
+    poke(CODE, I(0x0A, T1, T0, 320));  // SLTI x < 320 widened by 53
+    step(CODE);
+    EXPECT_EQ(cpu.gpr[T1], 1u);
+    cpu.gpr[T0] = 373;
+    step(CODE);
+    EXPECT_EQ(cpu.gpr[T1], 0u);
+    cpu.gpr[A0] = DATA;
+    poke(DATA, 100);
+    poke(CODE, lw(T1, 0, A0));
+    step(CODE);
+    EXPECT_EQ(cpu.gpr[T1], 0x7FFFFFFFu);
+    // The same code elsewhere keeps its plain results.
+    poke(CODE + 4, addiu(T1, T0, 10));
+    step(CODE + 4);
+    EXPECT_EQ(cpu.gpr[T1], 373u + 10u);
+}
+
+TEST_F(InterpTest, BackdropSitesWriteTheirValueInsteadOfExecuting) {
+    PsxInterpSiteHooks hooks{};
+    hooks.ws_backdrop_preload = hook_preload;
+    hooks.ws_backdrop_site = hook_backdrop_site;
+    g_interp_site_hooks = &hooks;
+    g_hooks = HookState{};
+    g_hooks.site = CODE;
+    poke(CODE, addiu(T2, T0, 1));
+    cpu.gpr[T0] = 7;
+    step(CODE);
+    EXPECT_EQ(cpu.gpr[T2], 8u);  // preload off: executed
+    g_hooks.preload = 1;
+    u32 next = 0;
+    EXPECT_EQ(step(CODE, &next), 0);
+    EXPECT_EQ(next, CODE + 4);
+    EXPECT_EQ(cpu.gpr[T2], 0xBDBDu);
+}
+
+}  // namespace

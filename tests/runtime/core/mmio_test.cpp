@@ -1,0 +1,425 @@
+#include "runtime/core/mmio.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "runtime/bios/bios_dispatch.h"
+#include "runtime/core/cycles.h"
+#include "runtime/core/memory.h"
+#include "runtime/core/pending_services.h"
+#include "runtime/devices/interrupts.h"
+#include "runtime/fakes/core_pending_fake.h"
+#include "runtime/fakes/fake_log.h"
+
+namespace {
+
+// Index of the first logged call of fn with first argument a, or -1.
+int find_call(const char* fn, u32 a) {
+    const std::vector<FakeCall>& log = fake_log();
+    for (size_t i = 0; i < log.size(); ++i)
+        if (std::strcmp(log[i].fn, fn) == 0 && log[i].a == a) return static_cast<int>(i);
+    return -1;
+}
+
+// Device register files of the stand-ins, seeded with recognisable values.
+constexpr u32 k_sio0 = 0x1F801040u, k_sio0_val = 0xAABBCCDDu;
+constexpr u32 k_sio1 = 0x1F801044u, k_sio1_val = 0x11223344u;
+constexpr u32 k_dma = 0x1F8010F0u, k_dma_val = 0x87654321u;
+constexpr u32 k_tmr = 0x1F801100u, k_tmr_val = 0xAABBBEEFu;
+constexpr u32 k_cd = 0x1F801801u, k_cd_val = 0x5Au;
+constexpr u32 k_mdec = 0x1F801824u, k_mdec_val = 0xCAFEF00Du;
+constexpr u32 k_spu = 0x1F801C00u, k_spu_val = 0x1234u;
+
+class MmioTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mmio_reset();
+        psx_cycles_reset_for_boot();
+        g_psx_render_pass_active = 0;
+        g_debug_last_store_pc = 0;
+        saved_image_ = psx_bios_image;
+        fake_pending_reset();
+        fake_devices_reset();
+        fake_registers_reset();
+        fake_register_set(k_sio0, k_sio0_val);
+        fake_register_set(k_sio1, k_sio1_val);
+        fake_register_set(k_dma, k_dma_val);
+        fake_register_set(k_tmr, k_tmr_val);
+        fake_register_set(k_cd, k_cd_val);
+        fake_register_set(k_mdec, k_mdec_val);
+        fake_register_set(k_spu, k_spu_val);
+        mem_ctrl[2] = 0xDEADBEEFu;
+        ram_size_reg = 0x00000B88u;
+        i_stat = 0x00000123u;
+        i_mask = 0x00000456u;
+        cause_ = 0;
+        psx_irq_set_cause_ptr(&cause_);
+        fake_log_clear();
+        fake_log_enable(true);
+    }
+    void TearDown() override {
+        psx_irq_set_cause_ptr(nullptr);
+        psx_bios_image = saved_image_;
+        fake_pending_reset();
+        fake_log_enable(false);
+        fake_log_clear();
+        g_psx_render_pass_active = 0;
+    }
+    u32 read(u32 phys, int width) {
+        return width == 4 ? mmio_read32(phys) : width == 2 ? mmio_read16(phys) : mmio_read8(phys);
+    }
+    void write(u32 phys, int width, u32 value) {
+        if (width == 4) mmio_write32(phys, value);
+        else if (width == 2) mmio_write16(phys, static_cast<u16>(value));
+        else mmio_write8(phys, static_cast<u8>(value));
+    }
+    u32 cause_ = 0;
+    const PsxBiosImage* saved_image_ = nullptr;
+};
+
+struct ReadCase {
+    u32 phys;
+    int width;
+    u32 expect;
+    const char* fn;  // device call expected (null: none)
+    u32 fn_addr;
+    int openbus;
+};
+
+TEST_F(MmioTest, ReadRoutingByWidthAndAddress) {
+    const ReadCase cases[] = {
+        // 32-bit
+        {0x1F801008u, 4, 0xDEADBEEFu, nullptr, 0, 0},
+        {0x1F801060u, 4, 0x00000B88u, nullptr, 0, 0},
+        {0x1F801061u, 4, 0, nullptr, 0, 1},
+        {k_sio0, 4, k_sio0_val, "sio_read", k_sio0, 0},
+        {0x1F801070u, 4, 0x123u, "sio_tick", 0, 0},
+        {0x1F801072u, 4, 0, nullptr, 0, 1},
+        {0x1F801074u, 4, 0x456u, nullptr, 0, 0},
+        {k_dma, 4, k_dma_val, "dma_read", k_dma, 0},
+        {k_tmr, 4, k_tmr_val, "timers_read", k_tmr, 0},
+        {0x1F801130u, 4, 0, nullptr, 0, 1},
+        {k_cd, 4, k_cd_val, "cdrom_read", k_cd, 0},
+        {0x1F801814u, 4, 0x1C000000u, "gpu_read_gpustat", 0, 0},
+        {0x1F801810u, 4, 0, "gpu_read_gpuread", 0, 0},
+        {k_mdec, 4, k_mdec_val, "mdec_read", k_mdec, 0},
+        {0x1F801822u, 4, 0, nullptr, 0, 1},
+        {k_spu, 4, k_spu_val, "spu_read", k_spu, 0},
+        {0x1F802041u, 4, 0, nullptr, 0, 0},
+        {0x1F803000u, 4, 0, nullptr, 0, 1},
+        // 16-bit
+        {0x1F80100Au, 2, 0xDEADu, nullptr, 0, 0},
+        {0x1F801062u, 2, 0, nullptr, 0, 0},
+        {k_sio1, 2, 0x3344u, "sio_read", k_sio1, 0},
+        {0x1F801072u, 2, 0, "sio_tick", 0, 0},
+        {0x1F801071u, 2, 0x123u, "sio_tick", 0, 0},
+        {0x1F801073u, 2, 0, nullptr, 0, 1},
+        {0x1F801074u, 2, 0x456u, nullptr, 0, 0},
+        {0x1F8010F2u, 2, 0x8765u, "dma_read", k_dma, 0},
+        {k_tmr, 2, 0xBEEFu, "timers_read", k_tmr, 0},
+        {0x1F801800u, 2, 0, nullptr, 0, 1},
+        {0x1F801814u, 2, 0, nullptr, 0, 1},
+        {0x1F801810u, 2, 0, nullptr, 0, 1},
+        {0x1F801826u, 2, 0xCAFEu, "mdec_read", k_mdec, 0},
+        {k_spu, 2, k_spu_val, "spu_read", k_spu, 0},
+        {0x1F802000u, 2, 0, nullptr, 0, 1},
+        // 8-bit
+        {0x1F80100Bu, 1, 0xDEu, nullptr, 0, 0},
+        {0x1F801061u, 1, 0x0Bu, nullptr, 0, 0},
+        {0x1F801043u, 1, 0xDDu, "sio_read", k_sio0, 0},
+        {0x1F80104Du, 1, 0x00u, "sio_read", 0x1F80104Cu, 0},
+        {0x1F801050u, 1, 0, nullptr, 0, 1},
+        {0x1F801071u, 1, 0x01u, "sio_tick", 0, 0},
+        {0x1F801074u, 1, 0x56u, nullptr, 0, 0},
+        {0x1F8010F3u, 1, 0x87u, "dma_read", k_dma, 0},
+        {k_tmr, 1, 0, nullptr, 0, 1},
+        {k_cd, 1, k_cd_val, "cdrom_read", k_cd, 0},
+        {0x1F801814u, 1, 0, nullptr, 0, 1},
+        {0x1F801827u, 1, 0xCAu, "mdec_read", k_mdec, 0},
+        {k_spu, 1, 0, nullptr, 0, 1},
+        {0x1F802041u, 1, 0, nullptr, 0, 0},
+    };
+    for (const ReadCase& c : cases) {
+        fake_log_clear();
+        u64 openbus = g_io_openbus_reads;
+        u64 accesses = g_mmio_access_count;
+        EXPECT_EQ(read(c.phys, c.width), c.expect) << std::hex << c.phys << " width " << c.width;
+        EXPECT_EQ(g_io_openbus_reads - openbus, static_cast<u64>(c.openbus)) << std::hex << c.phys << " width " << c.width;
+        EXPECT_EQ(g_mmio_access_count - accesses, 1u);
+        if (c.fn) EXPECT_GE(find_call(c.fn, c.fn_addr), 0) << c.fn << " at " << std::hex << c.phys;
+    }
+}
+
+struct WriteCase {
+    u32 phys;
+    int width;
+    u32 value;
+    const char* fn;  // device call expected with (fn_addr, fn_value); null: none
+    u32 fn_addr;
+    u32 fn_value;
+    int openbus;
+};
+
+TEST_F(MmioTest, WriteRoutingByWidthAndAddress) {
+    const WriteCase cases[] = {
+        // 32-bit
+        {k_sio1, 4, 0x01020304u, "sio_write", k_sio1, 0x01020304u, 0},
+        {k_dma, 4, 0x01020304u, "dma_write", k_dma, 0x01020304u, 0},
+        {0x1F801104u, 4, 0x00000123u, "timers_write", 0x1F801104u, 0x123u, 0},
+        {0x1F801802u, 4, 0x1Fu, "cdrom_write", 0x1F801802u, 0x1Fu, 0},
+        {0x1F801814u, 4, 0x08000001u, "gpu_write_gp1", 0x08000001u, 0, 0},
+        {0x1F801820u, 4, 0x30000000u, "mdec_write", 0x1F801820u, 0x30000000u, 0},
+        {0x1F801C02u, 4, 0x00051234u, "spu_write", 0x1F801C02u, 0x1234u, 0},
+        {0x1F802000u, 4, 1, nullptr, 0, 0, 0},
+        {0x1F801062u, 4, 1, nullptr, 0, 0, 1},
+        {0x1F801071u, 4, 1, nullptr, 0, 0, 1},
+        {0x1F801826u, 4, 1, nullptr, 0, 0, 1},
+        {0x1F801812u, 4, 1, nullptr, 0, 0, 1},
+        // 16-bit
+        {0x1F80104Au, 2, 0xBEEFu, "sio_write", 0x1F80104Au, 0xBEEFu, 0},
+        {0x1F801104u, 2, 0x0321u, "timers_write", 0x1F801104u, 0x0321u, 0},
+        {0x1F801C04u, 2, 0x7FFFu, "spu_write", 0x1F801C04u, 0x7FFFu, 0},
+        {0x1F801800u, 2, 1, nullptr, 0, 0, 1},
+        {0x1F801810u, 2, 1, nullptr, 0, 0, 1},
+        {0x1F801814u, 2, 1, nullptr, 0, 0, 1},
+        {0x1F802000u, 2, 1, nullptr, 0, 0, 1},
+        // 8-bit
+        {0x1F801043u, 1, 0x66u, "sio_write", k_sio0, 0x66u, 0},
+        {0x1F80105Fu, 1, 0x77u, "sio_write", 0x1F80105Cu, 0x77u, 0},
+        {0x1F801803u, 1, 0x88u, "cdrom_write", 0x1F801803u, 0x88u, 0},
+        {0x1F801810u, 1, 1, nullptr, 0, 0, 1},
+        {0x1F801C00u, 1, 1, nullptr, 0, 0, 1},
+        {0x1F802041u, 1, 1, nullptr, 0, 0, 0},
+    };
+    for (const WriteCase& c : cases) {
+        fake_log_clear();
+        u64 openbus = g_io_openbus_writes;
+        write(c.phys, c.width, c.value);
+        EXPECT_EQ(g_io_openbus_writes - openbus, static_cast<u64>(c.openbus)) << std::hex << c.phys << " width " << c.width;
+        if (c.fn) {
+            int i = find_call(c.fn, c.fn_addr);
+            ASSERT_GE(i, 0) << c.fn << " at " << std::hex << c.phys;
+            if (c.fn_value) EXPECT_EQ(fake_log()[i].b, c.fn_value) << c.fn << " at " << std::hex << c.phys;
+        }
+    }
+}
+
+struct MergeCase {
+    u32 phys;
+    int width;
+    u32 value;
+    u32 reg;        // register written back whole
+    u32 expect;     // its value afterwards
+    const char* read_fn;  // the read made for the merge (null: none)
+};
+
+TEST_F(MmioTest, PartialWritesMergeIntoWholeRegisters) {
+    const MergeCase cases[] = {
+        {0x1F801101u, 1, 0x12u, k_tmr, 0xAABB12EFu, "timers_read"},     // counter byte merge
+        {0x1F801826u, 2, 0x1111u, k_mdec, 0x1111F00Du, "mdec_read"},
+        {0x1F801825u, 1, 0x22u, k_mdec, 0xCAFE220Du, "mdec_read"},
+        {0x1F8010F2u, 2, 0x4444u, k_dma, 0x44444321u, nullptr},         // DMA masked write
+        {0x1F8010F1u, 1, 0x55u, k_dma, 0x87655521u, nullptr},
+    };
+    for (const MergeCase& c : cases) {
+        SetUp();
+        write(c.phys, c.width, c.value);
+        EXPECT_EQ(fake_register_get(c.reg), c.expect) << std::hex << c.phys;
+        if (c.read_fn) {
+            int r = find_call(c.read_fn, c.reg);
+            ASSERT_GE(r, 0) << std::hex << c.phys;
+        }
+    }
+    SetUp();
+    write(0x1F801101u, 1, 0x12u);
+    int r = find_call("timers_read", k_tmr);
+    int w = find_call("timers_write", k_tmr);
+    ASSERT_GE(r, 0);
+    ASSERT_GT(w, r);
+    EXPECT_EQ(fake_log()[w].b, 0xAABB12EFu);
+}
+
+TEST_F(MmioTest, ControlAndRamSizeRegistersArePlainStorage) {
+    mmio_write32(0x1F801010u, 0x11223344u);
+    mmio_write16(0x1F801012u, 0xAAAA);
+    mmio_write8(0x1F801010u, 0xBB);
+    EXPECT_EQ(mem_ctrl[4], 0xAAAA33BBu);
+    mmio_write32(0x1F801060u, 0x00000888u);
+    mmio_write16(0x1F801062u, 0x1234);
+    mmio_write8(0x1F801061u, 0x0B);
+    EXPECT_EQ(ram_size_reg, 0x12340B88u);
+    EXPECT_EQ(mmio_read32(0x1F801060u), 0x12340B88u);
+    EXPECT_EQ(g_io_openbus_writes, 0u);
+}
+
+struct AckCase {
+    u32 before;
+    u32 phys;
+    int width;
+    u32 value;
+    u32 after;
+    u64 vblank_acks;
+};
+
+TEST_F(MmioTest, WritingIStatAcknowledgesOnlyTheWrittenZeroBits) {
+    const AckCase cases[] = {
+        {0x7FFu, 0x1F801070u, 4, 0xFFFFFFFEu, 0x7FEu, 1},
+        {0x7FEu, 0x1F801070u, 4, 0xFFFFFFFEu, 0x7FEu, 0},
+        {0x7FFu, 0x1F801072u, 2, 0x0000u, 0x7FFu, 0},
+        {0x7FFu, 0x1F801070u, 2, 0xFFFBu, 0x7FBu, 0},
+        {0x7FFu, 0x1F801071u, 1, 0xFEu, 0x6FFu, 0},
+        {0x7FFu, 0x1F801070u, 1, 0x00u, 0x700u, 1},
+        {0x7FFu, 0x1F801072u, 1, 0x00u, 0x7FFu, 0},
+        {0xFFFFFFFFu, 0x1F801070u, 4, 0u, 0xFFFFF800u, 1},
+    };
+    for (const AckCase& c : cases) {
+        i_stat = c.before;
+        u64 acks = g_vblank_ack_count;
+        write(c.phys, c.width, c.value);
+        EXPECT_EQ(i_stat, c.after) << std::hex << c.phys << " width " << c.width << " value " << c.value;
+        EXPECT_EQ(g_vblank_ack_count - acks, c.vblank_acks) << std::hex << c.phys;
+    }
+    // Cause.IP2 follows the acknowledged state.
+    i_mask = 0x1u;
+    i_stat = 0x1u;
+    cause_ = 0x400u;
+    mmio_write32(0x1F801070u, 0xFFFFFFFEu);
+    EXPECT_EQ(cause_ & 0x400u, 0u);
+}
+
+struct MaskCase {
+    u32 before;
+    u32 phys;
+    int width;
+    u32 value;
+    u32 after;
+};
+
+TEST_F(MmioTest, IMaskWritesMergeByWidthAndKeepElevenBits) {
+    const MaskCase cases[] = {
+        {0x000u, 0x1F801074u, 4, 0xFFFFFFFFu, 0x7FFu},
+        {0x7FFu, 0x1F801076u, 2, 0x0000u, 0x7FFu},
+        {0x0F0u, 0x1F801074u, 2, 0xF001u, 0x001u},
+        {0x0F0u, 0x1F801075u, 1, 0xFFu, 0x7F0u},
+        {0x7FFu, 0x1F801074u, 1, 0x00u, 0x700u},
+    };
+    for (const MaskCase& c : cases) {
+        i_mask = c.before;
+        fake_log_clear();
+        write(c.phys, c.width, c.value);
+        EXPECT_EQ(i_mask, c.after) << std::hex << c.phys << " width " << c.width;
+        int h = find_call("sio_card_handoff_on_imask", c.before);
+        ASSERT_GE(h, 0);
+        EXPECT_EQ(fake_log()[h].b, c.after);
+        int idx = 0;
+        u32 count = 0;
+        const ImaskTraceEntry* trace = memory_get_imask_trace(&idx, &count);
+        const ImaskTraceEntry& e = trace[(idx + 4095) % 4096];
+        EXPECT_EQ(e.old_mask, c.before);
+        EXPECT_EQ(e.new_mask, c.after);
+        EXPECT_EQ(e.width_bits, c.width * 8);
+    }
+    int idx = 0;
+    u32 count = 0;
+    memory_get_imask_trace(&idx, &count);
+    EXPECT_EQ(count, 5u);
+    EXPECT_EQ(idx, 5);
+}
+
+TEST_F(MmioTest, IMaskTraceCountsVBlankBitChanges) {
+    i_mask = 0;
+    g_debug_last_store_pc = 0x80012345u;
+    interrupt_write_mask_masked(0x80u, 0xFFu, 8);   // set
+    interrupt_write_mask_masked(0x80u, 0xFFu, 8);   // already set
+    interrupt_write_mask_masked(0x00u, 0x7Fu, 8);   // bit 7 outside the mask: kept
+    interrupt_write_mask_masked(0x00u, 0xFFFFFFFFu, 32);  // cleared
+    EXPECT_EQ(memory_get_imask_bit7_set_count(), 1u);
+    EXPECT_EQ(memory_get_imask_bit7_clear_count(), 1u);
+    const ImaskTraceEntry* trace = memory_get_imask_trace(nullptr, nullptr);
+    EXPECT_EQ(trace[0].bit7_set, 1);
+    EXPECT_EQ(trace[0].store_pc, 0x80012345u);
+    EXPECT_EQ(trace[2].new_mask, 0x80u);
+    EXPECT_EQ(trace[3].bit7_cleared, 1);
+    // The ring wraps after 4,096 entries.
+    for (int i = 0; i < 4096; ++i) interrupt_write_mask_masked(0, 0, 16);
+    int idx = -1;
+    u32 count = 0;
+    memory_get_imask_trace(&idx, &count);
+    EXPECT_EQ(idx, 4);
+    EXPECT_EQ(count, 4100u);
+}
+
+TEST_F(MmioTest, Gp0WordsCarryTheirSource) {
+    mmio_write32(0x1F801810u, 0xE1000000u);
+    int s = find_call("gpu_set_gp0_source", 0x1F801810u);
+    int w = find_call("gpu_write_gp0", 0xE1000000u);
+    ASSERT_GE(s, 0);
+    ASSERT_GT(w, s);
+
+    // The retail shell's copy loop: the source is the packet word it copies.
+    static const PsxBiosImage scph = {0, 0, 0, 0, 0, 0x37157331u, "SCPH-1001"};
+    psx_bios_image = &scph;
+    std::memcpy(g_psx_ram + 0x50B1Cu, bios_rom + 0x38B1Cu, 4);
+    CPUState cpu{};
+    cpu.gpr[PSX_REG_A0] = 0x80100014u;
+    debug_cpu_ptr = &cpu;
+    g_debug_last_store_pc = 0x80050B1Cu;
+    fake_log_clear();
+    mmio_write32(0x1F801810u, 0x28000000u);
+    EXPECT_GE(find_call("gpu_set_gp0_source", 0x100010u), 0);
+    // Once the shell code is gone, the port is the source again.
+    g_psx_ram[0x50B1Cu] ^= 0xFF;
+    fake_log_clear();
+    mmio_write32(0x1F801810u, 0x28000000u);
+    EXPECT_GE(find_call("gpu_set_gp0_source", 0x1F801810u), 0);
+}
+
+TEST_F(MmioTest, RenderPassWritesGoThroughTheWidthTheyName) {
+    render_pass_mmio_write(0x1F801074u, 0x7FFu, 2);
+    render_pass_mmio_write(0x1F801074u, 0x7FFu, 4);
+    render_pass_mmio_write(0x1F801074u, 0x7FFu, 3);
+    const ImaskTraceEntry* trace = memory_get_imask_trace(nullptr, nullptr);
+    EXPECT_EQ(trace[0].width_bits, 16);
+    EXPECT_EQ(trace[1].width_bits, 32);
+    EXPECT_EQ(trace[2].width_bits, 8);
+}
+
+TEST_F(MmioTest, IStatReadDuringARenderPassLeavesTheSerialPortAlone) {
+    g_psx_render_pass_active = 1;
+    EXPECT_EQ(mmio_read32(0x1F801070u), 0x123u);
+    EXPECT_LT(find_call("sio_tick", 0), 0);
+}
+
+TEST_F(MmioTest, EveryAccessBringsTheDevicesUpToDate) {
+    psx_cyc_charge_g(3);
+    EXPECT_EQ(psx_get_cycle_count(), 3u);
+    mmio_read32(0x1F801074u);
+    EXPECT_EQ(g_psx_cyc_batch, 0u);
+    EXPECT_EQ(psx_cycle_count, 3u);
+    g_shadow_mmio_watch = 2;
+    mmio_write8(0x1F801000u, 1);
+    g_shadow_mmio_watch = 0;
+    EXPECT_EQ(g_shadow_mmio_hits, 2u);
+    EXPECT_EQ(g_mmio_access_count, 2u);
+}
+
+TEST_F(MmioTest, ResetClearsRegistersAndCounters) {
+    mmio_read32(0x1F803000u);
+    mmio_write32(0x1F801074u, 1);
+    mmio_reset();
+    EXPECT_EQ(i_stat, 0u);
+    EXPECT_EQ(i_mask, 0u);
+    EXPECT_EQ(mem_ctrl[2], 0u);
+    EXPECT_EQ(ram_size_reg, 0u);
+    EXPECT_EQ(g_io_openbus_reads, 0u);
+    EXPECT_EQ(g_mmio_access_count, 0u);
+    int idx = -1;
+    u32 count = 1;
+    memory_get_imask_trace(&idx, &count);
+    EXPECT_EQ(idx, 0);
+    EXPECT_EQ(count, 0u);
+}
+
+}  // namespace

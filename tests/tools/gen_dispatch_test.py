@@ -1,0 +1,201 @@
+#!/usr/bin/env python3
+"""Tests of tools/gen_dispatch.py: golden output, the switches, and every
+validation error on a table of bad manifests. Runs the script as the build
+does, in a child process."""
+
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SCRIPT = os.path.join(HERE, "..", "..", "tools", "gen_dispatch.py")
+GOLDEN = os.path.join(HERE, "gen_dispatch_golden")
+GOLDEN_ARGS = ["--prefix", "k_golden", "--window", "0x80011CA8", "0x80011D4C"]
+
+UNIT = 'unit = "u"\nsource = "u.cpp"\nheader = "u_rows.h"\n'
+
+
+def fn(name="func_80020000", entry=0x80020000, start=0x80020000, length=0x40, given=None, chosen=None,
+       extra=""):
+    text = f'\n[[function]]\nname = "{name}"\nentry = 0x{entry:X}\nrange = [0x{start:X}, 0x{length:X}]\n'
+    if given is not None:
+        text += "given = [" + ", ".join(f"0x{a:X}" for a in given) + "]\n"
+    if chosen is not None:
+        text += "chosen = [" + ", ".join(f"0x{a:X}" for a in chosen) + "]\n"
+    return text + extra
+
+
+def slurp(path):
+    with open(path) as f:
+        return f.read()
+
+
+def run(args, cwd=None):
+    return subprocess.run([sys.executable, SCRIPT] + args, capture_output=True, text=True, cwd=cwd)
+
+
+class GenDispatchCase(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory()
+        self.dir = self.tmp.name
+
+    def tearDown(self):
+        self.tmp.cleanup()
+
+    def write(self, name, text):
+        path = os.path.join(self.dir, name)
+        with open(path, "w") as f:
+            f.write(text)
+        return path
+
+    def read(self, name):
+        return slurp(os.path.join(self.dir, name))
+
+    def generate(self, manifests, *options):
+        cpp = os.path.join(self.dir, "out", "tables.cpp")
+        return run(["--cpp", cpp] + list(options) + manifests), cpp
+
+
+class GoldenTest(GenDispatchCase):
+    def test_matches_golden_output_in_any_manifest_order(self):
+        manifests = [os.path.join(GOLDEN, "alpha.toml"), os.path.join(GOLDEN, "beta.toml")]
+        for order in (manifests, manifests[::-1]):
+            cpp = os.path.join(self.dir, "k_golden_tables.cpp")
+            r = run(["--cpp", cpp] + GOLDEN_ARGS + order)
+            self.assertEqual(r.returncode, 0, r.stderr)
+            for name in ("k_golden_tables.cpp", "alpha_rows.h", "beta_rows.h"):
+                self.assertEqual(self.read(name), slurp(os.path.join(GOLDEN, "expected", name)), name)
+
+    def test_list_names_headers_and_sources(self):
+        r = run(["--list", os.path.join(GOLDEN, "alpha.toml")])
+        self.assertEqual(r.returncode, 0, r.stderr)
+        src = os.path.normpath(os.path.join(GOLDEN, "alpha.cpp"))
+        self.assertEqual(r.stdout.splitlines(), ["header alpha_rows.h", f"source {src}"])
+
+
+class SwitchTest(GenDispatchCase):
+    def test_no_manifests_give_the_empty_game_table(self):
+        r, cpp = self.generate([])
+        self.assertEqual(r.returncode, 0, r.stderr)
+        text = slurp(cpp)
+        self.assertIn("k_psx_game_dispatch[1] = {{0u, 0u, 0u, 0u, nullptr}};", text)
+        self.assertIn("k_psx_game_dispatch_count = 0u;", text)
+        self.assertIn("k_psx_game_dispatch_index[160956] = {\n};", text)
+        self.assertIn("k_psx_game_code_ranges[2] = {\n    0u, 0u,\n};", text)
+        self.assertIn("0x00011CA8u, 160956u", text)
+        self.assertNotIn("CpsModeMark", text)
+
+    def test_exclude_chosen_drops_whole_functions_but_keeps_their_declarations(self):
+        m = self.write("u.toml", UNIT + fn(given=[0x80020010], chosen=[0x80020020])
+                       + fn("func_80020040", 0x80020040, 0x80020040, 0x10, given=[0x80020044]))
+        r, cpp = self.generate([m], "--exclude-chosen", "--cps-ctor")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        text = slurp(cpp)
+        self.assertNotIn("&func_80020000", text)
+        self.assertIn("{0x80020040u, 0x00000000u, 0u, 1u, &func_80020040}", text)
+        self.assertIn("k_psx_game_dispatch_count = 2u;", text)
+        self.assertIn("psx_cps_mark_game_ctor();", text)
+        self.assertIn("void func_80020000(CPUState* cpu);", self.read("out/u_rows.h"))
+
+    def test_index_lines_stay_short(self):
+        m = self.write("u.toml", UNIT + fn(length=0x10000, given=list(range(0x80020004, 0x80030000, 4))))
+        r, cpp = self.generate([m])
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertLessEqual(max(len(line) for line in slurp(cpp).splitlines()), 220)
+
+    def test_unchanged_headers_are_not_rewritten(self):
+        m = self.write("u.toml", UNIT + fn())
+        self.generate([m])
+        header = os.path.join(self.dir, "out", "u_rows.h")
+        os.utime(header, (1, 1))
+        self.generate([m])
+        self.assertEqual(os.stat(header).st_mtime, 1)
+
+    def test_bad_options(self):
+        for args in (["--window", "0x80011CA8", "0x80011CA6"], ["--window", "0x00011CA8", "0x00011CB0"],
+                     ["--window", "0x80011CAA", "0x80011CB0"], ["--prefix", "9x"]):
+            r, _ = self.generate([], *args)
+            self.assertEqual(r.returncode, 1, args)
+            self.assertIn("gen_dispatch:", r.stderr)
+
+
+# (description, manifest text, expected part of the message)
+BAD_MANIFESTS = [
+    ("not TOML", "unit = ", "not valid TOML"),
+    ("unknown unit key", UNIT + "colour = 1\n", "unknown key 'colour'"),
+    ("missing header", 'unit = "u"\nsource = "u.cpp"\n', "'header' must be a non-empty string"),
+    ("header with a path", 'unit = "u"\nsource = "u.cpp"\nheader = "../u.h"\n', "plain file name"),
+    ("unit not an identifier", 'unit = "a-b"\nsource = "u.cpp"\nheader = "u.h"\n', "not a C identifier"),
+    ("function name", UNIT + fn(name="2bad"), "'name' must be a C identifier"),
+    ("unknown function key", UNIT + fn(extra="choosen = [0x80020010]\n"), "unknown key 'choosen'"),
+    ("entry not a number", UNIT + '\n[[function]]\nname = "f"\nentry = "x"\nrange = [0x80020000, 4]\n',
+     "'entry' must be a 32-bit address"),
+    ("range shape", UNIT + '\n[[function]]\nname = "f"\nentry = 0x80020000\nrange = [0x80020000]\n',
+     "'range' must be [start, length]"),
+    ("rows not a list", UNIT + fn(extra="given = 5\n"), "'given' must be a list"),
+    ("misaligned entry", UNIT + fn(entry=0x80020002), "entry 0x80020002 is not word-aligned"),
+    ("misaligned row", UNIT + fn(given=[0x80020006]), "resume row 0x80020006 is not word-aligned"),
+    ("misaligned range start", UNIT + fn(start=0x80020001), "range start 0x80020001 is not word-aligned"),
+    ("range length", UNIT + fn(length=0x42), "range length 0x42 is not a positive multiple of 4"),
+    ("empty range", UNIT + fn(length=0), "range length 0x0 is not a positive multiple of 4"),
+    ("range past KSEG0", UNIT + fn("f", 0x9FFFFFF0, 0x9FFFFFF0, 0x20), "runs past KSEG0"),
+    ("KUSEG entry", UNIT + fn(entry=0x00020000, start=0x00020000), "is not a KSEG0 address"),
+    ("KSEG1 row", UNIT + fn(given=[0xA0020010]), "resume row 0xA0020010 is not a KSEG0 address"),
+    ("row outside its range", UNIT + fn(given=[0x80020040]), "lies outside the function's range"),
+    ("entry outside its range", UNIT + fn(entry=0x8001FFFC, start=0x80020000), "lies outside the function's range"),
+    ("row outside the window", UNIT + fn("f", 0x800AEF90, 0x800AEF90, 0x10, given=[0x800AEF98]),
+     "lies outside the index window"),
+    ("entry outside the window", UNIT + fn("f", 0x80011CA4, 0x80011CA0, 0x10), "lies outside the index window"),
+    ("row equals entry", UNIT + fn(given=[0x80020000]), "resume row 0x80020000 equals the function's entry"),
+    ("duplicate row", UNIT + fn(given=[0x80020010], chosen=[0x80020010]), "duplicate resume row 0x80020010"),
+    ("duplicate function", UNIT + fn() + fn(entry=0x80020040, start=0x80020040), "duplicate function"),
+    ("duplicate entry", UNIT + fn() + fn("g"), "duplicate function entry 0x80020000"),
+    ("overlapping ranges", UNIT + fn(length=0x100) + fn("g", 0x80020080, 0x80020080, 0x10), "overlaps"),
+    ("overlap with an earlier wide range",
+     UNIT + fn(length=0x100) + fn("g", 0x80020010, 0x80020010, 0x10) + fn("h", 0x80020080, 0x80020080, 0x10),
+     "function 'h': code range [0x80020080, 0x80020090) overlaps"),
+    ("shared row across functions",
+     UNIT + fn(length=0x20) + fn("g", 0x80020020, 0x80020020, 0x20, given=[0x8002001C]),
+     "lies outside the function's range"),
+]
+
+
+class ValidationTest(GenDispatchCase):
+    def test_each_bad_manifest_fails_with_its_message(self):
+        for what, text, message in BAD_MANIFESTS:
+            with self.subTest(what):
+                m = self.write("u.toml", text)
+                r, cpp = self.generate([m])
+                self.assertEqual(r.returncode, 1, r.stderr)
+                self.assertIn(message, r.stderr)
+                self.assertIn("u.toml", r.stderr)
+                self.assertFalse(os.path.exists(cpp))
+
+    def test_duplicates_across_manifests(self):
+        a = self.write("a.toml", UNIT + fn())
+        b = self.write("b.toml", UNIT.replace('"u"', '"v"').replace("u_rows", "v_rows") + fn(entry=0x80020040,
+                                                                                              start=0x80020040))
+        r, _ = self.generate([a, b])
+        self.assertEqual(r.returncode, 1)
+        self.assertIn("duplicate function (also in a.toml", r.stderr)
+        c = self.write("c.toml", UNIT + fn("g", 0x80030000, 0x80030000, 0x10))
+        r, _ = self.generate([a, c])
+        self.assertIn("duplicate unit name 'u'", r.stderr)
+        self.assertIn("duplicate header 'u_rows.h'", r.stderr)
+
+    def test_too_many_rows_for_the_index(self):
+        m = self.write("u.toml", UNIT + fn(length=0x40000, given=list(range(0x80020004, 0x80060000, 4))))
+        r, _ = self.generate([m])
+        self.assertEqual(r.returncode, 1)
+        self.assertIn("65536 rows exceed the index's limit of 65535", r.stderr)
+
+    def test_missing_manifest(self):
+        r, _ = self.generate([os.path.join(self.dir, "absent.toml")])
+        self.assertEqual(r.returncode, 1)
+        self.assertIn("cannot read", r.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()
