@@ -672,3 +672,12 @@ static inline void psx_cu_cop2(CPUState* cpu, u32 pc, u32 insn) {
     psx_cu_insn(cpu, pc, 0);
     gte_execute(cpu, insn & 0x01FFFFFFu);
 }
+
+// SYSCALL at pc: the kernel call is made with the instruction's address in
+// the context's pc (the exception entry records it as EPC); execution then
+// goes on with the next instruction.
+static inline void psx_cu_syscall(CPUState* cpu, u32 pc, u32 code) {
+    psx_cu_insn(cpu, pc, 0);
+    cpu->pc = pc;
+    psx_syscall(cpu, code);
+}

@@ -240,14 +240,14 @@ void dirty_ram_reset_after_escape() {
 
 // ---------------------------------------------------------------- dispatch
 
-// The common exit: pc-zero accounting, the rationed interrupt check when
+// The common exit: pc-zero accounting (entry = the dispatched address), the rationed interrupt check when
 // many instructions ran since the last one, and the flags put back.
-static int dispatch_exit(CPUState* cpu, int saved_active, int saved_phase) {
+static int dispatch_exit(CPUState* cpu, u32 entry, int saved_active, int saved_phase) {
     if (cpu->pc == 0) {
         ++g_pczero_count;
         if (!g_pczero_latched) {
             g_pczero_latched = 1;
-            g_pczero_addr = cpu->pc;
+            g_pczero_addr = entry;
             g_pczero_ra = cpu->gpr[PSX_REG_RA];
             g_pczero_in_exc = static_cast<u32>(psx_get_in_exception());
             g_pczero_async_rfe = g_async_rfe_resume_pc;
@@ -311,7 +311,7 @@ int dirty_ram_dispatch(CPUState* cpu, u32 pc, u32 stop_pc) {
             ++g_async_rfe_fire_count;
             cpu->pc = g_async_rfe_resume_pc;
         }
-        return dispatch_exit(cpu, saved_active, saved_phase);
+        return dispatch_exit(cpu, pc, saved_active, saved_phase);
     }
 
     const int in_span = in_span_phys(phys);
@@ -323,10 +323,10 @@ int dirty_ram_dispatch(CPUState* cpu, u32 pc, u32 stop_pc) {
             const int ran = psx_dispatch_game_compiled(cpu, pc);
             g_exec_phase = PSX_PHASE_INTERP;
             --g_mixed_depth;
-            if (ran) return dispatch_exit(cpu, saved_active, saved_phase);
+            if (ran) return dispatch_exit(cpu, pc, saved_active, saved_phase);
         }
         in_text = psx_game_address_in_text(pc);
-        if (overlay_loader_dispatch(cpu, pc)) return dispatch_exit(cpu, saved_active, saved_phase);
+        if (overlay_loader_dispatch(cpu, pc)) return dispatch_exit(cpu, pc, saved_active, saved_phase);
     }
 
     const int dirty = dirty_ram_is_dirty(phys);
@@ -337,7 +337,7 @@ int dirty_ram_dispatch(CPUState* cpu, u32 pc, u32 stop_pc) {
     if (!in_span) {
         if (phys < k_kernel_ram_end || phys >= g_overlay_region_floor || dirty) ++g_dirty_window_dispatches;
         if (g_psx_mod_function_entry_hooks && psx_mod_function_entry(cpu, pc))
-            return dispatch_exit(cpu, saved_active, saved_phase);
+            return dispatch_exit(cpu, pc, saved_active, saved_phase);
         rec = pc_table_record(mphys);
         if (rec) ++rec->entries;
         mark_dispatch_bits(pc, mphys);
@@ -367,7 +367,7 @@ int dirty_ram_dispatch(CPUState* cpu, u32 pc, u32 stop_pc) {
                 ++g_dirty_ram_blocks_run;
                 g_dirty_interp_chain_target = cpu->pc;
                 dirty_ram_ld_delay_flush(cpu->gpr);
-                return dispatch_exit(cpu, saved_active, saved_phase);
+                return dispatch_exit(cpu, pc, saved_active, saved_phase);
             }
         }
     }
@@ -502,7 +502,7 @@ int dirty_ram_dispatch(CPUState* cpu, u32 pc, u32 stop_pc) {
                 g_dirty_safe_resume_pc = 0;
             }
             dirty_ram_ld_delay_flush(cpu->gpr);
-            return dispatch_exit(cpu, saved_active, saved_phase);
+            return dispatch_exit(cpu, pc, saved_active, saved_phase);
         }
         p = cont;
     }
@@ -511,7 +511,7 @@ int dirty_ram_dispatch(CPUState* cpu, u32 pc, u32 stop_pc) {
     if (rec) rec->insns += n + 1;
     g_dirty_interp_chain_target = cpu->pc;
     dirty_ram_ld_delay_flush(cpu->gpr);
-    return dispatch_exit(cpu, saved_active, saved_phase);
+    return dispatch_exit(cpu, pc, saved_active, saved_phase);
 }
 
 // ---------------------------------------------------------------- span runner

@@ -26,6 +26,9 @@
 #define INTERP_LIKELY(x) __builtin_expect(!!(x), 1)
 #define INTERP_UNLIKELY(x) __builtin_expect(!!(x), 0)
 #define INTERP_COLD static __attribute__((noinline, cold))
+// Instruction classes kept out of the dispatch function so that its own
+// frame stays small; the dispatcher reaches them by tail call.
+#define INTERP_HANDLER static __attribute__((noinline))
 
 u8 g_unsupported_seen = 0;
 u32 g_unsupported_pc = 0;
@@ -56,7 +59,6 @@ constexpr u32 k_kernel_ram_end = 0x10000u;
 // The BIOS ROM region (physical address masked with k_rom_region_mask).
 constexpr u32 k_rom_phys = 0x1FC00000u;
 constexpr u32 k_rom_region_mask = 0x1FF80000u;
-constexpr u32 k_scratch_phys = 0x1F800000u;
 constexpr u32 k_phys_mask = 0x1FFFFFFFu;
 constexpr u32 k_ram_window = 0x800000u;
 // Exception entry.
@@ -95,23 +97,7 @@ INTERP_COLD int raise_address_error(CPUState* cpu, u32 pc, u32 addr, u32 code) {
     return 1;
 }
 
-// ============================================================ raw fetch
-
-u32 fetch_word(u32 addr) {
-    u32 phys = addr & k_phys_mask & ~3u;
-    const u8* src;
-    if (phys < k_ram_window)
-        src = g_psx_ram + (phys & g_psx_ram_mask);
-    else if ((phys & ~(PSX_SCRATCH_SIZE - 1u)) == k_scratch_phys)
-        src = scratchpad + (phys & (PSX_SCRATCH_SIZE - 1u));
-    else if ((phys & k_rom_region_mask) == k_rom_phys)
-        src = bios_rom + (phys & (PSX_ROM_SIZE - 1u));
-    else
-        return 0;
-    u32 w;
-    std::memcpy(&w, src, sizeof w);
-    return w;
-}
+// ============================================================ decodability
 
 int dirty_ram_word_looks_decodable(u32 word) {
     if (word == 0xFFFFFFFFu || word == 0xFFFFFFFDu) return 0;
@@ -223,9 +209,12 @@ static void ld_delay_pend_side(CPUState* cpu, u32 rt, u32 old) {
 // ============================================================ cycles
 
 // The interpreter's one-cycle charge: scaled, a direct addition within the
-// fast limit, or a commit that services devices when due.
-static inline void interp_charge_one() {
-    if (INTERP_UNLIKELY(g_psx_gcs_recip_q16 != PSX_GCS_ONE)) {
+// fast limit, or a commit that services devices when due. The common case
+// (scale 1, no batch, no replay, no conservative stepping) is one addition
+// and one comparison. Nothing is charged during a lockstep replay.
+INTERP_COLD void interp_charge_one_slow() {
+    if (g_ls_replay_active) return;
+    if (g_psx_gcs_recip_q16 != PSX_GCS_ONE) {
         psx_cpu_charge(1);
         return;
     }
@@ -236,21 +225,84 @@ static inline void interp_charge_one() {
     psx_advance_cycles(1);
 }
 
-// The per-instruction step of the cycle model (no charge during a
-// lockstep replay).
-static inline void interp_cycle_step(CPUState* cpu, u32 mask) {
-    u8* cd = &cpu->ld_countdown[cpu->ld_current & 31u];
+static inline void interp_charge_one() {
+    if (INTERP_LIKELY(((g_psx_gcs_recip_q16 ^ PSX_GCS_ONE) | g_psx_cyc_batch |
+                       static_cast<u32>(g_event_step_conservative) | static_cast<u32>(g_ls_replay_active)) == 0)) {
+        const u64 c = psx_cycle_count + 1;
+        psx_cycle_count = c;
+        if (INTERP_UNLIKELY(c >= psx_next_service_cycle) && !(g_psx_cycle_fast_limit != 0 && c <= g_psx_cycle_fast_limit) &&
+            !psx_in_device_service)
+            psx_devices_service_to_now();
+        return;
+    }
+    interp_charge_one_slow();
+}
+
+// Decoded form of an instruction word: the countdown slots its cycle step
+// clears (the registers of its role mask, r0 excluded; unused slots name
+// the "no register" slot 32, whose value the step puts back). Decoding
+// depends on the word only; the cache is indexed by pc and checked by word.
+struct InterpDecoded {
+    u32 insn;
+    u8 clear[4];
+};
+constexpr u32 k_decode_entries = 4096;
+
+static constexpr InterpDecoded decode_insn(u32 insn) {
+    InterpDecoded d{insn, {PSX_LD_NONE, PSX_LD_NONE, PSX_LD_NONE, PSX_LD_NONE}};
+    const u32 mask = psx_cyc_dep_res_mask(insn);
+    const u32 regs[4] = {mips_rs(insn), mips_rt(insn), mips_rd(insn), 31u};
+    for (u32 i = 0; i < 4; ++i)
+        if ((mask >> regs[i]) & 1u) d.clear[i] = static_cast<u8>(regs[i]);
+    return d;
+}
+
+struct InterpDecodeCache {
+    InterpDecoded e[k_decode_entries];
+    constexpr InterpDecodeCache() : e() {
+        for (InterpDecoded& d : e) d = decode_insn(0);
+    }
+};
+static InterpDecodeCache s_decode;
+
+static inline const InterpDecoded* decoded(u32 pc, u32 insn) {
+    InterpDecoded* d = &s_decode.e[(pc >> 2) & (k_decode_entries - 1u)];
+    if (INTERP_UNLIKELY(d->insn != insn)) *d = decode_insn(insn);
+    return d;
+}
+
+// The per-instruction step of the cycle model: the shadow's countdown
+// absorbs the cycle or one is charged, the named registers' countdowns are
+// cleared and the pending load is committed (making it the shadow).
+static inline void interp_cycle_step(CPUState* cpu, const InterpDecoded* d) {
+    u8* c = cpu->ld_countdown;
+    u8* cd = &c[cpu->ld_current & 31u];
     if (*cd)
         --*cd;
-    else if (!g_ls_replay_active)
+    else
         interp_charge_one();
-    psx_cu_clear_countdowns(cpu, mask & ~1u);
+    const u8 keep = c[PSX_LD_NONE];
+    c[d->clear[0]] = 0;
+    c[d->clear[1]] = 0;
+    c[d->clear[2]] = 0;
+    c[d->clear[3]] = 0;
+    c[PSX_LD_NONE] = keep;
     u8 p = cpu->ld_pending;
     if (INTERP_UNLIKELY(p > PSX_LD_NONE)) p = PSX_LD_NONE;
-    cpu->ld_countdown[p] = static_cast<u8>(cpu->ld_latency);
+    c[p] = static_cast<u8>(cpu->ld_latency);
     cpu->ld_last = p;
     cpu->ld_current = static_cast<u8>(cpu->ld_current | (p & 31u));
     cpu->ld_pending = PSX_LD_NONE;
+}
+
+// Instruction cache, skipped during a lockstep replay.
+static inline void interp_icache(CPUState* cpu, u32 pc) {
+    if (INTERP_UNLIKELY(g_ls_replay_active)) return;
+    const int active = g_psx_icache_active;
+    if (INTERP_UNLIKELY(active < 0))
+        psx_icache_fetch(cpu, pc);
+    else if (active > 0 && g_psx_icache_tv[(pc & 0xFFCu) >> 2] != pc)
+        psx_icache_fetch_miss(cpu, pc);
 }
 
 // ============================================================ site hooks
@@ -382,6 +434,13 @@ INTERP_COLD int backdrop_site(CPUState* cpu, const PsxInterpSiteHooks* h, u32 pc
            h->ws_backdrop_site(cpu, pc, insn);
 }
 
+// Precision tracking: every hook does nothing while tracking is inactive,
+// so the calls are skipped then.
+#define INTERP_PGXP(call)                          \
+    do {                                           \
+        if (INTERP_UNLIKELY(g_pgxp_active)) call;  \
+    } while (0)
+
 // ============================================================ pieces
 
 void exec_delay_slot(CPUState* cpu, u32 slot_pc) {
@@ -429,7 +488,7 @@ static int cop0_after_write(CPUState* cpu, u32 pc) {
     return cpu->pc != resume ? 1 : 0;
 }
 
-static int exec_cop0(CPUState* cpu, u32 pc, u32 insn, u32 cop0_value) {
+INTERP_HANDLER int exec_cop0(CPUState* cpu, u32 pc, u32 insn, u32 cop0_value) {
     u32 rs = mips_rs(insn), rt = mips_rt(insn), rd = mips_rd(insn);
     switch (rs) {
     case MIPS_COP_MF:
@@ -460,7 +519,7 @@ static int exec_cop0(CPUState* cpu, u32 pc, u32 insn, u32 cop0_value) {
     }
 }
 
-static int exec_cop2(CPUState* cpu, u32 pc, u32 insn) {
+INTERP_HANDLER int exec_cop2(CPUState* cpu, u32 pc, u32 insn) {
     u32 rs = mips_rs(insn), rt = mips_rt(insn), rd = mips_rd(insn);
     u32 v;
     switch (rs) {
@@ -493,13 +552,13 @@ static int exec_cop2(CPUState* cpu, u32 pc, u32 insn) {
         }
         return refuse(pc, insn, PSX_UNSUPPORTED_COP2);
     }
-    psx_pgxp_cop2(cpu, insn, v, 0);
+    INTERP_PGXP(psx_pgxp_cop2(cpu, insn, v, 0));
     return 0;
 }
 
 // The general-register loads (op 0x20-0x26), with their widescreen sites
 // and the kernel-region load delay.
-static int exec_load(CPUState* cpu, u32 pc, u32 insn, const PsxInterpSiteHooks* h) {
+INTERP_HANDLER int exec_load(CPUState* cpu, u32 pc, u32 insn, const PsxInterpSiteHooks* h) {
     u32* r = cpu->gpr;
     u32 op = mips_op(insn), rs = mips_rs(insn), rt = mips_rt(insn);
     u32 addr = r[rs] + mips_simm(insn);
@@ -536,12 +595,12 @@ static int exec_load(CPUState* cpu, u32 pc, u32 insn, const PsxInterpSiteHooks* 
     }
     r[rt] = v;
     r[0] = 0;
-    psx_pgxp_load(cpu, insn, addr, v);
+    INTERP_PGXP(psx_pgxp_load(cpu, insn, addr, v));
     if (delayed) ld_delay_pend_side(cpu, rt, old);
     return 0;
 }
 
-static int exec_store(CPUState* cpu, u32 pc, u32 insn, const PsxInterpSiteHooks* h) {
+INTERP_HANDLER int exec_store(CPUState* cpu, u32 pc, u32 insn, const PsxInterpSiteHooks* h) {
     u32 op = mips_op(insn);
     u32 addr = cpu->gpr[mips_rs(insn)] + mips_simm(insn);
     u32 v = cpu->gpr[mips_rt(insn)];
@@ -571,7 +630,7 @@ static int exec_store(CPUState* cpu, u32 pc, u32 insn, const PsxInterpSiteHooks*
         cpu->write_word(addr & ~3u, psx_swr_merge(cpu->read_word(addr & ~3u), v, addr & 3u));
         break;
     }
-    psx_pgxp_store(cpu, insn, addr, v);
+    INTERP_PGXP(psx_pgxp_store(cpu, insn, addr, v));
     return 0;
 }
 
@@ -579,20 +638,15 @@ static int exec_store(CPUState* cpu, u32 pc, u32 insn, const PsxInterpSiteHooks*
 static inline void alu_set(CPUState* cpu, u32 insn, u32 dst, u32 v, u32 a, u32 b) {
     cpu->gpr[dst] = v;
     cpu->gpr[0] = 0;
-    psx_pgxp_alu(cpu, insn, v, a, b);
+    INTERP_PGXP(psx_pgxp_alu(cpu, insn, v, a, b));
 }
 
-static int exec_special(CPUState* cpu, u32 pc, u32 insn, u32* next_pc, const PsxInterpSiteHooks* h) {
+// The SPECIAL functions other than the ALU and shift operations.
+INTERP_HANDLER int exec_special_other(CPUState* cpu, u32 pc, u32 insn, u32* next_pc) {
     u32* r = cpu->gpr;
-    u32 rs = mips_rs(insn), rt = mips_rt(insn), rd = mips_rd(insn);
-    u32 a = r[rs], b = r[rt];
+    const u32 rd = mips_rd(insn);
+    const u32 a = r[mips_rs(insn)], b = r[mips_rt(insn)];
     switch (mips_funct(insn)) {
-    case MIPS_FN_SLL: alu_set(cpu, insn, rd, b << mips_sa(insn), b, mips_sa(insn)); return 0;
-    case MIPS_FN_SRL: alu_set(cpu, insn, rd, b >> mips_sa(insn), b, mips_sa(insn)); return 0;
-    case MIPS_FN_SRA: alu_set(cpu, insn, rd, psx_sra(b, mips_sa(insn)), b, mips_sa(insn)); return 0;
-    case MIPS_FN_SLLV: alu_set(cpu, insn, rd, b << (a & 31u), b, a); return 0;
-    case MIPS_FN_SRLV: alu_set(cpu, insn, rd, b >> (a & 31u), b, a); return 0;
-    case MIPS_FN_SRAV: alu_set(cpu, insn, rd, psx_sra(b, a), b, a); return 0;
     case MIPS_FN_JR:
         if (a & 3u) return raise_address_error(cpu, pc, a, k_exc_adel);
         if (run_slot(cpu, pc)) return 1;
@@ -621,62 +675,29 @@ static int exec_special(CPUState* cpu, u32 pc, u32 insn, u32* next_pc, const Psx
         return 0;
     case MIPS_FN_MTHI:
         cpu->hi = a;
-        psx_pgxp_alu(cpu, insn, a, a, 0);
+        INTERP_PGXP(psx_pgxp_alu(cpu, insn, a, a, 0));
         return 0;
     case MIPS_FN_MTLO:
         cpu->lo = a;
-        psx_pgxp_alu(cpu, insn, a, a, 0);
+        INTERP_PGXP(psx_pgxp_alu(cpu, insn, a, a, 0));
         return 0;
-    case MIPS_FN_MULT: {
-        PsxHiLo p = psx_mult(a, b);
-        cpu->hi = p.hi;
-        cpu->lo = p.lo;
-        psx_pgxp_muldiv(cpu, insn, p.hi, p.lo, a, b);
-        psx_muldiv_set(cpu, psx_mult_latency_s(static_cast<i32>(a)));
-        return 0;
-    }
+    case MIPS_FN_MULT:
     case MIPS_FN_MULTU: {
-        PsxHiLo p = psx_multu(a, b);
+        const int is_signed = mips_funct(insn) == MIPS_FN_MULT;
+        const PsxHiLo p = is_signed ? psx_mult(a, b) : psx_multu(a, b);
         cpu->hi = p.hi;
         cpu->lo = p.lo;
-        psx_pgxp_muldiv(cpu, insn, p.hi, p.lo, a, b);
-        psx_muldiv_set(cpu, psx_mult_latency_u(a));
+        INTERP_PGXP(psx_pgxp_muldiv(cpu, insn, p.hi, p.lo, a, b));
+        psx_muldiv_set(cpu, is_signed ? psx_mult_latency_s(static_cast<i32>(a)) : psx_mult_latency_u(a));
         return 0;
     }
     case MIPS_FN_DIV:
     case MIPS_FN_DIVU: {
-        PsxHiLo p = mips_funct(insn) == MIPS_FN_DIV ? psx_div(a, b) : psx_divu(a, b);
+        const PsxHiLo p = mips_funct(insn) == MIPS_FN_DIV ? psx_div(a, b) : psx_divu(a, b);
         cpu->hi = p.hi;
         cpu->lo = p.lo;
-        psx_pgxp_muldiv(cpu, insn, p.hi, p.lo, a, b);
+        INTERP_PGXP(psx_pgxp_muldiv(cpu, insn, p.hi, p.lo, a, b));
         psx_muldiv_set(cpu, PSX_DIV_LATENCY);
-        return 0;
-    }
-    case MIPS_FN_ADD:
-    case MIPS_FN_ADDU: alu_set(cpu, insn, rd, a + b, a, b); return 0;
-    case MIPS_FN_SUB:
-    case MIPS_FN_SUBU:
-        if (INTERP_UNLIKELY(h != nullptr) && rs == 0 && h->ws_is_cull_negsub_site && h->ws_x_margin &&
-            h->ws_is_cull_negsub_site(pc)) {
-            alu_set(cpu, insn, rd, 0u - (b + static_cast<u32>(h->ws_x_margin())), a, b);
-            return 0;
-        }
-        alu_set(cpu, insn, rd, a - b, a, b);
-        return 0;
-    case MIPS_FN_AND: alu_set(cpu, insn, rd, a & b, a, b); return 0;
-    case MIPS_FN_OR: alu_set(cpu, insn, rd, a | b, a, b); return 0;
-    case MIPS_FN_XOR: alu_set(cpu, insn, rd, a ^ b, a, b); return 0;
-    case MIPS_FN_NOR: alu_set(cpu, insn, rd, ~(a | b), a, b); return 0;
-    case MIPS_FN_SLT: {
-        u32 v = psx_slt(a, b);
-        if (INTERP_UNLIKELY(h != nullptr)) v = ws_slt(cpu, h, pc, insn, a, b, v, 1);
-        alu_set(cpu, insn, rd, v, a, b);
-        return 0;
-    }
-    case MIPS_FN_SLTU: {
-        u32 v = psx_sltu(a, b);
-        if (INTERP_UNLIKELY(h != nullptr)) v = ws_slt(cpu, h, pc, insn, a, b, v, 0);
-        alu_set(cpu, insn, rd, v, a, b);
         return 0;
     }
     default:
@@ -685,7 +706,7 @@ static int exec_special(CPUState* cpu, u32 pc, u32 insn, u32* next_pc, const Psx
     }
 }
 
-static int exec_regimm(CPUState* cpu, u32 pc, u32 insn, const PsxInterpSiteHooks* h) {
+INTERP_HANDLER int exec_regimm(CPUState* cpu, u32 pc, u32 insn, const PsxInterpSiteHooks* h) {
     u32 rt = mips_rt(insn);
     if (rt != MIPS_RI_BLTZ && rt != MIPS_RI_BGEZ && rt != MIPS_RI_BLTZAL && rt != MIPS_RI_BGEZAL)
         return refuse(pc, insn, PSX_UNSUPPORTED_REGIMM);
@@ -706,21 +727,165 @@ static int exec_regimm(CPUState* cpu, u32 pc, u32 insn, const PsxInterpSiteHooks
     return conditional_branch(cpu, pc, insn, taken);
 }
 
+INTERP_HANDLER int exec_jump(CPUState* cpu, u32 pc, u32 insn, u32* next_pc) {
+    const u32 target = mips_jump_target(pc, insn);
+    if (mips_op(insn) == MIPS_OP_JAL) {
+        cpu->gpr[31] = pc + 8u;
+        if (run_slot(cpu, pc)) return 1;
+        return interp_call_handle(cpu, pc, target, 0, 31, next_pc);
+    }
+    if (run_slot(cpu, pc)) return 1;
+    cpu->pc = target;
+    return 1;
+}
+
+// BEQ, BNE, BLEZ, BGTZ.
+INTERP_HANDLER int exec_branch(CPUState* cpu, u32 pc, u32 insn) {
+    const u32 op = mips_op(insn);
+    const u32 a = cpu->gpr[mips_rs(insn)];
+    int taken;
+    if (op <= MIPS_OP_BNE)
+        taken = (a == cpu->gpr[mips_rt(insn)]) == (op == MIPS_OP_BEQ);
+    else
+        taken = (static_cast<i32>(a) <= 0) == (op == MIPS_OP_BLEZ);
+    if (const PsxInterpSiteHooks* h = g_interp_site_hooks) taken = ws_branch(h, pc, insn, a, taken);
+    return conditional_branch(cpu, pc, insn, taken);
+}
+
+// The rare steps before an instruction: the kernel-region load delay's
+// commit side, the mod instruction hook and the draw-distance clamp.
+INTERP_COLD void exec_prologue_rare(CPUState* cpu, u32 pc, u32 insn) {
+    if (s_ld_pend_armed) ld_delay_commit_side(cpu, insn);
+    if (g_psx_mod_instruction_hooks != 0) psx_mod_instruction_hook(cpu, pc);
+    const PsxInterpSiteHooks* h = g_interp_site_hooks;
+    if (h && h->draw_distance_clamp_find) draw_distance_clamp(cpu, h, pc, insn);
+}
+
+// MFC0/CFC0 read their register before the fetch and the step, which can
+// service devices.
+INTERP_HANDLER int exec_cop0_instruction(CPUState* cpu, u32 pc, u32 insn) {
+    const u32 cop0_value = cpu->cop0[mips_rd(insn)];
+    interp_icache(cpu, pc);
+    interp_cycle_step(cpu, decoded(pc, insn));
+    return exec_cop0(cpu, pc, insn, cop0_value);
+}
+
 // ============================================================ one instruction
 
-int exec_one_fetched(CPUState* cpu, u32 pc, u32 insn, u32* next_pc) {
-    u32* r = cpu->gpr;
-    const u32 op = mips_op(insn);
-    const PsxInterpSiteHooks* h = g_interp_site_hooks;
+// Dispatch index: the primary opcode, or 64 + funct for SPECIAL.
+constexpr u32 k_special_base = 64;
+constexpr u32 dispatch_kind(u32 insn) {
+    return mips_op(insn) != MIPS_OP_SPECIAL ? mips_op(insn) : k_special_base + mips_funct(insn);
+}
 
-    // Kernel-region load delay, commit side.
-    if (INTERP_UNLIKELY(s_ld_pend_armed)) ld_delay_commit_side(cpu, insn);
-    if (INTERP_UNLIKELY(g_psx_mod_instruction_hooks != 0)) psx_mod_instruction_hook(cpu, pc);
-    if (INTERP_UNLIKELY(h != nullptr) && h->draw_distance_clamp_find) draw_distance_clamp(cpu, h, pc, insn);
+// The plain result of an ALU or shift instruction: its destination, value
+// and the two operands the precision tracking is told.
+struct AluResult {
+    u32 dst, v, op1, op2;
+};
 
-    // Executed-code marking.
+// 1 when kind is an ALU or shift instruction, with its plain result.
+static inline __attribute__((always_inline)) int plain_alu(u32 kind, u32 insn, u32 a, u32 b, AluResult* o) {
+    const u32 rd = mips_rd(insn), rt = mips_rt(insn), sa = mips_sa(insn);
+    const u32 simm = mips_simm(insn), zimm = mips_imm(insn);
+    switch (kind) {
+    case k_special_base + MIPS_FN_SLL: *o = {rd, b << sa, b, sa}; return 1;
+    case k_special_base + MIPS_FN_SRL: *o = {rd, b >> sa, b, sa}; return 1;
+    case k_special_base + MIPS_FN_SRA: *o = {rd, psx_sra(b, sa), b, sa}; return 1;
+    case k_special_base + MIPS_FN_SLLV: *o = {rd, b << (a & 31u), b, a}; return 1;
+    case k_special_base + MIPS_FN_SRLV: *o = {rd, b >> (a & 31u), b, a}; return 1;
+    case k_special_base + MIPS_FN_SRAV: *o = {rd, psx_sra(b, a), b, a}; return 1;
+    case k_special_base + MIPS_FN_ADD:  // no overflow trap
+    case k_special_base + MIPS_FN_ADDU: *o = {rd, a + b, a, b}; return 1;
+    case k_special_base + MIPS_FN_SUB:  // no overflow trap
+    case k_special_base + MIPS_FN_SUBU: *o = {rd, a - b, a, b}; return 1;
+    case k_special_base + MIPS_FN_AND: *o = {rd, a & b, a, b}; return 1;
+    case k_special_base + MIPS_FN_OR: *o = {rd, a | b, a, b}; return 1;
+    case k_special_base + MIPS_FN_XOR: *o = {rd, a ^ b, a, b}; return 1;
+    case k_special_base + MIPS_FN_NOR: *o = {rd, ~(a | b), a, b}; return 1;
+    case k_special_base + MIPS_FN_SLT: *o = {rd, psx_slt(a, b), a, b}; return 1;
+    case k_special_base + MIPS_FN_SLTU: *o = {rd, psx_sltu(a, b), a, b}; return 1;
+    case MIPS_OP_ADDI:  // no overflow trap
+    case MIPS_OP_ADDIU: *o = {rt, a + simm, a, simm}; return 1;
+    case MIPS_OP_SLTI: *o = {rt, psx_slt(a, simm), a, simm}; return 1;
+    case MIPS_OP_SLTIU: *o = {rt, psx_sltu(a, simm), a, simm}; return 1;
+    case MIPS_OP_ANDI: *o = {rt, a & zimm, a, zimm}; return 1;
+    case MIPS_OP_ORI: *o = {rt, a | zimm, a, zimm}; return 1;
+    case MIPS_OP_XORI: *o = {rt, a ^ zimm, a, zimm}; return 1;
+    case MIPS_OP_LUI: *o = {rt, zimm << 16, a, zimm}; return 1;
+    default: return 0;
+    }
+}
+
+// The widescreen sites of the ALU instructions replace the plain value.
+INTERP_COLD void ws_alu(CPUState* cpu, const PsxInterpSiteHooks* h, u32 pc, u32 kind, u32 insn, u32 a, u32 b,
+                        AluResult* o) {
+    switch (kind) {
+    case MIPS_OP_ADDI: o->v = ws_addi(h, pc, insn, a, 0); break;
+    case MIPS_OP_ADDIU: o->v = ws_addi(h, pc, insn, a, 1); break;
+    case MIPS_OP_SLTI: o->v = ws_slti(cpu, h, pc, insn, a, o->v); break;
+    case MIPS_OP_SLTIU: o->v = ws_sltiu(h, pc, insn, a, o->v); break;
+    case MIPS_OP_ORI: o->v = ws_ori(h, pc, insn, o->v); break;
+    case MIPS_OP_LUI: o->v = ws_lui(h, pc, insn, o->v); break;
+    case k_special_base + MIPS_FN_SLT: o->v = ws_slt(cpu, h, pc, insn, a, b, o->v, 1); break;
+    case k_special_base + MIPS_FN_SLTU: o->v = ws_slt(cpu, h, pc, insn, a, b, o->v, 0); break;
+    case k_special_base + MIPS_FN_SUB:
+    case k_special_base + MIPS_FN_SUBU:
+        if (mips_rs(insn) == 0 && h->ws_is_cull_negsub_site && h->ws_x_margin && h->ws_is_cull_negsub_site(pc))
+            o->v = 0u - (b + static_cast<u32>(h->ws_x_margin()));
+        break;
+    default: break;
+    }
+}
+
+// LWC2 and SWC2.
+INTERP_HANDLER int exec_cop2_memory(CPUState* cpu, u32 pc, u32 insn) {
+    const u32 addr = cpu->gpr[mips_rs(insn)] + mips_simm(insn);
+    const u32 rt = mips_rt(insn);
+    psx_gte_stall(cpu);
+    u32 v;
+    if (mips_op(insn) == MIPS_OP_LWC2) {
+        v = psx_cyc_lwc2_read(cpu, addr);
+        gte_write_data(cpu, rt, v);
+    } else {
+        g_debug_last_store_pc = pc;
+        v = gte_read_data(cpu, rt);
+        cpu->write_word(addr, v);
+        gte_precision_store_word(addr, rt);
+    }
+    INTERP_PGXP(psx_pgxp_cop2(cpu, insn, v, addr));
+    return 0;
+}
+
+// Every instruction other than the ALU, shifts, loads and COP0, after its
+// cycle step.
+INTERP_HANDLER int exec_after_step(CPUState* cpu, u32 pc, u32 insn, u32* next_pc, u32 kind) {
+    switch (kind) {
+    case MIPS_OP_REGIMM: return exec_regimm(cpu, pc, insn, g_interp_site_hooks);
+    case MIPS_OP_J:
+    case MIPS_OP_JAL: return exec_jump(cpu, pc, insn, next_pc);
+    case MIPS_OP_BEQ:
+    case MIPS_OP_BNE:
+    case MIPS_OP_BLEZ:
+    case MIPS_OP_BGTZ: return exec_branch(cpu, pc, insn);
+    case MIPS_OP_COP2: return exec_cop2(cpu, pc, insn);
+    case MIPS_OP_SB:
+    case MIPS_OP_SH:
+    case MIPS_OP_SWL:
+    case MIPS_OP_SW:
+    case MIPS_OP_SWR: return exec_store(cpu, pc, insn, g_interp_site_hooks);
+    case MIPS_OP_LWC2:
+    case MIPS_OP_SWC2: return exec_cop2_memory(cpu, pc, insn);
+    default:
+        if (kind >= k_special_base) return exec_special_other(cpu, pc, insn, next_pc);
+        return refuse(pc, insn, PSX_UNSUPPORTED_PRIMARY);
+    }
+}
+
+// Executed-code marking.
+static inline void mark_executed(u32 pc) {
     const u32 phys = pc & k_phys_mask;
-    if (!(pc & 3u) && phys < g_psx_ram_size) {
+    if (INTERP_LIKELY(!(pc & 3u) && phys < g_psx_ram_size)) {
         u32* word = &g_dirty_ram_exec_pc_bitmap[phys >> 7];
         const u32 bit = 1u << ((pc >> 2) & 31u);
         if (INTERP_UNLIKELY(!(*word & bit))) {
@@ -728,127 +893,93 @@ int exec_one_fetched(CPUState* cpu, u32 pc, u32 insn, u32* next_pc) {
             g_dirty_ram_exec_page_bitmap[phys >> 17] |= 1u << ((pc >> 12) & 31u);
         }
     }
+}
 
+// Every step of an instruction, in the order the model gives them.
+INTERP_HANDLER int exec_one_general(CPUState* cpu, u32 pc, u32 insn, u32* next_pc) {
+    if ((s_ld_pend_armed | g_psx_mod_instruction_hooks) != 0 || g_interp_site_hooks != nullptr)
+        exec_prologue_rare(cpu, pc, insn);
+    mark_executed(pc);
     *next_pc = pc + 4u;
-    // MFC0/CFC0 read their register before the fetch and the step can
-    // service devices.
-    u32 cop0_value = 0;
-    if (op == MIPS_OP_COP0) cop0_value = cpu->cop0[mips_rd(insn)];
+    const u32 op = mips_op(insn);
+    if (op == MIPS_OP_COP0) return exec_cop0_instruction(cpu, pc, insn);
+    interp_icache(cpu, pc);
+    // Loads step inside their load helpers (their decoded form is cached
+    // too, so that the fast path takes them next time).
+    const InterpDecoded* d = decoded(pc, insn);
+    if (op - MIPS_OP_LB <= MIPS_OP_LWR - MIPS_OP_LB) return exec_load(cpu, pc, insn, g_interp_site_hooks);
+    interp_cycle_step(cpu, d);
 
-    // Instruction cache.
-    if (INTERP_LIKELY(!g_ls_replay_active)) {
-        const int active = g_psx_icache_active;
-        if (INTERP_UNLIKELY(active < 0))
-            psx_icache_fetch(cpu, pc);
-        else if (active > 0 && g_psx_icache_tv[(pc & 0xFFCu) >> 2] != pc)
-            psx_icache_fetch_miss(cpu, pc);
-    }
-
-    // Loads step inside their load helpers.
-    if (op >= MIPS_OP_LB && op <= MIPS_OP_LWR) return exec_load(cpu, pc, insn, h);
-    interp_cycle_step(cpu, psx_cyc_dep_res_mask(insn));
-
-    if (INTERP_UNLIKELY(h != nullptr) &&
-        (op == MIPS_OP_ADDI || op == MIPS_OP_ADDIU ||
-         (op == MIPS_OP_SPECIAL && (mips_funct(insn) == MIPS_FN_ADDU || mips_funct(insn) == MIPS_FN_OR))) &&
+    const u32 kind = dispatch_kind(insn);
+    const PsxInterpSiteHooks* h = g_interp_site_hooks;
+    if (h != nullptr &&
+        (kind == MIPS_OP_ADDI || kind == MIPS_OP_ADDIU || kind == k_special_base + MIPS_FN_ADDU ||
+         kind == k_special_base + MIPS_FN_OR) &&
         backdrop_site(cpu, h, pc, insn))
         return 0;
+    const u32 a = cpu->gpr[mips_rs(insn)], b = cpu->gpr[mips_rt(insn)];
+    AluResult o;
+    if (plain_alu(kind, insn, a, b, &o)) {
+        if (h != nullptr) ws_alu(cpu, h, pc, kind, insn, a, b, &o);
+        alu_set(cpu, insn, o.dst, o.v, o.op1, o.op2);
+        return 0;
+    }
+    return exec_after_step(cpu, pc, insn, next_pc, kind);
+}
 
-    const u32 rs = mips_rs(insn), rt = mips_rt(insn);
-    switch (op) {
-    case MIPS_OP_SPECIAL:
-        return exec_special(cpu, pc, insn, next_pc, h);
-    case MIPS_OP_REGIMM:
-        return exec_regimm(cpu, pc, insn, h);
-    case MIPS_OP_J: {
-        u32 target = mips_jump_target(pc, insn);
-        if (run_slot(cpu, pc)) return 1;
-        cpu->pc = target;
-        return 1;
+int exec_one_fetched(CPUState* cpu, u32 pc, u32 insn, u32* next_pc) {
+    // The common case needs no call before the instruction itself: nothing
+    // rare is pending or installed, the fetch hits the instruction cache
+    // (or the cache is off), the instruction's cycle commits without
+    // reaching the device service point, and its decoded form is cached.
+    // Everything else takes the general path, which runs the same steps.
+    const InterpDecoded* d = &s_decode.e[(pc >> 2) & (k_decode_entries - 1u)];
+    const int icache = g_psx_icache_active;
+    const u32 batch = g_psx_cyc_batch;
+    const u64 commit_to = psx_cycle_count + batch + 1u;
+    const int rare = s_ld_pend_armed | g_psx_mod_instruction_hooks | g_ls_replay_active | g_pgxp_active |
+                     g_event_step_conservative;
+    if (INTERP_UNLIKELY(rare != 0 || icache < 0 || g_interp_site_hooks != nullptr || g_psx_gcs_recip_q16 != PSX_GCS_ONE ||
+                        g_psx_cycle_fast_limit != 0 || commit_to >= psx_next_service_cycle || d->insn != insn ||
+                        mips_op(insn) == MIPS_OP_COP0 ||
+                        (icache != 0 && g_psx_icache_tv[(pc & 0xFFCu) >> 2] != pc)))
+        return exec_one_general(cpu, pc, insn, next_pc);
+
+    mark_executed(pc);
+    *next_pc = pc + 4u;
+    const u32 op = mips_op(insn);
+    if (op - MIPS_OP_LB <= MIPS_OP_LWR - MIPS_OP_LB) return exec_load(cpu, pc, insn, nullptr);
+
+    // The cycle step, with the one-cycle charge as a plain commit.
+    u8* c = cpu->ld_countdown;
+    u8* cd = &c[cpu->ld_current & 31u];
+    if (*cd) {
+        --*cd;
+    } else {
+        psx_cycle_count = commit_to;
+        g_psx_cyc_batch = 0;
+        g_psx_cyc_batch_limit = 0;
     }
-    case MIPS_OP_JAL: {
-        u32 target = mips_jump_target(pc, insn);
-        r[31] = pc + 8u;
-        if (run_slot(cpu, pc)) return 1;
-        return interp_call_handle(cpu, pc, target, 0, 31, next_pc);
-    }
-    case MIPS_OP_BEQ:
-    case MIPS_OP_BNE: {
-        int taken = (r[rs] == r[rt]) == (op == MIPS_OP_BEQ);
-        if (INTERP_UNLIKELY(h != nullptr)) taken = ws_branch(h, pc, insn, r[rs], taken);
-        return conditional_branch(cpu, pc, insn, taken);
-    }
-    case MIPS_OP_BLEZ:
-    case MIPS_OP_BGTZ: {
-        int taken = (static_cast<i32>(r[rs]) <= 0) == (op == MIPS_OP_BLEZ);
-        if (INTERP_UNLIKELY(h != nullptr)) taken = ws_branch(h, pc, insn, r[rs], taken);
-        return conditional_branch(cpu, pc, insn, taken);
-    }
-    case MIPS_OP_ADDI:
-    case MIPS_OP_ADDIU: {
-        u32 a = r[rs];
-        u32 v = INTERP_UNLIKELY(h != nullptr) ? ws_addi(h, pc, insn, a, op == MIPS_OP_ADDIU) : a + mips_simm(insn);
-        alu_set(cpu, insn, rt, v, a, mips_simm(insn));
+    const u8 keep = c[PSX_LD_NONE];
+    c[d->clear[0]] = 0;
+    c[d->clear[1]] = 0;
+    c[d->clear[2]] = 0;
+    c[d->clear[3]] = 0;
+    c[PSX_LD_NONE] = keep;
+    u8 p = cpu->ld_pending;
+    if (INTERP_UNLIKELY(p > PSX_LD_NONE)) p = PSX_LD_NONE;
+    c[p] = static_cast<u8>(cpu->ld_latency);
+    cpu->ld_last = p;
+    cpu->ld_current = static_cast<u8>(cpu->ld_current | (p & 31u));
+    cpu->ld_pending = PSX_LD_NONE;
+
+    const u32 kind = dispatch_kind(insn);
+    u32* r = cpu->gpr;
+    AluResult o;
+    if (plain_alu(kind, insn, r[mips_rs(insn)], r[mips_rt(insn)], &o)) {
+        r[o.dst] = o.v;
+        r[0] = 0;
         return 0;
     }
-    case MIPS_OP_SLTI: {
-        u32 a = r[rs];
-        u32 v = psx_slt(a, mips_simm(insn));
-        if (INTERP_UNLIKELY(h != nullptr)) v = ws_slti(cpu, h, pc, insn, a, v);
-        alu_set(cpu, insn, rt, v, a, mips_simm(insn));
-        return 0;
-    }
-    case MIPS_OP_SLTIU: {
-        u32 a = r[rs];
-        u32 v = psx_sltu(a, mips_simm(insn));
-        if (INTERP_UNLIKELY(h != nullptr)) v = ws_sltiu(h, pc, insn, a, v);
-        alu_set(cpu, insn, rt, v, a, mips_simm(insn));
-        return 0;
-    }
-    case MIPS_OP_ANDI: alu_set(cpu, insn, rt, r[rs] & mips_imm(insn), r[rs], mips_imm(insn)); return 0;
-    case MIPS_OP_ORI: {
-        u32 a = r[rs];
-        u32 v = a | mips_imm(insn);
-        if (INTERP_UNLIKELY(h != nullptr)) v = ws_ori(h, pc, insn, v);
-        alu_set(cpu, insn, rt, v, a, mips_imm(insn));
-        return 0;
-    }
-    case MIPS_OP_XORI: alu_set(cpu, insn, rt, r[rs] ^ mips_imm(insn), r[rs], mips_imm(insn)); return 0;
-    case MIPS_OP_LUI: {
-        u32 v = mips_imm(insn) << 16;
-        if (INTERP_UNLIKELY(h != nullptr)) v = ws_lui(h, pc, insn, v);
-        alu_set(cpu, insn, rt, v, r[rs], mips_imm(insn));
-        return 0;
-    }
-    case MIPS_OP_COP0:
-        return exec_cop0(cpu, pc, insn, cop0_value);
-    case MIPS_OP_COP2:
-        return exec_cop2(cpu, pc, insn);
-    case MIPS_OP_SB:
-    case MIPS_OP_SH:
-    case MIPS_OP_SWL:
-    case MIPS_OP_SW:
-    case MIPS_OP_SWR:
-        return exec_store(cpu, pc, insn, h);
-    case MIPS_OP_LWC2: {
-        u32 addr = r[rs] + mips_simm(insn);
-        psx_gte_stall(cpu);
-        u32 v = psx_cyc_lwc2_read(cpu, addr);
-        gte_write_data(cpu, rt, v);
-        psx_pgxp_cop2(cpu, insn, v, addr);
-        return 0;
-    }
-    case MIPS_OP_SWC2: {
-        u32 addr = r[rs] + mips_simm(insn);
-        psx_gte_stall(cpu);
-        g_debug_last_store_pc = pc;
-        u32 v = gte_read_data(cpu, rt);
-        cpu->write_word(addr, v);
-        gte_precision_store_word(addr, rt);
-        psx_pgxp_cop2(cpu, insn, v, addr);
-        return 0;
-    }
-    default:
-        return refuse(pc, insn, PSX_UNSUPPORTED_PRIMARY);
-    }
+    return exec_after_step(cpu, pc, insn, next_pc, kind);
 }

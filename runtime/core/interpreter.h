@@ -3,7 +3,10 @@
 // It charges the same cycles as compiled code, calls the same hooks, and
 // models load delay slots exactly for code in kernel RAM and the BIOS ROM.
 #pragma once
+#include <cstring>
+
 #include "runtime/core/cpu_state.h"
+#include "runtime/core/memory.h"
 
 // ---------------------------------------------------------------- report
 // Unsupported-instruction report, shared with the dirty-RAM dispatch and
@@ -38,7 +41,21 @@ void exec_delay_slot(CPUState* cpu, u32 slot_pc);
 // folded; the scratchpad and the BIOS ROM are read from their arrays and
 // every other address gives 0. No cycles, no MMIO; addr is word aligned
 // (the low two bits are ignored). Never reads outside the guest arrays.
-u32 fetch_word(u32 addr);
+inline u32 fetch_word(u32 addr) {
+    const u32 phys = addr & 0x1FFFFFFCu;
+    const u8* src;
+    if (phys < 0x800000u)
+        src = g_psx_ram + (phys & g_psx_ram_mask);
+    else if ((phys & ~(PSX_SCRATCH_SIZE - 1u)) == 0x1F800000u)
+        src = scratchpad + (phys & (PSX_SCRATCH_SIZE - 1u));
+    else if ((phys & 0x1FF80000u) == 0x1FC00000u)
+        src = bios_rom + (phys & (PSX_ROM_SIZE - 1u));
+    else
+        return 0;
+    u32 w;
+    std::memcpy(&w, src, sizeof w);
+    return w;
+}
 // 1 when word plausibly encodes an instruction the interpreter runs.
 int dirty_ram_word_looks_decodable(u32 word);
 

@@ -119,23 +119,21 @@ inline constexpr u8 special_roles[64] = {
     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,                                            // 30-3F
 };
 
-// Role byte of an instruction.
+// Role byte of an instruction (written without branches: the interpreter
+// builds a mask for every instruction it runs).
 constexpr u32 mips_roles(u32 insn) {
-    u32 op = mips_op(insn);
-    if (op == MIPS_OP_SPECIAL) return special_roles[mips_funct(insn)];
-    if (op == MIPS_OP_REGIMM) return (mips_rt(insn) & 0x1Eu) == 0x10u ? (MIPS_ROLE_RS | MIPS_ROLE_R31) : MIPS_ROLE_RS;
-    return op_roles[op];
+    const u32 op = mips_op(insn);
+    const u32 table = op == MIPS_OP_SPECIAL ? special_roles[mips_funct(insn)] : op_roles[op];
+    const u32 links = static_cast<u32>(op == MIPS_OP_REGIMM) & static_cast<u32>((mips_rt(insn) & 0x1Eu) == 0x10u);
+    return table | (links << 3);
 }
 
 // The register mask of the per-instruction cycle step: bit n for every
 // register the role byte names, r0 removed.
 constexpr u32 psx_cyc_dep_res_mask(u32 insn) {
-    u32 roles = mips_roles(insn);
-    u32 mask = 0;
-    if (roles & MIPS_ROLE_RS) mask |= 1u << mips_rs(insn);
-    if (roles & MIPS_ROLE_RT) mask |= 1u << mips_rt(insn);
-    if (roles & MIPS_ROLE_RD) mask |= 1u << mips_rd(insn);
-    if (roles & MIPS_ROLE_R31) mask |= 1u << 31;
+    const u32 roles = mips_roles(insn);
+    const u32 mask = ((roles & 1u) << mips_rs(insn)) | (((roles >> 1) & 1u) << mips_rt(insn)) |
+                     (((roles >> 2) & 1u) << mips_rd(insn)) | (((roles >> 3) & 1u) << 31);
     return mask & ~1u;
 }
 

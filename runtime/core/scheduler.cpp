@@ -8,6 +8,7 @@
 #include "platform/env.h"
 #include "runtime/bios/bios_dispatch.h"
 #include "runtime/core/cycles.h"
+#include "runtime/core/dirty_ram.h"
 #include "runtime/core/guest_threads.h"
 #include "runtime/core/scheduler_services.h"
 #include "runtime/devices/interrupts.h"
@@ -51,6 +52,7 @@ static void sched_escape_ring_append(u32 from, u32 to, u32 pc, u32 ra, u32 sp) {
 
 // Undoes what host frames abandoned by a long jump left behind.
 static void sched_reset_after_escape() {
+    dirty_ram_reset_after_escape();
     psx_snapshot_host_call_reset();
     ModFunctionEntryContext zero{};
     mod_runtime_function_entry_context_restore(&zero);

@@ -23,7 +23,13 @@ static void dispatch_loop(CPUState* cpu, u32 link) {
     ++g_psx_dispatch_depth;
     for (;;) {
         u32 pc = cpu->pc;
-        if (pc == 0 || g_psx_call_bail) break;
+        if (g_psx_call_bail) {
+            // Every nested level returns; the outermost one resumes at pc.
+            if (g_psx_dispatch_depth > 1) break;
+            g_psx_call_bail = 0;
+            continue;
+        }
+        if (pc == 0) break;
         if (link != 0 && pc == link) {
             cpu->pc = 0;
             break;

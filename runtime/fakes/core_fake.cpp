@@ -32,3 +32,4 @@ void psx_pgxp_store(CPUState*, u32, u32, u32) {}
 void psx_pgxp_cop2(CPUState*, u32, u32, u32) {}
 void psx_pgxp_muldiv(CPUState*, u32, u32, u32, u32, u32) {}
 void pgxp_invalidate_word(u32) {}
+int g_pgxp_active = 0;

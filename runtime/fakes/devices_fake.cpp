@@ -103,7 +103,7 @@ void psx_irq_refresh_cause_ip2() {
 }
 void psx_irq_set_cause_ptr(u32* cause) { s_cause = cause; }
 void psx_irq_arm_compiled_resume_pc(u32 pc) { fake_log_note("irq_arm_resume", pc, 0); }
-int psx_exception_active() { return 0; }
+int psx_exception_active() { return in_exception; }
 void interrupts_service_scheduled_events() {}
 u32 interrupts_cycles_to_vblank() { return device_cycles_to_event(FAKE_VBLANK); }
 void interrupts_advance_cycles(u32 cycles) { device_advance(FAKE_VBLANK, cycles); }

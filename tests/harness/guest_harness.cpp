@@ -9,6 +9,10 @@
 #include "runtime/bios/bios_dispatch.h"
 #include "runtime/core/code_integrity.h"
 #include "runtime/core/cycles.h"
+#include "runtime/core/dirty_ram.h"
+#include "runtime/core/icache.h"
+#include "runtime/core/interp_calls.h"
+#include "runtime/core/traps.h"
 #include "runtime/core/memory.h"
 #include "runtime/core/mmio.h"
 #include "runtime/core/scheduler.h"
@@ -90,6 +94,7 @@ GuestHarness::GuestHarness() {
     psx_ram_reset_size_request();
     memory_init_with_rom(zero_rom.data(), PSX_ROM_SIZE);
     psx_cycles_reset_for_boot();
+    psx_icache_reset();
     dirty_ram_reset_for_boot();
     psx_dispatch_tables_install(nullptr);
     fake_devices_reset();
@@ -97,6 +102,9 @@ GuestHarness::GuestHarness() {
     fake_log_clear();
     g_psx_dispatch_depth = 0;
     g_psx_call_bail = 0;
+    dirty_ram_dispatch_reset();
+    interp_calls_reset();
+    traps_reset();
     psx_cpu_init(&cpu_);
     cpu_.gpr[PSX_REG_SP] = kStackTop;
     cpu_.pc = 0;
@@ -166,6 +174,7 @@ RunReport GuestHarness::run(u32 pc) {
     fake_fatal_set_handler(&HarnessHooks::fatal, nullptr);
     fake_mmio_set_trace_hook(&HarnessHooks::mmio, nullptr);
     start_cycles_ = psx_get_cycle_count();
+    const u64 start_insns = g_dirty_ram_insns_run;
 
     int jumped = setjmp(s_run_jmp);
     if (jumped == 0) {
@@ -176,6 +185,8 @@ RunReport GuestHarness::run(u32 pc) {
         // Frames abandoned by the long jump leave the dispatcher's nesting
         // state behind, as an escape to the scheduler would.
         g_psx_dispatch_depth = 0;
+        g_psx_call_bail = 0;
+        dirty_ram_reset_after_escape();
         g_psx_cyc_bb_defer = 0;
         psx_cyc_batch_flush_g();
     }
@@ -185,6 +196,7 @@ RunReport GuestHarness::run(u32 pc) {
     fake_fatal_set_handler(nullptr, nullptr);
     fake_mmio_set_trace_hook(nullptr, nullptr);
     report_->cycles = psx_get_cycle_count() - start_cycles_;
+    report_->interpreted = g_dirty_ram_insns_run - start_insns;
     for (u32 i = 0; i < g_psx_ram_size; ++i)
         if (g_psx_ram[i] != s_ram_before[i]) report_->ram_diff.push_back({0x80000000u | i, s_ram_before[i], g_psx_ram[i]});
     for (u32 i = 0; i < PSX_SCRATCH_SIZE; ++i)
@@ -214,6 +226,33 @@ u32 GuestHarness::fixture_symbol(const std::string& sym_file, const std::string&
     throw std::runtime_error("symbol " + symbol + " not in " + path);
 }
 
+static const PsxDispatchRow k_no_rows[1] = {};
+static const u16 k_no_index[1] = {};
+static const u32 k_no_ranges[2] = {};
+const PsxDispatchTables k_no_compiled_code = {k_no_rows, 0, k_no_index, 0, 0, k_no_ranges, 0};
+
+static ProgramEnd run_program(u32 load_addr, const std::vector<u8>& image, u32 entry,
+                              const PsxDispatchTables& tables, const std::vector<u32>& args) {
+    GuestHarness h;
+    h.load_text(load_addr, image);
+    h.use_tables(&tables);
+    ProgramEnd end;
+    end.report = h.call(entry, args);
+    end.ram.assign(g_psx_ram, g_psx_ram + g_psx_ram_size);
+    std::memcpy(end.gpr, h.cpu().gpr, sizeof end.gpr);
+    end.hi = h.cpu().hi;
+    end.lo = h.cpu().lo;
+    return end;
+}
+
+ComparedRuns run_interpreted_and_compiled(u32 load_addr, const std::vector<u8>& image, u32 entry,
+                                          const PsxDispatchTables& tables, std::vector<u32> args) {
+    ComparedRuns runs;
+    runs.interpreted = run_program(load_addr, image, entry, k_no_compiled_code, args);
+    runs.compiled = run_program(load_addr, image, entry, tables, args);
+    return runs;
+}
+
 std::vector<std::string> rows_not_resumed(GuestHarness& h, const PsxDispatchTables& tables) {
     std::vector<std::string> missed;
     h.use_tables(&tables);
@@ -223,7 +262,7 @@ std::vector<std::string> rows_not_resumed(GuestHarness& h, const PsxDispatchTabl
         const u32 marker = 0xFFFFFFFCu;
         g_psx_last_fn_entry = marker;
         h.cpu().gpr[PSX_REG_RA] = GuestHarness::kSentinel;
-        h.set_dispatch_budget(64);
+        h.set_dispatch_budget(1);  // only the resumed function, up to its first exit
         h.set_cycle_budget(1000000);
         h.run(row.addr);
         if (g_psx_last_fn_entry != marker) {

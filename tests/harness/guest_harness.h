@@ -50,6 +50,7 @@ struct RunReport {
     std::vector<MmioAccess> mmio;       // MMIO accesses, in order
     std::vector<ByteDiff> ram_diff;     // RAM and scratchpad bytes changed
     u64 cycles = 0;                     // guest cycles charged
+    u64 interpreted = 0;                // guest instructions the interpreter ran
 };
 
 using Stub = std::function<void(CPUState& cpu)>;
@@ -111,9 +112,31 @@ private:
     u32 irq_index_ = 0;
 };
 
+// The end state of one run of a guest program.
+struct ProgramEnd {
+    std::vector<u8> ram;
+    u32 gpr[32];
+    u32 hi, lo;
+    RunReport report;
+};
+
+// The check every compiled piece follows: the guest program `image`
+// (loaded at load_addr and registered as the reference text) runs from
+// `entry` twice from identical start states, once with no compiled code at
+// all (everything interpreted) and once with `tables`.
+struct ComparedRuns {
+    ProgramEnd interpreted, compiled;
+};
+ComparedRuns run_interpreted_and_compiled(u32 load_addr, const std::vector<u8>& image, u32 entry,
+                                          const PsxDispatchTables& tables, std::vector<u32> args = {});
+
+// Tables with no compiled function at all.
+extern const PsxDispatchTables k_no_compiled_code;
+
 // Enters every resume row of the given tables with pc = the row's resume
-// address and reports the rows whose function took the entry path instead
-// (it wrote g_psx_last_fn_entry), as "0xADDRESS" texts.
+// address, runs the function up to its first exit, and reports the rows
+// whose function took the entry path instead (it wrote
+// g_psx_last_fn_entry), as "0xADDRESS" texts.
 std::vector<std::string> rows_not_resumed(GuestHarness& h, const PsxDispatchTables& tables);
 
 }  // namespace harness

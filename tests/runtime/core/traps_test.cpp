@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <csetjmp>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -12,6 +13,7 @@
 
 #include "runtime/bios/bios_dispatch.h"
 #include "runtime/core/code_integrity.h"
+#include "runtime/core/compiled_unit.h"
 #include "runtime/core/dirty_ram.h"
 #include "runtime/core/guest_threads.h"
 #include "runtime/core/interp_calls.h"
@@ -234,8 +236,7 @@ TEST_F(TrapsTest, ChangeThreadInsideAnExceptionLeavesIt) {
     g_exception_jmpbuf_armed = 1;
     cpu.gpr[A0] = 3;
     cpu.gpr[A1] = kTcbB;
-    int escaped = setjmp(exception_jmpbuf);
-    if (escaped == 0) {
+    if (setjmp(exception_jmpbuf) == 0) {
         psx_syscall(&cpu, 0);
         FAIL() << "no escape";
     }
@@ -281,6 +282,35 @@ TEST_F(TrapsTest, BreakOverflowAndMisalignedAccessHalt) {
               std::string::npos)
         << first;
     EXPECT_NE(fatal_of([&] { psx_unaligned_access(&cpu, 2, 4); }).find("(hit #2)"), std::string::npos);
+}
+
+// A compiled function of the alignment-checking form: lw v0, 0(a0); jr ra; nop.
+#define PSX_RESUME_traps_checked_load(X)
+void traps_checked_load(CPUState* cpu) {
+    PSX_FN_BEGIN(cpu, traps_checked_load, 0x80020000u);
+    PSX_BLOCK(cpu, 0x80020000, 3);
+    PSX_LOAD_CHECKED(cpu, 0x80020000, 0x8C820000);
+    psx_cu_insn(cpu, 0x80020004, PSX_RM(31));
+    PSX_JUMP_REG_BEGIN(cpu->gpr[31])
+        psx_cu_insn(cpu, 0x80020008, 0);
+    PSX_JUMP_REG_END(cpu)
+    PSX_FN_END();
+}
+
+TEST_F(TrapsTest, CompiledMisalignedLoadStopsTheRunWithItsReport) {
+    static const PsxDispatchRow rows[] = {{0x80020000, 0, 0, 1, &traps_checked_load}};
+    static const u16 index[1] = {1};
+    static const u32 ranges[] = {0x80020000, 12, 0, 0};
+    static const PsxDispatchTables tables{rows, 1, index, 0x20000, 1, ranges, 1};
+    h.use_tables(&tables);
+    h.load_text(0x80020000, {0x00, 0x00, 0x82, 0x8C, 0x08, 0x00, 0xE0, 0x03, 0, 0, 0, 0});
+    h.write_word(0x80100000, 0x1234);
+    RunReport ok = h.call(0x80020000, {0x80100000});
+    ASSERT_EQ(ok.stop, Stop::Returned) << ok.fatal_reason;
+    EXPECT_EQ(cpu.gpr[V0], 0x1234u);
+    RunReport bad = h.call(0x80020000, {0x80100002});
+    EXPECT_EQ(bad.stop, Stop::Fatal);
+    EXPECT_EQ(bad.fatal_reason.rfind("ADEL: addr=0x80100002 PC=0x80020000 ", 0), 0u) << bad.fatal_reason;
 }
 
 TEST_F(TrapsTest, InterpretedBreakStopsTheRunWithItsReport) {
@@ -368,7 +398,16 @@ TEST_F(TrapsTest, MisalignedTargetReportScansRamForBothForms) {
     h.write_word(0x80100000, 0x80001000);
     h.write_word(0x80100010, 0x80001000);
     cpu.gpr[RA] = 0x80020010;
-    std::string text = fatal_of([&] { psx_unknown_dispatch(&cpu, 0x80001002, 0x1002); });
+    std::remove("psx_crash.txt");
+    EXPECT_NE(fatal_of([&] { psx_unknown_dispatch(&cpu, 0x80001002, 0x1002); }), "");
+    // The whole report is in the crash file.
+    std::string text;
+    if (std::FILE* f = std::fopen("psx_crash.txt", "rb")) {
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+        std::fclose(f);
+    }
     EXPECT_EQ(text.rfind("DISPATCH FATAL: misaligned target 0x80001002\n  aligned form: 0x80001000\n", 0), 0u);
     EXPECT_NE(text.find("  $ra:          0x80020010\n"), std::string::npos);
     EXPECT_NE(text.find("RAM scan for 0x80001002:\n    (not found in live PSX RAM)\n"), std::string::npos);

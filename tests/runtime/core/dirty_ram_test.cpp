@@ -1,0 +1,642 @@
+// Dirty-RAM dispatch: the exception-return sentinel, interpretation and
+// its ways out (stop pc, clean compiled text, refusals, the instruction
+// guard), the interrupt pump, the recursion guard, the span runner, the
+// precise slices, the diagnostics, and a cross-built guest program run
+// start to finish by the interpreter through the scheduler.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "runtime/bios/bios_dispatch.h"
+#include "runtime/core/code_integrity.h"
+#include "runtime/core/compiled_unit.h"
+#include "runtime/core/dirty_ram.h"
+#include "runtime/core/interp_calls.h"
+#include "runtime/core/interpreter.h"
+#include "runtime/core/memory.h"
+#include "runtime/core/scheduler.h"
+#include "runtime/core/traps.h"
+#include "runtime/devices/interrupts.h"
+#include "runtime/fakes/fake_log.h"
+#include "tests/harness/guest_harness.h"
+
+using harness::GuestHarness;
+using harness::RunReport;
+using harness::Stop;
+
+namespace {
+
+// MIPS encoders for hand-assembled guest code.
+constexpr u32 I(u32 op, u32 rs, u32 rt, u32 imm) { return (op << 26) | (rs << 21) | (rt << 16) | (imm & 0xFFFFu); }
+constexpr u32 R(u32 rs, u32 rt, u32 rd, u32 sa, u32 fn) { return (rs << 21) | (rt << 16) | (rd << 11) | (sa << 6) | fn; }
+constexpr u32 addiu(u32 rt, u32 rs, u32 imm) { return I(0x09, rs, rt, imm); }
+constexpr u32 beq(u32 rs, u32 rt, i32 words) { return I(0x04, rs, rt, static_cast<u32>(words)); }
+constexpr u32 bne(u32 rs, u32 rt, i32 words) { return I(0x05, rs, rt, static_cast<u32>(words)); }
+constexpr u32 jr(u32 rs) { return R(rs, 0, 0, 0, 0x08); }
+constexpr u32 jal(u32 target) { return (0x03u << 26) | ((target >> 2) & 0x03FFFFFFu); }
+constexpr u32 j(u32 target) { return (0x02u << 26) | ((target >> 2) & 0x03FFFFFFu); }
+constexpr u32 nop = 0;
+constexpr u32 kRefused = 0xFC000000u;  // primary opcode 0x3F
+enum : u32 { ZERO = 0, V0 = 2, V1 = 3, A0 = 4, T0 = 8, RA = 31 };
+
+constexpr u32 kCode = 0x80100000u;  // above the overlay floor: always dirty
+
+void put(GuestHarness& h, u32 addr, std::initializer_list<u32> words) {
+    for (u32 w : words) {
+        h.write_word(addr, w);
+        addr += 4;
+    }
+}
+
+// ------------------------------------------------------------------ one compiled function
+// At 0x80021000: addiu v1, zero, 0x21; jr ra; nop.
+constexpr u32 kWalk = 0x80021000u;
+int s_walk_calls = 0;
+
+#define PSX_RESUME_dd_walk(X)
+void dd_walk(CPUState* cpu) {
+    PSX_FN_BEGIN(cpu, dd_walk, 0x80021000u);
+    PSX_BLOCK(cpu, 0x80021000, 3);
+    ++s_walk_calls;
+    psx_cu_insn(cpu, 0x80021000, PSX_RM(3));
+    psx_cu_alu(cpu, 0x24030021, 3, 0x21, 0, 0x21);
+    psx_cu_insn(cpu, 0x80021004, PSX_RM(31));
+    PSX_JUMP_REG_BEGIN(cpu->gpr[31])
+        psx_cu_insn(cpu, 0x80021008, 0);
+    PSX_JUMP_REG_END(cpu)
+    PSX_FN_END();
+}
+
+// Tables over 0x80020000-0x80022FFF with the one function.
+constexpr u32 kWindowLo = 0x20000, kWindowWords = 0xC00;
+std::vector<u16> s_index(kWindowWords, 0);
+const PsxDispatchRow k_rows[] = {{kWalk, 0, 0, 1, &dd_walk}};
+const u32 k_ranges[] = {kWalk, 12, 0, 0};
+PsxDispatchTables s_tables{k_rows, 1, nullptr, kWindowLo, kWindowWords, k_ranges, 1};
+const u32 k_walk_text[] = {addiu(V1, ZERO, 0x21), jr(RA), nop};
+
+struct IrqSeen {
+    u32 pc;
+    int site;
+    u32 safe;
+};
+std::vector<IrqSeen> s_irq_seen;  // the first 1000 checks
+IrqSeen s_irq_last;
+void record_irq(CPUState*, u32 pc, void*) {
+    s_irq_last = {pc, g_cosim_dirty_pump_site, g_dirty_safe_resume_pc};
+    if (s_irq_seen.size() < 1000) s_irq_seen.push_back(s_irq_last);
+}
+
+std::jmp_buf g_fatal_jmp;
+void on_fatal(const char*, void*) { std::longjmp(g_fatal_jmp, 1); }
+
+class DirtyRamTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dirty_ram_dispatch_reset();
+        interp_calls_reset();
+        interp_reset();
+        traps_reset();
+        in_exception = 0;
+        g_rfe_escape_pending = 0;
+        g_async_rfe_resume_pc = 0;
+        g_exception_jmpbuf_armed = 0;
+        i_stat = i_mask = 0;
+        g_psx_precise_slice = 0;
+        s_walk_calls = 0;
+        s_irq_seen.clear();
+        std::fill(s_index.begin(), s_index.end(), 0);
+        s_index[((kWalk & 0x1FFFFFFF) - kWindowLo) / 4] = 1;
+        s_tables.index = s_index.data();
+        h.use_tables(&s_tables);
+        std::vector<u8> text(0x3000, 0);
+        std::memcpy(&text[kWalk - 0x80020000], k_walk_text, sizeof k_walk_text);
+        h.load_text(0x80020000, text);
+    }
+    void TearDown() override {
+        fake_irq_set_check_hook(nullptr, nullptr);
+        fake_fatal_set_handler(nullptr, nullptr);
+        in_exception = 0;
+        g_exception_jmpbuf_armed = 0;
+        g_psx_precise_slice = 0;
+        fake_devices_reset();
+    }
+    GuestHarness h;
+    CPUState& cpu = h.cpu();
+};
+
+// ------------------------------------------------------------------ the sentinel
+
+TEST_F(DirtyRamTest, SentinelOutsideAnExceptionEndsWithPcZero) {
+    cpu.pc = 0x1234;
+    EXPECT_EQ(dirty_ram_dispatch(&cpu, PSX_DIRTY_SENTINEL, 0), 1);
+    EXPECT_EQ(cpu.pc, 0u);
+    EXPECT_EQ(g_sentinel_reach_dirty, 1u);
+    EXPECT_EQ(g_sentinel_reach_traps, 1u);
+    EXPECT_EQ(g_pczero_count, 1u);
+    EXPECT_EQ(g_pczero_latched, 1);
+    EXPECT_EQ(g_pczero_addr, PSX_DIRTY_SENTINEL);
+
+    g_async_rfe_resume_pc = 0x80100040;
+    EXPECT_EQ(dirty_ram_dispatch(&cpu, PSX_DIRTY_SENTINEL, 0), 1);
+    EXPECT_EQ(cpu.pc, 0x80100040u);
+    EXPECT_EQ(g_async_rfe_fire_count, 1u);
+    EXPECT_EQ(g_sentinel_reach_async, 0x80100040u);
+    EXPECT_EQ(g_dirty_interp_active, 0);
+}
+
+TEST_F(DirtyRamTest, SentinelInsideAnExceptionEscapesIt) {
+    in_exception = 1;
+    g_exception_jmpbuf_armed = 1;
+    if (setjmp(exception_jmpbuf) == 0) {
+        dirty_ram_dispatch(&cpu, PSX_DIRTY_SENTINEL, 0);
+        FAIL() << "no escape";
+    }
+    EXPECT_EQ(cpu.pc, 0u);
+    EXPECT_EQ(g_sentinel_reach_dirty, 1u);
+    EXPECT_EQ(g_sentinel_reach_traps, 0u);
+}
+
+// ------------------------------------------------------------------ interpretation
+
+TEST_F(DirtyRamTest, InterpretsALoopAndRecordsTheEntry) {
+    // v0 = 1 + 2 + ... + 10
+    put(h, kCode, {addiu(T0, ZERO, 10), addiu(V0, ZERO, 0), R(V0, T0, V0, 0, 0x21), addiu(T0, T0, 0xFFFF),
+                   bne(T0, ZERO, -3), nop, jr(RA), nop});
+    RunReport r = h.call(kCode);
+    ASSERT_EQ(r.stop, Stop::Returned) << r.fatal_reason;
+    EXPECT_EQ(cpu.gpr[V0], 55u);
+    EXPECT_EQ(g_dirty_interp_active, 0);
+    EXPECT_EQ(g_exec_phase, 0);
+    const DirtyRamPcEntry* e = dirty_ram_pc_table_find(kCode & 0x1FFFFFFF);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->entries, 1u);
+    EXPECT_EQ(e->fresh, 1u);
+    EXPECT_EQ(e->ra, GuestHarness::kSentinel);
+    // Counted by the dispatcher (delay slots are the interpreter's): two
+    // set-up instructions, ten passes of three, the return, plus one.
+    EXPECT_EQ(e->insns, 34u);
+    const u32 phys = kCode & 0x1FFFFFFF;
+    EXPECT_TRUE(g_dirty_ram_dispatch_pc_bitmap[phys >> 7] & (1u << ((kCode >> 2) & 31)));
+    EXPECT_TRUE(g_dirty_ram_dispatch_seg_bitmap[1][phys >> 7] & (1u << ((kCode >> 2) & 31)));
+    EXPECT_FALSE(g_dirty_ram_dispatch_seg_bitmap[2][phys >> 7]);
+    EXPECT_EQ(g_dirty_window_dispatches, 1u);
+}
+
+TEST_F(DirtyRamTest, StopsAtTheStopPc) {
+    put(h, kCode, {addiu(V0, ZERO, 1), addiu(V0, V0, 1), addiu(V0, V0, 1), addiu(V0, V0, 1)});
+    EXPECT_EQ(dirty_ram_dispatch(&cpu, kCode, kCode + 8), 1);
+    EXPECT_EQ(cpu.pc, kCode + 8);
+    EXPECT_EQ(cpu.gpr[V0], 2u);
+    EXPECT_EQ(g_dirty_interp_chain_target, kCode + 8);
+}
+
+TEST_F(DirtyRamTest, CleanAddressOutsideTheTextIsDeclined) {
+    EXPECT_EQ(dirty_ram_dispatch(&cpu, 0x80005000, 0), 0);  // kernel RAM page not marked
+    EXPECT_EQ(dirty_ram_dispatch(&cpu, 0xBFC01000, 0), 0);  // ROM
+    EXPECT_EQ(g_dirty_interp_active, 0);
+}
+
+TEST_F(DirtyRamTest, MatchingCompiledTextRunsEvenOnADirtyPage) {
+    dirty_ram_mark_executable_range(kWalk & 0x1FFFFFFF, 0x1000);
+    RunReport r = h.call(kWalk);
+    ASSERT_EQ(r.stop, Stop::Returned) << r.fatal_reason;
+    EXPECT_EQ(s_walk_calls, 1);
+    EXPECT_EQ(g_dirty_ram_insns_run, 0u);
+
+    // One changed word: the same address is interpreted.
+    cpu.write_word(kWalk, addiu(V1, ZERO, 0x99));
+    r = h.call(kWalk);
+    ASSERT_EQ(r.stop, Stop::Returned) << r.fatal_reason;
+    EXPECT_EQ(s_walk_calls, 1);
+    EXPECT_EQ(cpu.gpr[V1], 0x99u);
+}
+
+TEST_F(DirtyRamTest, WalkingFromADirtyPageIntoMatchingCompiledTextHandsOver) {
+    dirty_ram_mark_executable_range(0x20000, 0x1000);
+    put(h, kWalk - 8, {addiu(V0, ZERO, 4), addiu(A0, ZERO, 5)});
+    RunReport r = h.call(kWalk - 8);
+    ASSERT_EQ(r.stop, Stop::Returned) << r.fatal_reason;
+    EXPECT_EQ(cpu.gpr[V0], 4u);
+    EXPECT_EQ(cpu.gpr[A0], 5u);
+    EXPECT_EQ(cpu.gpr[V1], 0x21u);
+    EXPECT_EQ(s_walk_calls, 1);
+    EXPECT_EQ(g_dirty_ram_native_handoffs, 1u);
+    EXPECT_EQ(g_dirty_ram_insns_run, 2u);
+}
+
+TEST_F(DirtyRamTest, RefusedInstructions) {
+    h.write_word(kCode, kRefused);
+    EXPECT_EQ(dirty_ram_dispatch(&cpu, kCode, 0), 0);  // nothing ran: declined
+
+    put(h, kCode, {addiu(V0, ZERO, 1), addiu(V0, V0, 1), kRefused});
+    cpu.gpr[RA] = 0x80100400;
+    EXPECT_EQ(dirty_ram_dispatch(&cpu, kCode, 0), 1);
+    EXPECT_EQ(cpu.pc, 0u);
+    EXPECT_EQ(cpu.gpr[V0], 2u);
+    EXPECT_EQ(g_dirty_ram_unsupported_midblock, 1u);
+    EXPECT_EQ(g_dirty_ram_last_unsupported_entry, kCode);
+    EXPECT_EQ(g_dirty_ram_last_unsupported_entry_ra, 0x80100400u);
+    EXPECT_EQ(g_dirty_ram_last_unsupported_insns, 2u);
+    EXPECT_EQ(g_dirty_ram_last_unsupported_pc, kCode + 8);
+    EXPECT_EQ(g_dirty_ram_last_unsupported_insn, kRefused);
+    EXPECT_STREQ(g_dirty_ram_last_unsupported_reason, "primary opcode");
+    EXPECT_EQ(g_pczero_count, 1u);
+}
+
+TEST_F(DirtyRamTest, InstructionGuardYieldsAndTheNextDispatchContinues) {
+    put(h, kCode, {beq(ZERO, ZERO, -1), nop});
+    fake_irq_set_check_hook(&record_irq, nullptr);
+    EXPECT_EQ(dirty_ram_dispatch(&cpu, kCode, 0), 1);
+    EXPECT_EQ(cpu.pc, kCode);
+    EXPECT_EQ(g_dirty_ram_guard_yields, 1u);
+    EXPECT_EQ(g_dirty_ram_blocks_run, 1u);
+    EXPECT_EQ(g_dirty_interp_chain_target, kCode);
+    EXPECT_STREQ(g_dirty_ram_last_unsupported_reason, "instruction guard");
+    const DirtyRamPcEntry* e = dirty_ram_pc_table_find(kCode & 0x1FFFFFFF);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->insns, PSX_DIRTY_INSN_GUARD);
+    // Every loop pass checked interrupts at its branch.
+    ASSERT_EQ(s_irq_seen.size(), 1000u);
+    EXPECT_EQ(s_irq_last.site, PSX_PUMP_TRANSFER);
+    EXPECT_EQ(s_irq_last.safe, kCode);
+
+    s_irq_seen.clear();
+    fake_irq_set_check_hook(nullptr, nullptr);
+    EXPECT_EQ(dirty_ram_dispatch(&cpu, kCode, 0), 1);  // a continuation, not a fresh entry
+    EXPECT_EQ(e->entries, 2u);
+    EXPECT_EQ(e->fresh, 1u);
+}
+
+TEST_F(DirtyRamTest, LongStraightRunChecksInterruptsOnLeaving) {
+    for (u32 i = 0; i < 5000; ++i) h.write_word(kCode + 4 * i, nop);
+    h.write_word(kCode + 4 * 5000, kRefused);
+    fake_irq_set_check_hook(&record_irq, nullptr);
+    EXPECT_EQ(dirty_ram_dispatch(&cpu, kCode, 0), 1);
+    EXPECT_EQ(g_dirty_pump_count, 1u);
+    EXPECT_GE(g_dirty_pump_max_gap_insns, 5000u);
+    ASSERT_FALSE(s_irq_seen.empty());
+    EXPECT_EQ(s_irq_last.site, PSX_PUMP_EXIT);
+    EXPECT_EQ(g_dirty_safe_resume_pc, 0u);
+}
+
+TEST_F(DirtyRamTest, ControlTransfersCheckInterruptsAndMayBeRedirected) {
+    put(h, kCode, {j(kCode + 0x10), nop, nop, nop, addiu(V0, ZERO, 1), jr(RA), nop});
+    put(h, kCode + 0x80, {addiu(V0, ZERO, 2), jr(RA), nop});
+    RunReport plain = h.call(kCode);
+    ASSERT_EQ(plain.stop, Stop::Returned) << plain.fatal_reason;
+    EXPECT_EQ(cpu.gpr[V0], 1u);
+    EXPECT_EQ(plain.irq_check_pcs.front(), kCode + 0x10);
+
+    h.script_irq_checks([](CPUState& c, u32 pc, u32) {
+        if (pc == kCode + 0x10 && g_cosim_dirty_pump_site == PSX_PUMP_TRANSFER) c.pc = kCode + 0x80;
+    });
+    RunReport redirected = h.call(kCode);
+    ASSERT_EQ(redirected.stop, Stop::Returned) << redirected.fatal_reason;
+    EXPECT_EQ(cpu.gpr[V0], 2u);
+}
+
+TEST_F(DirtyRamTest, EntryPollTakesAPendingInterruptAtOnce) {
+    put(h, kCode, {addiu(V0, ZERO, 1)});
+    i_stat = i_mask = 1;
+    cpu.cop0[PSX_COP0_SR] = 0x401;
+    fake_irq_set_check_hook([](CPUState* c, u32, void*) { c->pc = 0x80000080; }, nullptr);
+    EXPECT_EQ(dirty_ram_dispatch(&cpu, kCode, 0), 1);
+    EXPECT_EQ(cpu.pc, 0x80000080u);
+    EXPECT_EQ(cpu.gpr[V0], 0u);  // nothing was interpreted
+    EXPECT_EQ(g_dirty_interp_chain_target, 0x80000080u);
+    EXPECT_EQ(g_dirty_ram_blocks_run, 1u);
+    EXPECT_EQ(dirty_ram_entry_poll_parse("0"), 0);
+    EXPECT_EQ(dirty_ram_entry_poll_parse(nullptr), 1);
+}
+
+// ------------------------------------------------------------------ recursion guard
+
+TEST_F(DirtyRamTest, RecursionLimitParse) {
+    EXPECT_EQ(dirty_ram_recursion_limit_parse(nullptr), 256);
+    EXPECT_EQ(dirty_ram_recursion_limit_parse(""), 256);
+    EXPECT_EQ(dirty_ram_recursion_limit_parse("junk"), 256);
+    EXPECT_EQ(dirty_ram_recursion_limit_parse("10"), 32);
+    EXPECT_EQ(dirty_ram_recursion_limit_parse("32"), 32);
+    EXPECT_EQ(dirty_ram_recursion_limit_parse("33"), 33);
+    EXPECT_EQ(dirty_ram_recursion_limit_parse("1000"), 1000);
+}
+
+TEST_F(DirtyRamTest, RecursionGuardHaltsOnce) {
+    g_psx_dispatch_depth = 257;
+    fake_fatal_set_handler(&on_fatal, nullptr);
+    if (setjmp(g_fatal_jmp) == 0) {
+        dirty_ram_dispatch(&cpu, PSX_DIRTY_SENTINEL, 0);
+        FAIL() << "no halt";
+    }
+    EXPECT_STREQ(fake_fatal_last_reason(),
+                 "dispatch recursion guard tripped \xE2\x80\x94 runaway self-call (see dispatch_depth + dirty_block "
+                 "cycle for the recursing PC)");
+    EXPECT_EQ(dirty_ram_dispatch(&cpu, PSX_DIRTY_SENTINEL, 0), 1);  // the first time only
+    g_psx_dispatch_depth = 0;
+}
+
+// ------------------------------------------------------------------ span runner
+
+TEST_F(DirtyRamTest, SpanRunsCallsOutsideItAndEndsAtItsEnd) {
+    put(h, kCode, {jal(kCode + 0x1000), nop, addiu(V0, V0, 1)});
+    put(h, kCode + 0x1000, {addiu(V0, ZERO, 41), jr(RA), nop});
+    EXPECT_EQ(dirty_ram_run_span(&cpu, kCode, kCode + 0xC, 1000), 1);
+    EXPECT_EQ(cpu.gpr[V0], 42u);
+    EXPECT_EQ(cpu.pc, kCode + 0xC);
+    u32 lo = 1, hi = 1;
+    dirty_ram_span_get(&lo, &hi);
+    EXPECT_EQ(lo, 0u);
+    EXPECT_EQ(hi, 0u);
+}
+
+struct SpanFailCase {
+    const char* name;
+    u32 start, end;
+    u64 budget;
+    u32 reason;
+};
+
+TEST_F(DirtyRamTest, SpanFailuresAreRecorded) {
+    put(h, kCode, {j(kCode + 0x1000), nop});                       // leaves the span
+    put(h, kCode + 0x100, {beq(ZERO, ZERO, -1), nop});             // never ends
+    put(h, kCode + 0x200, {jr(ZERO), nop});                        // pc 0
+    h.write_word(kCode + 0x300, kRefused);                          // nothing can run it
+    const SpanFailCase cases[] = {
+        {"other segment", kCode, 0xA0100010, 100, PSX_SPAN_INVALID},
+        {"misaligned", kCode, kCode + 0x12, 100, PSX_SPAN_INVALID},
+        {"empty", kCode + 8, kCode, 100, PSX_SPAN_INVALID},
+        {"beyond RAM", 0x80300000, 0x80300010, 100, PSX_SPAN_INVALID},
+        {"left by a jump", kCode, kCode + 0x10, 100, PSX_SPAN_LEFT},
+        {"budget", kCode + 0x100, kCode + 0x110, 100, PSX_SPAN_BUDGET},
+        {"pc zero", kCode + 0x200, kCode + 0x210, 100, PSX_SPAN_PC_ZERO},
+        {"declined", kCode + 0x300, kCode + 0x310, 100, PSX_SPAN_DECLINED},
+    };
+    for (const SpanFailCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(dirty_ram_run_span(&cpu, c.start, c.end, c.budget), 0);
+        DirtyRamSpanFailure f{};
+        dirty_ram_span_last_failure(&f);
+        EXPECT_EQ(f.reason, c.reason);
+        EXPECT_EQ(f.span_start, c.start);
+        EXPECT_EQ(f.span_end, c.end);
+        u32 lo, hi;
+        dirty_ram_span_get(&lo, &hi);
+        EXPECT_EQ(hi, 0u);
+    }
+    EXPECT_EQ(dirty_ram_run_span(nullptr, kCode, kCode + 8, 1), 0);
+
+    g_psx_call_bail = 1;  // a lower level is unwinding
+    EXPECT_EQ(dirty_ram_run_span(&cpu, kCode + 0x200, kCode + 0x210, 100), 0);
+    DirtyRamSpanFailure f{};
+    dirty_ram_span_last_failure(&f);
+    EXPECT_EQ(f.reason, static_cast<u32>(PSX_SPAN_BAIL));
+    g_psx_call_bail = 0;
+}
+
+// ------------------------------------------------------------------ precise slices
+
+TEST_F(DirtyRamTest, PreciseSliceStaysOutOfTheWayUnlessNeeded) {
+    put(h, 0x80022000, {addiu(V0, ZERO, 5), nop});
+    EXPECT_EQ(psx_slice_block_impl(&cpu, 0x80022000, 2, 1), 0);  // mode off
+    g_psx_precise_slice = 1;
+    EXPECT_EQ(psx_slice_block_impl(&cpu, 0x80022000, 2, 0), 0);  // no event near, nothing deliverable
+    EXPECT_EQ(g_slice_fired, 0u);
+    EXPECT_EQ(cpu.gpr[V0], 0u);
+}
+
+TEST_F(DirtyRamTest, PreciseSliceInterpretsUntilADispatchableAddress) {
+    // Clean text without rows: a branch inside it continues, the jump out stops.
+    put(h, 0x80022000,
+        {addiu(V0, ZERO, 5), beq(ZERO, ZERO, 2), nop, addiu(V1, ZERO, 0x77), addiu(V1, ZERO, 6), j(kCode), nop});
+    g_psx_precise_slice = 1;
+    EXPECT_EQ(psx_slice_block_impl(&cpu, 0x80022000, 3, 1), 1);
+    EXPECT_EQ(cpu.pc, kCode);
+    EXPECT_EQ(cpu.gpr[V0], 5u);
+    EXPECT_EQ(cpu.gpr[V1], 6u);
+    EXPECT_EQ(g_slice_exit_reason, static_cast<u32>(PSX_SLICE_DISPATCHABLE));
+    EXPECT_EQ(g_slice_exit_pc, kCode);
+    EXPECT_EQ(g_slice_exit_iter, 4u);
+    EXPECT_EQ(g_slice_fired, 1u);
+    EXPECT_EQ(g_slice_last_first_insn, addiu(V0, ZERO, 5));
+    EXPECT_EQ(g_precise_mode, 0);
+    EXPECT_EQ(g_dirty_interp_active, 0);
+}
+
+TEST_F(DirtyRamTest, PreciseSliceDeliversInterruptsBetweenInstructions) {
+    put(h, 0x80022000, {addiu(V0, ZERO, 5), addiu(V1, ZERO, 6), j(kCode), nop});
+    g_psx_precise_slice = 1;
+    i_stat = i_mask = 1;
+    cpu.cop0[PSX_COP0_SR] = 0x401;
+    // The interrupt is taken before the second instruction.
+    fake_irq_set_check_hook(
+        [](CPUState* c, u32 pc, void*) {
+            s_irq_seen.push_back({pc, g_cosim_dirty_pump_site, g_dirty_safe_resume_pc});
+            if (pc == 0x80022004) c->pc = 0x80000080;
+        },
+        nullptr);
+    EXPECT_EQ(psx_slice_block_impl(&cpu, 0x80022000, 4, 0), 1);
+    EXPECT_EQ(cpu.pc, 0x80000080u);
+    EXPECT_EQ(cpu.gpr[V0], 5u);
+    EXPECT_EQ(cpu.gpr[V1], 0u);
+    EXPECT_EQ(g_slice_irq_taken, 1u);
+    EXPECT_EQ(g_slice_entry_deliverable, 1u);
+    ASSERT_GE(s_irq_seen.size(), 2u);
+    EXPECT_EQ(s_irq_seen[0].site, PSX_PUMP_SLICE);
+    EXPECT_EQ(s_irq_seen[0].safe, 0x80022000u);
+}
+
+TEST_F(DirtyRamTest, PreciseSliceLeavesARefusedFirstInstructionToTheBlock) {
+    h.write_word(0x80022000, kRefused);
+    g_psx_precise_slice = 1;
+    EXPECT_EQ(psx_slice_block_impl(&cpu, 0x80022000, 1, 1), 0);
+    EXPECT_EQ(g_slice_exit_reason, static_cast<u32>(PSX_SLICE_REFUSED));
+    EXPECT_EQ(cpu.pc, 0u);
+}
+
+TEST_F(DirtyRamTest, CompiledBlockNearAnEventRunsInASlice) {
+    g_psx_precise_slice = 1;
+    i_mask = 1;
+    fake_device_set_period(FAKE_VBLANK, 2);  // the next event is closer than the block
+    RunReport r = h.call(kWalk);
+    ASSERT_EQ(r.stop, Stop::Returned) << r.fatal_reason;
+    EXPECT_EQ(cpu.gpr[V1], 0x21u);
+    EXPECT_EQ(s_walk_calls, 0);  // the block itself was skipped
+    EXPECT_EQ(g_slice_fired, 1u);
+}
+
+TEST_F(DirtyRamTest, PreciseSliceSwitchFromTheEnvironment) {
+    setenv("PSX_PRECISE_SLICE", "1", 1);
+    psx_precise_slice_init_from_env();
+    EXPECT_EQ(g_psx_precise_slice, 1);
+    setenv("PSX_PRECISE_SLICE", "yes", 1);
+    psx_precise_slice_init_from_env();
+    EXPECT_EQ(g_psx_precise_slice, 0);
+    unsetenv("PSX_PRECISE_SLICE");
+    psx_precise_slice_init_from_env();
+    EXPECT_EQ(g_psx_precise_slice, 0);
+}
+
+// ------------------------------------------------------------------ diagnostics
+
+TEST_F(DirtyRamTest, BoundaryProbeWatchListAndJson) {
+    dirty_ram_xprobe_watch_set("0x8001A954, 0x80046264;0xA0010000\t12 junk 0x20");
+    ASSERT_EQ(dirty_ram_xprobe_watch_count(), 5);
+    u32 w = 0;
+    EXPECT_TRUE(dirty_ram_xprobe_watch_get(0, &w));
+    EXPECT_EQ(w, 0x0001A954u);
+    EXPECT_TRUE(dirty_ram_xprobe_watch_get(2, &w));
+    EXPECT_EQ(w, 0x00010000u);
+    EXPECT_FALSE(dirty_ram_xprobe_watch_get(5, &w));
+    EXPECT_EQ(g_xprobe_watch(0x0001A954), 1);
+    EXPECT_EQ(g_xprobe_watch(0x80030000), 0);
+
+    cpu.gpr[A0] = 0x1111;
+    cpu.gpr[V0] = 0x2222;
+    cpu.gpr[29] = 0x801FFE00;
+    EXPECT_EQ(dirty_ram_xprobe_call_note(&cpu, 0x80030000, kCode, 0), 0);
+    EXPECT_EQ(dirty_ram_xprobe_call_note(&cpu, 0x8001A954, kCode, 0), 1);
+    EXPECT_EQ(dirty_ram_xprobe_call_note(&cpu, 0x80046264, kCode + 4, 1), 1);
+
+    std::vector<char> buf(65536);
+    const int n = dirty_ram_xprobe_json(buf.data(), static_cast<int>(buf.size()));
+    const std::string json(buf.data(), static_cast<size_t>(n));
+    EXPECT_EQ(json.rfind("{\"tripped\":0,\"trip_frame\":0,\"mixed_depth_now\":0,", 0), 0u) << json;
+    EXPECT_NE(json.find("\"watched\":[{\"f\":0,\"cyc\":"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"op\":\"RES\",\"site\":20,\"src\":\"0x80100000\",\"tgt\":\"0x8001A954\",\"ds\":\"0x00001111\","
+                        "\"sp\":\"0x801FFE00\""),
+              std::string::npos)
+        << json;
+    EXPECT_NE(json.find("\"site\":21,\"src\":\"0x80100004\",\"tgt\":\"0x80046264\",\"ds\":\"0x00002222\""),
+              std::string::npos);
+    EXPECT_NE(json.find("\"summary\":[{\"f\":0,\"cr\":2,\"a954\":1,\"dmax\":0,"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"detail\":[{\"f\":0,"), std::string::npos);
+    EXPECT_NE(json.find("\"op\":\"?\""), std::string::npos);
+    EXPECT_NE(json.find("\"ist\":\"0x0\",\"imk\":\"0x0\""), std::string::npos);
+    EXPECT_EQ(json.back(), '}');
+
+    // A small buffer still gives a terminated, closed text.
+    char small[300];
+    const int m = dirty_ram_xprobe_json(small, sizeof small);
+    EXPECT_LT(m, 300);
+    EXPECT_EQ(std::strlen(small), static_cast<size_t>(m));
+}
+
+TEST_F(DirtyRamTest, BoundaryProbeTripsOverItsThreshold) {
+    dirty_ram_xprobe_watch_set("0x8001A954");
+    dirty_ram_xprobe_arm(2, 0, 0);
+    fake_fatal_set_handler(&on_fatal, nullptr);
+    if (setjmp(g_fatal_jmp) == 0) {
+        for (int i = 0; i < 3; ++i) dirty_ram_xprobe_call_note(&cpu, 0x8001A954, kCode, 0);
+        FAIL() << "no trip";
+    }
+    EXPECT_STREQ(fake_fatal_last_reason(),
+                 "xprobe: interp<->compiled boundary onset trip (per-frame crossings/host-stack over armed threshold "
+                 "\xE2\x80\x94 see xprobe rings)");
+    char buf[4096];
+    dirty_ram_xprobe_json(buf, sizeof buf);
+    EXPECT_EQ(std::string(buf).rfind("{\"tripped\":1,\"trip_frame\":0,", 0), 0u);
+}
+
+TEST_F(DirtyRamTest, SiteRecordsAndTheirJson) {
+    psx_cycle_count = 1000;
+    psx_site_record_note(&g_site_dd954, 1);
+    psx_site_record_note(&g_site_dd954, 1);
+    psx_site_record_note(&g_site_dd954, 2);
+    // A dispatch of the site's address counts too (it declines here).
+    h.write_word(0x80046264, kRefused);
+    dirty_ram_mark_executable_range(0x46000, 0x1000);
+    EXPECT_EQ(dirty_ram_dispatch(&cpu, 0x80046264, 0), 0);
+    EXPECT_EQ(g_site_dd264.cur_count, 1u);
+
+    char buf[2048];
+    dirty_ram_re954_json(buf, sizeof buf);
+    EXPECT_STREQ(buf,
+                 "{\n"
+                 "\"reentry_interp_8001A954\":{\"max_per_frame\":0,\"cur_frame\":4294967295,\"cur_count\":0,"
+                 "\"history\":[]},\n"
+                 "\"dispatch_8001A954\":{\"max_per_frame\":2,\"cur_frame\":2,\"cur_count\":1,"
+                 "\"history\":[{\"f\":1,\"n\":2,\"cyc\":1000}]},\n"
+                 "\"dispatch_80046264\":{\"max_per_frame\":0,\"cur_frame\":0,\"cur_count\":1,\"history\":[]}\n"
+                 "}");
+}
+
+TEST_F(DirtyRamTest, LogMarkerWritesTheFirstRecordUnlessFrozen) {
+    dirty_ram_log_marker(0x80100000, 0x1234, 0x3A);
+    EXPECT_EQ(g_dirty_ram_insn_log_seq, 1u);
+    EXPECT_EQ(g_dirty_ram_insn_log[0].seq, 0u);
+    EXPECT_EQ(g_dirty_ram_insn_log[0].pc, 0x80100000u);
+    EXPECT_EQ(g_dirty_ram_insn_log[0].target, 0x1234u);
+    EXPECT_EQ(g_dirty_ram_insn_log[0].transferred, 2u);
+    g_insn_log_frozen = 1;
+    dirty_ram_log_marker(0x80100010, 0, 0x38);
+    EXPECT_EQ(g_dirty_ram_insn_log_seq, 1u);
+    EXPECT_EQ(g_dirty_ram_insn_log[0].pc, 0x80100000u);
+    EXPECT_EQ(interp_break_add(0x80100000), -1);
+}
+
+TEST_F(DirtyRamTest, AmbientResyncRestartsThePumpCount) {
+    g_dirty_ram_insns_run = 10000;
+    dirty_ram_irq_ambient_resync_after_restore();
+    EXPECT_EQ(dirty_ram_insns_since_pump(), 0u);
+}
+
+// ------------------------------------------------------------------ a whole guest program
+
+std::jmp_buf g_budget_jmp;
+u64 s_checks = 0;
+
+TEST_F(DirtyRamTest, GuestProgramRunsStartToFinishInTheInterpreter) {
+    std::vector<u8> image;
+    try {
+        image = GuestHarness::read_fixture("interp_prog.bin");
+    } catch (const std::exception& e) {
+        GTEST_SKIP() << e.what() << " (the interp_prog fixture is not built in this tree)";
+    }
+    auto sym = [](const char* name) { return GuestHarness::fixture_symbol("interp_prog.sym", name); };
+    // No compiled code for the program: an empty table, its pages dirty.
+    static const PsxDispatchTables empty{nullptr, 0, nullptr, 0, 0, nullptr, 0};
+    h.use_tables(&empty);
+    h.write_ram(0x80010000, image.data(), static_cast<u32>(image.size()));
+    dirty_ram_mark_executable_range(0x10000, static_cast<u32>(image.size()));
+    cpu.pc = 0x80010000;
+
+    s_checks = 0;
+    fake_irq_set_check_hook(
+        [](CPUState*, u32, void*) {
+            if (++s_checks > 5000000) std::longjmp(g_budget_jmp, 1);
+        },
+        nullptr);
+    fake_fatal_set_handler(&on_fatal, nullptr);
+    if (setjmp(g_fatal_jmp) != 0) FAIL() << "fatal: " << fake_fatal_last_reason();
+    if (setjmp(g_budget_jmp) != 0) FAIL() << "the program did not finish";
+    psx_scheduler_run(&cpu);
+
+    EXPECT_EQ(h.read_word(sym("prog_done")), 1u);
+    EXPECT_EQ(h.read_word(sym("prog_fib")), 144u);
+    EXPECT_EQ(h.read_word(sym("prog_sort_ok")), 1u);
+    EXPECT_EQ(h.read_word(sym("prog_sum")), 115u);
+    u32 cs = 0;
+    for (int i = 0; i < 4; ++i) {
+        const unsigned char b = static_cast<unsigned char>(0xF0 + i);
+        const signed char sb = static_cast<signed char>(-1 - i);
+        const unsigned short hw = static_cast<unsigned short>(0xABC0 + i);
+        const short sh = static_cast<short>(-1000 * (i + 1));
+        const int w = i * 0x01010101;
+        cs = cs * 31 + b + sb + hw + sh + static_cast<u32>(w);
+        const u32 rec = sym("prog_recs") + 12 * i;
+        EXPECT_EQ(h.read_word(rec), static_cast<u32>(b | (static_cast<u8>(sb) << 8) | (hw << 16)));
+        EXPECT_EQ(h.read_word(rec + 4) & 0xFFFF, static_cast<u16>(sh));
+        EXPECT_EQ(h.read_word(rec + 8), static_cast<u32>(w));
+    }
+    EXPECT_EQ(h.read_word(sym("prog_checksum")), cs);
+    EXPECT_GT(g_dirty_ram_insns_run, 1000u);
+    EXPECT_EQ(g_psx_dispatch_depth, 0);
+}
+
+}  // namespace
