@@ -7,10 +7,18 @@
 // This file is an escape frame (interrupt checks, calls into compiled code
 // and traps may long-jump across it): plain C-style code only, no objects
 // with destructors.
-#include "runtime/core/interpreter.h"
-
+#include <csetjmp>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 
+// Every guest-state global this unit touches is defined in the same
+// program: declaring them hidden lets the compiler address them directly
+// instead of through the global offset table on the per-instruction path.
+#pragma GCC visibility push(hidden)
+#include "runtime/core/interpreter.h"
+
+#include "diagnostics/diag_services.h"
 #include "features/mods/mod_runtime.h"
 #include "runtime/core/code_integrity.h"
 #include "runtime/core/compiled_unit.h"
@@ -20,8 +28,10 @@
 #include "runtime/core/icache.h"
 #include "runtime/core/interp_calls.h"
 #include "runtime/core/mips_decode.h"
+#include "runtime/core/pending_services.h"
 #include "runtime/core/traps.h"
 #include "runtime/devices/interrupts.h"
+#pragma GCC visibility pop
 
 #define INTERP_LIKELY(x) __builtin_expect(!!(x), 1)
 #define INTERP_UNLIKELY(x) __builtin_expect(!!(x), 0)
@@ -208,11 +218,11 @@ static void ld_delay_pend_side(CPUState* cpu, u32 rt, u32 old) {
 
 // ============================================================ cycles
 
-// The interpreter's one-cycle charge: scaled, a direct addition within the
-// fast limit, or a commit that services devices when due. The common case
-// (scale 1, no batch, no replay, no conservative stepping) is one addition
-// and one comparison. Nothing is charged during a lockstep replay.
-INTERP_COLD void interp_charge_one_slow() {
+// The interpreter's one-cycle charge: none during a lockstep replay; scaled
+// while the guest-cycle scale is not 1; a plain addition while it stays
+// within a non-zero fast limit (and conservative stepping is off); else a
+// commit together with the open batch that services devices when due.
+static void interp_charge_one() {
     if (g_ls_replay_active) return;
     if (g_psx_gcs_recip_q16 != PSX_GCS_ONE) {
         psx_cpu_charge(1);
@@ -223,19 +233,6 @@ INTERP_COLD void interp_charge_one_slow() {
         return;
     }
     psx_advance_cycles(1);
-}
-
-static inline void interp_charge_one() {
-    if (INTERP_LIKELY(((g_psx_gcs_recip_q16 ^ PSX_GCS_ONE) | g_psx_cyc_batch |
-                       static_cast<u32>(g_event_step_conservative) | static_cast<u32>(g_ls_replay_active)) == 0)) {
-        const u64 c = psx_cycle_count + 1;
-        psx_cycle_count = c;
-        if (INTERP_UNLIKELY(c >= psx_next_service_cycle) && !(g_psx_cycle_fast_limit != 0 && c <= g_psx_cycle_fast_limit) &&
-            !psx_in_device_service)
-            psx_devices_service_to_now();
-        return;
-    }
-    interp_charge_one_slow();
 }
 
 // Decoded form of an instruction word: the countdown slots its cycle step
@@ -271,16 +268,10 @@ static inline const InterpDecoded* decoded(u32 pc, u32 insn) {
     return d;
 }
 
-// The per-instruction step of the cycle model: the shadow's countdown
-// absorbs the cycle or one is charged, the named registers' countdowns are
-// cleared and the pending load is committed (making it the shadow).
-static inline void interp_cycle_step(CPUState* cpu, const InterpDecoded* d) {
+// Second half of the step: clear the named registers' countdowns and
+// commit the pending load (its register becomes the shadow).
+static inline void interp_step_clear_and_commit(CPUState* cpu, const InterpDecoded* d) {
     u8* c = cpu->ld_countdown;
-    u8* cd = &c[cpu->ld_current & 31u];
-    if (*cd)
-        --*cd;
-    else
-        interp_charge_one();
     const u8 keep = c[PSX_LD_NONE];
     c[d->clear[0]] = 0;
     c[d->clear[1]] = 0;
@@ -293,6 +284,19 @@ static inline void interp_cycle_step(CPUState* cpu, const InterpDecoded* d) {
     cpu->ld_last = p;
     cpu->ld_current = static_cast<u8>(cpu->ld_current | (p & 31u));
     cpu->ld_pending = PSX_LD_NONE;
+}
+
+// The per-instruction step of the cycle model: the shadow's countdown
+// absorbs the cycle or one is charged, the named registers' countdowns are
+// cleared and the pending load is committed (making it the shadow).
+static inline void interp_cycle_step(CPUState* cpu, const InterpDecoded* d) {
+    u8* c = cpu->ld_countdown;
+    u8* cd = &c[cpu->ld_current & 31u];
+    if (*cd)
+        --*cd;
+    else
+        interp_charge_one();
+    interp_step_clear_and_commit(cpu, d);
 }
 
 // Instruction cache, skipped during a lockstep replay.
@@ -441,11 +445,11 @@ INTERP_COLD int backdrop_site(CPUState* cpu, const PsxInterpSiteHooks* h, u32 pc
         if (INTERP_UNLIKELY(g_pgxp_active)) call;  \
     } while (0)
 
-// ============================================================ pieces
+// ============================================================ instruction classes
 
-void exec_delay_slot(CPUState* cpu, u32 slot_pc) {
-    u32 w = fetch_word(slot_pc);
-    if (mips_is_control_transfer(w)) {
+static inline void delay_slot(CPUState* cpu, u32 slot_pc) {
+    const u32 w = fetch_word(slot_pc);
+    if (INTERP_UNLIKELY(mips_is_control_transfer(w))) {
         refuse(slot_pc, w, PSX_UNSUPPORTED_DELAY_SLOT_CT);
         return;
     }
@@ -454,13 +458,15 @@ void exec_delay_slot(CPUState* cpu, u32 slot_pc) {
     ++g_dirty_ram_insns_run;
 }
 
+void exec_delay_slot(CPUState* cpu, u32 slot_pc) { delay_slot(cpu, slot_pc); }
+
 // Runs the delay slot of the transfer at pc. Returns 1 when the slot took
 // an address error: the exception stands (the transfer is abandoned) and
 // EPC names the transfer with Cause.BD set, so the handler's return runs
 // the transfer again.
-static int run_slot(CPUState* cpu, u32 pc) {
+static inline int run_slot(CPUState* cpu, u32 pc) {
     s_exc_raised = 0;
-    exec_delay_slot(cpu, pc + 4u);
+    delay_slot(cpu, pc + 4u);
     if (INTERP_LIKELY(!s_exc_raised)) return 0;
     s_exc_raised = 0;
     cpu->cop0[PSX_COP0_EPC] = pc;
@@ -468,7 +474,7 @@ static int run_slot(CPUState* cpu, u32 pc) {
     return 1;
 }
 
-static int conditional_branch(CPUState* cpu, u32 pc, u32 insn, int taken) {
+static inline int conditional_branch(CPUState* cpu, u32 pc, u32 insn, int taken) {
     u32 target = mips_branch_target(pc, insn);
     if (run_slot(cpu, pc)) return 1;
     cpu->pc = taken ? target : pc + 8u;
@@ -556,6 +562,30 @@ INTERP_HANDLER int exec_cop2(CPUState* cpu, u32 pc, u32 insn) {
     return 0;
 }
 
+// psx_cyc_load_byte for the common case, kept in this unit like the word
+// and halfword loads: a main-RAM byte while nothing records or watches
+// loads and no extra poll-proof cycles are set. Other cases go to the
+// memory map's version, which applies the full load-timing model.
+static inline u32 interp_load_byte(CPUState* cpu, u32 addr, u32 rt, u32 mask) {
+    const u32 phys = addr & k_phys_mask;
+    if (INTERP_LIKELY((g_psx_poll_proof | g_ram_read_watch_active | g_dma_exec_depth | g_ls_replay_active) == 0 &&
+                      addr < 0xC0000000u && psx_cu_load_is_fast(phys))) {
+        psx_cu_load_delay_timing(cpu, rt, mask);
+        return g_psx_ram[phys & g_psx_ram_mask];
+    }
+    return psx_cyc_load_byte(cpu, addr, rt, mask);
+}
+
+// psx_cyc_load_word of the compiled-code units, inlined here.
+static inline __attribute__((always_inline)) u32 interp_load_word(CPUState* cpu, u32 addr, u32 rt, u32 mask) {
+    const u32 phys = addr & k_phys_mask;
+    if (INTERP_UNLIKELY(!psx_cu_load_is_fast(phys))) return psx_cyc_load_word_slow(cpu, addr, rt, mask);
+    psx_cu_load_delay_timing(cpu, rt, mask);
+    u32 v;
+    std::memcpy(&v, g_psx_ram + (phys & g_psx_ram_mask), sizeof v);
+    return v;
+}
+
 // The general-register loads (op 0x20-0x26), with their widescreen sites
 // and the kernel-region load delay.
 INTERP_HANDLER int exec_load(CPUState* cpu, u32 pc, u32 insn, const PsxInterpSiteHooks* h) {
@@ -568,10 +598,10 @@ INTERP_HANDLER int exec_load(CPUState* cpu, u32 pc, u32 insn, const PsxInterpSit
     u32 v;
     switch (op) {
     case MIPS_OP_LB:
-        v = psx_sext8(psx_cyc_load_byte(cpu, addr, rt, mask));
+        v = psx_sext8(interp_load_byte(cpu, addr, rt, mask));
         break;
     case MIPS_OP_LBU:
-        v = psx_cyc_load_byte(cpu, addr, rt, mask);
+        v = interp_load_byte(cpu, addr, rt, mask);
         break;
     case MIPS_OP_LH:
     case MIPS_OP_LHU:
@@ -581,17 +611,18 @@ INTERP_HANDLER int exec_load(CPUState* cpu, u32 pc, u32 insn, const PsxInterpSit
         if (INTERP_UNLIKELY(h != nullptr) && h->ws_clip_edge_load)
             v = static_cast<u32>(h->ws_clip_edge_load(pc, static_cast<i32>(v)));
         break;
-    case MIPS_OP_LW:
-        if (addr & 3u) return raise_address_error(cpu, pc, addr, k_exc_adel);
-        v = psx_cyc_load_word(cpu, addr, rt, mask);
-        if (INTERP_UNLIKELY(h != nullptr)) v = ws_lw(h, pc, v);
+    default: {  // LW, LWL, LWR: one timed word load at the aligned address
+        if (op == MIPS_OP_LW && (addr & 3u)) return raise_address_error(cpu, pc, addr, k_exc_adel);
+        const u32 w = interp_load_word(cpu, addr & ~3u, rt, mask);
+        if (op == MIPS_OP_LW) {
+            v = INTERP_UNLIKELY(h != nullptr) ? ws_lw(h, pc, w) : w;
+        } else if (op == MIPS_OP_LWL) {
+            v = psx_lwl_merge(r[rt], w, addr & 3u);
+        } else {
+            v = psx_lwr_merge(r[rt], w, addr & 3u);
+        }
         break;
-    case MIPS_OP_LWL:
-        v = psx_lwl_merge(r[rt], psx_cyc_load_word(cpu, addr & ~3u, rt, mask), addr & 3u);
-        break;
-    default:  // LWR
-        v = psx_lwr_merge(r[rt], psx_cyc_load_word(cpu, addr & ~3u, rt, mask), addr & 3u);
-        break;
+    }
     }
     r[rt] = v;
     r[0] = 0;
@@ -887,9 +918,8 @@ static inline void mark_executed(u32 pc) {
     const u32 phys = pc & k_phys_mask;
     if (INTERP_LIKELY(!(pc & 3u) && phys < g_psx_ram_size)) {
         u32* word = &g_dirty_ram_exec_pc_bitmap[phys >> 7];
-        const u32 bit = 1u << ((pc >> 2) & 31u);
-        if (INTERP_UNLIKELY(!(*word & bit))) {
-            *word |= bit;
+        if (INTERP_UNLIKELY(!((*word >> ((pc >> 2) & 31u)) & 1u))) {
+            *word |= 1u << ((pc >> 2) & 31u);
             g_dirty_ram_exec_page_bitmap[phys >> 17] |= 1u << ((pc >> 12) & 31u);
         }
     }
@@ -950,7 +980,9 @@ int exec_one_fetched(CPUState* cpu, u32 pc, u32 insn, u32* next_pc) {
     const u32 op = mips_op(insn);
     if (op - MIPS_OP_LB <= MIPS_OP_LWR - MIPS_OP_LB) return exec_load(cpu, pc, insn, nullptr);
 
-    // The cycle step, with the one-cycle charge as a plain commit.
+    // The cycle step. Under the conditions tested above the one-cycle
+    // charge is the commit of the open batch plus this cycle, short of the
+    // device service point.
     u8* c = cpu->ld_countdown;
     u8* cd = &c[cpu->ld_current & 31u];
     if (*cd) {
@@ -960,18 +992,18 @@ int exec_one_fetched(CPUState* cpu, u32 pc, u32 insn, u32* next_pc) {
         g_psx_cyc_batch = 0;
         g_psx_cyc_batch_limit = 0;
     }
-    const u8 keep = c[PSX_LD_NONE];
-    c[d->clear[0]] = 0;
-    c[d->clear[1]] = 0;
-    c[d->clear[2]] = 0;
-    c[d->clear[3]] = 0;
-    c[PSX_LD_NONE] = keep;
-    u8 p = cpu->ld_pending;
-    if (INTERP_UNLIKELY(p > PSX_LD_NONE)) p = PSX_LD_NONE;
-    c[p] = static_cast<u8>(cpu->ld_latency);
-    cpu->ld_last = p;
-    cpu->ld_current = static_cast<u8>(cpu->ld_current | (p & 31u));
-    cpu->ld_pending = PSX_LD_NONE;
+    if (INTERP_LIKELY(cpu->ld_pending == PSX_LD_NONE)) {
+        // Nothing to commit: the "no register" slot takes the latency word
+        // and the shadow stays as it is.
+        c[d->clear[0]] = 0;
+        c[d->clear[1]] = 0;
+        c[d->clear[2]] = 0;
+        c[d->clear[3]] = 0;
+        c[PSX_LD_NONE] = static_cast<u8>(cpu->ld_latency);
+        cpu->ld_last = PSX_LD_NONE;
+    } else {
+        interp_step_clear_and_commit(cpu, d);
+    }
 
     const u32 kind = dispatch_kind(insn);
     u32* r = cpu->gpr;

@@ -1,17 +1,25 @@
-// Execution-core services that are not built yet: the interpreter side of
-// the dirty-RAM dispatch, traps, the instruction cache, the GTE and the
-// precision tracking. Each does the least its callers need.
+// Execution-core services that are not built yet: the GTE and the
+// precision tracking, lockstep verification, data shards, the function
+// trace, the mod memory arenas and render-pass stores, the card audit, the
+// vertical-sync shortcut, the starvation watchdog and the guest-cycle
+// scale. Each does the least its callers need; calls are logged like the
+// other stand-ins.
 #include <cstdio>
+#include <cstring>
 
 #include "diagnostics/diag_services.h"
 #include "diagnostics/fatal.h"
 #include "runtime/core/cycles.h"
+#include "runtime/core/cycles_pending.h"
 #include "runtime/core/dirty_ram.h"
 #include "runtime/core/dispatch_table.h"
 #include "runtime/core/gte.h"
 #include "runtime/core/icache.h"
+#include "runtime/core/memory.h"
+#include "runtime/core/pending_services.h"
 #include "runtime/core/pgxp.h"
 #include "runtime/core/traps.h"
+#include "runtime/fakes/core_fake.h"
 #include "runtime/fakes/fake_log.h"
 
 // GTE registers as plain storage; commands are not executed yet.
@@ -33,3 +41,58 @@ void psx_pgxp_cop2(CPUState*, u32, u32, u32) {}
 void psx_pgxp_muldiv(CPUState*, u32, u32, u32, u32, u32) {}
 void pgxp_invalidate_word(u32) {}
 int g_pgxp_active = 0;
+
+// Vertical-sync query shortcut: no query is answered without running the
+// compiled function.
+int psx_vsync_query_hle_try(CPUState* cpu, u32 addr) {
+    fake_log_note("vsync_query_hle_try", addr, cpu ? cpu->pc : 0);
+    return 0;
+}
+
+// Freeze watchdog, idle skip and guest-cycle scale.
+void starvation_watchdog_check() { fake_log_note("starvation_watchdog_check", 0, 0); }
+void psx_idle_skip_reset() { fake_log_note("psx_idle_skip_reset", 0, 0); }
+void psx_guest_cycle_scale_refresh() { fake_log_note("psx_guest_cycle_scale_refresh", 0, 0); }
+
+// Lockstep, data shards, function trace, card audit, mod arenas.
+static int s_game_started = 0;
+
+int g_ls_suppress_record = 0;
+u32 ls_read_hook(u32 addr, int size, u32 value) {
+    fake_log_note("ls_read_hook", addr, static_cast<u32>(size));
+    return value;
+}
+void ls_write_hook(u32 addr, int size, u32 value) { fake_log_note("ls_write_hook", addr, value); }
+void ls_shadow_record_unreplayable() { fake_log_note("ls_shadow_record_unreplayable", 0, 0); }
+
+void ds_note_read(u32 addr, int len) { fake_log_note("ds_note_read", addr, static_cast<u32>(len)); }
+void ds_note_write(u32 addr, int len) { fake_log_note("ds_note_write", addr, static_cast<u32>(len)); }
+void ds_note_dma_write() { fake_log_note("ds_note_dma_write", 0, 0); }
+
+int fntrace_is_game_started() { return s_game_started; }
+
+int card_data_writes_check(u32, u32, int) { return 0; }
+
+u8 mod_memory[PSX_MOD_MEMORY_SIZE];
+u32 mod_memory_used = 0;
+u8 mod_gpu_dma_memory[PSX_MOD_GPU_DMA_SIZE];
+u32 mod_gpu_dma_memory_used = 0;
+int render_pass_store(u32 addr, u32 value, u32) {
+    fake_log_note("render_pass_store", addr, value);
+    return 0;
+}
+u32 psx_gpu_packet_key(u32 addr) { return addr & g_psx_ram_mask & 0x7FFFFCu; }
+
+void fake_pending_set_game_started(int started) { s_game_started = started ? 1 : 0; }
+
+void fake_pending_reset() {
+    s_game_started = 0;
+    g_ls_suppress_record = 0;
+    if (mod_memory_used) std::memset(mod_memory, 0, mod_memory_used < PSX_MOD_MEMORY_SIZE ? mod_memory_used : PSX_MOD_MEMORY_SIZE);
+    if (mod_gpu_dma_memory_used)
+        std::memset(mod_gpu_dma_memory, 0,
+                    mod_gpu_dma_memory_used < PSX_MOD_GPU_DMA_SIZE ? mod_gpu_dma_memory_used : PSX_MOD_GPU_DMA_SIZE);
+    mod_memory_used = 0;
+    mod_gpu_dma_memory_used = 0;
+    debug_cpu_ptr = nullptr;
+}

@@ -1,7 +1,11 @@
 // Hardware devices (serial port, DMA, root counters, MDEC, SPU, interrupt
 // controller) until they are built: register files that store what is
 // written, and event timers that tests can set.
+#include "diagnostics/fatal.h"
+#include "runtime/cdrom/cdrom.h"
 #include "runtime/core/cycles.h"
+#include "runtime/core/pending_services.h"
+#include "runtime/core/scheduler_services.h"
 #include "runtime/devices/dma.h"
 #include "runtime/devices/interrupts.h"
 #include "runtime/devices/mdec.h"
@@ -109,13 +113,10 @@ u32 interrupts_cycles_to_vblank() { return device_cycles_to_event(FAKE_VBLANK); 
 void interrupts_advance_cycles(u32 cycles) { device_advance(FAKE_VBLANK, cycles); }
 
 // Guest exception delivery: no host calls into guest code are tracked yet.
-#include "runtime/core/scheduler_services.h"
 void psx_snapshot_host_call_reset() {}
 
 // Guest exception state: no delivery runs yet, so nothing enters an
 // exception unless a test sets the flag and arms exception_jmpbuf.
-#include "diagnostics/fatal.h"
-#include "runtime/cdrom/cdrom.h"
 u8 in_exception = 0;
 int g_rfe_escape_pending = 0;
 u32 g_exc_escape_reason = 0;
@@ -150,3 +151,10 @@ u32 cycles_to_next_event() {
     if (c < best) best = c;
     return best;
 }
+
+// DMA transfer in progress, as the memory map reads it (none yet).
+int g_dma_exec_depth = 0;
+int g_dma_cur_ch = -1;
+u32 g_dma_cur_madr = 0;
+u32 g_dma_cur_bcr = 0;
+u32 g_dma_initiator_pc = 0;

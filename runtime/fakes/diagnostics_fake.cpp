@@ -6,6 +6,7 @@
 
 #include "diagnostics/diag_services.h"
 #include "diagnostics/fatal.h"
+#include "runtime/core/pending_services.h"
 #include "runtime/fakes/fake_log.h"
 
 u32 g_debug_current_func_addr = 0;
@@ -50,3 +51,6 @@ void psx_unknown_dispatch_record(u32 addr, u32 phys, u32 ra, u32 a0, u32 a1) {
 }
 void event_ring_record(u16, u8) {}
 void event_ring_record_aux(u16, u8, u32) {}
+
+// The CPU the debug server is attached to (none).
+CPUState* debug_cpu_ptr = nullptr;

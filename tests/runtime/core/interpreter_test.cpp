@@ -36,7 +36,8 @@ constexpr u32 mtc0(u32 rt, u32 rd) { return I(0x10, rt, 4, rd << 11); }
 constexpr u32 mfc0(u32 rt, u32 rd) { return I(0x10, rt, 0, rd << 11); }
 constexpr u32 cop2(u32 rs, u32 rt, u32 rd) { return I(0x12, rt, rs, rd << 11); }
 
-constexpr u32 T0 = 8, T1 = 9, T2 = 10, T5 = 13, A0 = 4, V0 = 2, RA = 31;
+constexpr u32 T0 = 8, T1 = 9, T2 = 10, T3 = 11, T4 = 12, T5 = 13, T6 = 14, T7 = 15, T8 = 24, T9 = 25;
+constexpr u32 A0 = 4, V0 = 2, RA = 31;
 constexpr u32 CODE = 0x80010000u;    // game RAM: no load delay
 constexpr u32 KCODE = 0x80001000u;   // kernel RAM: exact load delay
 constexpr u32 DATA = 0x80100000u;
@@ -702,6 +703,85 @@ TEST_F(InterpTest, ChargesTheSameCyclesAsTheCompiledCodeStep) {
     EXPECT_EQ(cpu.ld_current, ref.ld_current);
     EXPECT_EQ(cpu.ld_pending, ref.ld_pending);
     EXPECT_EQ(cpu.ld_latency, ref.ld_latency);
+}
+
+// Everything the interpreter changes, for comparing two runs.
+struct RunOutcome {
+    u32 gpr[32], hi, lo;
+    u8 ld[40];
+    u64 cycles;
+    u32 data[8];
+};
+
+// Runs a mixed loop (loads of every width, a kernel-region load, ALU,
+// MULT/MFLO, a store, branches with slots) from a fresh state.
+RunOutcome run_mixed_program(CPUState& cpu, const PsxInterpSiteHooks* hooks) {
+    static std::vector<u8> rom(PSX_ROM_SIZE);
+    memory_init_with_rom(rom.data(), PSX_ROM_SIZE);
+    psx_cycles_reset_for_boot();
+    psx_icache_reset();
+    g_psx_icache_active = 1;
+    interp_reset();
+    psx_cpu_init(&cpu);
+    psx_cpu_reset_load_delay(&cpu);
+    cpu.cop0[PSX_COP0_SR] = 0;
+    const u32 data_words[8] = {0x80818283u, 0x7F00FF01u, 3, 4, 5, 6, 7, 8};
+    for (u32 i = 0; i < 8; ++i) std::memcpy(g_psx_ram + (DATA & 0x1FFFFFu) + 4 * i, &data_words[i], 4);
+    const u32 kernel[] = {lw(T1, 4, A0), addu(T2, T1, T2), R(0x08, 0, RA, 0), NOP};  // jr ra
+    for (u32 i = 0; i < 4; ++i) std::memcpy(g_psx_ram + (KCODE & 0x1FFFFFu) + 4 * i, &kernel[i], 4);
+    const u32 prog[] = {
+        addiu(T8, 0, 40),                         // 00
+        lw(T0, 0, A0), addu(T2, T2, T2),          // 04 08 t0 becomes the shadow
+        R(0x18, 0, T0, T4), addu(T7, T7, T7),     // 0C 10 mult names t0: the shadow ends
+        I(0x20, T3, A0, 1), I(0x25, T4, A0, 2),   // 14 18 lb, lhu
+        I(0x21, T5, A0, 6), R(0x12, T6, 0, 0),    // 1C 20 lh, mflo
+        R(0x26, T7, T6, T3), sw(T7, 16, A0),      // 24 28
+        jump(0x03, KCODE), addiu(T9, T9, 3),      // 2C 30 jal kernel code (slot)
+        I(0x22, T5, A0, 5), I(0x26, T5, A0, 2),   // 34 38 lwl, lwr
+        addiu(T8, T8, 0xFFFF),                    // 3C
+        I(0x05, 0, T8, 0xFFF0),                   // 40 bne t8, zero, 04
+        R(0x00, T9, 0, T9, 1),                    // 44 slot
+        NOP,                                      // 48
+    };
+    for (u32 i = 0; i < sizeof prog / 4; ++i) std::memcpy(g_psx_ram + (CODE & 0x1FFFFFu) + 4 * i, &prog[i], 4);
+    cpu.gpr[A0] = DATA;
+    dirty_ram_span_set(CODE & 0x1FFFFFFFu, (CODE & 0x1FFFFFFFu) + 0x100);
+    g_interp_site_hooks = hooks;
+    const u64 start = psx_get_cycle_count();
+    u32 pc = CODE;
+    for (u32 n = 0; n < 2000 && pc != CODE + 0x48 && !g_unsupported_seen; ++n) {
+        u32 next;
+        const int r = exec_one_fetched(&cpu, pc, fetch_word(pc), &next);
+        pc = r ? cpu.pc : next;
+    }
+    g_interp_site_hooks = nullptr;
+    dirty_ram_span_set(0, 0);
+    RunOutcome o{};
+    std::memcpy(o.gpr, cpu.gpr, sizeof o.gpr);
+    o.hi = cpu.hi;
+    o.lo = cpu.lo;
+    std::memcpy(o.ld, cpu.ld_countdown, sizeof o.ld);
+    o.cycles = psx_get_cycle_count() - start;
+    std::memcpy(o.data, g_psx_ram + (DATA & 0x1FFFFFu), sizeof o.data);
+    return o;
+}
+
+TEST_F(InterpTest, ShortcutAndFullStepsAgree) {
+    // An installed but empty site table sends every instruction through the
+    // full sequence of steps; without one most take the shortcut.
+    const PsxInterpSiteHooks empty{};
+    const RunOutcome fast = run_mixed_program(cpu, nullptr);
+    ASSERT_FALSE(g_unsupported_seen);
+    const RunOutcome full = run_mixed_program(cpu, &empty);
+    ASSERT_FALSE(g_unsupported_seen);
+    EXPECT_EQ(std::memcmp(fast.gpr, full.gpr, sizeof fast.gpr), 0);
+    EXPECT_EQ(fast.hi, full.hi);
+    EXPECT_EQ(fast.lo, full.lo);
+    EXPECT_EQ(std::memcmp(fast.ld, full.ld, sizeof fast.ld), 0);
+    EXPECT_EQ(fast.cycles, full.cycles);
+    EXPECT_EQ(std::memcmp(fast.data, full.data, sizeof fast.data), 0);
+    EXPECT_EQ(fast.gpr[T8], 0u);  // the loop ran to its end
+    EXPECT_GT(fast.cycles, 40u * 16u);
 }
 
 TEST_F(InterpTest, NoCyclesAreChargedDuringALockstepReplay) {

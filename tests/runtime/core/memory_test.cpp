@@ -12,7 +12,7 @@
 #include "runtime/core/cycles.h"
 #include "runtime/core/mmio.h"
 #include "runtime/core/pending_services.h"
-#include "runtime/fakes/core_pending_fake.h"
+#include "runtime/fakes/core_fake.h"
 #include "runtime/fakes/fake_log.h"
 #include "features/overlays/overlay_loader.h"
 

@@ -10,7 +10,7 @@
 #include "runtime/core/memory.h"
 #include "runtime/core/pending_services.h"
 #include "runtime/devices/interrupts.h"
-#include "runtime/fakes/core_pending_fake.h"
+#include "runtime/fakes/core_fake.h"
 #include "runtime/fakes/fake_log.h"
 
 namespace {

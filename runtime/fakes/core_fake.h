@@ -1,4 +1,4 @@
-// Switches of the stand-ins in core_pending_fake.cpp that tests set.
+// Switches of the stand-ins in core_fake.cpp that tests set.
 #pragma once
 
 // Makes fntrace_is_game_started() report a started game (default 0).
