@@ -24,6 +24,7 @@
 #include "runtime/devices/interrupts.h"
 #include "runtime/fakes/fake_log.h"
 #include "tests/harness/guest_harness.h"
+#include "tests/harness/mips_asm.h"
 
 using harness::GuestHarness;
 using harness::RunReport;
@@ -31,18 +32,9 @@ using harness::Stop;
 
 namespace {
 
-// MIPS encoders for hand-assembled guest code.
-constexpr u32 I(u32 op, u32 rs, u32 rt, u32 imm) { return (op << 26) | (rs << 21) | (rt << 16) | (imm & 0xFFFFu); }
-constexpr u32 R(u32 rs, u32 rt, u32 rd, u32 sa, u32 fn) { return (rs << 21) | (rt << 16) | (rd << 11) | (sa << 6) | fn; }
-constexpr u32 addiu(u32 rt, u32 rs, u32 imm) { return I(0x09, rs, rt, imm); }
-constexpr u32 beq(u32 rs, u32 rt, i32 words) { return I(0x04, rs, rt, static_cast<u32>(words)); }
-constexpr u32 bne(u32 rs, u32 rt, i32 words) { return I(0x05, rs, rt, static_cast<u32>(words)); }
-constexpr u32 jr(u32 rs) { return R(rs, 0, 0, 0, 0x08); }
-constexpr u32 jal(u32 target) { return (0x03u << 26) | ((target >> 2) & 0x03FFFFFFu); }
-constexpr u32 j(u32 target) { return (0x02u << 26) | ((target >> 2) & 0x03FFFFFFu); }
-constexpr u32 nop = 0;
+using namespace mips_asm;
+
 constexpr u32 kRefused = 0xFC000000u;  // primary opcode 0x3F
-enum : u32 { ZERO = 0, V0 = 2, V1 = 3, A0 = 4, T0 = 8, RA = 31 };
 
 constexpr u32 kCode = 0x80100000u;  // above the overlay floor: always dirty
 
@@ -166,7 +158,7 @@ TEST_F(DirtyRamTest, SentinelInsideAnExceptionEscapesIt) {
 
 TEST_F(DirtyRamTest, InterpretsALoopAndRecordsTheEntry) {
     // v0 = 1 + 2 + ... + 10
-    put(h, kCode, {addiu(T0, ZERO, 10), addiu(V0, ZERO, 0), R(V0, T0, V0, 0, 0x21), addiu(T0, T0, 0xFFFF),
+    put(h, kCode, {addiu(T0, ZERO, 10), addiu(V0, ZERO, 0), addu(V0, V0, T0), addiu(T0, T0, 0xFFFF),
                    bne(T0, ZERO, -3), nop, jr(RA), nop});
     RunReport r = h.call(kCode);
     ASSERT_EQ(r.stop, Stop::Returned) << r.fatal_reason;

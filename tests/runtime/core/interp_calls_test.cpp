@@ -22,6 +22,7 @@
 #include "runtime/devices/interrupts.h"
 #include "runtime/fakes/fake_log.h"
 #include "tests/harness/guest_harness.h"
+#include "tests/harness/mips_asm.h"
 
 using harness::GuestHarness;
 using harness::RunReport;
@@ -29,19 +30,7 @@ using harness::Stop;
 
 namespace {
 
-// MIPS encoders for hand-assembled guest code.
-constexpr u32 I(u32 op, u32 rs, u32 rt, u32 imm) { return (op << 26) | (rs << 21) | (rt << 16) | (imm & 0xFFFFu); }
-constexpr u32 R(u32 rs, u32 rt, u32 rd, u32 sa, u32 fn) { return (rs << 21) | (rt << 16) | (rd << 11) | (sa << 6) | fn; }
-constexpr u32 addiu(u32 rt, u32 rs, u32 imm) { return I(0x09, rs, rt, imm); }
-constexpr u32 lw(u32 rt, u32 base, u32 off) { return I(0x23, base, rt, off); }
-constexpr u32 sw(u32 rt, u32 base, u32 off) { return I(0x2B, base, rt, off); }
-constexpr u32 beq(u32 rs, u32 rt, i32 words) { return I(0x04, rs, rt, static_cast<u32>(words)); }
-constexpr u32 jr(u32 rs) { return R(rs, 0, 0, 0, 0x08); }
-constexpr u32 jalr(u32 rd, u32 rs) { return R(rs, 0, rd, 0, 0x09); }
-constexpr u32 addu(u32 rd, u32 rs, u32 rt) { return R(rs, rt, rd, 0, 0x21); }
-constexpr u32 jal(u32 target) { return (0x03u << 26) | ((target >> 2) & 0x03FFFFFFu); }
-constexpr u32 nop = 0;
-enum : u32 { ZERO = 0, V0 = 2, A0 = 4, T0 = 8, S0 = 16, T9 = 25, SP = 29, RA = 31 };
+using namespace mips_asm;
 
 void put(GuestHarness& h, u32 addr, std::initializer_list<u32> words) {
     for (u32 w : words) {
@@ -237,11 +226,11 @@ protected:
         tables.fn(kBadSp, {addiu(SP, SP, 0xFFF8), jr(RA), nop}, &ic_bad_sp);
         tables.fn(kRec, {jr(RA), nop}, &ic_rec);
         tables.fn(kCaller,
-                  {addiu(SP, SP, 0xFFF8), sw(RA, SP, 0), jal(kStub), nop, lw(RA, SP, 0), addiu(V0, V0, 1), jr(RA),
+                  {addiu(SP, SP, 0xFFF8), sw(RA, 0, SP), jal(kStub), nop, lw(RA, 0, SP), addiu(V0, V0, 1), jr(RA),
                    addiu(SP, SP, 8)},
                   &ic_caller, {0x80020410});
         tables.fn(kCallsInterp,
-                  {addiu(SP, SP, 0xFFF8), sw(RA, SP, 0), jal(kInterp + 0x100), nop, lw(RA, SP, 0), addiu(V0, V0, 2),
+                  {addiu(SP, SP, 0xFFF8), sw(RA, 0, SP), jal(kInterp + 0x100), nop, lw(RA, 0, SP), addiu(V0, V0, 2),
                    jr(RA), addiu(SP, SP, 8)},
                   &ic_calls_interp, {0x80020510});
         h.use_tables(tables.build());
@@ -266,7 +255,7 @@ protected:
 TEST_F(InterpCallsTest, InterpretedCodeCallsCompiledLeafAndContinues) {
     // The callee leaves its return address as the next pc: the interpreter
     // hands back to the dispatcher, which goes on interpreting there.
-    put(h, kInterp, {addiu(SP, SP, 0xFFF8), sw(RA, SP, 0), jalr(RA, T9), nop, addiu(V0, V0, 1), lw(RA, SP, 0),
+    put(h, kInterp, {addiu(SP, SP, 0xFFF8), sw(RA, 0, SP), jalr(RA, T9), nop, addiu(V0, V0, 1), lw(RA, 0, SP),
                      jr(RA), addiu(SP, SP, 8)});
     cpu.gpr[T9] = kLeaf;
     g_callret_lo = kInterp;
@@ -498,8 +487,8 @@ TEST_F(InterpCallsTest, StackAndOwnerSwitchesParse) {
 // rec(n): n == 0 ? 0 : ic_rec(n - 1) + 1, where ic_rec calls rec again
 // through a nested host-level dispatch.
 void put_rec(GuestHarness& h) {
-    put(h, kInterp + 0x200, {beq(A0, ZERO, 9), nop, addiu(SP, SP, 0xFFF8), sw(RA, SP, 0), jal(kRec),
-                             addiu(A0, A0, 0xFFFF), lw(RA, SP, 0), addiu(V0, V0, 1), jr(RA), addiu(SP, SP, 8), jr(RA),
+    put(h, kInterp + 0x200, {beq(A0, ZERO, 9), nop, addiu(SP, SP, 0xFFF8), sw(RA, 0, SP), jal(kRec),
+                             addiu(A0, A0, 0xFFFF), lw(RA, 0, SP), addiu(V0, V0, 1), jr(RA), addiu(SP, SP, 8), jr(RA),
                              addiu(V0, ZERO, 0)});
 }
 

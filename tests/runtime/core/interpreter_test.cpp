@@ -18,26 +18,12 @@
 #include "runtime/core/traps.h"
 #include "runtime/devices/interrupts.h"
 #include "runtime/fakes/fake_log.h"
+#include "tests/harness/mips_asm.h"
 
 namespace {
 
-// ------------------------------------------------------------ encoders
-constexpr u32 R(u32 fn, u32 rd, u32 rs, u32 rt, u32 sa = 0) { return (rs << 21) | (rt << 16) | (rd << 11) | (sa << 6) | fn; }
-constexpr u32 I(u32 op, u32 rt, u32 rs, u32 imm) { return (op << 26) | (rs << 21) | (rt << 16) | (imm & 0xFFFFu); }
-constexpr u32 NOP = 0;
-constexpr u32 addu(u32 rd, u32 rs, u32 rt) { return R(0x21, rd, rs, rt); }
-constexpr u32 addiu(u32 rt, u32 rs, u32 imm) { return I(0x09, rt, rs, imm); }
-constexpr u32 lw(u32 rt, u32 off, u32 base) { return I(0x23, rt, base, off); }
-constexpr u32 sw(u32 rt, u32 off, u32 base) { return I(0x2B, rt, base, off); }
-constexpr u32 beq(u32 rs, u32 rt, u32 off) { return I(0x04, rt, rs, off); }
-constexpr u32 regimm(u32 code, u32 rs, u32 off) { return I(0x01, code, rs, off); }
-constexpr u32 jump(u32 op, u32 target) { return (op << 26) | ((target >> 2) & 0x03FFFFFFu); }
-constexpr u32 mtc0(u32 rt, u32 rd) { return I(0x10, rt, 4, rd << 11); }
-constexpr u32 mfc0(u32 rt, u32 rd) { return I(0x10, rt, 0, rd << 11); }
-constexpr u32 cop2(u32 rs, u32 rt, u32 rd) { return I(0x12, rt, rs, rd << 11); }
+using namespace mips_asm;
 
-constexpr u32 T0 = 8, T1 = 9, T2 = 10, T3 = 11, T4 = 12, T5 = 13, T6 = 14, T7 = 15, T8 = 24, T9 = 25;
-constexpr u32 A0 = 4, V0 = 2, RA = 31;
 constexpr u32 CODE = 0x80010000u;    // game RAM: no load delay
 constexpr u32 KCODE = 0x80001000u;   // kernel RAM: exact load delay
 constexpr u32 DATA = 0x80100000u;
@@ -373,7 +359,7 @@ TEST_F(InterpTest, BranchReadsItsOperandsBeforeTheDelaySlot) {
 }
 
 TEST_F(InterpTest, JumpTargetsStayInTheSlotRegion) {
-    code(CODE, {jump(0x02, 0x80123450u), addiu(T5, T5, 1)});
+    code(CODE, {j(0x80123450u), addiu(T5, T5, 1)});
     EXPECT_EQ(step(CODE), 1);
     EXPECT_EQ(cpu.pc, 0x80123450u);
     EXPECT_EQ(cpu.gpr[T5], 1u);
@@ -381,7 +367,7 @@ TEST_F(InterpTest, JumpTargetsStayInTheSlotRegion) {
 
 TEST_F(InterpTest, CallsLinkAndStayInterpretedInsideTheSpan) {
     dirty_ram_span_set(CODE & 0x1FFFFFFFu, (CODE & 0x1FFFFFFFu) + 0x100);
-    code(CODE, {jump(0x03, 0x80012340u), addiu(T5, T5, 1)});
+    code(CODE, {jal(0x80012340u), addiu(T5, T5, 1)});
     EXPECT_EQ(step(CODE), 1);
     EXPECT_EQ(cpu.pc, 0x80012340u);
     EXPECT_EQ(cpu.gpr[RA], CODE + 8);
@@ -397,7 +383,7 @@ TEST_F(InterpTest, CallsLinkAndStayInterpretedInsideTheSpan) {
 
 TEST_F(InterpTest, TransferInADelaySlotIsRefusedAndTheOuterBranchCompletes) {
     cpu.gpr[RA] = 0x1234u;
-    const u32 slot = jump(0x03, 0x80050000u);  // a JAL in the slot: never executed
+    const u32 slot = jal(0x80050000u);  // a JAL in the slot: never executed
     for (int taken = 0; taken < 2; ++taken) {
         interp_reset();
         cpu.gpr[T0] = taken ? 0 : 1;
@@ -614,7 +600,7 @@ TEST_F(InterpTest, Cop2MovesLoadsStoresAndCommands) {
 // ------------------------------------------------------------ cycles
 
 TEST_F(InterpTest, StraightLineCodeChargesOneCyclePerInstruction) {
-    code(CODE, {NOP, addu(T0, T0, T0), NOP, NOP});
+    code(CODE, {nop, addu(T0, T0, T0), nop, nop});
     u64 before = now();
     run(CODE, CODE + 16);
     EXPECT_EQ(now() - before, 4u);
@@ -622,7 +608,7 @@ TEST_F(InterpTest, StraightLineCodeChargesOneCyclePerInstruction) {
 
 TEST_F(InterpTest, InstructionCacheCostsRefillsAndUncachedFetches) {
     g_psx_icache_active = 1;
-    code(CODE, {NOP, NOP, NOP, NOP});
+    code(CODE, {nop, nop, nop, nop});
     u64 before = now();
     run(CODE, CODE + 16);
     EXPECT_EQ(now() - before, 7u + 4u);
@@ -653,7 +639,7 @@ TEST_F(InterpTest, DivideLatencyLastCycleIsFree) {
         cpu.gpr[T0] = 100;
         cpu.gpr[T1] = 7;
         poke(CODE, R(0x1A, 0, T0, T1));
-        for (u32 i = 0; i < c.nops; ++i) poke(CODE + 4 + 4 * i, NOP);
+        for (u32 i = 0; i < c.nops; ++i) poke(CODE + 4 + 4 * i, nop);
         poke(CODE + 4 + 4 * c.nops, R(0x12, T2, 0, 0));
         run(CODE, CODE + 4 + 4 * c.nops);
         EXPECT_EQ(cost(CODE + 4 + 4 * c.nops), c.mflo_cost) << c.nops;
@@ -662,7 +648,7 @@ TEST_F(InterpTest, DivideLatencyLastCycleIsFree) {
 }
 
 TEST_F(InterpTest, GteReadStallsAndLetsIndependentCodeRunFree) {
-    code(CODE, {addu(T5, T5, T5), cop2(0, T0, 7), NOP, NOP, NOP, NOP});
+    code(CODE, {addu(T5, T5, T5), cop2(0, T0, 7), nop, nop, nop, nop});
     psx_gte_set(&cpu, psx_gte_cmd_latency(0x2D));  // AVSZ3: 4 cycles
     EXPECT_EQ(cost(CODE), 1u);
     EXPECT_EQ(cost(CODE + 4), 3u);   // its own cycle and the 2 left
@@ -727,7 +713,7 @@ RunOutcome run_mixed_program(CPUState& cpu, const PsxInterpSiteHooks* hooks) {
     cpu.cop0[PSX_COP0_SR] = 0;
     const u32 data_words[8] = {0x80818283u, 0x7F00FF01u, 3, 4, 5, 6, 7, 8};
     for (u32 i = 0; i < 8; ++i) std::memcpy(g_psx_ram + (DATA & 0x1FFFFFu) + 4 * i, &data_words[i], 4);
-    const u32 kernel[] = {lw(T1, 4, A0), addu(T2, T1, T2), R(0x08, 0, RA, 0), NOP};  // jr ra
+    const u32 kernel[] = {lw(T1, 4, A0), addu(T2, T1, T2), R(0x08, 0, RA, 0), nop};  // jr ra
     for (u32 i = 0; i < 4; ++i) std::memcpy(g_psx_ram + (KCODE & 0x1FFFFFu) + 4 * i, &kernel[i], 4);
     const u32 prog[] = {
         addiu(T8, 0, 40),                         // 00
@@ -736,12 +722,12 @@ RunOutcome run_mixed_program(CPUState& cpu, const PsxInterpSiteHooks* hooks) {
         I(0x20, T3, A0, 1), I(0x25, T4, A0, 2),   // 14 18 lb, lhu
         I(0x21, T5, A0, 6), R(0x12, T6, 0, 0),    // 1C 20 lh, mflo
         R(0x26, T7, T6, T3), sw(T7, 16, A0),      // 24 28
-        jump(0x03, KCODE), addiu(T9, T9, 3),      // 2C 30 jal kernel code (slot)
+        jal(KCODE), addiu(T9, T9, 3),             // 2C 30 jal kernel code (slot)
         I(0x22, T5, A0, 5), I(0x26, T5, A0, 2),   // 34 38 lwl, lwr
         addiu(T8, T8, 0xFFFF),                    // 3C
         I(0x05, 0, T8, 0xFFF0),                   // 40 bne t8, zero, 04
         R(0x00, T9, 0, T9, 1),                    // 44 slot
-        NOP,                                      // 48
+        nop,                                      // 48
     };
     for (u32 i = 0; i < sizeof prog / 4; ++i) std::memcpy(g_psx_ram + (CODE & 0x1FFFFFu) + 4 * i, &prog[i], 4);
     cpu.gpr[A0] = DATA;
@@ -785,7 +771,7 @@ TEST_F(InterpTest, ShortcutAndFullStepsAgree) {
 }
 
 TEST_F(InterpTest, NoCyclesAreChargedDuringALockstepReplay) {
-    code(CODE, {NOP, NOP});
+    code(CODE, {nop, nop});
     g_ls_replay_active = 1;
     u64 before = psx_cycle_count;
     run(CODE, CODE + 8);
@@ -814,7 +800,7 @@ TEST_F(InterpTest, RawFetchReachesEveryRegionAndNothingElse) {
 
 TEST_F(InterpTest, ExecutedWordsAreMarked) {
     const u32 pc = 0x80012344u;
-    poke(pc, NOP);
+    poke(pc, nop);
     const u32 phys = pc & 0x1FFFFFFFu;
     EXPECT_EQ(g_dirty_ram_exec_pc_bitmap[phys >> 7] & (1u << ((pc >> 2) & 31u)), 0u);
     step(pc);

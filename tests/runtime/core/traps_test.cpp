@@ -24,6 +24,7 @@
 #include "runtime/devices/interrupts.h"
 #include "runtime/fakes/fake_log.h"
 #include "tests/harness/guest_harness.h"
+#include "tests/harness/mips_asm.h"
 
 using harness::GuestHarness;
 using harness::RunReport;
@@ -31,22 +32,7 @@ using harness::Stop;
 
 namespace {
 
-// MIPS encoders for hand-assembled guest code.
-constexpr u32 I(u32 op, u32 rs, u32 rt, u32 imm) { return (op << 26) | (rs << 21) | (rt << 16) | (imm & 0xFFFFu); }
-constexpr u32 R(u32 rs, u32 rt, u32 rd, u32 sa, u32 fn) { return (rs << 21) | (rt << 16) | (rd << 11) | (sa << 6) | fn; }
-constexpr u32 addiu(u32 rt, u32 rs, u32 imm) { return I(0x09, rs, rt, imm); }
-constexpr u32 ori(u32 rt, u32 rs, u32 imm) { return I(0x0D, rs, rt, imm); }
-constexpr u32 lui(u32 rt, u32 imm) { return I(0x0F, 0, rt, imm); }
-constexpr u32 lw(u32 rt, u32 base, u32 off) { return I(0x23, base, rt, off); }
-constexpr u32 sw(u32 rt, u32 base, u32 off) { return I(0x2B, base, rt, off); }
-constexpr u32 jr(u32 rs) { return R(rs, 0, 0, 0, 0x08); }
-constexpr u32 addu(u32 rd, u32 rs, u32 rt) { return R(rs, rt, rd, 0, 0x21); }
-constexpr u32 sll(u32 rd, u32 rt, u32 sa) { return R(0, rt, rd, sa, 0x00); }
-constexpr u32 j(u32 target) { return (0x02u << 26) | ((target >> 2) & 0x03FFFFFFu); }
-constexpr u32 syscall_() { return 0x0000000Cu; }
-constexpr u32 break_(u32 code) { return (code << 6) | 0x0Du; }
-constexpr u32 nop = 0;
-enum : u32 { ZERO = 0, V0 = 2, V1 = 3, A0 = 4, A1 = 5, T0 = 8, T1 = 9, S0 = 16, S1 = 17, SP = 29, RA = 31 };
+using namespace mips_asm;
 
 constexpr u32 kCode = 0x80100000u;  // dirty RAM (above the overlay floor): interpreted
 
@@ -171,10 +157,10 @@ TEST_F(TrapsTest, ChangeThreadEscapesToTheSchedulerAndComesBack) {
     h.write_word(kTcbA + PSX_TCB_RESUME_PC, kCode);
     h.write_word(kTcbA + PSX_TCB_REG0 + 4 * RA, kCode + 0x10);
     put(h, kCode, {addiu(A0, ZERO, 3), lui(A1, 0x8000), ori(A1, A1, kTcbB & 0xFFFF), syscall_(),
-                   addiu(T0, ZERO, 0xAA), lui(T1, 0x8018), sw(T0, T1, 4), jr(ZERO), nop});
+                   addiu(T0, ZERO, 0xAA), lui(T1, 0x8018), sw(T0, 4, T1), jr(ZERO), nop});
     // Thread B: leaves its mark and ends its chain.
     h.write_word(kTcbB + PSX_TCB_RESUME_PC, kCode + 0x100);
-    put(h, kCode + 0x100, {addiu(T0, ZERO, 0xBB), lui(T1, 0x8018), sw(T0, T1, 0), jr(ZERO), nop});
+    put(h, kCode + 0x100, {addiu(T0, ZERO, 0xBB), lui(T1, 0x8018), sw(T0, 0, T1), jr(ZERO), nop});
     const u64 seq = g_sched_escape_seq;
 
     std::string fatal = fatal_of([&] { psx_scheduler_run(&cpu); });
@@ -337,10 +323,10 @@ TEST_F(TrapsTest, UnknownDispatchFollowsTrampolines) {
         {"lui/ori/jr", {lui(T1, 0x8004), ori(T1, T1, 0x1234), jr(T1), nop}, 0x80041234},
         {"lui/addiu/jr", {lui(T1, 0x8005), addiu(T1, T1, 0xFFF0), jr(T1), nop}, 0x8004FFF0},
         {"jump table",
-         {lui(T1, 0x8018), addiu(T1, T1, 0), sll(T0, A0, 2), addu(T1, T1, T0), lw(T1, T1, 0), jr(T1)},
+         {lui(T1, 0x8018), addiu(T1, T1, 0), sll(T0, A0, 2), addu(T1, T1, T0), lw(T1, 0, T1), jr(T1)},
          0x80123450},
         {"jump table, padded",
-         {lui(T1, 0x8018), ori(T1, T1, 0), sll(T0, A0, 2), addu(T1, T0, T1), lw(T1, T1, 0), nop, jr(T1)},
+         {lui(T1, 0x8018), ori(T1, T1, 0), sll(T0, A0, 2), addu(T1, T0, T1), lw(T1, 0, T1), nop, jr(T1)},
          0x80123450},
     };
     for (const TrampolineCase& c : cases) {
