@@ -11,6 +11,8 @@
 #include "runtime/core/cycles.h"
 #include "runtime/core/dirty_ram.h"
 #include "runtime/core/icache.h"
+#include "runtime/core/interpreter.h"
+#include "runtime/devices/interrupts.h"
 #include "runtime/core/interp_calls.h"
 #include "runtime/core/traps.h"
 #include "runtime/core/memory.h"
@@ -104,7 +106,16 @@ GuestHarness::GuestHarness() {
     g_psx_call_bail = 0;
     dirty_ram_dispatch_reset();
     interp_calls_reset();
+    interp_reset();
     traps_reset();
+    g_psx_precise_slice = 0;
+    g_sched_return_tcb = 0;
+    // No guest exception is in progress.
+    in_exception = 0;
+    g_rfe_escape_pending = 0;
+    g_exc_escape_reason = 0;
+    g_async_rfe_resume_pc = 0;
+    g_exception_jmpbuf_armed = 0;
     psx_cpu_init(&cpu_);
     cpu_.gpr[PSX_REG_SP] = kStackTop;
     cpu_.pc = 0;

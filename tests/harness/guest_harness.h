@@ -62,7 +62,7 @@ public:
     static constexpr u32 kSentinel = 0x8F00DEA0u;  // return address of the call under test
     static constexpr u32 kStackTop = 0x801FFF00u;
 
-    GuestHarness();   // resets memory, cycles, integrity state and fakes
+    GuestHarness();   // resets memory, cycles, the execution core and the stand-ins
     ~GuestHarness();
 
     CPUState& cpu() { return cpu_; }

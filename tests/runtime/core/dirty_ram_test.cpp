@@ -90,16 +90,6 @@ void on_fatal(const char*, void*) { std::longjmp(g_fatal_jmp, 1); }
 class DirtyRamTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dirty_ram_dispatch_reset();
-        interp_calls_reset();
-        interp_reset();
-        traps_reset();
-        in_exception = 0;
-        g_rfe_escape_pending = 0;
-        g_async_rfe_resume_pc = 0;
-        g_exception_jmpbuf_armed = 0;
-        i_stat = i_mask = 0;
-        g_psx_precise_slice = 0;
         s_walk_calls = 0;
         s_irq_seen.clear();
         std::fill(s_index.begin(), s_index.end(), 0);

@@ -207,15 +207,6 @@ std::vector<IrqSeen> s_irq_seen;
 class InterpCallsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dirty_ram_dispatch_reset();
-        interp_calls_reset();
-        interp_reset();
-        traps_reset();
-        in_exception = 0;
-        g_rfe_escape_pending = 0;
-        g_async_rfe_resume_pc = 0;
-        i_stat = i_mask = 0;
-        g_psx_precise_slice = 0;
         s_leaf_calls = 0;
         s_leaf_depth = -1;
         s_rec_max_depth = 0;

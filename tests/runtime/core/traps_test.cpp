@@ -49,20 +49,6 @@ void on_fatal(const char*, void*) { std::longjmp(g_fatal_jmp, 1); }
 
 class TrapsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dirty_ram_dispatch_reset();
-        interp_calls_reset();
-        interp_reset();
-        traps_reset();
-        in_exception = 0;
-        g_rfe_escape_pending = 0;
-        g_exc_escape_reason = 0;
-        g_async_rfe_resume_pc = 0;
-        g_exception_jmpbuf_armed = 0;
-        i_stat = i_mask = 0;
-        g_sched_return_tcb = 0;
-        fake_log_clear();
-    }
     void TearDown() override {
         fake_fatal_set_handler(nullptr, nullptr);
         fake_log_enable(false);
