@@ -235,36 +235,170 @@ static void interp_charge_one() {
     psx_advance_cycles(1);
 }
 
-// Decoded form of an instruction word: the countdown slots its cycle step
-// clears (the registers of its role mask, r0 excluded; unused slots name
-// the "no register" slot 32, whose value the step puts back). Decoding
-// depends on the word only; the cache is indexed by pc and checked by word.
-struct InterpDecoded {
-    u32 insn;
-    u8 clear[4];
+// Decoded form of an instruction at an address, for the shortcut path and
+// the cycle step: the countdown slots its step clears (the registers of its
+// role mask, r0 excluded; unused slots name the "no register" slot 32,
+// whose value the step puts back; no role mask names more than three
+// registers), its class, its register fields and operand, and where its
+// executed-word bit lives. The cache is indexed by pc and checked against
+// both the pc and the word.
+struct alignas(32) InterpDecoded {
+    u32 insn, pc;       // what the entry decodes
+    const u32* mark;    // executed-word bitmap element holding pc's bit (mark_element)
+    u32 mark_bit;       // pc's bit in it
+    u32 imm;            // operand (operand_of)
+    u8 clear[3];        // countdown slots the step clears
+    u8 kind;            // class on the shortcut path
+    u8 rs, rt, dst;     // dst: rd for SPECIAL, rt otherwise
+    u8 kernel_delay;    // 1 when a load here may take the kernel-region load delay
 };
 constexpr u32 k_decode_entries = 4096;
+// Executed-word bitmap element of an instruction, located when it is
+// decoded: for an aligned pc below the RAM window its element (whose bit
+// mark_executed sets while the word is RAM), else a word with every bit
+// set (mark_executed never marks such a pc).
+static const u32 s_never_marked = 0xFFFFFFFFu;
+static constexpr const u32* mark_element(u32 pc) {
+    const u32 phys = pc & k_phys_mask;
+    return !(pc & 3u) && phys < k_ram_window ? &g_dirty_ram_exec_pc_bitmap[phys >> 7] : &s_never_marked;
+}
 
-static constexpr InterpDecoded decode_insn(u32 insn) {
-    InterpDecoded d{insn, {PSX_LD_NONE, PSX_LD_NONE, PSX_LD_NONE, PSX_LD_NONE}};
-    const u32 mask = psx_cyc_dep_res_mask(insn);
-    const u32 regs[4] = {mips_rs(insn), mips_rt(insn), mips_rd(insn), 31u};
-    for (u32 i = 0; i < 4; ++i)
-        if ((mask >> regs[i]) & 1u) d.clear[i] = static_cast<u8>(regs[i]);
+// Instruction classes of the shortcut path, one handler each. Loads do
+// their cycle step in their timing; COP0 takes the general path (it reads
+// its register before the step); every other class is stepped first. An
+// ALU instruction whose destination is r0 changes nothing: a plain step.
+enum : u8 {
+    k_kind_general,
+    k_kind_lb, k_kind_lh, k_kind_lwl, k_kind_lw, k_kind_lbu, k_kind_lhu, k_kind_lwr,
+    k_kind_nop,
+    k_kind_sll, k_kind_srl, k_kind_sra, k_kind_sllv, k_kind_srlv, k_kind_srav,
+    k_kind_addu, k_kind_subu, k_kind_and, k_kind_or, k_kind_xor, k_kind_nor, k_kind_slt, k_kind_sltu,
+    k_kind_addiu, k_kind_slti, k_kind_sltiu, k_kind_andi, k_kind_ori, k_kind_xori, k_kind_lui,
+    k_kind_beq, k_kind_bne, k_kind_blez, k_kind_bgtz, k_kind_j,
+    k_kind_sb, k_kind_sh, k_kind_sw,
+    k_kind_other,
+    k_kind_count
+};
+
+static constexpr u8 alu_kind(u32 dst, u8 kind) { return dst != 0 ? kind : static_cast<u8>(k_kind_nop); }
+
+static constexpr u8 fast_kind(u32 insn) {
+    const u32 rt = mips_rt(insn), rd = mips_rd(insn);
+    switch (mips_op(insn)) {
+    case MIPS_OP_SPECIAL:
+        switch (mips_funct(insn)) {
+        case MIPS_FN_SLL: return alu_kind(rd, k_kind_sll);
+        case MIPS_FN_SRL: return alu_kind(rd, k_kind_srl);
+        case MIPS_FN_SRA: return alu_kind(rd, k_kind_sra);
+        case MIPS_FN_SLLV: return alu_kind(rd, k_kind_sllv);
+        case MIPS_FN_SRLV: return alu_kind(rd, k_kind_srlv);
+        case MIPS_FN_SRAV: return alu_kind(rd, k_kind_srav);
+        case MIPS_FN_ADD:  // no overflow trap
+        case MIPS_FN_ADDU: return alu_kind(rd, k_kind_addu);
+        case MIPS_FN_SUB:  // no overflow trap
+        case MIPS_FN_SUBU: return alu_kind(rd, k_kind_subu);
+        case MIPS_FN_AND: return alu_kind(rd, k_kind_and);
+        case MIPS_FN_OR: return alu_kind(rd, k_kind_or);
+        case MIPS_FN_XOR: return alu_kind(rd, k_kind_xor);
+        case MIPS_FN_NOR: return alu_kind(rd, k_kind_nor);
+        case MIPS_FN_SLT: return alu_kind(rd, k_kind_slt);
+        case MIPS_FN_SLTU: return alu_kind(rd, k_kind_sltu);
+        default: return k_kind_other;
+        }
+    case MIPS_OP_ADDI:  // no overflow trap
+    case MIPS_OP_ADDIU: return alu_kind(rt, k_kind_addiu);
+    case MIPS_OP_SLTI: return alu_kind(rt, k_kind_slti);
+    case MIPS_OP_SLTIU: return alu_kind(rt, k_kind_sltiu);
+    case MIPS_OP_ANDI: return alu_kind(rt, k_kind_andi);
+    case MIPS_OP_ORI: return alu_kind(rt, k_kind_ori);
+    case MIPS_OP_XORI: return alu_kind(rt, k_kind_xori);
+    case MIPS_OP_LUI: return alu_kind(rt, k_kind_lui);
+    case MIPS_OP_BEQ: return k_kind_beq;
+    case MIPS_OP_BNE: return k_kind_bne;
+    case MIPS_OP_BLEZ: return k_kind_blez;
+    case MIPS_OP_BGTZ: return k_kind_bgtz;
+    case MIPS_OP_J: return k_kind_j;
+    case MIPS_OP_LB: return k_kind_lb;
+    case MIPS_OP_LH: return k_kind_lh;
+    case MIPS_OP_LWL: return k_kind_lwl;
+    case MIPS_OP_LW: return k_kind_lw;
+    case MIPS_OP_LBU: return k_kind_lbu;
+    case MIPS_OP_LHU: return k_kind_lhu;
+    case MIPS_OP_LWR: return k_kind_lwr;
+    case MIPS_OP_SB: return k_kind_sb;
+    case MIPS_OP_SH: return k_kind_sh;
+    case MIPS_OP_SW: return k_kind_sw;
+    case MIPS_OP_COP0: return k_kind_general;
+    default: return k_kind_other;
+    }
+}
+
+// The operand a class uses: the sign- or zero-extended immediate, LUI's
+// value, a shift amount, or the target of a branch or J (the entry is for
+// one pc).
+static constexpr u32 operand_of(u8 kind, u32 pc, u32 insn) {
+    switch (kind) {
+    case k_kind_sll:
+    case k_kind_srl:
+    case k_kind_sra: return mips_sa(insn);
+    case k_kind_andi:
+    case k_kind_ori:
+    case k_kind_xori: return mips_imm(insn);
+    case k_kind_lui: return mips_imm(insn) << 16;
+    case k_kind_beq:
+    case k_kind_bne:
+    case k_kind_blez:
+    case k_kind_bgtz: return mips_branch_target(pc, insn);
+    case k_kind_j: return mips_jump_target(pc, insn);
+    default: return mips_simm(insn);
+    }
+}
+
+// 1 when ld_delay_region(pc) can be true: the RAM mask always keeps the
+// low 21 bits, so a folded address below the kernel RAM end needs the
+// address's low 21 bits below it too.
+static constexpr int may_take_kernel_delay(u32 pc) {
+    const u32 phys = pc & k_phys_mask;
+    return (phys < k_ram_window && (phys & 0x1FFFFFu) < k_kernel_ram_end) || (phys & k_rom_region_mask) == k_rom_phys;
+}
+
+static constexpr InterpDecoded decode_insn(u32 pc, u32 insn) {
+    const u8 kind = fast_kind(insn);
+    InterpDecoded d{insn,
+                    pc,
+                    mark_element(pc),
+                    1u << ((pc >> 2) & 31u),
+                    operand_of(kind, pc, insn),
+                    {PSX_LD_NONE, PSX_LD_NONE, PSX_LD_NONE},
+                    kind,
+                    static_cast<u8>(mips_rs(insn)),
+                    static_cast<u8>(mips_rt(insn)),
+                    static_cast<u8>(mips_op(insn) == MIPS_OP_SPECIAL ? mips_rd(insn) : mips_rt(insn)),
+                    static_cast<u8>(may_take_kernel_delay(pc))};
+    // The mask holds only registers named by roles: at most three.
+    u32 mask = psx_cyc_dep_res_mask(insn);
+    for (u32 i = 0; mask != 0 && i < 3; ++i, mask &= mask - 1u) d.clear[i] = static_cast<u8>(__builtin_ctz(mask));
     return d;
 }
 
 struct InterpDecodeCache {
     InterpDecoded e[k_decode_entries];
     constexpr InterpDecodeCache() : e() {
-        for (InterpDecoded& d : e) d = decode_insn(0);
+        for (u32 i = 0; i < k_decode_entries; ++i) e[i] = decode_insn(i << 2, 0);
     }
 };
 static InterpDecodeCache s_decode;
 
+static_assert(sizeof(InterpDecoded) == 32, "decode entries are addressed as pc * 8");
+static inline InterpDecoded* decode_slot(u32 pc) {
+    // &s_decode.e[(pc >> 2) % k_decode_entries], in one shift and mask.
+    const u32 offset = (pc << 3) & ((k_decode_entries - 1u) * sizeof(InterpDecoded));
+    return reinterpret_cast<InterpDecoded*>(reinterpret_cast<char*>(s_decode.e) + offset);
+}
+
 static inline const InterpDecoded* decoded(u32 pc, u32 insn) {
-    InterpDecoded* d = &s_decode.e[(pc >> 2) & (k_decode_entries - 1u)];
-    if (INTERP_UNLIKELY(d->insn != insn)) *d = decode_insn(insn);
+    InterpDecoded* d = decode_slot(pc);
+    if (INTERP_UNLIKELY(d->insn != insn || d->pc != pc)) *d = decode_insn(pc, insn);
     return d;
 }
 
@@ -276,7 +410,6 @@ static inline void interp_step_clear_and_commit(CPUState* cpu, const InterpDecod
     c[d->clear[0]] = 0;
     c[d->clear[1]] = 0;
     c[d->clear[2]] = 0;
-    c[d->clear[3]] = 0;
     c[PSX_LD_NONE] = keep;
     u8 p = cpu->ld_pending;
     if (INTERP_UNLIKELY(p > PSX_LD_NONE)) p = PSX_LD_NONE;
@@ -957,32 +1090,30 @@ INTERP_HANDLER int exec_one_general(CPUState* cpu, u32 pc, u32 insn, u32* next_p
     return exec_after_step(cpu, pc, insn, next_pc, kind);
 }
 
-int exec_one_fetched(CPUState* cpu, u32 pc, u32 insn, u32* next_pc) {
-    // The common case needs no call before the instruction itself: nothing
-    // rare is pending or installed, the fetch hits the instruction cache
-    // (or the cache is off), the instruction's cycle commits without
-    // reaching the device service point, and its decoded form is cached.
-    // Everything else takes the general path, which runs the same steps.
-    const InterpDecoded* d = &s_decode.e[(pc >> 2) & (k_decode_entries - 1u)];
-    const int icache = g_psx_icache_active;
-    const u32 batch = g_psx_cyc_batch;
-    const u64 commit_to = psx_cycle_count + batch + 1u;
-    const int rare = s_ld_pend_armed | g_psx_mod_instruction_hooks | g_ls_replay_active | g_pgxp_active |
-                     g_event_step_conservative;
-    if (INTERP_UNLIKELY(rare != 0 || icache < 0 || g_interp_site_hooks != nullptr || g_psx_gcs_recip_q16 != PSX_GCS_ONE ||
-                        g_psx_cycle_fast_limit != 0 || commit_to >= psx_next_service_cycle || d->insn != insn ||
-                        mips_op(insn) == MIPS_OP_COP0 ||
-                        (icache != 0 && g_psx_icache_tv[(pc & 0xFFCu) >> 2] != pc)))
-        return exec_one_general(cpu, pc, insn, next_pc);
 
-    mark_executed(pc);
-    *next_pc = pc + 4u;
-    const u32 op = mips_op(insn);
-    if (op - MIPS_OP_LB <= MIPS_OP_LWR - MIPS_OP_LB) return exec_load(cpu, pc, insn, nullptr);
+// ============================================================ shortcut path
 
-    // The cycle step. Under the conditions tested above the one-cycle
-    // charge is the commit of the open batch plus this cycle, short of the
-    // device service point.
+// The common case needs no call before the instruction itself: nothing
+// rare is pending or installed (no kernel-region load value, mod hook,
+// lockstep replay, precision tracking, conservative stepping, guest-cycle
+// scale, site table or fast limit), the fetch hits the instruction cache
+// (or the cache is off), the instruction's cycle commits short of the
+// device service point, and its decoded form is cached. Each class then
+// has its own handler, reached by one indirect tail call, which runs the
+// same steps as the general path for that case.
+using InterpFastHandler = int (*)(CPUState* cpu, const InterpDecoded* d, u64 commit_to, u32* next_pc);
+
+// The tag word of the instruction cache for pc (bits 2-11 index it).
+static inline u32 icache_tag(u32 pc) {
+    u32 tag;
+    std::memcpy(&tag, reinterpret_cast<const char*>(g_psx_icache_tv) + (pc & 0xFFCu), sizeof tag);
+    return tag;
+}
+
+// The cycle step. Under the shortcut conditions the one-cycle charge is
+// the commit of the open batch plus this cycle (commit_to), short of the
+// device service point.
+static inline __attribute__((always_inline)) void fast_step(CPUState* cpu, const InterpDecoded* d, u64 commit_to) {
     u8* c = cpu->ld_countdown;
     u8* cd = &c[cpu->ld_current & 31u];
     if (*cd) {
@@ -998,20 +1129,306 @@ int exec_one_fetched(CPUState* cpu, u32 pc, u32 insn, u32* next_pc) {
         c[d->clear[0]] = 0;
         c[d->clear[1]] = 0;
         c[d->clear[2]] = 0;
-        c[d->clear[3]] = 0;
         c[PSX_LD_NONE] = static_cast<u8>(cpu->ld_latency);
         cpu->ld_last = PSX_LD_NONE;
     } else {
         interp_step_clear_and_commit(cpu, d);
     }
+}
 
-    const u32 kind = dispatch_kind(insn);
+// ALU instructions: with no site table and no precision tracking their
+// results are the plain ones.
+template <u8 K>
+static int fast_alu(CPUState* cpu, const InterpDecoded* d, u64 commit_to, u32*) {
+    fast_step(cpu, d, commit_to);
     u32* r = cpu->gpr;
-    AluResult o;
-    if (plain_alu(kind, insn, r[mips_rs(insn)], r[mips_rt(insn)], &o)) {
-        r[o.dst] = o.v;
-        r[0] = 0;
-        return 0;
+    const u32 a = r[d->rs], b = r[d->rt], imm = d->imm;
+    u32 v;
+    switch (K) {
+    case k_kind_sll: v = b << imm; break;
+    case k_kind_srl: v = b >> imm; break;
+    case k_kind_sra: v = psx_sra(b, imm); break;
+    case k_kind_sllv: v = b << (a & 31u); break;
+    case k_kind_srlv: v = b >> (a & 31u); break;
+    case k_kind_srav: v = psx_sra(b, a); break;
+    case k_kind_addu: v = a + b; break;
+    case k_kind_subu: v = a - b; break;
+    case k_kind_and: v = a & b; break;
+    case k_kind_or: v = a | b; break;
+    case k_kind_xor: v = a ^ b; break;
+    case k_kind_nor: v = ~(a | b); break;
+    case k_kind_slt: v = psx_slt(a, b); break;
+    case k_kind_sltu: v = psx_sltu(a, b); break;
+    case k_kind_addiu: v = a + imm; break;
+    case k_kind_slti: v = psx_slt(a, imm); break;
+    case k_kind_sltiu: v = psx_sltu(a, imm); break;
+    case k_kind_andi: v = a & imm; break;
+    case k_kind_ori: v = a | imm; break;
+    case k_kind_xori: v = a ^ imm; break;
+    default: v = imm; break;  // LUI
     }
-    return exec_after_step(cpu, pc, insn, next_pc, kind);
+    r[d->dst] = v;
+    r[0] = 0;
+    return 0;
+}
+
+// An ALU instruction writing r0 (NOP among them).
+static int fast_nop(CPUState* cpu, const InterpDecoded* d, u64 commit_to, u32*) {
+    fast_step(cpu, d, commit_to);
+    cpu->gpr[0] = 0;
+    return 0;
+}
+
+// run_slot for a transfer on the shortcut path. Nothing has run since the
+// transfer passed the shortcut's tests but its own step, so the slot needs
+// only the tests of its own: its decoded form, its fetch and its cycle.
+static inline __attribute__((always_inline)) int fast_run_slot(CPUState* cpu, u32 pc);
+
+// BEQ, BNE, BLEZ, BGTZ (no site table to consult) and J: the condition
+// before the delay slot, then the slot, then the transfer.
+template <u8 K>
+static int fast_branch(CPUState* cpu, const InterpDecoded* d, u64 commit_to, u32*) {
+    fast_step(cpu, d, commit_to);
+    const u32 a = cpu->gpr[d->rs], b = cpu->gpr[d->rt];
+    const u32 pc = d->pc, target = d->imm;
+    int taken;
+    switch (K) {
+    case k_kind_beq: taken = a == b; break;
+    case k_kind_bne: taken = a != b; break;
+    case k_kind_blez: taken = static_cast<i32>(a) <= 0; break;
+    case k_kind_bgtz: taken = static_cast<i32>(a) > 0; break;
+    default: taken = 1; break;  // J
+    }
+    if (fast_run_slot(cpu, pc)) return 1;
+    cpu->pc = taken ? target : pc + 8u;
+    return 1;
+}
+
+// SB, SH, SW (no site table to consult) through the CPU's write accessors.
+template <u8 K>
+static int fast_store(CPUState* cpu, const InterpDecoded* d, u64 commit_to, u32*) {
+    fast_step(cpu, d, commit_to);
+    // The entry is not read after the store: a device the store reaches
+    // may interpret other code, which can reuse it.
+    const u32 pc = d->pc, insn = d->insn;
+    const u32 addr = cpu->gpr[d->rs] + d->imm;
+    const u32 v = cpu->gpr[d->rt];
+    if (K == k_kind_sb) {
+        g_debug_last_store_pc = pc;
+        cpu->write_byte(addr, v & 0xFFu);
+    } else if (K == k_kind_sh) {
+        if (addr & 1u) return raise_address_error(cpu, pc, addr, k_exc_ades);
+        g_debug_last_store_pc = pc;
+        cpu->write_half(addr, v & 0xFFFFu);
+    } else {
+        if (addr & 3u) return raise_address_error(cpu, pc, addr, k_exc_ades);
+        g_debug_last_store_pc = pc;
+        cpu->write_word(addr, v);
+    }
+    INTERP_PGXP(psx_pgxp_store(cpu, insn, addr, v));
+    return 0;
+}
+
+// Every other instruction after its step, and COP0 (the general path).
+static int fast_other(CPUState* cpu, const InterpDecoded* d, u64 commit_to, u32* next_pc) {
+    fast_step(cpu, d, commit_to);
+    const u32 insn = d->insn;
+    return exec_after_step(cpu, d->pc, insn, next_pc, dispatch_kind(insn));
+}
+
+static int fast_general(CPUState* cpu, const InterpDecoded* d, u64, u32* next_pc) {
+    return exec_one_general(cpu, d->pc, d->insn, next_pc);
+}
+
+// The batch after psx_cyc_charge(n), when that charge only adds to the
+// batch (opening it if needed); 0 when it would need psx_cu_charge_slow.
+// Valid while the scale is 1 and no replay, conservative stepping, device
+// service or local accumulator is in force.
+struct BatchState {
+    u32 batch, limit;
+};
+static inline __attribute__((always_inline)) int batch_add(BatchState* st, u32 n) {
+    const u32 b = st->batch;
+    const u32 s = b + n;
+    if (INTERP_UNLIKELY(s < b)) return 0;
+    if (g_psx_cyc_bb_defer > 0 || (b != 0 && s < st->limit)) {
+        st->batch = s;
+        return 1;
+    }
+    if (b == 0 && psx_next_service_cycle > psx_cycle_count) {
+        const u64 left = psx_next_service_cycle - psx_cycle_count;
+        const u32 limit = left < PSX_CYC_BATCH_MAX ? static_cast<u32>(left) : PSX_CYC_BATCH_MAX;
+        if (s < limit) {
+            st->batch = s;
+            st->limit = limit;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// The loads that leave the shortcut before anything has changed.
+INTERP_HANDLER int fast_load_full(CPUState* cpu, const InterpDecoded* d) {
+    return exec_load(cpu, d->pc, d->insn, nullptr);
+}
+
+INTERP_HANDLER int fast_load_misaligned(CPUState* cpu, const InterpDecoded* d, u32 addr) {
+    return raise_address_error(cpu, d->pc, addr, k_exc_adel);
+}
+
+// The end of a load when precision tracking is on or the kernel-region
+// load delay may apply: old is rt before the load.
+INTERP_HANDLER int fast_load_tail(CPUState* cpu, const InterpDecoded* d, u32 addr, u32 old) {
+    const u32 rt = d->rt, pc = d->pc;
+    INTERP_PGXP(psx_pgxp_load(cpu, d->insn, addr, cpu->gpr[rt]));
+    if (rt != 0 && ld_delay_region(pc)) ld_delay_pend_side(cpu, rt, old);
+    return 0;
+}
+
+// psx_cu_ram_load_timing of a load of rt based on rs, when both its
+// charges only add to the batch; 0 (nothing changed) otherwise.
+static inline __attribute__((always_inline)) int fast_load_timing(CPUState* cpu, u32 rs, u32 rt) {
+    u8* c = cpu->ld_countdown;
+    u8* cd = &c[cpu->ld_current & 31u];
+    // A pending load of the same register is dropped into the r0 slot.
+    u8 e = cpu->ld_pending;
+    if (e == rt) e = 0;
+    BatchState st{g_psx_cyc_batch, g_psx_cyc_batch_limit};
+    if (INTERP_UNLIKELY((*cd == 0 && !batch_add(&st, 1)) ||
+                        !batch_add(&st, e == PSX_LD_NONE ? PSX_LD_RAM_CHARGE_FIRST : PSX_LD_RAM_CHARGE_PENDING)))
+        return 0;
+    if (*cd) --*cd;
+    if ((PSX_CU_LOAD_CLEAR_MASK >> rs) & 1u) c[rs] = 0;  // the base register's countdown
+    c[e] = static_cast<u8>(cpu->ld_latency);
+    cpu->ld_last = e;
+    c[(e & 31u) | (cpu->ld_current & 31u)] = 0;
+    cpu->ld_current = 0;
+    cpu->ld_latency = PSX_LD_RAM_LATENCY;
+    g_psx_cyc_batch = st.batch;
+    g_psx_cyc_batch_limit = st.limit;
+    cpu->ld_pending = static_cast<u8>(rt);
+    return 1;
+}
+
+// The loads. A main-RAM load while nothing records or watches loads and
+// its two charges (psx_cu_ram_load_timing's) only add to the batch is
+// timed and read here; every other load takes exec_load before anything
+// has changed.
+template <u8 K>
+static int fast_load(CPUState* cpu, const InterpDecoded* d, u64, u32*) {
+    const u32 addr = cpu->gpr[d->rs] + d->imm;
+    // Main RAM: the physical address is below the RAM window.
+    constexpr u32 k_above_ram = k_phys_mask & ~(PSX_CU_RAM_WINDOW - 1u);
+    if (INTERP_UNLIKELY((static_cast<u32>(g_ls_mode) | static_cast<u32>(g_ds_recording) |
+                         static_cast<u32>(psx_in_device_service) | (addr & k_above_ram)) != 0 ||
+                        g_psx_cyc_local_acc != nullptr || g_psx_load_delay < 0))
+        return fast_load_full(cpu, d);
+    if (K == k_kind_lb || K == k_kind_lbu) {
+        // psx_cyc_load_byte reads RAM directly only under conditions of its own.
+        if (INTERP_UNLIKELY((g_psx_poll_proof | g_ram_read_watch_active | g_dma_exec_depth) != 0 ||
+                            addr >= 0xC0000000u))
+            return fast_load_full(cpu, d);
+    } else if (K == k_kind_lh || K == k_kind_lhu) {
+        if (INTERP_UNLIKELY(addr & 1u)) return fast_load_misaligned(cpu, d, addr);
+    } else if (K == k_kind_lw) {
+        if (INTERP_UNLIKELY(addr & 3u)) return fast_load_misaligned(cpu, d, addr);
+    }
+    if (INTERP_LIKELY(g_psx_load_delay != 0) && INTERP_UNLIKELY(!fast_load_timing(cpu, d->rs, d->rt)))
+        return fast_load_full(cpu, d);
+    const u32 phys = addr & k_phys_mask;
+    u32* rt = &cpu->gpr[d->rt];
+    const u32 old = *rt;
+    u32 v;
+    if (K == k_kind_lb) {
+        v = psx_sext8(g_psx_ram[phys & g_psx_ram_mask]);
+    } else if (K == k_kind_lbu) {
+        v = g_psx_ram[phys & g_psx_ram_mask];
+    } else if (K == k_kind_lh || K == k_kind_lhu) {
+        u16 hw;
+        std::memcpy(&hw, g_psx_ram + (phys & g_psx_ram_mask), sizeof hw);
+        v = K == k_kind_lh ? psx_sext16(hw) : hw;
+    } else {
+        u32 w;
+        std::memcpy(&w, g_psx_ram + (phys & ~3u & g_psx_ram_mask), sizeof w);
+        if (K == k_kind_lw)
+            v = w;
+        else if (K == k_kind_lwl)
+            v = psx_lwl_merge(old, w, addr & 3u);
+        else
+            v = psx_lwr_merge(old, w, addr & 3u);
+    }
+    *rt = v;
+    cpu->gpr[0] = 0;
+    if (INTERP_UNLIKELY(g_pgxp_active != 0 || d->kernel_delay)) return fast_load_tail(cpu, d, addr, old);
+    return 0;
+}
+
+// One handler per class, in the order of the class numbers.
+static constexpr InterpFastHandler k_fast_handlers[] = {
+    fast_general,
+    fast_load<k_kind_lb>, fast_load<k_kind_lh>, fast_load<k_kind_lwl>, fast_load<k_kind_lw>,
+    fast_load<k_kind_lbu>, fast_load<k_kind_lhu>, fast_load<k_kind_lwr>,
+    fast_nop,
+    fast_alu<k_kind_sll>, fast_alu<k_kind_srl>, fast_alu<k_kind_sra>,
+    fast_alu<k_kind_sllv>, fast_alu<k_kind_srlv>, fast_alu<k_kind_srav>,
+    fast_alu<k_kind_addu>, fast_alu<k_kind_subu>, fast_alu<k_kind_and>, fast_alu<k_kind_or>,
+    fast_alu<k_kind_xor>, fast_alu<k_kind_nor>, fast_alu<k_kind_slt>, fast_alu<k_kind_sltu>,
+    fast_alu<k_kind_addiu>, fast_alu<k_kind_slti>, fast_alu<k_kind_sltiu>, fast_alu<k_kind_andi>,
+    fast_alu<k_kind_ori>, fast_alu<k_kind_xori>, fast_alu<k_kind_lui>,
+    fast_branch<k_kind_beq>, fast_branch<k_kind_bne>, fast_branch<k_kind_blez>, fast_branch<k_kind_bgtz>,
+    fast_branch<k_kind_j>,
+    fast_store<k_kind_sb>, fast_store<k_kind_sh>, fast_store<k_kind_sw>,
+    fast_other,
+};
+static_assert(sizeof k_fast_handlers / sizeof k_fast_handlers[0] == k_kind_count, "one handler per class");
+
+INTERP_HANDLER int fast_mark_then_run(CPUState* cpu, const InterpDecoded* d, u64 commit_to, u32* next_pc) {
+    mark_executed(d->pc);
+    return k_fast_handlers[d->kind](cpu, d, commit_to, next_pc);
+}
+
+static inline __attribute__((always_inline)) int fast_run_slot(CPUState* cpu, u32 pc) {
+    const u32 slot_pc = pc + 4u;
+    s_exc_raised = 0;
+    const u32 w = fetch_word(slot_pc);
+    if (INTERP_UNLIKELY(mips_is_control_transfer(w))) {
+        refuse(slot_pc, w, PSX_UNSUPPORTED_DELAY_SLOT_CT);
+    } else {
+        const InterpDecoded* d = decode_slot(slot_pc);
+        const u64 commit_to = psx_cycle_count + g_psx_cyc_batch + 1u;
+        u32 ignored;
+        if (INTERP_LIKELY(d->insn == w && d->pc == slot_pc && commit_to < psx_next_service_cycle &&
+                          (g_psx_icache_active == 0 || icache_tag(slot_pc) == slot_pc) &&
+                          (*d->mark & d->mark_bit) != 0)) {
+            ignored = slot_pc + 4u;
+            k_fast_handlers[d->kind](cpu, d, commit_to, &ignored);
+        } else {
+            exec_one_fetched(cpu, slot_pc, w, &ignored);
+        }
+        ++g_dirty_ram_insns_run;
+    }
+    if (INTERP_LIKELY(!s_exc_raised)) return 0;
+    s_exc_raised = 0;
+    cpu->cop0[PSX_COP0_EPC] = pc;
+    cpu->cop0[PSX_COP0_CAUSE] |= k_cause_bd;
+    return 1;
+}
+
+int exec_one_fetched(CPUState* cpu, u32 pc, u32 insn, u32* next_pc) {
+    const InterpDecoded* d = decode_slot(pc);
+    const u32 rare = static_cast<u32>(s_ld_pend_armed | g_psx_mod_instruction_hooks | g_ls_replay_active |
+                                      g_pgxp_active | g_event_step_conservative) |
+                     (g_psx_gcs_recip_q16 ^ PSX_GCS_ONE);
+    const u64 rare_wide = reinterpret_cast<uintptr_t>(g_interp_site_hooks) | g_psx_cycle_fast_limit;
+    const u64 commit_to = psx_cycle_count + g_psx_cyc_batch + 1u;
+    if (INTERP_UNLIKELY(rare != 0 || rare_wide != 0 || g_psx_icache_active < 0 ||
+                        commit_to >= psx_next_service_cycle || d->insn != insn || d->pc != pc))
+        return exec_one_general(cpu, pc, insn, next_pc);
+    if (g_psx_icache_active != 0 && INTERP_UNLIKELY(icache_tag(pc) != pc))
+        return exec_one_general(cpu, pc, insn, next_pc);
+    *next_pc = pc + 4u;
+    // A word not yet marked as executed (or a RAM mirror above the RAM
+    // size, which mark_executed never marks) takes the marking first.
+    if (INTERP_UNLIKELY(!(*d->mark & d->mark_bit))) return fast_mark_then_run(cpu, d, commit_to, next_pc);
+    return k_fast_handlers[d->kind](cpu, d, commit_to, next_pc);
 }

@@ -247,7 +247,7 @@ static inline void ram_store(u32 phys, u32 value, u32 width) {
     store_le(g_psx_ram + phys, value, width);
 }
 
-static inline void raw_write(u32 addr, u32 value, u32 width) {
+static inline __attribute__((always_inline)) void raw_write_body(u32 addr, u32 value, u32 width) {
     ++g_guest_store_count;
     if (cache_isolated()) {
         isolated_store(addr, value, width);
@@ -272,6 +272,21 @@ static inline void raw_write(u32 addr, u32 value, u32 width) {
         if (phys == PSX_D44_PHYS) d44_note(ram_word(phys), value);
     }
     ram_store(phys, value, width);
+}
+
+// One copy of the raw write per width, so that every store path of a
+// width runs the width's own code.
+static __attribute__((noinline)) void raw_write_word(u32 addr, u32 value) { raw_write_body(addr, value, 4); }
+static __attribute__((noinline)) void raw_write_half(u32 addr, u32 value) { raw_write_body(addr, value, 2); }
+static __attribute__((noinline)) void raw_write_byte(u32 addr, u32 value) { raw_write_body(addr, value, 1); }
+
+static inline void raw_write(u32 addr, u32 value, u32 width) {
+    if (width == 4)
+        raw_write_word(addr, value);
+    else if (width == 2)
+        raw_write_half(addr, value);
+    else
+        raw_write_byte(addr, value);
 }
 
 void psx_write_word_raw(u32 addr, u32 value) { raw_write(addr, value, 4); }
@@ -548,8 +563,8 @@ void psx_cyc_load_timing(CPUState* cpu, u32 addr, u32 width, u32 dest, u32 srcma
     u8& shadow = cpu->ld_countdown[cpu->ld_current & 0x1Fu];
     if (shadow) --shadow;
     else psx_cyc_charge_g(1);
-    for (u32 r = 1; r < 32; ++r)
-        if (srcmask & (1u << r)) cpu->ld_countdown[r] = 0;
+    // The source registers' countdowns (r0 excluded), one set bit at a time.
+    for (u32 m = srcmask & ~1u; m != 0; m &= m - 1u) cpu->ld_countdown[__builtin_ctz(m)] = 0;
     // Commit the pending load; one into the same destination is dropped
     // (its latency lands in the r0 slot).
     u32 p = cpu->ld_pending <= PSX_LD_NONE ? cpu->ld_pending : PSX_LD_NONE;
