@@ -122,6 +122,9 @@ GuestHarness::GuestHarness() {
 }
 
 GuestHarness::~GuestHarness() {
+    // The memory map and the interrupt stand-in point into this context.
+    memory_set_sr_ptr(nullptr);
+    psx_irq_set_cause_ptr(nullptr);
     g_psx_bios_hle_hook = nullptr;
     fake_irq_set_check_hook(nullptr, nullptr);
     fake_fatal_set_handler(nullptr, nullptr);
