@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "runtime/core/code_integrity.h"
@@ -768,6 +771,510 @@ TEST_F(InterpTest, ShortcutAndFullStepsAgree) {
     EXPECT_EQ(std::memcmp(fast.data, full.data, sizeof fast.data), 0);
     EXPECT_EQ(fast.gpr[T8], 0u);  // the loop ran to its end
     EXPECT_GT(fast.cycles, 40u * 16u);
+}
+
+// ------------------------------------------------------------ randomized agreement
+
+// Random programs run once on the shortcut path and once through the full
+// sequence of steps (an empty site table installed) from the same state;
+// everything the interpreter changes must come out the same after every
+// instruction.
+
+// xorshift32: the same sequence for a seed on every host.
+struct FuzzRng {
+    u32 s;
+    explicit FuzzRng(u32 seed) : s(seed * 0x9E3779B1u ^ 0xA5A5A5A5u) {
+        if (s == 0) s = 1;
+    }
+    u32 next() {
+        s ^= s << 13;
+        s ^= s >> 17;
+        s ^= s << 5;
+        return s;
+    }
+    u32 below(u32 n) { return next() % n; }
+    bool percent(u32 p) { return below(100) < p; }
+    // A register value, biased to the edges of the arithmetic.
+    u32 value() {
+        switch (below(6)) {
+        case 0: return 0;
+        case 1: return static_cast<u32>(static_cast<i32>(below(17)) - 8);
+        case 2: return 0x80000000u + below(3) - 1u;
+        case 3: return 0xFFFF8000u + below(3) - 1u;
+        default: return next();
+        }
+    }
+    u32 imm16() {
+        switch (below(5)) {
+        case 0: return below(16);
+        case 1: return 0x10000u - 1u - below(16);
+        case 2: return 0x7FFFu + below(2);
+        default: return next() & 0xFFFFu;
+        }
+    }
+};
+
+constexpr u32 k_fuzz_seeds = 400;
+constexpr u32 k_fuzz_max_steps = 1000;
+constexpr u32 k_fuzz_data_bytes = 256;          // at DATA, the only RAM the programs write
+constexpr u32 k_fuzz_ptr_table = DATA + 0x100;  // four views of DATA + 0x80, read only
+constexpr u32 k_fuzz_scratch = 0x1F800100u;     // a scratchpad area
+constexpr u32 k_fuzz_scratch_bytes = 64;
+constexpr u32 k_fuzz_exc_vector = 0x80000080u;  // SR.BEV clear
+// Trampolines sit this far past the code: the same instruction-cache lines
+// and decoded-form entries as the code.
+constexpr u32 k_fuzz_far = 0x4000u;
+constexpr u32 k_fuzz_no_reg = 32;
+// Registers the random instructions never write: the data bases (the
+// pointer register changes only by its own loads, always to a view of the
+// data) and the pass counter (counted down by the tail); k1 belongs to the
+// exception handler.
+constexpr u32 k_fuzz_base = S5;      // DATA, offsets 0..255
+constexpr u32 k_fuzz_alias = S6;     // a view of DATA + 0x80, offsets -128..127
+constexpr u32 k_fuzz_ptr = FP;       // loaded from the pointer table, offsets -128..127
+constexpr u32 k_fuzz_sp_base = K0;   // the scratchpad area, offsets 0..63
+constexpr u32 k_fuzz_passes = S7;
+constexpr u32 k_fuzz_dst[] = {AT, V0, V1, A0, A1, A2, A3, T0, T1, T2, T3, T4,
+                              T5, T6, T7, S0, S1, S2, S3, S4, T8, T9, RA};
+constexpr u32 k_fuzz_fixed[] = {ZERO, k_fuzz_base, k_fuzz_alias, k_fuzz_ptr, k_fuzz_sp_base, k_fuzz_passes};
+// Where the code runs (weighted by repetition): game RAM, its mirrors,
+// kernel RAM (loads delayed) and the ROM (loads delayed).
+constexpr u32 k_fuzz_code_bases[] = {0x80010000u, 0x80010000u, 0x80010000u, 0x00010000u, 0xA0010000u,
+                                     0x80004000u, 0x80004000u, 0x00004000u, 0xA000C000u, 0xBFC08000u};
+// Views of DATA + 0x80: cached, uncached, user segment, the 2 MiB RAM
+// mirrors, and KSEG2 (stores ignored; word and halfword loads see RAM,
+// byte loads go through the memory map).
+constexpr u32 k_fuzz_views[] = {0x80100080u, 0xA0100080u, 0x00100080u,
+                                0x80300080u, 0x00700080u, 0xC0100080u};
+
+struct FuzzProgram {
+    u32 base = 0, end = 0, far_base = 0;
+    std::vector<u32> words, far;
+    u32 handler[4] = {};  // at the exception vector: on to end
+    u32 gpr[32] = {}, hi = 0, lo = 0;
+    u8 data[k_fuzz_data_bytes] = {};
+    u32 ptr_table[4] = {};
+    u8 scratch[k_fuzz_scratch_bytes] = {};
+    int icache_active = 0, load_delay = 1;
+    bool faults = false;  // some accesses misaligned
+};
+
+// Builds a body of ALU, shift, multiply/divide, load and store
+// instructions (with a few coprocessor moves) and forward branches and
+// jumps inside it, then a tail that runs the body again while the pass
+// counter lasts. Some jumps go through trampolines that evict the body's
+// cache lines and decoded forms. A load often feeds the next instruction
+// (the kernel-region delay and the countdowns); bursts of loads fill the
+// charge batch; the pointer register is loaded and soon used as a base.
+class FuzzGen {
+public:
+    FuzzGen(FuzzRng& rng, u32 base, bool faults) : r_(rng), base_(base), faults_(faults) {}
+
+    u32 far_base() const { return far_base_; }
+    const std::vector<u32>& far() const { return far_; }
+
+    std::vector<u32> build() {
+        const u32 len = 24 + r_.below(72);
+        far_base_ = base_ + k_fuzz_far + 4u * r_.below(len);
+        while (body_.size() < len) {
+            const u32 k = r_.below(100);
+            if (k < 14 && body_.size() + 2 <= len) {
+                branch(len);
+            } else if (k < 16 && body_.size() + 2 <= len) {
+                trampoline(len);
+            } else if (k < 20) {
+                // A divide by a register with a bit forced on.
+                const u32 d = pool();
+                emit(ori(d, src(), 1u << r_.below(16)));
+                const u32 n = src();
+                emit(r_.percent(50) ? div_(n, d) : divu(n, d));
+            } else if (k < 24) {
+                // The unaligned word idioms.
+                u32 b, off;
+                mem(1, &b, &off);
+                if (r_.percent(50)) {
+                    const u32 rt = dst();
+                    emit(lwl(rt, off + 3u, b));
+                    emit(lwr(rt, off, b));
+                } else {
+                    const u32 rt = src();
+                    emit(swl(rt, off + 3u, b));
+                    emit(swr(rt, off, b));
+                }
+            } else if (k < 26) {
+                for (u32 n = 6 + r_.below(12); n > 0; --n) emit(load());
+            } else if (k < 30) {
+                // A pointer load, soon used as a base.
+                emit(lw(k_fuzz_ptr, k_fuzz_ptr_table - DATA + 4u * r_.below(4), k_fuzz_base));
+                for (u32 n = r_.below(3); n > 0; --n) emit(simple());
+                emit(r_.percent(50) ? load(k_fuzz_ptr) : store(k_fuzz_ptr));
+            } else {
+                emit(simple());
+            }
+        }
+        const u32 body = static_cast<u32>(body_.size());
+        emit(addiu(k_fuzz_passes, k_fuzz_passes, 0xFFFF));
+        emit(bne(k_fuzz_passes, ZERO, -static_cast<i32>(body + 2)));
+        emit(slot());
+        return body_;
+    }
+
+private:
+    void emit(u32 insn, std::vector<u32>* out = nullptr) {
+        (out ? out : &body_)->push_back(insn);
+        hot_ = mips_is_load(insn) && mips_rt(insn) != 0 ? mips_rt(insn) : k_fuzz_no_reg;
+    }
+    u32 pool() { return k_fuzz_dst[r_.below(sizeof k_fuzz_dst / 4)]; }
+    // A destination: sometimes the register a load just wrote, rarely r0.
+    u32 dst() {
+        if (hot_ != k_fuzz_no_reg && hot_ != k_fuzz_ptr && r_.percent(15)) return hot_;
+        if (r_.percent(3)) return ZERO;
+        return pool();
+    }
+    // A source: often the register a load just wrote.
+    u32 src() {
+        if (hot_ != k_fuzz_no_reg && r_.percent(60)) return hot_;
+        if (r_.percent(12)) return k_fuzz_fixed[r_.below(sizeof k_fuzz_fixed / 4)];
+        return pool();
+    }
+    // A data address for an access of align bytes: base register (any, or
+    // the one given) and offset, misaligned now and then when faults are on.
+    void mem(u32 align, u32* base, u32* off, u32 forced = k_fuzz_no_reg) {
+        const u32 k = forced == k_fuzz_no_reg ? r_.below(10) : forced == k_fuzz_ptr ? 7 : 0;
+        if (k < 4) {
+            *base = k_fuzz_base;
+            *off = r_.below(k_fuzz_data_bytes);
+        } else if (k < 9) {
+            *base = k < 7 ? k_fuzz_alias : k_fuzz_ptr;
+            *off = static_cast<u32>(static_cast<i32>(r_.below(k_fuzz_data_bytes)) - 128);
+        } else {
+            *base = k_fuzz_sp_base;
+            *off = r_.below(k_fuzz_scratch_bytes);
+        }
+        *off &= ~(align - 1u);
+        if (faults_ && align > 1 && r_.percent(8)) *off |= 1u + r_.below(align - 1u);
+    }
+    u32 load(u32 base_reg = k_fuzz_no_reg) {
+        constexpr u32 (*ops[])(u32, u32, u32) = {lb, lbu, lh, lhu, lw, lwl, lwr};
+        constexpr u32 align[] = {1, 1, 2, 2, 4, 1, 1};
+        const u32 i = r_.below(7);
+        u32 base, off;
+        mem(align[i], &base, &off, base_reg);
+        return ops[i](dst(), off, base);
+    }
+    u32 store(u32 base_reg = k_fuzz_no_reg) {
+        constexpr u32 (*ops[])(u32, u32, u32) = {sb, sh, sw, swl, swr};
+        constexpr u32 align[] = {1, 2, 4, 1, 1};
+        const u32 i = r_.below(5);
+        u32 base, off;
+        mem(align[i], &base, &off, base_reg);
+        return ops[i](src(), off, base);
+    }
+    // One instruction that is not a control transfer.
+    u32 simple() {
+        const u32 k = r_.below(100);
+        if (k < 18) {
+            constexpr u32 (*ops[])(u32, u32, u32) = {add, addu, sub, subu, and_, or_, xor_, nor, slt, sltu};
+            return ops[r_.below(10)](dst(), src(), src());
+        }
+        if (k < 24) {
+            constexpr u32 (*ops[])(u32, u32, u32) = {sll, srl, sra};
+            return ops[r_.below(3)](dst(), src(), r_.below(32));
+        }
+        if (k < 28) {
+            constexpr u32 (*ops[])(u32, u32, u32) = {sllv, srlv, srav};
+            return ops[r_.below(3)](dst(), src(), src());
+        }
+        if (k < 41) {
+            constexpr u32 (*ops[])(u32, u32, u32) = {addi, addiu, slti, sltiu, andi, ori, xori};
+            return ops[r_.below(7)](dst(), src(), r_.imm16());
+        }
+        if (k < 44) return lui(dst(), r_.imm16());
+        if (k < 47) return r_.percent(50) ? mult(src(), src()) : multu(src(), src());
+        if (k < 52) return r_.percent(50) ? mflo(dst()) : mfhi(dst());
+        if (k < 53) return r_.percent(50) ? mtlo(src()) : mthi(src());
+        if (k < 73) return load();
+        if (k < 90) return store();
+        if (k < 92) {
+            // COP0 reads of the registers an address error sets; EPC writes.
+            constexpr u32 regs[] = {PSX_COP0_SR, PSX_COP0_CAUSE, PSX_COP0_EPC, PSX_COP0_BADVADDR};
+            return r_.percent(75) ? mfc0(dst(), regs[r_.below(4)]) : mtc0(src(), PSX_COP0_EPC);
+        }
+        if (k < 96) {
+            // GTE register moves (MFC2 0, CFC2 2, MTC2 4, CTC2 6).
+            const u32 code = 2u * r_.below(4);
+            return cop2(code, code < 4 ? dst() : src(), r_.below(32));
+        }
+        if (k < 98) {
+            u32 base, off;
+            mem(4, &base, &off);
+            const u32 reg = r_.below(32);
+            return r_.percent(50) ? lwc2(reg, off & ~3u, base) : swc2(reg, off & ~3u, base);
+        }
+        return nop;
+    }
+    // A delay slot: a simple instruction, or (faults on) now and then a
+    // misaligned access.
+    u32 slot() {
+        if (!faults_ || !r_.percent(15)) return simple();
+        constexpr u32 (*ops[])(u32, u32, u32) = {lh, lhu, lw, sh, sw};
+        const u32 i = r_.below(5);
+        u32 base, off;
+        mem(4, &base, &off);
+        return ops[i](i < 3 ? dst() : src(), off | (i == 2 || i == 4 ? 1u + r_.below(3) : 1u), base);
+    }
+    // A branch or J forward to a word of the body (or the tail).
+    void branch(u32 len) {
+        const u32 i = static_cast<u32>(body_.size());
+        const u32 target = i + 2 + r_.below(len - i - 1);  // i + 2 .. len
+        const i32 off = static_cast<i32>(target - (i + 1));
+        const u32 a = src(), b = src();
+        switch (r_.below(9)) {
+        case 0: emit(beq(a, b, off)); break;
+        case 1: emit(bne(a, b, off)); break;
+        case 2: emit(blez(a, off)); break;
+        case 3: emit(bgtz(a, off)); break;
+        case 4: emit(bltz(a, off)); break;
+        case 5: emit(bgez(a, off)); break;
+        case 6: emit(bltzal(a, off)); break;
+        case 7: emit(bgezal(a, off)); break;
+        default: emit(j(base_ + 4u * target)); break;
+        }
+        emit(slot());
+    }
+    // J to a trampoline that runs a few instructions and jumps forward into
+    // the body.
+    void trampoline(u32 len) {
+        const u32 i = static_cast<u32>(body_.size());
+        const u32 target = i + 2 + r_.below(len - i - 1);
+        emit(j(far_base_ + 4u * static_cast<u32>(far_.size())));
+        emit(slot());
+        for (u32 n = r_.below(4); n > 0; --n) emit(simple(), &far_);
+        emit(j(base_ + 4u * target), &far_);
+        emit(slot(), &far_);
+    }
+
+    FuzzRng& r_;
+    const u32 base_;
+    const bool faults_;
+    u32 far_base_ = 0;
+    std::vector<u32> body_, far_;
+    u32 hot_ = k_fuzz_no_reg;
+};
+
+FuzzProgram fuzz_program(u32 seed) {
+    FuzzRng rng(seed);
+    FuzzProgram p;
+    p.base = k_fuzz_code_bases[rng.below(sizeof k_fuzz_code_bases / 4)];
+    p.icache_active = rng.percent(50) ? 1 : 0;
+    p.load_delay = rng.percent(90) ? 1 : 0;
+    p.faults = rng.percent(30);
+    FuzzGen gen(rng, p.base, p.faults);
+    p.words = gen.build();
+    p.far = gen.far();
+    p.far_base = gen.far_base();
+    p.end = p.base + 4u * static_cast<u32>(p.words.size());
+    const u32 handler[4] = {lui(K1, p.end >> 16), ori(K1, K1, p.end & 0xFFFFu), jr(K1), nop};
+    std::memcpy(p.handler, handler, sizeof handler);
+    for (u32 i = 1; i < 32; ++i) p.gpr[i] = rng.value();
+    p.gpr[k_fuzz_base] = DATA;
+    p.gpr[k_fuzz_alias] = k_fuzz_views[rng.below(sizeof k_fuzz_views / 4)];
+    p.gpr[k_fuzz_ptr] = k_fuzz_views[rng.below(sizeof k_fuzz_views / 4)];
+    p.gpr[k_fuzz_sp_base] = k_fuzz_scratch;
+    p.gpr[k_fuzz_passes] = 1 + rng.below(3);
+    p.hi = rng.value();
+    p.lo = rng.value();
+    for (u8& b : p.data) b = static_cast<u8>(rng.next());
+    for (u32& v : p.ptr_table) v = k_fuzz_views[rng.below(sizeof k_fuzz_views / 4)];
+    for (u8& b : p.scratch) b = static_cast<u8>(rng.next());
+    return p;
+}
+
+// Everything the interpreter changes in a fuzz run, and where it stopped.
+struct FuzzOutcome {
+    u32 gpr[32], hi, lo, cop0[32], gte_data[32], gte_ctrl[32];
+    u8 ld[40];
+    u64 muldiv_ready, gte_ready, cycles;
+    DirtyRamLdDelay pend;
+    u8 data[k_fuzz_data_bytes];
+    u8 scratch[k_fuzz_scratch_bytes];
+    u32 pc, steps, last_pc, last_insn;
+    bool refused;
+};
+
+void fuzz_capture(const CPUState& cpu, FuzzOutcome* o) {
+    std::memcpy(o->gpr, cpu.gpr, sizeof o->gpr);
+    o->hi = cpu.hi;
+    o->lo = cpu.lo;
+    std::memcpy(o->cop0, cpu.cop0, sizeof o->cop0);
+    std::memcpy(o->gte_data, cpu.gte_data, sizeof o->gte_data);
+    std::memcpy(o->gte_ctrl, cpu.gte_ctrl, sizeof o->gte_ctrl);
+    std::memcpy(o->ld, cpu.ld_countdown, sizeof o->ld);
+    o->muldiv_ready = cpu.muldiv_ready;
+    o->gte_ready = cpu.gte_ready;
+    o->cycles = psx_get_cycle_count();
+    dirty_ram_ld_delay_save(&o->pend);
+    std::memcpy(o->data, g_psx_ram + (DATA & g_psx_ram_mask), sizeof o->data);
+    std::memcpy(o->scratch, scratchpad + (k_fuzz_scratch & (PSX_SCRATCH_SIZE - 1u)), sizeof o->scratch);
+    o->refused = g_unsupported_seen != 0;
+}
+
+// A digest of the captured state, for comparing two runs after every step.
+u64 fuzz_digest(const FuzzOutcome& o) {
+    u64 h = 0xCBF29CE484222325ull;
+    auto mix = [&h](const void* p, size_t n) {
+        const u8* b = static_cast<const u8*>(p);
+        for (size_t i = 0; i + 4 <= n; i += 4) {
+            u32 w;
+            std::memcpy(&w, b + i, 4);
+            h = (h ^ w) * 0x100000001B3ull;
+        }
+    };
+    mix(&o, offsetof(FuzzOutcome, muldiv_ready));  // gpr .. ld
+    const u64 wide[] = {o.muldiv_ready, o.gte_ready, o.cycles};
+    mix(wide, sizeof wide);
+    mix(&o.pend, sizeof o.pend);
+    mix(&o.pc, sizeof o.pc);
+    mix(o.data, sizeof o.data);
+    mix(o.scratch, sizeof o.scratch);
+    return h;
+}
+
+void fuzz_place(u32 addr, const u32* words, size_t n) {
+    u8* dst = (addr & 0x1FF80000u) == 0x1FC00000u ? bios_rom + (addr & (PSX_ROM_SIZE - 1u))
+                                                   : g_psx_ram + (addr & g_psx_ram_mask);
+    std::memcpy(dst, words, 4 * n);
+    for (size_t i = 0; i < n; ++i) {  // not executed yet
+        const u32 pc = addr + 4u * static_cast<u32>(i), phys = pc & 0x1FFFFFFFu;
+        if (phys < g_psx_ram_size) g_dirty_ram_exec_pc_bitmap[phys >> 7] &= ~(1u << ((pc >> 2) & 31u));
+    }
+}
+
+// Runs at most max_steps instructions (a transfer with its slot counts as
+// one) of p from the same state each time: memory as the last
+// memory_init_with_rom left it (a program writes only its code, data and
+// scratchpad areas, which are put back here, and marks its words as
+// executed, which is undone here) and the execution core freshly reset.
+// With a trace, the digest of the state after each step is appended.
+FuzzOutcome run_fuzz(CPUState& cpu, const FuzzProgram& p, const PsxInterpSiteHooks* hooks, u32 max_steps,
+                     std::vector<u64>* trace) {
+    psx_cycles_reset_for_boot();
+    psx_icache_reset();
+    g_psx_icache_active = p.icache_active;
+    g_psx_load_delay = p.load_delay;
+    interp_reset();
+    psx_cpu_init(&cpu);
+    psx_cpu_reset_load_delay(&cpu);
+    cpu.cop0[PSX_COP0_SR] = 0;
+    fuzz_place(p.base, p.words.data(), p.words.size());
+    fuzz_place(p.far_base, p.far.data(), p.far.size());
+    fuzz_place(k_fuzz_exc_vector, p.handler, 4);
+    std::memcpy(g_psx_ram + (DATA & g_psx_ram_mask), p.data, sizeof p.data);
+    std::memcpy(g_psx_ram + (k_fuzz_ptr_table & g_psx_ram_mask), p.ptr_table, sizeof p.ptr_table);
+    std::memcpy(scratchpad + (k_fuzz_scratch & (PSX_SCRATCH_SIZE - 1u)), p.scratch, sizeof p.scratch);
+    std::memcpy(cpu.gpr, p.gpr, sizeof cpu.gpr);
+    cpu.hi = p.hi;
+    cpu.lo = p.lo;
+    g_interp_site_hooks = hooks;
+    FuzzOutcome o{};
+    u32 pc = p.base;
+    while (o.steps < max_steps && pc != p.end && !g_unsupported_seen) {
+        o.last_pc = pc;
+        o.last_insn = fetch_word(pc);
+        u32 next;
+        const int r = exec_one_fetched(&cpu, pc, o.last_insn, &next);
+        pc = r ? cpu.pc : next;
+        ++o.steps;
+        if (trace) {
+            o.pc = pc;
+            fuzz_capture(cpu, &o);
+            trace->push_back(fuzz_digest(o));
+        }
+    }
+    g_interp_site_hooks = nullptr;
+    fuzz_capture(cpu, &o);
+    o.pc = pc;
+    return o;
+}
+
+// The fields in which two outcomes differ, "" when they agree.
+std::string fuzz_diff(const FuzzOutcome& f, const FuzzOutcome& g) {
+    std::ostringstream os;
+    os << std::hex;
+    auto field = [&os](const std::string& name, u64 a, u64 b) {
+        if (a != b) os << " " << name << " shortcut 0x" << a << " full 0x" << b << ";";
+    };
+    auto words = [&field](const char* name, const u32* a, const u32* b, u32 n) {
+        for (u32 i = 0; i < n; ++i) field(std::string(name) + "[" + std::to_string(i) + "]", a[i], b[i]);
+    };
+    auto bytes = [&field](const char* name, const u8* a, const u8* b, u32 n) {
+        for (u32 i = 0; i < n; ++i) field(std::string(name) + " +" + std::to_string(i), a[i], b[i]);
+    };
+    words("gpr", f.gpr, g.gpr, 32);
+    field("hi", f.hi, g.hi);
+    field("lo", f.lo, g.lo);
+    words("cop0", f.cop0, g.cop0, 32);
+    words("gte_data", f.gte_data, g.gte_data, 32);
+    words("gte_ctrl", f.gte_ctrl, g.gte_ctrl, 32);
+    bytes("load-delay byte", f.ld, g.ld, sizeof f.ld);
+    field("muldiv_ready", f.muldiv_ready, g.muldiv_ready);
+    field("gte_ready", f.gte_ready, g.gte_ready);
+    field("cycles", f.cycles, g.cycles);
+    field("pending rt", f.pend.rt, g.pend.rt);
+    field("pending val", f.pend.val, g.pend.val);
+    field("pending age", f.pend.age, g.pend.age);
+    field("pending armed", f.pend.armed, g.pend.armed);
+    bytes("data", f.data, g.data, sizeof f.data);
+    bytes("scratch", f.scratch, g.scratch, sizeof f.scratch);
+    field("pc", f.pc, g.pc);
+    field("steps", f.steps, g.steps);
+    field("refused", f.refused, g.refused);
+    return os.str();
+}
+
+TEST_F(InterpTest, ShortcutAndFullStepsAgreeOnRandomPrograms) {
+    const PsxInterpSiteHooks empty{};
+    const int saved_load_delay = g_psx_load_delay;
+    static std::vector<u8> rom(PSX_ROM_SIZE);
+    u32 failures = 0, delayed = 0, faulted = 0, slot_faulted = 0;
+    std::vector<u64> fast_trace, full_trace;
+    FuzzOutcome fast, full;
+    for (u32 seed = 1; seed <= k_fuzz_seeds && failures < 3; ++seed) {
+        const FuzzProgram p = fuzz_program(seed);
+        memory_init_with_rom(rom.data(), PSX_ROM_SIZE);
+        // Odd seeds run the full steps first, so that the shortcut finds the
+        // program's decoded forms already cached and takes its first pass
+        // too; even seeds start it with other code's forms cached.
+        auto run_both = [&](u32 max_steps, bool traced) {
+            fast_trace.clear();
+            full_trace.clear();
+            if (seed & 1u) full = run_fuzz(cpu, p, &empty, max_steps, traced ? &full_trace : nullptr);
+            fast = run_fuzz(cpu, p, nullptr, max_steps, traced ? &fast_trace : nullptr);
+            if (!(seed & 1u)) full = run_fuzz(cpu, p, &empty, max_steps, traced ? &full_trace : nullptr);
+        };
+        run_both(k_fuzz_max_steps, true);
+        EXPECT_FALSE(full.refused) << "seed " << seed;
+        EXPECT_EQ(full.pc, p.end) << "seed " << seed;  // the program (or the handler) ran to its end
+        if (full.pend.rt != 0) ++delayed;                // a kernel-region load was held back
+        if (full.cop0[PSX_COP0_BADVADDR] != 0) ++faulted;
+        if (full.cop0[PSX_COP0_CAUSE] & 0x80000000u) ++slot_faulted;
+        if (fast_trace == full_trace && fuzz_diff(fast, full).empty()) continue;
+        ++failures;
+        // Replay both ways up to the first step after which they differ.
+        u32 n = 0;
+        while (n < fast_trace.size() && n < full_trace.size() && fast_trace[n] == full_trace[n]) ++n;
+        run_both(n + 1, false);
+        ADD_FAILURE() << "seed " << seed << std::hex << " (code at 0x" << p.base << ", icache " << p.icache_active
+                      << ", load delay " << p.load_delay << "): step " << std::dec << n + 1 << std::hex << " pc 0x"
+                      << full.last_pc << " insn 0x" << full.last_insn << ":" << fuzz_diff(fast, full);
+    }
+    g_psx_load_delay = saved_load_delay;
+    EXPECT_EQ(failures, 0u);
+    // The programs reach the kernel-region delay, address errors and
+    // address errors in delay slots.
+    EXPECT_GT(delayed, k_fuzz_seeds / 8);
+    EXPECT_GT(faulted, k_fuzz_seeds / 20);
+    EXPECT_GT(slot_faulted, k_fuzz_seeds / 40);
 }
 
 TEST_F(InterpTest, NoCyclesAreChargedDuringALockstepReplay) {
