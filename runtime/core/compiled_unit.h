@@ -122,8 +122,10 @@ static inline void psx_cu_service_if_due() {
 }
 
 // Commits x cycles to the clock (the conservative and replay modes step
-// through the slow commit).
+// through the slow commit). A commit of 0 cycles does nothing: it never
+// services the devices on its own.
 static inline void psx_cu_commit(u32 x) {
+    if (!x) return;
     if (g_ls_replay_active | g_event_step_conservative) {
         psx_advance_cycles_slow(x);
         return;
@@ -146,12 +148,7 @@ static inline void psx_advance_cycles(u32 n) {
             n = s;
         }
     }
-    if (g_ls_replay_active | g_event_step_conservative) {
-        psx_advance_cycles_slow(n);
-        return;
-    }
-    psx_cycle_count += n;
-    psx_cu_service_if_due();
+    psx_cu_commit(n);
 }
 
 // Charges n CPU cycles through the guest-cycle scale and commits them.

@@ -181,8 +181,10 @@ void psx_devices_service_to_now() {
         }
         // psx_cycle_count = device time + whatever was charged during the walk.
         psx_cycle_count = target + (psx_cycle_count - dev);
+        s_devices_synced_cycle = target;
     }
-    s_devices_synced_cycle = target;
+    // Devices already ahead of the clock (a cycle replay has set it back)
+    // stay where they are: they never walk the same span twice.
 
     cycle_sample_tick(target);
     psx_devices_recompute_deadline();

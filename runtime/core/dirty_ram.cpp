@@ -404,6 +404,8 @@ int dirty_ram_dispatch(CPUState* cpu, u32 pc, u32 stop_pc) {
                 dirty_ram_note_pump();
                 psx_check_interrupts(cpu);
                 g_dirty_safe_resume_pc = saved_safe;
+                // An interrupt that moved the pc is followed like a control
+                // transfer: going on at the next instruction would drop it.
                 if (!r && cpu->pc != 0 && ((cpu->pc ^ resume) & k_phys_mask)) r = 1;
             }
         }
@@ -968,7 +970,7 @@ int site_json(char* buf, int size, const char* name, const PsxSiteRecord* rec) {
     if (!buf || size <= 0 || !rec) return 0;
     buf[0] = '\0';
     JsonOut o{buf, size, 0};
-    jo_printf(&o, "\"%s\":{\"max_per_frame\":%u,\"cur_frame\":%u,\"cur_count\":%u,\"history\":[", name ? name : "",
+    jo_printf(&o, "  \"%s\": {\"max_per_frame\":%u,\"cur_frame\":%u,\"cur_count\":%u,\"history\":[", name ? name : "",
               rec->max_per_frame, rec->cur_frame, rec->cur_count);
     const u64 n = rec->seq < 32 ? rec->seq : 32;
     int first = 1;
@@ -982,22 +984,16 @@ int site_json(char* buf, int size, const char* name, const PsxSiteRecord* rec) {
     return o.len;
 }
 
+// Three report members, each "key: object" ending in ",\n": the report
+// writer copies them into its own object as they are.
 int dirty_ram_re954_json(char* buf, int size) {
     if (!buf || size <= 0) return 0;
     buf[0] = '\0';
-    JsonOut o{buf, size, 0};
-    jo_printf(&o, "{\n");
-    o.len += site_json(buf + o.len, size - o.len, "reentry_interp_8001A954", &g_site_interp);
-    o.len += site_json(buf + o.len, size - o.len, "dispatch_8001A954", &g_site_dd954);
-    o.len += site_json(buf + o.len, size - o.len, "dispatch_80046264", &g_site_dd264);
-    // The last member keeps the object valid: no comma before the brace.
-    if (o.len >= 2 && buf[o.len - 2] == ',' && buf[o.len - 1] == '\n') {
-        o.len -= 2;
-        buf[o.len] = '\0';
-        jo_printf(&o, "\n");
-    }
-    jo_printf(&o, "}");
-    return o.len;
+    int len = 0;
+    len += site_json(buf + len, size - len, "reentry_interp_8001A954", &g_site_interp);
+    len += site_json(buf + len, size - len, "dispatch_8001A954", &g_site_dd954);
+    len += site_json(buf + len, size - len, "dispatch_80046264", &g_site_dd264);
+    return len;
 }
 
 // ---------------------------------------------------------------- instruction log

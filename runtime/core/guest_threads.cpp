@@ -2,8 +2,22 @@
 
 #include <cstdio>
 
+#include "diagnostics/diag_services.h"
+
 #include "runtime/core/scheduler.h"
+#include "runtime/core/scheduler_services.h"
 #include "runtime/devices/interrupts.h"
+
+PsxThreadCtxRingEntry g_thread_ctx_ring[256];
+u64 g_thread_ctx_ring_seq = 0;
+
+static void ctx_ring_append(const CPUState* cpu, u8 kind, u32 tcb, u32 resume_pc) {
+    PsxThreadCtxRingEntry& e = g_thread_ctx_ring[g_thread_ctx_ring_seq & 0xFFu];
+    e = PsxThreadCtxRingEntry{static_cast<u32>(g_thread_ctx_ring_seq), psx_sched_frame_counter(), kind, tcb,
+                              resume_pc, cpu->gpr[PSX_REG_SP], cpu->gpr[PSX_REG_RA], cpu->cop0[PSX_COP0_SR],
+                              cpu->cop0[PSX_COP0_EPC]};
+    ++g_thread_ctx_ring_seq;
+}
 
 static void sentinel_fatal(u32 tcb, const char* where) {
     char text[160];
@@ -24,7 +38,11 @@ void psx_save_context_to_tcb(CPUState* cpu, u32 tcb, u32 resume_pc) {
     cpu->write_word(tcb + PSX_TCB_LO, cpu->lo);
     cpu->write_word(tcb + PSX_TCB_SR, (sr & ~0x3Fu) | ((sr & 0xFu) << 2));
     cpu->write_word(tcb + PSX_TCB_CAUSE, cpu->cop0[PSX_COP0_CAUSE]);
+    ctx_ring_append(cpu, PSX_THREAD_CTX_SAVE, tcb, resume_pc);
+    debug_server_log_thread_event(PSX_THREAD_EVENT_SAVED, cpu, tcb, tcb, resume_pc);
 }
+
+void psx_sched_save_context(CPUState* cpu, u32 tcb, u32 resume_pc) { psx_save_context_to_tcb(cpu, tcb, resume_pc); }
 
 u32 psx_restore_context_from_tcb(CPUState* cpu, u32 tcb) {
     for (u32 n = 1; n < 32; ++n) {
@@ -41,6 +59,8 @@ u32 psx_restore_context_from_tcb(CPUState* cpu, u32 tcb) {
     cpu->gpr[PSX_REG_K0] = resume;
     cpu->gpr[0] = 0;
     if (resume == PSX_EXCEPTION_RETURN_SENTINEL) sentinel_fatal(tcb, "restore_context_from_tcb");
+    ctx_ring_append(cpu, PSX_THREAD_CTX_RESTORE, tcb, resume);
+    debug_server_log_thread_event(PSX_THREAD_EVENT_RESTORED, cpu, psx_sched_current_tcb(cpu), tcb, resume);
     return resume;
 }
 

@@ -13,8 +13,25 @@ constexpr u32 PSX_TCB_SR = 148;
 constexpr u32 PSX_TCB_CAUSE = 152;
 constexpr u32 PSX_TCB_IN_USE = 0x4000;
 constexpr u32 PSX_TCB_FREE = 0x1000;
+// Thread events reported to the debug server.
+constexpr u32 PSX_THREAD_EVENT_SAVED = 1;
+constexpr u32 PSX_THREAD_EVENT_RESTORED = 2;
+
+// Ring of context saves and restores, read by diagnostics:
+// entry = sequence & 0xFF.
+constexpr u8 PSX_THREAD_CTX_SAVE = 0;
+constexpr u8 PSX_THREAD_CTX_RESTORE = 1;
+struct PsxThreadCtxRingEntry {
+    u32 seq;    // low 32 bits of the sequence number
+    u32 frame;  // host frame counter
+    u8 kind;    // PSX_THREAD_CTX_SAVE or PSX_THREAD_CTX_RESTORE
+    u32 tcb, resume_pc, sp, ra, sr, epc;
+};
+extern PsxThreadCtxRingEntry g_thread_ctx_ring[256];
+extern u64 g_thread_ctx_ring_seq;
 
 void psx_save_context_to_tcb(CPUState* cpu, u32 tcb, u32 resume_pc);
+void psx_sched_save_context(CPUState* cpu, u32 tcb, u32 resume_pc);  // the same operation
 u32 psx_restore_context_from_tcb(CPUState* cpu, u32 tcb);
 void psx_sched_set_current_tcb(CPUState* cpu, u32 tcb);
 u32 psx_sched_current_tcb(CPUState* cpu);

@@ -115,7 +115,7 @@ void psx_scheduler_run(CPUState* cpu) {
             g_sched_return_tcb = 0;
             psx_sched_set_current_tcb(cpu, back);
             g_sched_escape.reason = PSX_ESC_THREAD_SWITCH;
-            sched_escape_ring_append(psx_sched_current_tcb(cpu), back, pc, cpu->gpr[PSX_REG_RA],
+            sched_escape_ring_append(psx_sched_current_tcb(cpu), back, cpu->pc, cpu->gpr[PSX_REG_RA],
                                      cpu->gpr[PSX_REG_SP]);
             continue;
         }
@@ -133,6 +133,12 @@ void psx_scheduler_resume_at(u32 pc) {
     if (!psx_is_dispatchable(pc)) {
         char text[96];
         std::snprintf(text, sizeof text, "savestate restore: non-dispatchable resume PC 0x%08X", pc);
+        trap_crash(text);
+    }
+    // Outside the run loop there is no escape point to go back to.
+    if (!g_in_scheduler_run) {
+        char text[96];
+        std::snprintf(text, sizeof text, "scheduler: resume at PC 0x%08X requested outside the run loop", pc);
         trap_crash(text);
     }
     g_sched_escape.resume_pc = pc;
@@ -162,10 +168,10 @@ void psx_hle_scheduler_set_default(int on) { s_hle_sched_default = on ? 1 : 0; }
 int psx_hle_scheduler_enabled() {
     static int s_mode = -1;
     if (s_mode < 0) {
+        // A set, non-empty value decides (on unless it begins with '0');
+        // otherwise the configured default holds.
         const char* v = host_env_text("PSX_HLE_SCHEDULER");
-        if (v && v[0] == '1') s_mode = 1;
-        else if (v && v[0] == '0') s_mode = 0;
-        else s_mode = s_hle_sched_default;
+        s_mode = (v && v[0]) ? (v[0] != '0' ? 1 : 0) : s_hle_sched_default;
     }
     return s_mode;
 }

@@ -36,6 +36,10 @@ constexpr u32 k_callback_mask = 0x800DFF0Cu;
 constexpr size_t k_misaligned_report = 16384;
 constexpr size_t k_scan_limit = 16319;
 constexpr u32 k_scan_hits = 16;
+// The dispatch tail of the misaligned-target report: at most 32 entries,
+// added while the text is shorter than this.
+constexpr u32 k_dispatch_tail = 32;
+constexpr size_t k_dispatch_tail_limit = 16336;
 constexpr size_t k_fail_fast_report = 256;
 }  // namespace
 
@@ -289,6 +293,16 @@ static size_t ram_scan(char* buf, size_t len, u32 value) {
                      cpu->gpr[PSX_REG_V0], cpu->gpr[PSX_REG_A0], cpu->gpr[PSX_REG_A1], cpu->gpr[PSX_REG_A2],
                      cpu->gpr[PSX_REG_A3], cpu->cop0[PSX_COP0_EPC], cpu->cop0[PSX_COP0_SR],
                      cpu->cop0[PSX_COP0_CAUSE]);
+    // The last dispatched addresses, from the crash trace's ring.
+    const u64 total = crash_trace_dispatch_seq_get();
+    const u32 shown = total < k_dispatch_tail ? static_cast<u32>(total) : k_dispatch_tail;
+    len = report_add(text, sizeof text, len, "\n  dispatch_tail (last %d of %llu):\n", static_cast<int>(shown),
+                     static_cast<unsigned long long>(total));
+    for (u32 i = 0; i < shown && len < k_dispatch_tail_limit; ++i) {
+        const u16 slot = static_cast<u16>(total - shown + i);
+        len = report_add(text, sizeof text, len, "    [%3d] 0x%08X\n", static_cast<int>(i),
+                         crash_trace_dispatch_ring_get(slot));
+    }
     len = ram_scan(text, len, addr);
     if ((addr & ~3u) != addr) len = ram_scan(text, len, addr & ~3u);
     std::fputs(text, stderr);
@@ -335,6 +349,7 @@ void psx_unknown_dispatch(CPUState* cpu, u32 addr, u32 phys) {
         cpu->pc = 0;
         return;
     }
+    psx_crash_trace_dump("fail_fast_unknown_dispatch", nullptr);
     // The report is cut to 256 bytes (255 and the terminator).
     char text[512];
     std::snprintf(text, sizeof text,

@@ -49,6 +49,11 @@ void parity_trace_note_write(u32, u32, u32) {}
 void psx_unknown_dispatch_record(u32 addr, u32 phys, u32 ra, u32 a0, u32 a1) {
     fake_log_note("unknown_dispatch_record", addr, ra);
 }
+void debug_server_log_thread_event(u32, CPUState*, u32, u32, u32) {}
+void debug_server_log_restore_event(u32, u32, u32) {}
+u64 crash_trace_dispatch_seq_get() { return 0; }
+u32 crash_trace_dispatch_ring_get(u16) { return 0; }
+void psx_crash_trace_dump(const char* reason, ...) { fake_log_note("psx_crash_trace_dump", reason ? 1u : 0u, 0); }
 void event_ring_record(u16, u8) {}
 void event_ring_record_aux(u16, u8, u32) {}
 

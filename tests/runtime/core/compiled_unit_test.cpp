@@ -180,6 +180,21 @@ TEST_P(CycleCopiesTest, AdvanceTakesTheOpenBatchAlong) {
     EXPECT_EQ(g_psx_cyc_batch_limit, 0u);
 }
 
+TEST_P(CycleCopiesTest, CommitOfZeroCyclesDoesNothing) {
+    sync_clock_at(100);
+    psx_cycle_count = 150;   // devices behind, service due at once
+    psx_next_service_cycle = 0;
+    g_plp_cycle_diag = 1;
+    g_plp_svc_calls = 0;
+    ops().advance(0);
+    ops().cpu_charge(0);
+    EXPECT_EQ(g_plp_svc_calls, 0u);
+    EXPECT_EQ(psx_cycle_count, 150u);
+    ops().advance(1);
+    EXPECT_EQ(g_plp_svc_calls, 1u);
+    EXPECT_EQ(psx_cycle_count, 151u);
+}
+
 TEST_P(CycleCopiesTest, LocalAccumulatorCommitsBeforePassingItsBound) {
     sync_clock_at(0);
     psx_next_service_cycle = ~0ull;

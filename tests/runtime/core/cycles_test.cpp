@@ -379,12 +379,14 @@ TEST_F(CyclesTest, CycleReplaySwapsTheClockAndMovesNoDevice) {
     EXPECT_EQ(psx_cycle_count, 100u);
     psx_cyc_charge(25);
     psx_advance_cycles(5);
+    psx_devices_service_to_now();   // the devices stand ahead of the replayed clock
     EXPECT_EQ(psx_cycle_replay_end(), 130u);
     EXPECT_EQ(psx_cycle_count, 9000u);
     psx_advance_cycles(5);   // outside a cycle replay the replay adds nothing
     EXPECT_EQ(psx_cycle_count, 9000u);
-    EXPECT_TRUE(device_calls().empty());
     g_ls_replay_active = 0;
+    psx_devices_service_to_now();   // back at the live clock: nothing to walk again
+    EXPECT_TRUE(device_calls().empty());
 }
 
 // --- Resets ----------------------------------------------------------------------

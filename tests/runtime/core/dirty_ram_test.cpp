@@ -536,16 +536,18 @@ TEST_F(DirtyRamTest, SiteRecordsAndTheirJson) {
     EXPECT_EQ(dirty_ram_dispatch(&cpu, 0x80046264, 0), 0);
     EXPECT_EQ(g_site_dd264.cur_count, 1u);
 
+    // Three members, each ending in ",\n", for the report writer to copy
+    // into its own object; the length returned is the whole text.
     char buf[2048];
-    dirty_ram_re954_json(buf, sizeof buf);
-    EXPECT_STREQ(buf,
-                 "{\n"
-                 "\"reentry_interp_8001A954\":{\"max_per_frame\":0,\"cur_frame\":4294967295,\"cur_count\":0,"
-                 "\"history\":[]},\n"
-                 "\"dispatch_8001A954\":{\"max_per_frame\":2,\"cur_frame\":2,\"cur_count\":1,"
-                 "\"history\":[{\"f\":1,\"n\":2,\"cyc\":1000}]},\n"
-                 "\"dispatch_80046264\":{\"max_per_frame\":0,\"cur_frame\":0,\"cur_count\":1,\"history\":[]}\n"
-                 "}");
+    const int n = dirty_ram_re954_json(buf, sizeof buf);
+    const char* want =
+        "  \"reentry_interp_8001A954\": {\"max_per_frame\":0,\"cur_frame\":4294967295,\"cur_count\":0,"
+        "\"history\":[]},\n"
+        "  \"dispatch_8001A954\": {\"max_per_frame\":2,\"cur_frame\":2,\"cur_count\":1,"
+        "\"history\":[{\"f\":1,\"n\":2,\"cyc\":1000}]},\n"
+        "  \"dispatch_80046264\": {\"max_per_frame\":0,\"cur_frame\":0,\"cur_count\":1,\"history\":[]},\n";
+    EXPECT_STREQ(buf, want);
+    EXPECT_EQ(n, static_cast<int>(std::strlen(want)));
 }
 
 TEST_F(DirtyRamTest, LogMarkerWritesTheFirstRecordUnlessFrozen) {

@@ -286,7 +286,9 @@ TEST_F(MemoryTest, PeekReadsOnlyPlainMemory) {
     for (const PeekCase& c : cases) {
         u32 v = 0xFFFFFFFFu;
         EXPECT_EQ(psx_peek_word(c.addr, &v), c.ok) << std::hex << c.addr;
-        if (c.ok) EXPECT_EQ(v, c.value) << std::hex << c.addr;
+        if (c.ok) {
+            EXPECT_EQ(v, c.value) << std::hex << c.addr;
+        }
         EXPECT_EQ(psx_peek_word(c.addr, nullptr), c.ok);
     }
     EXPECT_EQ(g_mmio_access_count, mmio_before);

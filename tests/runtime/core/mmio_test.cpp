@@ -148,7 +148,9 @@ TEST_F(MmioTest, ReadRoutingByWidthAndAddress) {
         EXPECT_EQ(read(c.phys, c.width), c.expect) << std::hex << c.phys << " width " << c.width;
         EXPECT_EQ(g_io_openbus_reads - openbus, static_cast<u64>(c.openbus)) << std::hex << c.phys << " width " << c.width;
         EXPECT_EQ(g_mmio_access_count - accesses, 1u);
-        if (c.fn) EXPECT_GE(find_call(c.fn, c.fn_addr), 0) << c.fn << " at " << std::hex << c.phys;
+        if (c.fn) {
+            EXPECT_GE(find_call(c.fn, c.fn_addr), 0) << c.fn << " at " << std::hex << c.phys;
+        }
     }
 }
 
@@ -201,7 +203,9 @@ TEST_F(MmioTest, WriteRoutingByWidthAndAddress) {
         if (c.fn) {
             int i = find_call(c.fn, c.fn_addr);
             ASSERT_GE(i, 0) << c.fn << " at " << std::hex << c.phys;
-            if (c.fn_value) EXPECT_EQ(fake_log()[i].b, c.fn_value) << c.fn << " at " << std::hex << c.phys;
+            if (c.fn_value) {
+                EXPECT_EQ(fake_log()[i].b, c.fn_value) << c.fn << " at " << std::hex << c.phys;
+            }
         }
     }
 }

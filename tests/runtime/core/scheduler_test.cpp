@@ -89,6 +89,7 @@ TEST_F(SchedulerTest, AThreadSwitchedToReturnsToTheThreadItCameFrom) {
     h.write_word(kTcbA + PSX_TCB_RESUME_PC, 0x80030000u);
     h.write_word(kTcbB + PSX_TCB_RESUME_PC, 0x80040000u);
     h.write_word(kTcbA + PSX_TCB_REG0 + 4 * 29, 0x801F0000u);  // A's stack pointer
+    h.write_word(kTcbB + PSX_TCB_REG0 + 4 * 29, 0x801E0000u);  // B's
     g_sched_return_tcb = kTcbA;
 
     psx_scheduler_run(&h.cpu());
@@ -99,8 +100,13 @@ TEST_F(SchedulerTest, AThreadSwitchedToReturnsToTheThreadItCameFrom) {
     EXPECT_EQ(h.cpu().gpr[PSX_REG_K0], 0x80030000u);  // k0 receives the resume pc
     EXPECT_EQ(g_sched_return_tcb, 0u);
     ASSERT_EQ(g_sched_escape_seq, 1u);
-    EXPECT_EQ(g_sched_escape_ring[0].kind, 1u);
-    EXPECT_EQ(g_sched_escape_ring[0].to_tcb, kTcbA);
+    // The entry shows the CPU as B's chain left it, after A was made current.
+    const PsxSchedEscapeRingEntry& e = g_sched_escape_ring[0];
+    EXPECT_EQ(e.kind, 1u);
+    EXPECT_EQ(e.from_tcb, kTcbA);
+    EXPECT_EQ(e.to_tcb, kTcbA);
+    EXPECT_EQ(e.pc, 0u);
+    EXPECT_EQ(e.sp, 0x801E0000u);
 }
 
 TEST_F(SchedulerTest, AReturnTcbThatIsAlreadyCurrentEndsTheRun) {
@@ -175,6 +181,14 @@ TEST_F(SchedulerTest, ResumeAtTheSentinelIsFatal) {
     s_extra = [](CPUState*, u32) -> int { psx_scheduler_resume_at(0x80000048u); };
     EXPECT_TRUE(run_expect_fatal());
     EXPECT_EQ(s_fatal, "savestate restore: non-dispatchable resume PC 0x80000048");
+}
+
+TEST_F(SchedulerTest, ResumeAtOutsideTheRunIsFatalInsteadOfJumpingNowhere) {
+    if (setjmp(s_fatal_jmp) == 0) {
+        psx_scheduler_resume_at(0x80050000u);
+        FAIL() << "resume_at returned";
+    }
+    EXPECT_EQ(s_fatal, "scheduler: resume at PC 0x80050000 requested outside the run loop");
 }
 
 TEST(SchedulerDispatchable, ZeroAndTheSentinelAreNotDispatchable) {

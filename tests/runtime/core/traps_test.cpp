@@ -382,6 +382,7 @@ TEST_F(TrapsTest, MisalignedTargetReportScansRamForBothForms) {
     }
     EXPECT_EQ(text.rfind("DISPATCH FATAL: misaligned target 0x80001002\n  aligned form: 0x80001000\n", 0), 0u);
     EXPECT_NE(text.find("  $ra:          0x80020010\n"), std::string::npos);
+    EXPECT_NE(text.find("COP0_Cause:   0x00000000\n\n  dispatch_tail (last 0 of 0):\n\n  RAM scan"), std::string::npos);
     EXPECT_NE(text.find("RAM scan for 0x80001002:\n    (not found in live PSX RAM)\n"), std::string::npos);
     EXPECT_NE(text.find("RAM scan for 0x80001000:\n    RAM[0x80100000] = 0x80001000\n    RAM[0x80100010] = "
                         "0x80001000\n"),
