@@ -6,6 +6,7 @@
 extern int g_psx_mod_function_entry_hooks;
 extern int g_psx_mod_instruction_hooks;
 int psx_mod_function_entry(CPUState* cpu, u32 pc);
-void psx_mod_instruction_hook(CPUState* cpu, u32 phys);
+// Runs the mod instruction hooks registered for the physical pc.
+void psx_mod_instruction(CPUState* cpu, u32 pc, u32 insn);
 struct ModFunctionEntryContext { u32 words[8]; };
 void mod_runtime_function_entry_context_restore(const ModFunctionEntryContext* ctx);

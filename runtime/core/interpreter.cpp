@@ -194,11 +194,12 @@ static inline void ld_delay_commit_side(CPUState* cpu, u32 insn) {
     s_ld_pend_age = 1;
 }
 
-// 1 when a load at pc takes the kernel-region load delay.
-static inline int ld_delay_region(u32 pc) {
-    u32 phys = pc & k_phys_mask;
-    u32 folded = phys < k_ram_window ? (phys & g_psx_ram_mask) : phys;
-    return folded < k_kernel_ram_end || (phys & k_rom_region_mask) == k_rom_phys;
+// 1 when a load at pc takes the kernel-region load delay: its physical
+// address (not folded: code in a RAM mirror runs without it) lies in the
+// kernel RAM or the BIOS ROM.
+static constexpr int ld_delay_region(u32 pc) {
+    const u32 phys = pc & k_phys_mask;
+    return phys < k_kernel_ram_end || (phys & k_rom_region_mask) == k_rom_phys;
 }
 
 // Pend side, after a kernel-region load wrote rt (old = rt before it). A
@@ -250,7 +251,7 @@ struct alignas(32) InterpDecoded {
     u8 clear[3];        // countdown slots the step clears
     u8 kind;            // class on the shortcut path
     u8 rs, rt, dst;     // dst: rd for SPECIAL, rt otherwise
-    u8 kernel_delay;    // 1 when a load here may take the kernel-region load delay
+    u8 kernel_delay;    // 1 when a load here takes the kernel-region load delay
 };
 constexpr u32 k_decode_entries = 4096;
 // Executed-word bitmap element of an instruction, located when it is
@@ -354,14 +355,6 @@ static constexpr u32 operand_of(u8 kind, u32 pc, u32 insn) {
     }
 }
 
-// 1 when ld_delay_region(pc) can be true: the RAM mask always keeps the
-// low 21 bits, so a folded address below the kernel RAM end needs the
-// address's low 21 bits below it too.
-static constexpr int may_take_kernel_delay(u32 pc) {
-    const u32 phys = pc & k_phys_mask;
-    return (phys < k_ram_window && (phys & 0x1FFFFFu) < k_kernel_ram_end) || (phys & k_rom_region_mask) == k_rom_phys;
-}
-
 static constexpr InterpDecoded decode_insn(u32 pc, u32 insn) {
     const u8 kind = fast_kind(insn);
     InterpDecoded d{insn,
@@ -374,7 +367,7 @@ static constexpr InterpDecoded decode_insn(u32 pc, u32 insn) {
                     static_cast<u8>(mips_rs(insn)),
                     static_cast<u8>(mips_rt(insn)),
                     static_cast<u8>(mips_op(insn) == MIPS_OP_SPECIAL ? mips_rd(insn) : mips_rt(insn)),
-                    static_cast<u8>(may_take_kernel_delay(pc))};
+                    static_cast<u8>(ld_delay_region(pc))};
     // The mask holds only registers named by roles: at most three.
     u32 mask = psx_cyc_dep_res_mask(insn);
     for (u32 i = 0; mask != 0 && i < 3; ++i, mask &= mask - 1u) d.clear[i] = static_cast<u8>(__builtin_ctz(mask));
@@ -473,7 +466,7 @@ INTERP_COLD int ws_bgez_flag(const PsxInterpSiteHooks* h, u32 pc, u32 rsv) {
 // ADDI and ADDIU (the signed x bound applies to ADDIU only).
 INTERP_COLD u32 ws_addi(const PsxInterpSiteHooks* h, u32 pc, u32 insn, u32 rsv, int addiu) {
     int out = 0;
-    if (addiu && h->ws_angle_site && h->ws_angle_site(pc, insn, &out)) return static_cast<u32>(out);
+    if (h->ws_angle_site && h->ws_angle_site(pc, insn, &out)) return static_cast<u32>(out);
     if (addiu && mips_rs(insn) == 0 && mips_rt(insn) != 0 && h->ws_is_signed_x_bound_site && h->ws_screen_x_bound &&
         h->ws_is_signed_x_bound_site(pc, insn))
         return static_cast<u32>(h->ws_screen_x_bound(static_cast<i32>(mips_simm(insn))));
@@ -648,7 +641,9 @@ INTERP_HANDLER int exec_cop0(CPUState* cpu, u32 pc, u32 insn, u32 cop0_value) {
         return 0;
     }
     default:
-        if (rs == MIPS_COP_CO && mips_funct(insn) == MIPS_COP0_FN_RFE) {
+        // Every rs with the coprocessor-operation bit (16-31) is RFE when
+        // funct is 0x10.
+        if (rs >= MIPS_COP_CO && mips_funct(insn) == MIPS_COP0_FN_RFE) {
             u32 sr = cpu->cop0[PSX_COP0_SR];
             cpu->cop0[PSX_COP0_SR] = (sr & ~0xFu) | ((sr >> 2) & 0xFu);
             psx_rfe_mark_escape();
@@ -920,7 +915,7 @@ INTERP_HANDLER int exec_branch(CPUState* cpu, u32 pc, u32 insn) {
 // commit side, the mod instruction hook and the draw-distance clamp.
 INTERP_COLD void exec_prologue_rare(CPUState* cpu, u32 pc, u32 insn) {
     if (s_ld_pend_armed) ld_delay_commit_side(cpu, insn);
-    if (g_psx_mod_instruction_hooks != 0) psx_mod_instruction_hook(cpu, pc);
+    if (g_psx_mod_instruction_hooks != 0) psx_mod_instruction(cpu, pc, insn);
     const PsxInterpSiteHooks* h = g_interp_site_hooks;
     if (h && h->draw_distance_clamp_find) draw_distance_clamp(cpu, h, pc, insn);
 }
@@ -1279,9 +1274,10 @@ INTERP_HANDLER int fast_load_misaligned(CPUState* cpu, const InterpDecoded* d, u
 // The end of a load when precision tracking is on or the kernel-region
 // load delay may apply: old is rt before the load.
 INTERP_HANDLER int fast_load_tail(CPUState* cpu, const InterpDecoded* d, u32 addr, u32 old) {
-    const u32 rt = d->rt, pc = d->pc;
+    const u32 rt = d->rt;
+    const int delayed = rt != 0 && d->kernel_delay;
     INTERP_PGXP(psx_pgxp_load(cpu, d->insn, addr, cpu->gpr[rt]));
-    if (rt != 0 && ld_delay_region(pc)) ld_delay_pend_side(cpu, rt, old);
+    if (delayed) ld_delay_pend_side(cpu, rt, old);
     return 0;
 }
 

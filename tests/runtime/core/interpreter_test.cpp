@@ -254,7 +254,8 @@ TEST_F(InterpTest, StoresMergeAndRecordTheStorePc) {
 TEST_F(InterpTest, LoadDelayIsExactOnlyInKernelRamAndRom) {
     struct Case { u32 base; bool delayed; };
     const Case cases[] = {{KCODE, true}, {0x0000F000u, true}, {0xA000F000u, true}, {0xBFC01000u, true},
-                          {CODE, false}, {0x80010000u + 0x1000u, false}};
+                          {CODE, false}, {0x80010000u + 0x1000u, false},
+                          {0x80200000u + 0x1000u, false}};  // a RAM mirror of kernel RAM
     poke(DATA, 0x12345678u);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.base);
@@ -565,12 +566,18 @@ TEST_F(InterpTest, SoftwareInterruptIsTestedRightAfterTheWrite) {
 }
 
 TEST_F(InterpTest, RfePopsTheModeStackAndMarksTheEscape) {
-    in_exception = 1;
-    cpu.cop0[PSX_COP0_SR] = 0x0040003Cu;
-    poke(CODE, I(0x10, 0, 0x10, 0x10));
-    EXPECT_EQ(step(CODE), 0);
-    EXPECT_EQ(cpu.cop0[PSX_COP0_SR], 0x0040003Fu);
-    EXPECT_EQ(g_rfe_escape_pending, 1);
+    // Funct 0x10 is RFE for every rs with the coprocessor-operation bit.
+    for (u32 rs : {0x10u, 0x11u, 0x1Fu}) {
+        SCOPED_TRACE(rs);
+        in_exception = 1;
+        g_rfe_escape_pending = 0;
+        cpu.cop0[PSX_COP0_SR] = 0x0040003Cu;
+        poke(CODE, I(0x10, 0, rs, 0x10));
+        EXPECT_EQ(step(CODE), 0);
+        EXPECT_EQ(cpu.cop0[PSX_COP0_SR], 0x0040003Fu);
+        EXPECT_EQ(g_rfe_escape_pending, 1);
+        EXPECT_EQ(g_unsupported_seen, 0u);
+    }
 }
 
 // ------------------------------------------------------------ COP2
@@ -1329,6 +1336,11 @@ int hook_is_site(u32 pc) { return (pc & 0x1FFFFFFFu) == (g_hooks.site & 0x1FFFFF
 u32 hook_xclip(u32) { return 0x7FFFFFFFu; }
 int hook_cull_slti(i32 x, i32 imm) { return x < imm + g_hooks.margin; }
 int hook_preload() { return g_hooks.preload; }
+int hook_angle_site(u32 pc, u32, int* out) {
+    if (!hook_is_site(pc)) return 0;
+    *out = 0x400;
+    return 1;
+}
 int hook_backdrop_site(CPUState* cpu, u32 pc, u32) {
     if (!hook_is_site(pc)) return 0;
     cpu->gpr[T2] = 0xBDBDu;
@@ -1372,6 +1384,14 @@ TEST_F(InterpTest, WidescreenSitesReplacePlainResults) {
     poke(CODE + 4, addiu(T1, T0, 10));
     step(CODE + 4);
     EXPECT_EQ(cpu.gpr[T1], 373u + 10u);
+    // An angle site gives the result of ADDI and ADDIU alike.
+    hooks.ws_angle_site = hook_angle_site;
+    for (u32 op : {0x08u, 0x09u}) {
+        cpu.gpr[T1] = 0;
+        poke(CODE, I(op, T1, T0, 10));
+        step(CODE);
+        EXPECT_EQ(cpu.gpr[T1], 0x400u) << op;
+    }
 }
 
 TEST_F(InterpTest, BackdropSitesWriteTheirValueInsteadOfExecuting) {
