@@ -110,6 +110,7 @@ GuestHarness::GuestHarness() {
     traps_reset();
     g_psx_precise_slice = 0;
     g_sched_return_tcb = 0;
+    g_in_scheduler_run = 0;
     // No guest exception is in progress.
     in_exception = 0;
     g_rfe_escape_pending = 0;

@@ -1150,7 +1150,7 @@ u64 fuzz_digest(const FuzzOutcome& o) {
 void fuzz_place(u32 addr, const u32* words, size_t n) {
     u8* dst = (addr & 0x1FF80000u) == 0x1FC00000u ? bios_rom + (addr & (PSX_ROM_SIZE - 1u))
                                                    : g_psx_ram + (addr & g_psx_ram_mask);
-    std::memcpy(dst, words, 4 * n);
+    if (n) std::memcpy(dst, words, 4 * n);
     for (size_t i = 0; i < n; ++i) {  // not executed yet
         const u32 pc = addr + 4u * static_cast<u32>(i), phys = pc & 0x1FFFFFFFu;
         if (phys < g_psx_ram_size) g_dirty_ram_exec_pc_bitmap[phys >> 7] &= ~(1u << ((pc >> 2) & 31u));

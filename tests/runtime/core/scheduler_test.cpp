@@ -45,6 +45,7 @@ protected:
         s_seen.clear();
         s_extra = nullptr;
         s_fatal.clear();
+        g_in_scheduler_run = 0;  // a fatal halt may have left an earlier run
         g_sched_return_tcb = 0;
         g_sched_top_level_resume = 0;
         g_return_to_lobby_req = 0;
