@@ -62,9 +62,9 @@ TEST(Sdl, DummyAudioAcceptsAStream) {
     ASSERT_TRUE(sdl.ok) << SDL_GetError();
     EXPECT_STREQ(SDL_GetCurrentAudioDriver(), "dummy");
 
-    const SDL_AudioSpec spec{SDL_AUDIO_S16, 2, 44100};
+    const SDL_AudioSpec format{SDL_AUDIO_S16, 2, 44100};
     SDL_AudioStream* stream =
-        SDL_OpenAudioDeviceStream(SDL_AUDIO_DEVICE_DEFAULT_PLAYBACK, &spec, nullptr, nullptr);
+        SDL_OpenAudioDeviceStream(SDL_AUDIO_DEVICE_DEFAULT_PLAYBACK, &format, nullptr, nullptr);
     ASSERT_NE(stream, nullptr) << SDL_GetError();
     const std::vector<Sint16> silence(2 * 441);
     EXPECT_TRUE(SDL_PutAudioStreamData(stream, silence.data(),
