@@ -316,12 +316,12 @@ static inline bool ls_record_allowed() { return !s_ls_op_active && g_ls_suppress
 // a capture that missed byte accesses would replay with the wrong data.
 static u32 hooked_read_slow(u32 addr, u32 width) {
     if (g_ls_mode == 2) return ls_read_hook(addr, static_cast<int>(width), 0);
-    if (g_ds_recording && !dma_running() && !psx_exception_active()) ds_note_read(addr, static_cast<int>(width));
+    if (g_ds_recording && !dma_running() && !psx_get_in_exception()) ds_note_read(addr, static_cast<int>(width));
     if (g_ls_mode == 1 && ls_record_allowed()) {
         s_ls_op_active = 1;
         u32 v = raw_read(addr, width);
         s_ls_op_active = 0;
-        if (!psx_exception_active()) ls_read_hook(addr, static_cast<int>(width), v);
+        if (!psx_get_in_exception()) ls_read_hook(addr, static_cast<int>(width), v);
         return v;
     }
     return raw_read(addr, width);
@@ -344,10 +344,10 @@ static void hooked_write_slow(u32 addr, u32 value, u32 width) {
     }
     if (g_ds_recording) {
         if (dma_running()) ds_note_dma_write();
-        else if (!psx_exception_active()) ds_note_write(addr, static_cast<int>(width));
+        else if (!psx_get_in_exception()) ds_note_write(addr, static_cast<int>(width));
     }
     if (g_ls_mode == 1 && ls_record_allowed()) {
-        if (!psx_exception_active()) ls_write_hook(addr, static_cast<int>(width), value);
+        if (!psx_get_in_exception()) ls_write_hook(addr, static_cast<int>(width), value);
         s_ls_op_active = 1;
         raw_write(addr, value, width);
         s_ls_op_active = 0;

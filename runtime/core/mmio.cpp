@@ -291,7 +291,7 @@ void interrupt_write_mask_masked(u32 value, u32 mask, u8 width) {
     e.width_bits = width;
     e.bit7_set = bit7_set;
     e.bit7_cleared = bit7_cleared;
-    e.in_exception = psx_exception_active() ? 1 : 0;
+    e.in_exception = psx_get_in_exception() ? 1 : 0;
     imask_trace_idx = static_cast<int>((static_cast<u32>(imask_trace_idx) + 1) % k_imask_trace_size);
     ++imask_trace_count;
     if (bit7_set) ++imask_bit7_set_count;

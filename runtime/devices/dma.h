@@ -7,5 +7,3 @@ void dma_write(u32 phys, u32 value);
 void dma_write_masked(u32 phys, u32 value, u32 mask);
 void dma_advance(u32 cycles);
 u32 dma_cycles_to_internal_event();
-// 1 while a DMA transfer moves words through the memory map.
-int dma_transfer_active();

@@ -23,8 +23,6 @@ void psx_irq_raise(u32 bits);
 void psx_irq_refresh_cause_ip2();
 void psx_irq_set_cause_ptr(u32* cause);
 void psx_irq_arm_compiled_resume_pc(u32 pc);
-// 1 while a guest exception handler runs.
-int psx_exception_active();
 
 // Scheduled events and VBlank timing, advanced by the device service.
 void interrupts_service_scheduled_events();

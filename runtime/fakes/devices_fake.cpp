@@ -62,7 +62,6 @@ void dma_write_masked(u32 phys, u32 value, u32 mask) {
 }
 void dma_advance(u32 cycles) { device_advance(FAKE_DMA, cycles); }
 u32 dma_cycles_to_internal_event() { return device_cycles_to_event(FAKE_DMA); }
-int dma_transfer_active() { return 0; }
 
 // Root counters.
 u32 timers_read(u32 phys) { fake_log_note("timers_read", phys, 0); return fake_register_get(phys); }
@@ -107,7 +106,6 @@ void psx_irq_refresh_cause_ip2() {
 }
 void psx_irq_set_cause_ptr(u32* cause) { s_cause = cause; }
 void psx_irq_arm_compiled_resume_pc(u32 pc) { fake_log_note("irq_arm_resume", pc, 0); }
-int psx_exception_active() { return in_exception; }
 void interrupts_service_scheduled_events() {}
 u32 interrupts_cycles_to_vblank() { return device_cycles_to_event(FAKE_VBLANK); }
 void interrupts_advance_cycles(u32 cycles) { device_advance(FAKE_VBLANK, cycles); }
