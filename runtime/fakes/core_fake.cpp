@@ -1,7 +1,6 @@
-// Execution-core services that are not built yet: the GTE and the
-// precision tracking, lockstep verification, data shards, the function
-// trace, the mod memory arenas and render-pass stores, the card audit, the
-// vertical-sync shortcut, the starvation watchdog and the guest-cycle
+// Execution-core services that are not built yet: lockstep verification,
+// data shards, the function trace, the mod memory arenas and render-pass
+// stores, the card audit, the vertical-sync shortcut, the starvation watchdog and the guest-cycle
 // scale. Each does the least its callers need; calls are logged like the
 // other stand-ins.
 #include <cstdio>
@@ -13,34 +12,12 @@
 #include "runtime/core/cycles_pending.h"
 #include "runtime/core/dirty_ram.h"
 #include "runtime/core/dispatch_table.h"
-#include "runtime/core/gte.h"
 #include "runtime/core/icache.h"
 #include "runtime/core/memory.h"
 #include "runtime/core/pending_services.h"
-#include "runtime/core/pgxp.h"
 #include "runtime/core/traps.h"
 #include "runtime/fakes/core_fake.h"
 #include "runtime/fakes/fake_log.h"
-
-// GTE registers as plain storage; commands are not executed yet.
-void gte_execute(CPUState*, u32 command) { fake_log_note("gte_execute", command, 0); }
-u32 gte_read_data(CPUState* cpu, u32 reg) { return reg < 32 ? cpu->gte_data[reg] : 0; }
-u32 gte_read_ctrl(CPUState* cpu, u32 reg) { return reg < 32 ? cpu->gte_ctrl[reg] : 0; }
-void gte_write_data(CPUState* cpu, u32 reg, u32 value) {
-    if (reg < 32) cpu->gte_data[reg] = value;
-}
-void gte_write_ctrl(CPUState* cpu, u32 reg, u32 value) {
-    if (reg < 32) cpu->gte_ctrl[reg] = value;
-}
-void gte_precision_store_word(u32, u32) {}
-
-void psx_pgxp_alu(CPUState*, u32, u32, u32, u32) {}
-void psx_pgxp_load(CPUState*, u32, u32, u32) {}
-void psx_pgxp_store(CPUState*, u32, u32, u32) {}
-void psx_pgxp_cop2(CPUState*, u32, u32, u32) {}
-void psx_pgxp_muldiv(CPUState*, u32, u32, u32, u32, u32) {}
-void pgxp_invalidate_word(u32) {}
-int g_pgxp_active = 0;
 
 // Vertical-sync query shortcut: no query is answered without running the
 // compiled function.

@@ -19,3 +19,35 @@ u32 fake_register_get(u32 phys) {
     auto it = s_regs.find(phys);
     return it == s_regs.end() ? 0 : it->second;
 }
+
+// Timed fake devices: an event every `period` cycles.
+static const char* const k_names[FAKE_DEVICE_COUNT] = {"sio", "cdrom", "dma", "timers", "vblank", "spu"};
+static const char* const k_event_names[FAKE_DEVICE_COUNT] = {"sio_event", "cdrom_event", "dma_event",
+                                                             "timers_event", "vblank_event", "spu_event"};
+static u32 s_period[FAKE_DEVICE_COUNT];
+static u32 s_left[FAKE_DEVICE_COUNT];
+
+void fake_device_set_period(FakeDevice dev, u32 period) {
+    s_period[dev] = period;
+    s_left[dev] = period;
+}
+
+void fake_devices_reset() {
+    for (int i = 0; i < FAKE_DEVICE_COUNT; ++i) s_period[i] = s_left[i] = 0;
+}
+
+u32 fake_device_cycles_to_event(FakeDevice dev) { return s_period[dev] ? s_left[dev] : 0xFFFFFFFFu; }
+
+void fake_device_advance(FakeDevice dev, u32 cycles) {
+    fake_log_note(k_names[dev], cycles, 0);
+    if (!s_period[dev]) return;
+    while (cycles) {
+        u32 step = cycles < s_left[dev] ? cycles : s_left[dev];
+        s_left[dev] -= step;
+        cycles -= step;
+        if (s_left[dev] == 0) {
+            fake_log_note(k_event_names[dev], 0, 0);
+            s_left[dev] = s_period[dev];
+        }
+    }
+}

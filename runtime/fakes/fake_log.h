@@ -22,6 +22,10 @@ enum FakeDevice { FAKE_SIO, FAKE_CDROM, FAKE_DMA, FAKE_TIMERS, FAKE_VBLANK, FAKE
 // reports the cycles left to it; an event is logged as "<device>_event".
 void fake_device_set_period(FakeDevice dev, u32 period);
 void fake_devices_reset();
+// Cycles to the next event of a fake device (0xFFFFFFFF without one), and
+// the advance that logs the device and its events.
+u32 fake_device_cycles_to_event(FakeDevice dev);
+void fake_device_advance(FakeDevice dev, u32 cycles);
 
 // Register storage behind the fake register files (reads return what was
 // written, 0 otherwise).
