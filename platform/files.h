@@ -1,0 +1,31 @@
+// Whole-file reads and the one writer for files the program rewrites whole
+// (memory cards, settings, ini files, sidecars, option values, save states).
+//
+// The writer puts the bytes in a temporary file in the target's folder,
+// flushes and syncs it, optionally keeps the previous file as a backup, and
+// renames the temporary over the target, so a crash, kill or full disk at any
+// point leaves either the old file or the new one, never a mix.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <vector>
+
+enum class HostReadResult { ok, missing, unreadable };
+
+// Reads a whole file. `missing` only when the file does not exist; any other
+// failure (permissions, I/O error, a folder) is `unreadable`, so callers never
+// mistake an existing file they could not read for an absent one.
+HostReadResult host_read_file(const std::string& path, std::vector<unsigned char>* out, std::string* error = nullptr);
+
+// Writes `size` bytes to `path` atomically. With `backup_suffix` (e.g. ".bak")
+// an existing target is first linked or copied to path + suffix. Returns false
+// with a message in `error` on any failure; the target is then unchanged.
+bool host_write_file_atomic(const std::string& path, const void* data, std::size_t size,
+                            std::string* error = nullptr, const char* backup_suffix = nullptr);
+
+// True when something (file or folder) exists at `path`.
+bool host_path_exists(const std::string& path);
+
+// Test seam: when set, the writer fails after writing this many bytes of the
+// temporary file (as a full disk would). -1 (the default) disables it.
+void host_files_set_write_fail_after(long long bytes);
