@@ -21,3 +21,5 @@ u32 crash_trace_dispatch_ring_get(u16 index);
 void psx_crash_trace_dump(const char* reason, ...);
 void event_ring_record(u16 kind, u8 sub);
 void event_ring_record_aux(u16 kind, u8 device, u32 value);
+// Every compiled BIOS row the dispatcher runs.
+void debug_server_trace_dispatch(u32 key);

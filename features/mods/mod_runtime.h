@@ -10,3 +10,8 @@ int psx_mod_function_entry(CPUState* cpu, u32 pc);
 void psx_mod_instruction(CPUState* cpu, u32 pc, u32 insn);
 struct ModFunctionEntryContext { u32 words[8]; };
 void mod_runtime_function_entry_context_restore(const ModFunctionEntryContext* ctx);
+
+// Guest-function replacements: non-zero while any is registered; the call
+// answers non-zero when a replacement ran (the next pc is in the context).
+extern int g_psx_mod_guest_functions;
+int psx_mod_dispatch_guest_function(CPUState* cpu, u32 pc);

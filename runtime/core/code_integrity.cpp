@@ -169,18 +169,18 @@ static void kbless_invalidate_at(u32 phys) {
         u32 lo = 0, hi = s_kb_n;
         while (lo < hi) {
             u32 mid = lo + (hi - lo) / 2;
-            if (s_kb_bodies[mid].start <= phys) lo = mid + 1; else hi = mid;
+            if (s_kb_bodies[mid].body_start <= phys) lo = mid + 1; else hi = mid;
         }
         if (lo == 0) return;
         u32 i = lo - 1;
-        if (phys < s_kb_bodies[i].end && kbless_state[i] != k_kb_unknown) {
+        if (phys < s_kb_bodies[i].body_end && kbless_state[i] != k_kb_unknown) {
             kbless_state[i] = k_kb_unknown;
             ++kbless_invalidations;
         }
         return;
     }
     for (u32 i = 0; i < s_kb_n; ++i) {
-        if (s_kb_bodies[i].start <= phys && phys < s_kb_bodies[i].end && kbless_state[i] != k_kb_unknown) {
+        if (s_kb_bodies[i].body_start <= phys && phys < s_kb_bodies[i].body_end && kbless_state[i] != k_kb_unknown) {
             kbless_state[i] = k_kb_unknown;
             ++kbless_invalidations;
         }
@@ -417,19 +417,19 @@ static void kbless_decide() {
     s_kb_bodies_disjoint = 0;
     if (!host_env_on_unless_zero("PSX_KERNEL_BLESS")) return;
     u32 n = psx_bios_kernel_body_count;
-    if (n > k_kbless_max_bodies || (n && !psx_bios_kernel_bodies) || !psx_bios_image) return;
-    const PsxBiosImage* img = psx_bios_image;
-    if (img->kernel_hi <= img->kernel_lo) return;  // empty window
-    u32 span = img->kernel_hi - img->kernel_lo;
-    if (static_cast<u64>(img->kernel_rom_offset) + span > PSX_ROM_SIZE) {
+    if (n > k_kbless_max_bodies || (n && !psx_bios_kernel_bodies)) return;
+    const PsxBiosImage* img = &psx_bios_image;
+    if (img->kbless_ram_hi <= img->kbless_ram_lo) return;  // empty window
+    u32 span = img->kbless_ram_hi - img->kbless_ram_lo;
+    if (static_cast<u64>(img->kbless_rom_off) + span > PSX_ROM_SIZE) {
         std::fprintf(stderr, "FATAL: psx_bios_image kbless window [0x%X,+0x%X) exceeds the %u-byte ROM\n",
-                     img->kernel_rom_offset, span, PSX_ROM_SIZE);
+                     img->kbless_rom_off, span, PSX_ROM_SIZE);
         std::fflush(stderr);
         std::exit(1);
     }
-    s_kb_lo = img->kernel_lo;
+    s_kb_lo = img->kbless_ram_lo;
     s_kb_span = span;
-    s_kb_rom_off = img->kernel_rom_offset;
+    s_kb_rom_off = img->kbless_rom_off;
     if (host_env_on_unless_zero("PSX_KERNEL_PATCH_RANGES") && psx_bios_kernel_patch_ranges) {
         s_kb_pr = psx_bios_kernel_patch_ranges;
         s_kb_pr_n = psx_bios_kernel_patch_range_count;
@@ -438,7 +438,7 @@ static void kbless_decide() {
     s_kb_n = n;
     s_kb_bodies_disjoint = 1;
     for (u32 i = 0; i < n; ++i) {
-        if (s_kb_bodies[i].start > s_kb_bodies[i].end || (i && s_kb_bodies[i].start < s_kb_bodies[i - 1].end))
+        if (s_kb_bodies[i].body_start > s_kb_bodies[i].body_end || (i && s_kb_bodies[i].body_start < s_kb_bodies[i - 1].body_end))
             s_kb_bodies_disjoint = 0;
     }
     kbless_enabled = 1;
@@ -447,8 +447,8 @@ static void kbless_decide() {
 // A body can be compared only when it lies inside the window and in RAM.
 static bool kbless_body_comparable(const PsxBiosKernelBody& body) {
     u64 win_end = static_cast<u64>(s_kb_lo) + s_kb_span;
-    return g_psx_ram && body.start >= s_kb_lo && body.start <= body.end && body.end <= win_end &&
-           body.end <= PSX_RAM_ALLOC;
+    return g_psx_ram && body.body_start >= s_kb_lo && body.body_start <= body.body_end && body.body_end <= win_end &&
+           body.body_end <= PSX_RAM_ALLOC;
 }
 
 int psx_kernel_bless_dispatchable(u32 phys) {
@@ -457,9 +457,9 @@ int psx_kernel_bless_dispatchable(u32 phys) {
     u32 lo = 0, hi = s_kb_n;
     while (lo < hi) {
         u32 mid = lo + (hi - lo) / 2;
-        if (s_kb_bodies[mid].entry < phys) lo = mid + 1; else hi = mid;
+        if (s_kb_bodies[mid].key < phys) lo = mid + 1; else hi = mid;
     }
-    if (lo == s_kb_n || s_kb_bodies[lo].entry != phys) return 0;
+    if (lo == s_kb_n || s_kb_bodies[lo].key != phys) return 0;
     switch (kbless_state[lo]) {
     case k_kb_differs:
         return 0;
@@ -472,7 +472,7 @@ int psx_kernel_bless_dispatchable(u32 phys) {
     ++kbless_verifies;
     const PsxBiosKernelBody& body = s_kb_bodies[lo];
     if (!kbless_body_comparable(body) || psx_kernel_patch_cmp(s_kb_pr, s_kb_pr_n, g_psx_ram, bios_rom, s_kb_lo,
-                                                              s_kb_rom_off, body.start, body.end,
+                                                              s_kb_rom_off, body.body_start, body.body_end,
                                                               &kbless_patch_skips)) {
         kbless_state[lo] = k_kb_differs;
         ++kbless_mismatches;
@@ -523,18 +523,18 @@ int psx_kernel_patch_cmp(const KernelPatchRange* ranges, u32 n, const u8* ram, c
     };
     u32 pos = start;
     for (u32 i = 0; ranges && i < n && pos < end; ++i) {
-        if (ranges[i].end <= pos) continue;
-        if (ranges[i].start >= end) break;
-        if (differs(pos, ranges[i].start)) return 1;
+        if (ranges[i].hi <= pos) continue;
+        if (ranges[i].lo >= end) break;
+        if (differs(pos, ranges[i].lo)) return 1;
         if (skips) ++*skips;
-        pos = ranges[i].end < end ? ranges[i].end : end;
+        pos = ranges[i].hi < end ? ranges[i].hi : end;
     }
     return differs(pos, end) ? 1 : 0;
 }
 
 int psx_kernel_patch_ends_at(const KernelPatchRange* ranges, u32 n, u32 addr) {
     for (u32 i = 0; ranges && i < n; ++i)
-        if (ranges[i].end == addr) return 1;
+        if (ranges[i].hi == addr) return 1;
     return 0;
 }
 

@@ -96,7 +96,7 @@ static inline bool dma_running() { return g_dma_exec_depth > 0; }
 
 // The retail SCPH-1001 image, whose shell code some store guards recognise.
 static constexpr u32 k_scph1001_crc = 0x37157331u;
-static inline bool scph1001_active() { return psx_bios_image && psx_bios_image->crc32 == k_scph1001_crc; }
+static inline bool scph1001_active() { return psx_bios_image.crc32 == k_scph1001_crc; }
 
 // ---------------------------------------------------------------------------
 // Mod arenas

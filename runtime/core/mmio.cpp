@@ -186,8 +186,7 @@ u8 mmio_read8(u32 phys) {
 // copy loop, the packet it copies from (a0 - 4).
 static void gp0_write(u32 value) {
     u32 source = k_gp0;
-    if (debug_cpu_ptr && g_debug_last_store_pc == k_shell_gp0_pc && psx_bios_image &&
-        psx_bios_image->crc32 == k_scph1001_crc) {
+    if (debug_cpu_ptr && g_debug_last_store_pc == k_shell_gp0_pc && psx_bios_image.crc32 == k_scph1001_crc) {
         u32 ram, rom;
         std::memcpy(&ram, g_psx_ram + k_shell_gp0_ram, 4);
         std::memcpy(&rom, bios_rom + k_shell_gp0_rom, 4);

@@ -50,3 +50,10 @@ extern u32 g_dma_initiator_pc;   // guest pc of the store that started it, 0 = u
 
 // Debug server: the CPU context it is attached to (null when none).
 extern CPUState* debug_cpu_ptr;
+
+// Function-entry trace: every dispatched pc (trace, per-dispatch hooks,
+// game-start detection).
+void fntrace_record(CPUState* cpu, u32 pc);
+
+// Segment-miss ledger: a compiled row reached through another segment.
+void psx_segment_miss_record_kind(u32 pc, u32 canonical, u32 ra, u32 sp, u32 frame, int kind);

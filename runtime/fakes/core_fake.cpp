@@ -8,6 +8,7 @@
 
 #include "diagnostics/diag_services.h"
 #include "diagnostics/fatal.h"
+#include "runtime/bios/bios_dispatch.h"
 #include "runtime/core/cycles.h"
 #include "runtime/core/cycles_pending.h"
 #include "runtime/core/dirty_ram.h"
@@ -73,3 +74,18 @@ void fake_pending_reset() {
     mod_gpu_dma_memory_used = 0;
     debug_cpu_ptr = nullptr;
 }
+
+static u32 s_fntrace_last_pc = 0;
+void fntrace_record(CPUState* cpu, u32 pc) {
+    s_fntrace_last_pc = pc;
+    fake_log_note("fntrace_record", pc, cpu ? cpu->gpr[31] : 0);
+}
+u32 fake_fntrace_last_pc() { return s_fntrace_last_pc; }
+void psx_segment_miss_record_kind(u32 pc, u32 canonical, u32, u32, u32, int) {
+    fake_log_note("segment_miss", pc, canonical);
+}
+
+// BIOS high-level emulation: neither tier exists yet, so configuring it
+// only removes the dispatcher hook.
+int (*g_psx_bios_hle_hook)(CPUState* cpu, u32 phys) = nullptr;
+void psx_bios_hle_configure(int, int) { g_psx_bios_hle_hook = nullptr; }

@@ -59,3 +59,5 @@ void event_ring_record_aux(u16, u8, u32) {}
 
 // The CPU the debug server is attached to (none).
 CPUState* debug_cpu_ptr = nullptr;
+
+void debug_server_trace_dispatch(u32) {}

@@ -18,6 +18,7 @@
 #include "runtime/core/memory.h"
 #include "runtime/core/mmio.h"
 #include "runtime/core/scheduler.h"
+#include "runtime/fakes/core_fake.h"
 #include "runtime/fakes/fake_log.h"
 
 #ifndef CORVANE_FIXTURE_DIR
@@ -34,6 +35,13 @@ u8 s_scratch_before[PSX_SCRATCH_SIZE];
 // The reference text stays alive for the whole process: the integrity
 // tracking keeps a pointer to it.
 std::vector<u8> s_text_ref;
+
+// Guest code is entered through the active BIOS backend: every test program
+// that links the harness runs with the built-in backend active, as the
+// program does after start-up.
+struct ActivateBuiltinBios {
+    ActivateBuiltinBios() { psx_bios_activate(psx_bios_bundled()); }
+} s_activate_builtin_bios;
 }  // namespace
 
 // Hooks installed into the dispatcher, the interrupt check, the fatal halt
@@ -49,7 +57,12 @@ struct HarnessHooks {
     static int dispatch(CPUState* cpu, u32 phys) {
         GuestHarness& h = *s_active;
         RunReport& r = *h.report_;
-        r.dispatches.push_back(cpu->pc);
+        const u32 pc = fake_fntrace_last_pc();
+        // The outermost call finishes at the sentinel only at its own stack
+        // depth; guest code that came back with another stack pointer reaches
+        // the sentinel as a dispatch, which ends the run the same way.
+        if (pc == GuestHarness::kSentinel) stop(Stop::Returned);
+        r.dispatches.push_back(pc);
         if (r.dispatches.size() > h.dispatch_budget_) stop(Stop::DispatchBudget);
         check_budget(h);
         const Stub* fn = nullptr;
@@ -64,7 +77,7 @@ struct HarnessHooks {
             if (it == h.stubs_.end()) return 0;
             fn = &it->second;
         }
-        GuestCall call{cpu->pc, function,
+        GuestCall call{pc, function,
                        {cpu->gpr[PSX_REG_A0], cpu->gpr[PSX_REG_A1], cpu->gpr[PSX_REG_A2], cpu->gpr[PSX_REG_A3]},
                        cpu->gpr[PSX_REG_RA]};
         r.calls.push_back(call);

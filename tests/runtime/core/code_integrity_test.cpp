@@ -339,8 +339,11 @@ protected:
         saved_body_count_ = psx_bios_kernel_body_count;
         saved_patches_ = psx_bios_kernel_patch_ranges;
         saved_patch_count_ = psx_bios_kernel_patch_range_count;
-        image_ = {0x500, 0x1000, k_kernel_rom_off, 0, 0, 0, "test"};
-        psx_bios_image = &image_;
+        psx_bios_image = PsxBiosImage{};
+        psx_bios_image.kbless_ram_lo = 0x500;
+        psx_bios_image.kbless_ram_hi = 0x1000;
+        psx_bios_image.kbless_rom_off = k_kernel_rom_off;
+        psx_bios_image.image_id = "test";
         psx_bios_kernel_bodies = k_bodies;
         psx_bios_kernel_body_count = 3;
         psx_bios_kernel_patch_ranges = k_patches;
@@ -365,8 +368,7 @@ protected:
         psx_kernel_bless_stats(&s);
         return s;
     }
-    PsxBiosImage image_;
-    const PsxBiosImage* saved_image_;
+    PsxBiosImage saved_image_;
     const PsxBiosKernelBody* saved_bodies_;
     u32 saved_body_count_;
     const PsxBiosPatchRange* saved_patches_;
@@ -424,7 +426,7 @@ TEST_F(KernelBlessTest, SwitchedOffOrEmptyWindow) {
     psx_kernel_bless_reset_for_boot();
     EXPECT_EQ(psx_kernel_bless_dispatchable(0x600), 0);
     unsetenv("PSX_KERNEL_BLESS");
-    image_.kernel_hi = image_.kernel_lo;
+    psx_bios_image.kbless_ram_hi = psx_bios_image.kbless_ram_lo;
     psx_kernel_bless_reset_for_boot();
     EXPECT_EQ(psx_kernel_bless_dispatchable(0x600), 0);
 }
@@ -446,9 +448,9 @@ TEST_F(KernelBlessTest, CodeLoadsIntoTheWindowResetEveryBody) {
 }
 
 TEST_F(KernelBlessTest, WindowBeyondTheRomIsFatal) {
-    image_.kernel_rom_offset = 0x7FF00;
-    image_.kernel_lo = 0x500;
-    image_.kernel_hi = 0x700;
+    psx_bios_image.kbless_rom_off = 0x7FF00;
+    psx_bios_image.kbless_ram_lo = 0x500;
+    psx_bios_image.kbless_ram_hi = 0x700;
     psx_kernel_bless_reset_for_boot();
     EXPECT_EXIT(psx_kernel_bless_dispatchable(0x600), testing::ExitedWithCode(1),
                 "FATAL: psx_bios_image kbless window \\[0x7FF00,\\+0x200\\) exceeds the 524288-byte ROM");

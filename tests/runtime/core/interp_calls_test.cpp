@@ -337,7 +337,7 @@ TEST_F(InterpCallsTest, ChangedStackPointerAcrossACallBails) {
     // wild pc (stubbed here to end the run).
     h.stub(kWild, [](CPUState& c) { c.gpr[RA] = GuestHarness::kSentinel; });
     RunReport r = h.call(kInterp);
-    EXPECT_EQ(r.stop, Stop::Returned);
+    EXPECT_EQ(r.stop, Stop::Returned) << r.fatal_reason;
     EXPECT_EQ(g_psx_call_bail, 0);
     EXPECT_EQ(g_psx_bail_first, 1u);
     ASSERT_EQ(r.calls.size(), 1u);

@@ -50,7 +50,12 @@ u32 ram_word_at(u32 phys) {
     return v;
 }
 
-const PsxBiosImage k_scph1001 = {0, 0, 0, 0, 0, 0x37157331u, "SCPH-1001"};
+PsxBiosImage scph1001_image() {
+    PsxBiosImage img{};
+    img.crc32 = 0x37157331u;
+    img.image_id = "SCPH-1001";
+    return img;
+}
 
 class MemoryTest : public ::testing::Test {
 protected:
@@ -99,7 +104,7 @@ protected:
     }
     std::vector<u8> rom_;
     u32 sr_ = 0;
-    const PsxBiosImage* saved_image_ = nullptr;
+    PsxBiosImage saved_image_{};
 };
 
 // ---------------------------------------------------------------------------
@@ -389,7 +394,7 @@ TEST_F(MemoryTest, LowMemoryStoreGuardsAfterGameStart) {
     g_debug_last_store_pc = 0x800585E4u;
     psx_write_word(0x80000000u, 0x5555u);
     EXPECT_EQ(ram_word_at(0), 0x5555u);
-    psx_bios_image = &k_scph1001;
+    psx_bios_image = scph1001_image();
     std::memcpy(g_psx_ram + 0x585E4, bios_rom + 0x405E4, 4);
     psx_write_word(0x80000000u, 0x6666u);
     EXPECT_EQ(ram_word_at(0), 0x5555u);
@@ -416,7 +421,7 @@ TEST_F(MemoryTest, FiredCardEventIsNotRearmedWhenProtected) {
     set_word(evcb + 4, 0x100u);
     set_word(evcb + 8, 0x2000u);
     std::memcpy(g_psx_ram + 0x1CE4, bios_rom + 0x117E4, 4);
-    psx_bios_image = &k_scph1001;
+    psx_bios_image = scph1001_image();
     fake_pending_set_game_started(1);
     g_debug_last_store_pc = 0x00001CE4u;
 

@@ -76,7 +76,7 @@ protected:
         else mmio_write8(phys, static_cast<u8>(value));
     }
     u32 cause_ = 0;
-    const PsxBiosImage* saved_image_ = nullptr;
+    PsxBiosImage saved_image_{};
 };
 
 struct ReadCase {
@@ -363,8 +363,8 @@ TEST_F(MmioTest, Gp0WordsCarryTheirSource) {
     ASSERT_GT(w, s);
 
     // The retail shell's copy loop: the source is the packet word it copies.
-    static const PsxBiosImage scph = {0, 0, 0, 0, 0, 0x37157331u, "SCPH-1001"};
-    psx_bios_image = &scph;
+    psx_bios_image = PsxBiosImage{};
+    psx_bios_image.crc32 = 0x37157331u;
     std::memcpy(g_psx_ram + 0x50B1Cu, bios_rom + 0x38B1Cu, 4);
     CPUState cpu{};
     cpu.gpr[PSX_REG_A0] = 0x80100014u;

@@ -11,6 +11,7 @@
 #include "runtime/core/cycles.h"
 #include "runtime/core/guest_threads.h"
 #include "runtime/core/scheduler.h"
+#include "runtime/fakes/core_fake.h"
 #include "runtime/fakes/fake_log.h"
 #include "tests/harness/guest_harness.h"
 
@@ -30,8 +31,9 @@ std::string s_fatal;
 
 // Answers every dispatch at once: the chain ends when r31 is 0.
 int record_and_answer(CPUState* cpu, u32) {
-    s_seen.push_back(cpu->pc);
-    return s_extra ? s_extra(cpu, cpu->pc) : 1;
+    const u32 pc = fake_fntrace_last_pc();
+    s_seen.push_back(pc);
+    return s_extra ? s_extra(cpu, pc) : 1;
 }
 
 void on_fatal(const char* reason, void*) {
