@@ -23,3 +23,5 @@ void event_ring_record(u16 kind, u8 sub);
 void event_ring_record_aux(u16 kind, u8 device, u32 value);
 // Every compiled BIOS row the dispatcher runs.
 void debug_server_trace_dispatch(u32 key);
+// A probe line for the debug server's log.
+void debug_server_log_probe(const char* text);

@@ -15,3 +15,11 @@ void overlay_loader_shadow_scheduler_escape_fixup();
 // Set while a native overlay runs; called before every hooked guest store.
 extern void (*g_overlay_flush_pending_cycles)();
 extern int g_call_unit_depth;
+
+// Architecture tag of native overlay libraries and BIOS modules.
+const char* overlay_loader_arch_abi();
+// The table of runtime entry points handed to native libraries.
+void* overlay_loader_callbacks();
+// 1 when a C compiler ("gcc", "cc" or "clang") is on the search path; the
+// first answer serves for the rest of the run.
+int autocompile_toolchain_available();

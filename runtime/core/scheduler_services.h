@@ -9,3 +9,5 @@ void psx_snapshot_host_call_reset();
 int psx_netplay_rb_recover_null_pc(CPUState* cpu, u32* pc);
 // The host frame counter (low 32 bits).
 u32 psx_sched_frame_counter();
+// Host frames presented so far (the host frontend's count).
+extern u32 s_frame_count;

@@ -61,3 +61,4 @@ void event_ring_record_aux(u16, u8, u32) {}
 CPUState* debug_cpu_ptr = nullptr;
 
 void debug_server_trace_dispatch(u32) {}
+void debug_server_log_probe(const char*) {}

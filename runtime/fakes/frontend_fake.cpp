@@ -1,4 +1,5 @@
 // Host frontend until it is built: no host frames have been presented.
 #include "runtime/core/scheduler_services.h"
 
-u32 psx_sched_frame_counter() { return 0; }
+u32 s_frame_count = 0;
+u32 psx_sched_frame_counter() { return s_frame_count; }
