@@ -1,0 +1,113 @@
+#include "config/toml_adapter.h"
+
+#include <sstream>
+
+#include <fmt/format.h>
+
+#include "platform/files.h"
+
+namespace CorvaneV4 {
+namespace {
+
+// Deepest bracket/brace nesting of values in a TOML text, skipping strings and
+// comments. Table headers ([a], [[a]]) count as one or two levels, harmlessly.
+int max_nesting(const std::string& s, std::size_t* where) {
+    int depth = 0, deepest = 0;
+    std::size_t i = 0, n = s.size();
+    while (i < n) {
+        char c = s[i];
+        if (c == '#') {
+            while (i < n && s[i] != '\n') ++i;
+            continue;
+        }
+        if (c == '"' || c == '\'') {
+            bool multi = i + 2 < n && s[i + 1] == c && s[i + 2] == c;
+            bool basic = c == '"';
+            i += multi ? 3 : 1;
+            while (i < n) {
+                if (basic && s[i] == '\\') {
+                    i += 2;
+                    continue;
+                }
+                if (s[i] == c && (!multi || (i + 2 < n && s[i + 1] == c && s[i + 2] == c))) {
+                    i += multi ? 3 : 1;
+                    break;
+                }
+                if (!multi && s[i] == '\n') break;
+                ++i;
+            }
+            continue;
+        }
+        if (c == '[' || c == '{') {
+            if (++depth > deepest) {
+                deepest = depth;
+                if (deepest > kTomlMaxNesting) {
+                    *where = i;
+                    return deepest;
+                }
+            }
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+        ++i;
+    }
+    return deepest;
+}
+
+}  // namespace
+
+TomlValue toml_parse_text(const std::string& text, const std::string& name) {
+    std::size_t where = 0;
+    if (max_nesting(text, &where) > kTomlMaxNesting) {
+        std::size_t line = 1;
+        for (std::size_t i = 0; i < where; ++i) line += text[i] == '\n';
+        throw TomlSyntaxError(fmt::format("{}: line {}: arrays and inline tables nested deeper than {} levels",
+                                          name, line, kTomlMaxNesting));
+    }
+    std::istringstream in(text);
+    try {
+        return toml::parse(in, name);
+    } catch (const toml::syntax_error& e) {
+        throw TomlSyntaxError(e.what());
+    }
+}
+
+TomlValue toml_parse_file(const std::filesystem::path& path) {
+    std::vector<unsigned char> bytes;
+    std::string err;
+    switch (host_read_file(path.string(), &bytes, &err)) {
+        case HostReadResult::ok: break;
+        case HostReadResult::missing: throw std::runtime_error(fmt::format("{}: file not found", path.string()));
+        case HostReadResult::unreadable:
+            throw std::runtime_error(fmt::format("{}: cannot read the file: {}", path.string(), err));
+    }
+    return toml_parse_text(std::string(bytes.begin(), bytes.end()), path.string());
+}
+
+bool toml_has(const TomlValue& table, const std::string& key) { return table.contains(key); }
+const TomlValue& toml_at(const TomlValue& table, const std::string& key) { return table.at(key); }
+
+bool toml_is_table(const TomlValue& v) { return v.is_table(); }
+bool toml_is_array(const TomlValue& v) { return v.is_array(); }
+bool toml_is_string(const TomlValue& v) { return v.is_string(); }
+bool toml_is_integer(const TomlValue& v) { return v.is_integer(); }
+bool toml_is_float(const TomlValue& v) { return v.is_floating(); }
+bool toml_is_bool(const TomlValue& v) { return v.is_boolean(); }
+
+const std::string& toml_as_string(const TomlValue& v) { return v.as_string().str; }
+std::int64_t toml_as_integer(const TomlValue& v) { return v.as_integer(); }
+double toml_as_float(const TomlValue& v) { return v.as_floating(); }
+bool toml_as_bool(const TomlValue& v) { return v.as_boolean(); }
+const TomlArray& toml_as_array(const TomlValue& v) { return v.as_array(); }
+
+std::string toml_string(const TomlValue& table, const std::string& key) { return toml_as_string(table.at(key)); }
+std::int64_t toml_integer(const TomlValue& table, const std::string& key) { return toml_as_integer(table.at(key)); }
+bool toml_bool(const TomlValue& table, const std::string& key) { return toml_as_bool(table.at(key)); }
+
+std::vector<std::string> toml_string_array(const TomlValue& table, const std::string& key) {
+    std::vector<std::string> out;
+    for (const TomlValue& e : toml_as_array(table.at(key))) out.push_back(toml_as_string(e));
+    return out;
+}
+
+}  // namespace CorvaneV4
