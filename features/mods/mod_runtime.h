@@ -10,3 +10,13 @@ int psx_mod_function_entry(CPUState* cpu, u32 pc);
 void psx_mod_instruction(CPUState* cpu, u32 pc, u32 insn);
 struct ModFunctionEntryContext { u32 words[8]; };
 void mod_runtime_function_entry_context_restore(const ModFunctionEntryContext* ctx);
+
+// Used by other devices; stand-in until built.
+// Disc changes of the committed mod plan, asked by the disc access interface.
+u32 mod_runtime_disc_extent_start();
+u32 mod_runtime_disc_sector_count(u32 sector_count);
+int mod_runtime_read_disc_extent(u32 lba, int raw, u8* buffer, u32 length);
+void mod_runtime_patch_disc_sector(u32 lba, int raw, u8* buffer, u32 length);
+u32 mod_runtime_cdda_track_count();
+u32 mod_runtime_cdda_track_start(u32 track);
+int mod_runtime_read_cdda_sector(u32 lba, u8* buffer, u32 length, u32* image_lba);
