@@ -137,7 +137,9 @@ bool ISOReader::open_chd(const std::string& path) {
             if (std::sscanf(meta, "TRACK:%d TYPE:%63s SUBTYPE:%63s FRAMES:%d", &track, type, subtype, &frames) != 4)
                 return false;
             pregap = 0;
+            postgap = 0;
         }
+        if (postgap < 0) return false;
         if (track != static_cast<int>(i) + 1 || frames <= 0) return false;
         CHDTrackMode mode;
         if (!chd_mode_from_text(type, &mode)) return false;
@@ -155,6 +157,13 @@ bool ISOReader::open_chd(const std::string& path) {
         found.push_back({track, mode == CHDTrackMode::AUDIO, static_cast<uint32_t>(data_start + stored_pregap),
                          static_cast<uint32_t>(t)});
         t = data_start + static_cast<uint64_t>(frames);
+        // A POSTGAP is not stored in the CHD either: it reads as zeros, as the same disc's
+        // cue sheet does, so both forms of one disc put every sector at the same LBA.
+        if (postgap > 0) {
+            if (t + static_cast<uint64_t>(postgap) > 0xFFFFFFFFull) return false;
+            state->spans.push_back({static_cast<uint32_t>(t), static_cast<uint32_t>(postgap), 0, mode, false});
+            t += static_cast<uint64_t>(postgap);
+        }
         f += (static_cast<uint64_t>(frames) + 3u) & ~uint64_t{3};
         i = static_cast<uint32_t>(track);
         if (track >= 99) break;
