@@ -19,8 +19,8 @@
 #   corvane::sdl3         SDL3 3.2 from the prefix (shared)
 #   corvane::chdr         libchdr from the prefix (shared); #include <libchdr/chd.h>
 #
-# SDL3 and libchdr are for the app, tests and benchmarks; the runtime libraries stay free of
-# them. Executables linking them find the prefix through their build-tree RPATH, and through
+# SDL3 is for the app, tests and benchmarks; of the two, the runtime links only libchdr (its
+# disc image reader). Executables linking them find the prefix through their build-tree RPATH, and through
 # the install RPATH once installed, so LD_LIBRARY_PATH is never needed.
 
 include_guard(GLOBAL)

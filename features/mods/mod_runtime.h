@@ -15,3 +15,12 @@ void mod_runtime_function_entry_context_restore(const ModFunctionEntryContext* c
 // answers non-zero when a replacement ran (the next pc is in the context).
 extern int g_psx_mod_guest_functions;
 int psx_mod_dispatch_guest_function(CPUState* cpu, u32 pc);
+// Used by other devices; stand-in until built.
+// Disc changes of the committed mod plan, asked by the disc access interface.
+u32 mod_runtime_disc_extent_start();
+u32 mod_runtime_disc_sector_count(u32 sector_count);
+int mod_runtime_read_disc_extent(u32 lba, int raw, u8* buffer, u32 length);
+void mod_runtime_patch_disc_sector(u32 lba, int raw, u8* buffer, u32 length);
+u32 mod_runtime_cdda_track_count();
+u32 mod_runtime_cdda_track_start(u32 track);
+int mod_runtime_read_cdda_sector(u32 lba, u8* buffer, u32 length, u32* image_lba);

@@ -1,8 +1,66 @@
-// CD-ROM drive registers and timing.
+// CD-ROM drive: registers at 0x1F801800-0x1F801803, commands with first and second
+// responses, interrupts on line 2, the read stream into an 8-slot sector ring, XA-ADPCM
+// and CD audio to the SPU, load acceleration, snapshot, disc roster and diagnostics.
 #pragma once
 #include "runtime/core/types.h"
 
+// Device service and memory map.
 u32 cdrom_read(u32 phys);
 void cdrom_write(u32 phys, u32 value);
 void cdrom_advance(u32 cycles);
 u32 cdrom_cycles_to_irq(u32 filter);
+
+// Resets the controller; with a path, closes the mounted image and mounts that one.
+void cdrom_init(const char* path);
+int cdrom_has_disc();
+void cdrom_tick();
+
+// DMA channel 3.
+int cdrom_dma_ready();
+u32 cdrom_dma_read();
+u32 cdrom_dma_sector_word_count();
+int cdrom_get_setloc_lba();
+int cdrom_get_delivered_lba();
+
+// Load acceleration and load-state queries.
+void cdrom_set_speed(int divisor);
+void cdrom_set_game_speed(int divisor);
+void cdrom_notify_game_started();
+void cdrom_set_instant_rate(int sectors_per_frame);
+int cdrom_get_instant_rate();
+int cdrom_load_in_progress();
+int cdrom_data_read_active();
+int cdrom_xa_stream_active();
+int cdrom_fmv_stream_pending();
+void cdrom_accelerate_after_savestate();
+void cdrom_savestate_boost_vblank();
+int cdrom_savestate_cd_wait_active();
+int cdrom_savestate_boost_vblanks_remaining();
+
+// Snapshot section body (4,935 bytes).
+u32 cdrom_snapshot_bytes();
+void cdrom_snapshot_write(u8* buffer);
+int cdrom_snapshot_read(const u8* data, u32 size);
+void cdrom_resync_deadlines_after_restore();
+
+// Disc roster and swap.
+void cdrom_disc_roster_set(const char* const* paths, int count, int selected);
+int cdrom_disc_roster_count();
+int cdrom_disc_selected();
+const char* cdrom_disc_roster_path(int n);
+int cdrom_disc_select(int n);
+void debug_force_cd_reinsert();
+u32 cdrom_mounted_sector_count();
+int cdrom_mounted_track_count();
+
+// Diagnostics.
+struct CdromTraceRecord {
+    u64 seq;
+    i32 value, value2;
+    u64 cycle;
+    u8 kind, detail;
+    u8 stat_reg, irq_flag, irq_enable, request_reg, mode_reg, reading;
+};
+u64 cdrom_debug_get_trace(const CdromTraceRecord** out);
+void cdrom_debug_clear_trace();
+u64 cdrom_get_dataready_fires();

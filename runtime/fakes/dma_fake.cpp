@@ -11,3 +11,7 @@ void dma_write_masked(u32 phys, u32 value, u32 mask) {
 }
 void dma_advance(u32 cycles) { fake_device_advance(FAKE_DMA, cycles); }
 u32 dma_cycles_to_internal_event() { return fake_device_cycles_to_event(FAKE_DMA); }
+
+// No CD-ROM transfer runs unless a test says so.
+int g_fake_dma_cdrom_active = 0;
+int dma_cdrom_transfer_active() { return g_fake_dma_cdrom_active; }

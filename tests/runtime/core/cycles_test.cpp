@@ -52,7 +52,9 @@ size_t log_count(const char* fn) {
 }
 
 std::vector<DeviceCall> one_step(u32 k) {
-    return {{"sio", k}, {"cdrom", k}, {"dma", k}, {"timers", k}, {"vblank", k}, {"spu_service", 0}};
+    // (The CD-ROM drive, advanced between the serial port and the DMA, is a real device
+    // and does not log.)
+    return {{"sio", k}, {"dma", k}, {"timers", k}, {"vblank", k}, {"spu_service", 0}};
 }
 
 class CyclesTest : public ::testing::Test {

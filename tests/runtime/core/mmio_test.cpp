@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runtime/bios/bios_dispatch.h"
+#include "runtime/cdrom/cdrom.h"
 #include "runtime/core/cycles.h"
 #include "runtime/core/memory.h"
 #include "runtime/core/pending_services.h"
@@ -28,7 +29,8 @@ constexpr u32 k_sio0 = 0x1F801040u, k_sio0_val = 0xAABBCCDDu;
 constexpr u32 k_sio1 = 0x1F801044u, k_sio1_val = 0x11223344u;
 constexpr u32 k_dma = 0x1F8010F0u, k_dma_val = 0x87654321u;
 constexpr u32 k_tmr = 0x1F801100u, k_tmr_val = 0xAABBBEEFu;
-constexpr u32 k_cd = 0x1F801801u, k_cd_val = 0x5Au;
+// The CD-ROM status register after a reset: parameter FIFO empty and not full.
+constexpr u32 k_cd = 0x1F801800u, k_cd_val = 0x18u;
 constexpr u32 k_mdec = 0x1F801824u, k_mdec_val = 0xCAFEF00Du;
 constexpr u32 k_spu = 0x1F801C00u, k_spu_val = 0x1234u;
 
@@ -47,7 +49,7 @@ protected:
         fake_register_set(k_sio1, k_sio1_val);
         fake_register_set(k_dma, k_dma_val);
         fake_register_set(k_tmr, k_tmr_val);
-        fake_register_set(k_cd, k_cd_val);
+        cdrom_init(nullptr);
         fake_register_set(k_mdec, k_mdec_val);
         fake_register_set(k_spu, k_spu_val);
         mem_ctrl[2] = 0xDEADBEEFu;
@@ -101,7 +103,7 @@ TEST_F(MmioTest, ReadRoutingByWidthAndAddress) {
         {k_dma, 4, k_dma_val, "dma_read", k_dma, 0},
         {k_tmr, 4, k_tmr_val, "timers_read", k_tmr, 0},
         {0x1F801130u, 4, 0, nullptr, 0, 1},
-        {k_cd, 4, k_cd_val, "cdrom_read", k_cd, 0},
+        {k_cd, 4, k_cd_val, nullptr, 0, 0},
         {0x1F801814u, 4, 0x1C000000u, "gpu_read_gpustat", 0, 0},
         {0x1F801810u, 4, 0, "gpu_read_gpuread", 0, 0},
         {k_mdec, 4, k_mdec_val, "mdec_read", k_mdec, 0},
@@ -135,7 +137,7 @@ TEST_F(MmioTest, ReadRoutingByWidthAndAddress) {
         {0x1F801074u, 1, 0x56u, nullptr, 0, 0},
         {0x1F8010F3u, 1, 0x87u, "dma_read", k_dma, 0},
         {k_tmr, 1, 0, nullptr, 0, 1},
-        {k_cd, 1, k_cd_val, "cdrom_read", k_cd, 0},
+        {k_cd, 1, k_cd_val, nullptr, 0, 0},
         {0x1F801814u, 1, 0, nullptr, 0, 1},
         {0x1F801827u, 1, 0xCAu, "mdec_read", k_mdec, 0},
         {k_spu, 1, 0, nullptr, 0, 1},
@@ -170,7 +172,7 @@ TEST_F(MmioTest, WriteRoutingByWidthAndAddress) {
         {k_sio1, 4, 0x01020304u, "sio_write", k_sio1, 0x01020304u, 0},
         {k_dma, 4, 0x01020304u, "dma_write", k_dma, 0x01020304u, 0},
         {0x1F801104u, 4, 0x00000123u, "timers_write", 0x1F801104u, 0x123u, 0},
-        {0x1F801802u, 4, 0x1Fu, "cdrom_write", 0x1F801802u, 0x1Fu, 0},
+        {0x1F801802u, 4, 0x1Fu, nullptr, 0, 0, 0},
         {0x1F801814u, 4, 0x08000001u, "gpu_write_gp1", 0x08000001u, 0, 0},
         {0x1F801820u, 4, 0x30000000u, "mdec_write", 0x1F801820u, 0x30000000u, 0},
         {0x1F801C02u, 4, 0x00051234u, "spu_write", 0x1F801C02u, 0x1234u, 0},
@@ -190,7 +192,7 @@ TEST_F(MmioTest, WriteRoutingByWidthAndAddress) {
         // 8-bit
         {0x1F801043u, 1, 0x66u, "sio_write", k_sio0, 0x66u, 0},
         {0x1F80105Fu, 1, 0x77u, "sio_write", 0x1F80105Cu, 0x77u, 0},
-        {0x1F801803u, 1, 0x88u, "cdrom_write", 0x1F801803u, 0x88u, 0},
+        {0x1F801803u, 1, 0x88u, nullptr, 0, 0, 0},
         {0x1F801810u, 1, 1, nullptr, 0, 0, 1},
         {0x1F801C00u, 1, 1, nullptr, 0, 0, 1},
         {0x1F802041u, 1, 1, nullptr, 0, 0, 0},

@@ -1,0 +1,173 @@
+// CD-ROM controller snapshot: one packed little-endian record of 4,935 bytes. Deadlines
+// are stored as cycles remaining. Restoring parses into a temporary and commits only a
+// record of exactly the right size.
+#include <cstring>
+
+#include "runtime/cdrom/cdrom.h"
+#include "runtime/cdrom/cdrom_state.h"
+
+namespace {
+
+// Writes or reads fields in record order; a null buffer only counts.
+struct Cursor {
+    u8* out;
+    const u8* in;
+    u32 pos;
+    u32 limit;
+    void bytes(void* p, u32 n) {
+        if (out) {
+            if (pos + n <= limit) std::memcpy(out + pos, p, n);
+            else limit = pos;  // stop at the first field that does not fit
+        }
+        if (in) std::memcpy(p, in + pos, n);
+        pos += n;
+    }
+    void u8_(u8& v) { bytes(&v, 1); }
+    void i32_(i32& v) {
+        u8 b[4] = {static_cast<u8>(v), static_cast<u8>(v >> 8), static_cast<u8>(v >> 16), static_cast<u8>(v >> 24)};
+        bytes(b, 4);
+        if (in) v = static_cast<i32>(u32(b[0]) | (u32(b[1]) << 8) | (u32(b[2]) << 16) | (u32(b[3]) << 24));
+    }
+    void i64_(i64& v) {
+        u8 b[8];
+        for (int i = 0; i < 8; ++i) b[i] = static_cast<u8>(static_cast<u64>(v) >> (8 * i));
+        bytes(b, 8);
+        if (in) {
+            u64 x = 0;
+            for (int i = 0; i < 8; ++i) x |= u64(b[i]) << (8 * i);
+            v = static_cast<i64>(x);
+        }
+    }
+    void zeros(u32 n) {
+        u8 z[12] = {};
+        while (n) {
+            const u32 k = n < 12 ? n : 12;
+            bytes(z, k);
+            n -= k;
+        }
+    }
+};
+
+// The values the record holds beyond plain fields of the state.
+struct Extra {
+    i32 present_left, slot_pos, slot_avail, slot_size, pending_left;
+    i32 divisor, game_divisor, instant;
+    u8 slot[CD_SLOT_BYTES];
+};
+
+i32 remaining(u64 due) {
+    const u64 now = cd_now();
+    if (!due || due <= now) return 0;
+    const u64 d = due - now;
+    return d > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<i32>(d);
+}
+
+void walk(Cursor& c, CdromState& s, Extra& x) {
+    c.u8_(s.index_reg); c.u8_(s.stat_reg); c.u8_(s.request_reg); c.u8_(s.irq_enable); c.u8_(s.irq_flag);
+    c.i32_(s.intc_request_latched); c.i32_(s.irq_generation); c.i32_(s.intc_latched_generation);
+    c.i32_(x.present_left);
+    c.bytes(s.param_fifo, 16); c.i32_(s.param_count);
+    c.bytes(s.response_fifo, 16); c.i32_(s.response_read); c.i32_(s.response_count);
+    c.bytes(x.slot, CD_SLOT_BYTES); c.i32_(x.slot_pos); c.i32_(x.slot_avail); c.i32_(x.slot_size);
+    c.bytes(s.last_sector_buffer, CD_SLOT_BYTES); c.i32_(s.last_sector_lba); c.i32_(s.last_sector_size);
+    c.zeros(12); c.zeros(4);
+    i32 frame = 0;
+    c.i32_(frame);
+    c.u8_(s.last_sector_mode); c.u8_(s.last_sector_have_raw); c.u8_(s.last_sector_raw_mode);
+    c.u8_(s.last_xa_file); c.u8_(s.last_xa_channel); c.u8_(s.last_xa_submode); c.u8_(s.last_xa_coding);
+    c.u8_(s.seek_min); c.u8_(s.seek_sec); c.u8_(s.seek_sect);
+    c.i32_(s.setloc_lba); c.i32_(s.setloc_seek_far); c.i32_(s.reading);
+    c.i32_(s.read_min); c.i32_(s.read_sec); c.i32_(s.read_sect);
+    c.u8_(s.mode_reg); c.u8_(s.read_cmd); c.i32_(s.read_delay);
+    c.u8_(s.filter_file); c.u8_(s.filter_channel); c.u8_(s.cd_muted);
+    c.i32_(s.cdda_playing); c.i32_(s.cdda_track); c.i32_(s.cdda_lba); c.i32_(s.cdda_delay);
+    c.i32_(s.cdda_data_end_pending); c.i32_(s.xa_data_end_pending); c.i64_(s.cdda_sectors_played);
+    c.i32_(s.xa_hist_l[0]); c.i32_(s.xa_hist_l[1]); c.i32_(s.xa_hist_r[0]); c.i32_(s.xa_hist_r[1]);
+    c.u8_(s.xa_stream_file); c.u8_(s.xa_stream_channel); c.u8_(s.xa_stream_coding); c.i32_(s.xa_stream_active);
+    c.i32_(x.divisor); c.i32_(x.game_divisor); c.i32_(x.instant);
+    c.u8_(s.pending.cmd); c.i32_(s.pending.active); c.i32_(x.pending_left); c.i32_(s.pending.marker);
+    c.u8_(s.queued.cmd); c.bytes(s.queued.params, 16); c.i32_(s.queued.length); c.i32_(s.queued.queued);
+    c.u8_(s.pending_dataready); c.u8_(s.pending_dataready_stat);
+}
+
+}  // namespace
+
+u32 cdrom_snapshot_bytes() {
+    Cursor c{nullptr, nullptr, 0, 0};
+    CdromState s = g_cd;
+    static Extra x;
+    walk(c, s, x);
+    return c.pos;
+}
+
+void cdrom_snapshot_write(u8* buffer) {
+    if (!buffer) return;
+    static Extra x;
+    CdromState s = g_cd;
+    const CdSlot& cur = g_cd.ring[g_cd.ring_read % CD_RING_SLOTS];
+    std::memcpy(x.slot, cur.data, CD_SLOT_BYTES);
+    x.slot_pos = cur.pos;
+    x.slot_size = cur.size;
+    x.slot_avail = cur.size > 0 && cur.pos < cur.size;
+    x.present_left = remaining(g_cd.irq_present_due);
+    x.pending_left = g_cd.pending.active ? remaining(g_cd.pending.due) : 0;
+    x.divisor = g_disc_speed_divisor;
+    x.game_divisor = g_game_divisor;
+    x.instant = g_instant_max_per_frame;
+    Cursor c{buffer, nullptr, 0, cdrom_snapshot_bytes()};
+    walk(c, s, x);
+}
+
+int cdrom_snapshot_read(const u8* data, u32 size) {
+    if (!data || size != cdrom_snapshot_bytes()) return 0;
+    static CdromState s;
+    static Extra x;
+    s = g_cd;
+    Cursor c{nullptr, data, 0, size};
+    walk(c, s, x);
+    const u64 now = cd_now();
+    for (CdSlot& slot : s.ring) slot.size = slot.pos = 0;
+    std::memcpy(s.ring[0].data, x.slot, CD_SLOT_BYTES);
+    if (x.slot_size > CD_SLOT_BYTES || x.slot_size < 0) x.slot_size = x.slot_pos = 0;
+    else if (x.slot_pos > x.slot_size || x.slot_pos < 0) x.slot_pos = 0;
+    s.ring[0].size = x.slot_size;
+    s.ring[0].pos = x.slot_pos;
+    s.ring_read = s.ring_write = 0;
+    s.pending_dataready_slot = 0;
+    s.pending_present_due = 0;
+    // Sizes and counts from the record are bounded before anything uses them.
+    if (s.param_count < 0 || s.param_count > 16) s.param_count = 0;
+    if (s.response_count < 0 || s.response_count > 16) s.response_count = 0;
+    if (s.response_read < 0 || s.response_read > s.response_count) s.response_read = s.response_count;
+    if (s.last_sector_size < 0 || s.last_sector_size > CD_SLOT_BYTES) s.last_sector_size = 0;
+    if (s.queued.length < 0 || s.queued.length > 16) s.queued.length = 0;
+    if (x.instant < 1 || x.instant > 4096) x.instant = 32;
+    s.last_sector_frame = 0;
+    s.setloc_pending = 0;
+    s.irq_present_due = x.present_left <= 0 ? 0 : now + static_cast<u64>(x.present_left);
+    s.pending.due = s.pending.active ? now + static_cast<u64>(x.pending_left > 0 ? x.pending_left : 0) : 0;
+    if (!s.reading) s.timing_next_due = 0;
+    else if (s.read_delay > 0) s.timing_next_due = now + static_cast<u64>(s.read_delay);
+    s.lid = {};
+    s.lid_irq_pending = 0;
+    if (g_cd_iso) {
+        if ((s.stat_reg & 0x11) == 0x11) {
+            s.lid.open = 1;
+            s.lid.close_cycle = now + CD_LID_OPEN_CYCLES;
+            s.lid.shell_latch = 1;
+        } else if (s.stat_reg & 0x10) {
+            s.lid.shell_latch = 1;
+        }
+    }
+    g_cd = s;
+    g_disc_speed_divisor = x.divisor;
+    g_game_divisor = x.game_divisor;
+    g_instant_max_per_frame = x.instant;
+    return 1;
+}
+
+void cdrom_resync_deadlines_after_restore() {
+    g_cd.timing_next_due = g_cd.reading ? (g_cd.read_delay > 0 ? cd_now() + static_cast<u64>(g_cd.read_delay) : g_cd.timing_next_due) : 0;
+    g_cd.lid = {};
+    g_cd.lid_irq_pending = 0;
+}
