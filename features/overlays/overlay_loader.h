@@ -15,3 +15,5 @@ void overlay_loader_shadow_scheduler_escape_fixup();
 // Set while a native overlay runs; called before every hooked guest store.
 extern void (*g_overlay_flush_pending_cycles)();
 extern int g_call_unit_depth;
+// Used by other devices; stand-in until built.
+int psx_overlay_shadow_diff_active();

@@ -17,3 +17,4 @@ void overlay_loader_active_write_check(u32, u32) {}
 void overlay_loader_resync_validation_after_restore() {}
 int overlay_loader_shadow_native_thread_switch_bail() { return 0; }
 void overlay_loader_shadow_scheduler_escape_fixup() {}
+int psx_overlay_shadow_diff_active() { return 0; }
