@@ -24,3 +24,5 @@ void mod_runtime_patch_disc_sector(u32 lba, int raw, u8* buffer, u32 length);
 u32 mod_runtime_cdda_track_count();
 u32 mod_runtime_cdda_track_start(u32 track);
 int mod_runtime_read_cdda_sector(u32 lba, u8* buffer, u32 length, u32* image_lba);
+// Used by other devices; stand-in until built.
+int psx_netplay_active();

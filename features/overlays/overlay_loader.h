@@ -23,3 +23,5 @@ void* overlay_loader_callbacks();
 // 1 when a C compiler ("gcc", "cc" or "clang") is on the search path; the
 // first answer serves for the rest of the run.
 int autocompile_toolchain_available();
+// Used by other devices; stand-in until built.
+int psx_overlay_shadow_diff_active();

@@ -18,3 +18,4 @@ void mod_runtime_patch_disc_sector(u32, int, u8*, u32) {}
 u32 mod_runtime_cdda_track_count() { return 0; }
 u32 mod_runtime_cdda_track_start(u32) { return 0; }
 int mod_runtime_read_cdda_sector(u32, u8*, u32, u32*) { return 0; }
+int psx_netplay_active() { return 0; }

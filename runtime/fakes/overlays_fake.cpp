@@ -28,3 +28,4 @@ int autocompile_toolchain_available() {
         s_answer = host_program_on_path("gcc") || host_program_on_path("cc") || host_program_on_path("clang");
     return s_answer;
 }
+int psx_overlay_shadow_diff_active() { return 0; }

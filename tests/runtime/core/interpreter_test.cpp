@@ -586,25 +586,23 @@ TEST_F(InterpTest, Cop2MovesLoadsStoresAndCommands) {
     cpu.gpr[T0] = 0x11112222u;
     cpu.gpr[A0] = DATA;
     poke(DATA, 0xCAFEF00Du);
-    code(CODE, {cop2(4, T0, 5), cop2(0, T1, 5), cop2(6, T0, 7), cop2(2, T2, 7),
-                I(0x32, 3, A0, 0), I(0x3A, 3, A0, 4)});
+    // VXY0 (data 0), TRZ (control 7) and VXY1 (data 2) keep all 32 bits.
+    code(CODE, {cop2(4, T0, 0), cop2(0, T1, 0), cop2(6, T0, 7), cop2(2, T2, 7),
+                I(0x32, 2, A0, 0), I(0x3A, 2, A0, 4)});
     EXPECT_EQ(run(CODE, CODE + 24), CODE + 24);
-    EXPECT_EQ(cpu.gte_data[5], 0x11112222u);
+    EXPECT_EQ(cpu.gte_data[0], 0x11112222u);
     EXPECT_EQ(cpu.gpr[T1], 0x11112222u);
     EXPECT_EQ(cpu.gte_ctrl[7], 0x11112222u);
     EXPECT_EQ(cpu.gpr[T2], 0x11112222u);
-    EXPECT_EQ(cpu.gte_data[3], 0xCAFEF00Du);
+    EXPECT_EQ(cpu.gte_data[2], 0xCAFEF00Du);
     EXPECT_EQ(peek(DATA + 4), 0xCAFEF00Du);
     EXPECT_EQ(g_debug_last_store_pc, CODE + 20);
-    fake_log_clear();
-    fake_log_enable(true);
-    poke(CODE, 0x4B00002Du);  // AVSZ3
+    // AVSZ3: OTZ = ZSF3 * (SZ1 + SZ2 + SZ3) >> 12.
+    cpu.gte_data[17] = cpu.gte_data[18] = cpu.gte_data[19] = 0x1000u;
+    cpu.gte_ctrl[29] = 0x555u;
+    poke(CODE, 0x4B00002Du);
     EXPECT_EQ(step(CODE), 0);
-    fake_log_enable(false);
-    bool seen = false;
-    for (const FakeCall& c : fake_log())
-        if (std::strcmp(c.fn, "gte_execute") == 0 && c.a == 0x0100002Du) seen = true;
-    EXPECT_TRUE(seen);
+    EXPECT_EQ(cpu.gte_data[7], 0xFFFu);
 }
 
 // ------------------------------------------------------------ cycles
