@@ -221,11 +221,13 @@ PSX_CU_NOINLINE void psx_cu_charge_slow(u32 n) {
         u64 left = psx_next_service_cycle - psx_cycle_count;
         limit = left < PSX_CYC_BATCH_MAX ? static_cast<u32>(left) : PSX_CYC_BATCH_MAX;
     }
-    g_psx_cyc_batch_limit = limit;
     if (s < limit) {
+        g_psx_cyc_batch_limit = limit;
         g_psx_cyc_batch = s;
         return;
     }
+    // Committed at once: no batch is open, so no limit stays behind.
+    g_psx_cyc_batch_limit = 0;
     psx_cu_commit(n);
 }
 

@@ -337,6 +337,19 @@ TEST_F(DirtyRamTest, SpanRunsCallsOutsideItAndEndsAtItsEnd) {
     EXPECT_EQ(hi, 0u);
 }
 
+TEST_F(DirtyRamTest, SpanBoundsAreTakenInAnySegmentForm) {
+    for (u32 seg : {0x00000000u, 0x80000000u, 0xA0000000u}) {
+        dirty_ram_span_set(seg | 0x10000u, seg | 0x10100u);
+        u32 lo = 0, hi = 0;
+        dirty_ram_span_get(&lo, &hi);
+        EXPECT_EQ(lo, 0x10000u) << std::hex << seg;
+        EXPECT_EQ(hi, 0x10100u) << std::hex << seg;
+        EXPECT_EQ(dirty_ram_span_contains(0x80010010u), 1);
+        EXPECT_EQ(dirty_ram_span_contains(0xA0010100u), 0);
+    }
+    dirty_ram_span_set(0, 0);
+}
+
 struct SpanFailCase {
     const char* name;
     u32 start, end;
@@ -523,6 +536,35 @@ TEST_F(DirtyRamTest, BoundaryProbeTripsOverItsThreshold) {
     char buf[4096];
     dirty_ram_xprobe_json(buf, sizeof buf);
     EXPECT_EQ(std::string(buf).rfind("{\"tripped\":1,\"trip_frame\":0,", 0), 0u);
+}
+
+TEST_F(DirtyRamTest, BoundaryProbeQueryChangesNothing) {
+    dirty_ram_xprobe_watch_set("0x8001A954");
+    dirty_ram_xprobe_arm(3, 0, 0);
+    fake_fatal_set_handler(&on_fatal, nullptr);
+    char buf[8192];
+    auto summary = [&] {
+        dirty_ram_xprobe_json(buf, sizeof buf);
+        const std::string j(buf);
+        const size_t a = j.find("\"summary\":["), b = j.find("],\"detail\"");
+        return j.substr(a, b - a);
+    };
+    if (setjmp(g_fatal_jmp) == 0) {
+        dirty_ram_xprobe_call_note(&cpu, 0x8001A954, kCode, 0);
+        dirty_ram_xprobe_call_note(&cpu, 0x8001A954, kCode, 0);
+        const std::string first = summary();
+        // The open frame is shown once, and asking again shows the same.
+        EXPECT_NE(first.find("{\"f\":0,\"cr\":2,"), std::string::npos) << first;
+        EXPECT_EQ(first.find("\"f\":0", first.find("\"f\":0") + 1), std::string::npos) << first;
+        EXPECT_EQ(summary(), first);
+        // Mid-frame queries do not restart the frame's count: the fourth
+        // crossing of the frame still trips a threshold of 3.
+        dirty_ram_xprobe_call_note(&cpu, 0x8001A954, kCode, 0);
+        summary();
+        dirty_ram_xprobe_call_note(&cpu, 0x8001A954, kCode, 0);
+        FAIL() << "no trip";
+    }
+    EXPECT_NE(summary().find("{\"f\":0,\"cr\":4,"), std::string::npos);
 }
 
 TEST_F(DirtyRamTest, SiteRecordsAndTheirJson) {

@@ -370,11 +370,11 @@ TEST_F(TrapsTest, MisalignedTargetReportScansRamForBothForms) {
     h.write_word(0x80100000, 0x80001000);
     h.write_word(0x80100010, 0x80001000);
     cpu.gpr[RA] = 0x80020010;
-    std::remove("psx_crash.txt");
+    std::remove(h.crash_report_path().c_str());
     EXPECT_NE(fatal_of([&] { psx_unknown_dispatch(&cpu, 0x80001002, 0x1002); }), "");
     // The whole report is in the crash file.
     std::string text;
-    if (std::FILE* f = std::fopen("psx_crash.txt", "rb")) {
+    if (std::FILE* f = std::fopen(h.crash_report_path().c_str(), "rb")) {
         char buf[4096];
         size_t n;
         while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
