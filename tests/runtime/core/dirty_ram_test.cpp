@@ -50,9 +50,10 @@ void put(GuestHarness& h, u32 addr, std::initializer_list<u32> words) {
 constexpr u32 kWalk = 0x80021000u;
 int s_walk_calls = 0;
 
+constexpr u32 PSX_ENTRY_dd_walk = 0x80021000u;
 #define PSX_RESUME_dd_walk(X)
 void dd_walk(CPUState* cpu) {
-    PSX_FN_BEGIN(cpu, dd_walk, 0x80021000u);
+    PSX_FN_BEGIN(cpu, dd_walk);
     PSX_BLOCK(cpu, 0x80021000, 3);
     ++s_walk_calls;
     psx_cu_insn(cpu, 0x80021000, PSX_RM(3));

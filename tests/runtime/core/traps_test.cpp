@@ -257,9 +257,10 @@ TEST_F(TrapsTest, BreakOverflowAndMisalignedAccessHalt) {
 }
 
 // A compiled function of the alignment-checking form: lw v0, 0(a0); jr ra; nop.
+constexpr u32 PSX_ENTRY_traps_checked_load = 0x80020000u;
 #define PSX_RESUME_traps_checked_load(X)
 void traps_checked_load(CPUState* cpu) {
-    PSX_FN_BEGIN(cpu, traps_checked_load, 0x80020000u);
+    PSX_FN_BEGIN(cpu, traps_checked_load);
     PSX_BLOCK(cpu, 0x80020000, 3);
     PSX_LOAD_CHECKED(cpu, 0x80020000, 0x8C820000);
     psx_cu_insn(cpu, 0x80020004, PSX_RM(31));
