@@ -543,29 +543,37 @@ TEST_F(DirtyRamTest, BoundaryProbeQueryChangesNothing) {
     dirty_ram_xprobe_watch_set("0x8001A954");
     dirty_ram_xprobe_arm(3, 0, 0);
     fake_fatal_set_handler(&on_fatal, nullptr);
-    char buf[8192];
-    auto summary = [&] {
-        dirty_ram_xprobe_json(buf, sizeof buf);
-        const std::string j(buf);
-        const size_t a = j.find("\"summary\":["), b = j.find("],\"detail\"");
-        return j.substr(a, b - a);
-    };
+    // Only plain buffers inside the region the fatal halt long-jumps out of.
+    static char first[8192], again[8192], tripped[8192];
+    bool trip = false;
     if (setjmp(g_fatal_jmp) == 0) {
         dirty_ram_xprobe_call_note(&cpu, 0x8001A954, kCode, 0);
         dirty_ram_xprobe_call_note(&cpu, 0x8001A954, kCode, 0);
-        const std::string first = summary();
-        // The open frame is shown once, and asking again shows the same.
-        EXPECT_NE(first.find("{\"f\":0,\"cr\":2,"), std::string::npos) << first;
-        EXPECT_EQ(first.find("\"f\":0", first.find("\"f\":0") + 1), std::string::npos) << first;
-        EXPECT_EQ(summary(), first);
+        dirty_ram_xprobe_json(first, sizeof first);
+        dirty_ram_xprobe_json(again, sizeof again);
         // Mid-frame queries do not restart the frame's count: the fourth
         // crossing of the frame still trips a threshold of 3.
         dirty_ram_xprobe_call_note(&cpu, 0x8001A954, kCode, 0);
-        summary();
+        dirty_ram_xprobe_json(tripped, sizeof tripped);
         dirty_ram_xprobe_call_note(&cpu, 0x8001A954, kCode, 0);
-        FAIL() << "no trip";
+    } else {
+        trip = true;
     }
-    EXPECT_NE(summary().find("{\"f\":0,\"cr\":4,"), std::string::npos);
+    EXPECT_TRUE(trip);
+    auto summary = [](const char* json) {
+        const std::string j(json);
+        const size_t a = j.find("\"summary\":["), b = j.find("],\"detail\"");
+        return j.substr(a, b - a);
+    };
+    const std::string s1 = summary(first);
+    // The open frame is shown once, and asking again shows the same.
+    EXPECT_NE(s1.find("{\"f\":0,\"cr\":2,"), std::string::npos) << s1;
+    EXPECT_EQ(s1.find("\"f\":0", s1.find("\"f\":0") + 1), std::string::npos) << s1;
+    EXPECT_EQ(summary(again), s1);
+    EXPECT_NE(summary(tripped).find("{\"f\":0,\"cr\":3,"), std::string::npos);
+    char last[8192];
+    dirty_ram_xprobe_json(last, sizeof last);
+    EXPECT_NE(summary(last).find("{\"f\":0,\"cr\":4,"), std::string::npos);
 }
 
 TEST_F(DirtyRamTest, SiteRecordsAndTheirJson) {
