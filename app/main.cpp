@@ -10,8 +10,7 @@
 #include "platform/files.h"
 #include "runtime/bios/bios_backend.h"
 #include "runtime/core/cpu_state.h"
-#include "runtime/core/cycles.h"
-#include "runtime/core/dirty_ram.h"
+#include "runtime/core/exec_core.h"
 #include "runtime/core/memory.h"
 #include "runtime/core/scheduler.h"
 
@@ -59,9 +58,7 @@ int main(int argc, char** argv) {
     static CPUState cpu;
     psx_ram_reset_size_request();
     memory_init(bios.c_str());
-    psx_cpu_init(&cpu);
-    psx_precise_slice_init_from_env();
-    psx_cycles_reset_for_boot();
+    psx_exec_core_reset(&cpu);
     psx_scheduler_run(&cpu);
     return 0;
 }

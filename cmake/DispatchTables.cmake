@@ -22,6 +22,15 @@
 #
 # The manifests are re-read at configure time (they name the generated
 # headers and the unit sources), so editing one re-runs CMake.
+#
+#   corvane_compiled_unit(TARGET <target> MANIFEST <file>)
+#
+# Declares one compiled unit (test or production) with tables of its own:
+# the symbol prefix and the index window come from the manifest's `prefix`
+# and `window` keys, the source from its `source` key, so adding a unit
+# means adding its manifest (and the source it names). The generated
+# header, which declares the tables, the functions and their entry
+# constants, is on <target>'s include path.
 
 include_guard(GLOBAL)
 
@@ -38,9 +47,6 @@ function(corvane_dispatch_tables)
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "corvane_dispatch_tables: unexpected arguments ${arg_UNPARSED_ARGUMENTS}")
   endif()
-  if(NOT arg_SYMBOL_PREFIX)
-    set(arg_SYMBOL_PREFIX k_psx_game)
-  endif()
 
   set(manifests "")
   foreach(m IN LISTS arg_MANIFESTS)
@@ -48,7 +54,10 @@ function(corvane_dispatch_tables)
     list(APPEND manifests "${m}")
   endforeach()
 
-  set(options --prefix ${arg_SYMBOL_PREFIX})
+  set(options "")
+  if(arg_SYMBOL_PREFIX)
+    list(APPEND options --prefix ${arg_SYMBOL_PREFIX})
+  endif()
   if(arg_WINDOW)
     list(LENGTH arg_WINDOW n)
     if(NOT n EQUAL 2)
@@ -63,11 +72,12 @@ function(corvane_dispatch_tables)
     list(APPEND options --cps-ctor)
   endif()
 
-  # Names of the generated headers and the unit sources.
+  # Names of the generated headers, the unit sources and the prefix.
   set(headers "")
   set(sources "")
+  set(prefix k_psx_game)
   if(manifests)
-    execute_process(COMMAND "${Python3_EXECUTABLE}" "${CORVANE_GEN_DISPATCH}" --list ${manifests}
+    execute_process(COMMAND "${Python3_EXECUTABLE}" "${CORVANE_GEN_DISPATCH}" --list ${options} ${manifests}
                     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
     if(NOT rc EQUAL 0)
       message(FATAL_ERROR "corvane_dispatch_tables: bad manifest\n${err}")
@@ -78,20 +88,35 @@ function(corvane_dispatch_tables)
         list(APPEND headers "${arg_OUT_DIR}/${CMAKE_MATCH_1}")
       elseif(line MATCHES "^source (.+)$")
         list(APPEND sources "${CMAKE_MATCH_1}")
+      elseif(line MATCHES "^prefix (.+)$")
+        set(prefix "${CMAKE_MATCH_1}")
       endif()
     endforeach()
   endif()
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${manifests} "${CORVANE_GEN_DISPATCH}")
 
-  set(cpp "${arg_OUT_DIR}/${arg_SYMBOL_PREFIX}_tables.cpp")
+  if(arg_SYMBOL_PREFIX)
+    set(prefix ${arg_SYMBOL_PREFIX})
+  endif()
+  set(cpp "${arg_OUT_DIR}/${prefix}_tables.cpp")
   add_custom_command(
     OUTPUT "${cpp}"
     BYPRODUCTS ${headers}
     COMMAND "${Python3_EXECUTABLE}" "${CORVANE_GEN_DISPATCH}" --cpp "${cpp}" --header-dir "${arg_OUT_DIR}"
             ${options} ${manifests}
     DEPENDS "${CORVANE_GEN_DISPATCH}" ${manifests}
-    COMMENT "Generating dispatch tables ${arg_SYMBOL_PREFIX}"
+    COMMENT "Generating dispatch tables ${prefix}"
     VERBATIM)
   target_sources(${arg_TARGET} PRIVATE "${cpp}" ${sources})
   target_include_directories(${arg_TARGET} PUBLIC "${arg_OUT_DIR}")
+endfunction()
+
+function(corvane_compiled_unit)
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "TARGET;MANIFEST" "")
+  if(NOT arg_TARGET OR NOT arg_MANIFEST OR arg_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "corvane_compiled_unit: TARGET and MANIFEST (one) are required")
+  endif()
+  get_filename_component(name "${arg_MANIFEST}" NAME_WE)
+  corvane_dispatch_tables(TARGET ${arg_TARGET} MANIFESTS "${arg_MANIFEST}"
+                          OUT_DIR "${CMAKE_CURRENT_BINARY_DIR}/units/${name}")
 endfunction()

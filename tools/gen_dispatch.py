@@ -8,10 +8,12 @@ From all manifests of a program this script writes:
 
   * one C++ source with the dispatch rows, the address index, the code
     ranges and the `PsxDispatchTables` record that ties them together;
-  * one header per unit declaring its native functions and, for each, a
-    macro PSX_RESUME_<name>(X) that expands to X(0x........) for every
-    resume address of the function, so the function's resume switch is
-    written from the same list as the table.
+  * one header per unit declaring the tables symbol (<prefix>_tables), its
+    native functions and, for each, the constant PSX_ENTRY_<name> (the
+    entry address, which PSX_FN_BEGIN records) and a macro
+    PSX_RESUME_<name>(X) that expands to X(0x........) for every resume
+    address of the function, so the function's resume switch is written
+    from the same list as the table. A test includes this one header.
 
 Nothing of this is kept by hand: add a function or a row to the manifest
 and rebuild.
@@ -24,9 +26,20 @@ Manifest format
                                   # relative to the manifest's folder
     header = "boot_rows.h"        # file name of the header generated for the
                                   # unit (the source includes it), unique
+    prefix = "k_boot"             # optional: symbol prefix of the unit's own
+                                  # tables (default k_psx_game)
+    window = [0x80010000, 0x8003FFFC]  # optional: first and last indexed word
+                                  # (default the game's text window)
+    guest_text = "boot.bin"       # optional: the guest text the unit was
+    guest_load = 0x80010000       # written from (a fixture file) and its load
+                                  # address; the unit checker compares the
+                                  # source with it
 
     [[function]]
-    name = "func_80011CA8"        # native function (C identifier), unique
+    name = "func_80011CA8"        # native function (C identifier), unique; it
+                                  # ends in _XXXXXXXX, the entry address in
+                                  # eight upper-case hex digits (as given, or
+                                  # with the segment bits cleared)
     entry = 0x80011CA8            # guest entry address, KSEG0 (0x8xxxxxxx)
     range = [0x80011CA8, 0x1C4]   # code range: KSEG0 start, length in bytes
     given = [0x80011CF0]          # resume addresses the guest code's own
@@ -39,9 +52,10 @@ Manifest format
 `given` and `chosen` are optional (empty when absent). Unknown keys are
 errors, so a misspelt key cannot silently drop rows.
 
-Rules checked (each failure is reported with the manifest and function and
-the script exits with status 1):
+Rules checked (every failure of every manifest is reported in one run, each
+with the manifest and function, and the script exits with status 1):
 
+  * a function's name ends in its entry address;
   * entries, resume addresses and range starts are word-aligned KSEG0
     addresses; range lengths are positive multiples of 4 and the range stays
     inside KSEG0;
@@ -52,7 +66,9 @@ the script exits with status 1):
     or entry appears twice, no two code ranges overlap;
   * at most 65,535 rows (the index holds 16-bit row numbers).
 
-Tables emitted (symbol prefix `k_psx_game` by default, see --prefix):
+Tables emitted (symbol prefix: --prefix, else the manifests' `prefix`,
+else `k_psx_game`; the window likewise: --window, else `window`, else the
+game's text):
 
   <prefix>_dispatch        rows sorted by address, 24 bytes each:
                            {addr, resume_pc (0 for an entry, else addr),
@@ -77,7 +93,8 @@ Headers are rewritten only when their text changes.
 
 Other modes:
   --list   prints "header <file name>" and "source <absolute path>" for every
-           manifest (the build uses it to know the generated files).
+           manifest, then "prefix <symbol prefix>" (the build uses it to
+           know the generated files).
 """
 
 from __future__ import annotations
@@ -100,7 +117,8 @@ INDEX_PER_LINE = 32
 IDENT_RE = re.compile(r"^[A-Za-z_][A-Za-z0-9_]*$")
 HEADER_RE = re.compile(r"^[A-Za-z0-9_][A-Za-z0-9_.-]*\.h$")
 
-UNIT_KEYS = {"unit", "source", "header", "function"}
+UNIT_KEYS = {"unit", "source", "header", "prefix", "window", "guest_text", "guest_load", "function"}
+NAME_ADDR_RE = re.compile(r"_([0-9A-F]{8})$")
 FUNCTION_KEYS = {"name", "entry", "range", "given", "chosen"}
 
 
@@ -133,6 +151,10 @@ class Unit:
     unit: str
     source: str
     header: str
+    prefix: str | None = None
+    window: tuple[int, int] | None = None
+    guest_text: str | None = None
+    guest_load: int | None = None
     functions: list[Function] = field(default_factory=list)
 
 
@@ -159,11 +181,13 @@ def read_toml(path: str) -> dict:
 
 
 def load_unit_header(path: str, data: dict, errors: list[str]) -> Unit | None:
+    """The unit's own keys. Every problem is appended to errors; the unit is
+    returned even then (with what could be read) so that its functions are
+    still checked, unless its names are unusable."""
     name = os.path.basename(path)
     bad = False
     for key in sorted(set(data) - UNIT_KEYS):
         errors.append(f"{name}: unknown key '{key}'")
-        bad = True
     vals = {}
     for key in ("unit", "source", "header"):
         v = data.get(key)
@@ -178,9 +202,38 @@ def load_unit_header(path: str, data: dict, errors: list[str]) -> Unit | None:
             not HEADER_RE.match(vals["header"]) or ".." in vals["header"]):
         errors.append(f"{name}: header '{vals['header']}' must be a plain file name ending in .h")
         bad = True
+    prefix = data.get("prefix")
+    if prefix is not None and not (isinstance(prefix, str) and IDENT_RE.match(prefix)):
+        errors.append(f"{name}: 'prefix' must be a C identifier")
+        prefix = None
+    window = data.get("window")
+    if window is not None:
+        if not (isinstance(window, list) and len(window) == 2 and all(is_u32(x) for x in window)):
+            errors.append(f"{name}: 'window' must be [first word, last word]")
+            window = None
+        elif not window_ok(*window):
+            errors.append(f"{name}: window [{hex8(window[0])}, {hex8(window[1])}] must be word-aligned KSEG0 "
+                          "addresses with first <= last")
+            window = None
+        else:
+            window = (window[0], window[1])
+    guest_text = data.get("guest_text")
+    guest_load = data.get("guest_load")
+    if guest_text is not None and not (isinstance(guest_text, str) and guest_text):
+        errors.append(f"{name}: 'guest_text' must be a non-empty string")
+        guest_text = None
+    if guest_load is not None and not (is_u32(guest_load) and in_kseg0(guest_load) and guest_load % 4 == 0):
+        errors.append(f"{name}: 'guest_load' must be a word-aligned KSEG0 address")
+        guest_load = None
+    if (data.get("guest_text") is None) != (data.get("guest_load") is None):
+        errors.append(f"{name}: 'guest_text' and 'guest_load' go together")
     if bad:
         return None
-    return Unit(path, vals["unit"], vals["source"], vals["header"])
+    return Unit(path, vals["unit"], vals["source"], vals["header"], prefix, window, guest_text, guest_load)
+
+
+def window_ok(lo: int, hi: int) -> bool:
+    return in_kseg0(lo) and in_kseg0(hi) and not (lo | hi) & 3 and lo <= hi
 
 
 def load_function(mname: str, idx: int, f, errors: list[str]) -> Function | None:
@@ -188,11 +241,13 @@ def load_function(mname: str, idx: int, f, errors: list[str]) -> Function | None
         errors.append(f"{mname}: function #{idx + 1} is not a table")
         return None
     fname = f.get("name")
+    ok = True
     if not isinstance(fname, str) or not IDENT_RE.match(fname):
         errors.append(f"{mname}: function #{idx + 1}: 'name' must be a C identifier")
-        return None
-    where = f"{mname}: function '{fname}'"
-    ok = True
+        where = f"{mname}: function #{idx + 1}"
+        ok = False
+    else:
+        where = f"{mname}: function '{fname}'"
     for key in sorted(set(f) - FUNCTION_KEYS):
         errors.append(f"{where}: unknown key '{key}'")
         ok = False
@@ -200,6 +255,11 @@ def load_function(mname: str, idx: int, f, errors: list[str]) -> Function | None
     if not is_u32(entry):
         errors.append(f"{where}: 'entry' must be a 32-bit address")
         ok = False
+    elif isinstance(fname, str) and IDENT_RE.match(fname):
+        m = NAME_ADDR_RE.search(fname)
+        if not m or int(m.group(1), 16) not in (entry, entry & 0x1FFFFFFF):
+            errors.append(f"{where}: the name does not match its entry {hex8(entry)} "
+                          f"(it must end in _{entry:08X} or _{entry & 0x1FFFFFFF:08X})")
     rng = f.get("range")
     if not (isinstance(rng, list) and len(rng) == 2 and all(is_u32(x) for x in rng)):
         errors.append(f"{where}: 'range' must be [start, length]")
@@ -212,11 +272,23 @@ def load_function(mname: str, idx: int, f, errors: list[str]) -> Function | None
             ok = False
         lists[key] = v
     if not ok:
+        # What can still be checked is checked, so one run reports it all.
+        if is_u32(entry) and isinstance(rng, list) and len(rng) == 2 and all(is_u32(x) for x in rng):
+            rows = {k: [a for a in v if is_u32(a)] if isinstance(v, list) else [] for k, v in lists.items()}
+            return _CheckedOnly(fname if isinstance(fname, str) else "?", entry, rng[0], rng[1],
+                                rows["given"], rows["chosen"], where)
         return None
     return Function(fname, entry, rng[0], rng[1], list(lists["given"]), list(lists["chosen"]), where)
 
 
-def check_function(fn: Function, win_lo: int, win_hi: int, errors: list[str]) -> None:
+class _CheckedOnly(Function):
+    """A function with an error of its own: its addresses are still checked,
+    but it takes no part in the tables or the cross-function checks."""
+
+
+def check_function(fn: Function, win_lo: int, win_hi: int, errors: list[str]) -> bool:
+    """Appends the function's own errors; False when its range is unusable
+    (it then takes no part in the checks across functions)."""
     w = fn.where
     range_ok = True
     if not in_kseg0(fn.start):
@@ -225,7 +297,13 @@ def check_function(fn: Function, win_lo: int, win_hi: int, errors: list[str]) ->
     elif fn.start & 3:
         errors.append(f"{w}: range start {hex8(fn.start)} is not word-aligned")
         range_ok = False
-    if fn.length == 0 or fn.length & 3:
+    if in_kseg0(fn.length):
+        hint = (f"; for [start, length] write [{hex8(fn.start)}, 0x{fn.length - fn.start:X}]"
+                if fn.length > fn.start else "")
+        errors.append(f"{w}: range [{hex8(fn.start)}, {hex8(fn.length)}] looks like [start, end]: "
+                      f"the second value is a length in bytes{hint}")
+        range_ok = False
+    elif fn.length == 0 or fn.length & 3:
         errors.append(f"{w}: range length 0x{fn.length:X} is not a positive multiple of 4")
         range_ok = False
     elif range_ok and fn.end > KSEG0_END:
@@ -258,10 +336,40 @@ def check_function(fn: Function, win_lo: int, win_hi: int, errors: list[str]) ->
                 continue
             seen.add(addr)
             check_addr(addr, f"{kind} resume row")
+    return range_ok
 
 
-def load_units(paths: list[str], win_lo: int, win_hi: int) -> list[Unit]:
+def manifest_settings(paths: list[str]) -> tuple[str | None, tuple[int, int] | None, list[str]]:
+    """The prefix and window the manifests name (None when none does); they
+    must agree across manifests."""
     errors: list[str] = []
+    prefixes: dict[str, str] = {}
+    windows: dict[tuple[int, int], str] = {}
+    for path in paths:
+        try:
+            data = read_toml(path)
+        except ManifestError:
+            continue
+        unit = load_unit_header(path, data, [])
+        if unit is None:
+            continue
+        if unit.prefix:
+            prefixes.setdefault(unit.prefix, os.path.basename(path))
+        if unit.window:
+            windows.setdefault(unit.window, os.path.basename(path))
+    if len(prefixes) > 1:
+        errors.append("manifests name different prefixes: " +
+                      ", ".join(f"{p} ({m})" for p, m in sorted(prefixes.items())))
+    if len(windows) > 1:
+        errors.append("manifests name different windows: " +
+                      ", ".join(f"[{hex8(w[0])}, {hex8(w[1])}] ({m})" for w, m in sorted(windows.items())))
+    prefix = next(iter(prefixes)) if len(prefixes) == 1 else None
+    window = next(iter(windows)) if len(windows) == 1 else None
+    return prefix, window, errors
+
+
+def load_units(paths: list[str], win_lo: int, win_hi: int, errors: list[str] | None = None) -> list[Unit]:
+    errors = list(errors or [])
     units: list[Unit] = []
     for path in paths:
         try:
@@ -270,8 +378,6 @@ def load_units(paths: list[str], win_lo: int, win_hi: int) -> list[Unit]:
             errors.append(str(e))
             continue
         unit = load_unit_header(path, data, errors)
-        if unit is None:
-            continue
         mname = os.path.basename(path)
         funcs = data.get("function", [])
         if not isinstance(funcs, list):
@@ -279,10 +385,13 @@ def load_units(paths: list[str], win_lo: int, win_hi: int) -> list[Unit]:
             continue
         for i, f in enumerate(funcs):
             fn = load_function(mname, i, f, errors)
-            if fn is not None:
-                check_function(fn, win_lo, win_hi, errors)
+            if fn is None:
+                continue
+            range_ok = check_function(fn, win_lo, win_hi, errors)
+            if unit is not None and range_ok and not isinstance(fn, _CheckedOnly):
                 unit.functions.append(fn)
-        units.append(unit)
+        if unit is not None:
+            units.append(unit)
 
     # Across units and functions: unique names, entries, rows, ranges.
     for key, what in (("unit", "unit name"), ("header", "header")):
@@ -330,14 +439,17 @@ def load_units(paths: list[str], win_lo: int, win_hi: int) -> list[Unit]:
 
 # ---------------------------------------------------------------- emission
 
-def emit_header(unit: Unit) -> str:
+def emit_header(unit: Unit, prefix: str) -> str:
     mname = os.path.basename(unit.path)
     out = [
-        f"// Compiled unit \"{unit.unit}\": its native functions and their resume",
-        f"// addresses. Generated by tools/gen_dispatch.py from {mname}; do not edit.",
+        f"// Compiled unit \"{unit.unit}\": its tables, native functions, entries and",
+        f"// resume addresses. Generated by tools/gen_dispatch.py from {mname}; do not edit.",
         f"// The functions are written in {os.path.basename(unit.source)}.",
         "#pragma once",
-        '#include "runtime/core/cpu_state.h"',
+        '#include "runtime/core/dispatch_table.h"',
+        "",
+        "// The dispatch tables this unit's rows are in.",
+        f"extern const PsxDispatchTables {prefix}_tables;",
         "",
     ]
     for fn in sorted(unit.functions, key=lambda f: f.start):
@@ -347,6 +459,7 @@ def emit_header(unit: Unit) -> str:
         if fn.chosen:
             out.append("//   chosen: " + " ".join(hex8(a) for a in sorted(fn.chosen)))
         out.append(f"void {fn.name}(CPUState* cpu);")
+        out.append(f"constexpr u32 PSX_ENTRY_{fn.name} = {hex8(fn.entry)}u;")
         cases = " ".join(f"X({hex8(a)})" for a in fn.resume)
         out.append(f"#define PSX_RESUME_{fn.name}(X) {cases}".rstrip())
         out.append("")
@@ -469,8 +582,8 @@ def main(argv: list[str]) -> int:
     ap.add_argument("manifests", nargs="*", help="unit manifests (TOML)")
     ap.add_argument("--cpp", help="path of the table source to write")
     ap.add_argument("--header-dir", help="folder for the unit headers (default: the source's folder)")
-    ap.add_argument("--prefix", default=DEFAULT_PREFIX,
-                    help=f"symbol prefix of the tables (default {DEFAULT_PREFIX})")
+    ap.add_argument("--prefix", default=None,
+                    help=f"symbol prefix of the tables (default: the manifests' prefix, else {DEFAULT_PREFIX})")
     ap.add_argument("--window", nargs=2, type=parse_addr, metavar=("LO", "HI"),
                     help="first and last indexed word (KSEG0, inclusive)")
     ap.add_argument("--exclude-chosen", action="store_true",
@@ -485,12 +598,17 @@ def main(argv: list[str]) -> int:
         print(f"gen_dispatch: {msg}", file=sys.stderr)
         return 1
 
-    if not IDENT_RE.match(args.prefix):
-        return fail(f"--prefix '{args.prefix}' is not a C identifier")
-    win_lo, win_hi = args.window if args.window else (GAME_WINDOW_LO, GAME_WINDOW_HI)
-    if not (in_kseg0(win_lo) and in_kseg0(win_hi)) or (win_lo | win_hi) & 3 or win_lo > win_hi:
+    m_prefix, m_window, settings_errors = manifest_settings(args.manifests)
+    prefix = args.prefix or m_prefix or DEFAULT_PREFIX
+    if not IDENT_RE.match(prefix):
+        return fail(f"--prefix '{prefix}' is not a C identifier")
+    win_lo, win_hi = args.window or m_window or (GAME_WINDOW_LO, GAME_WINDOW_HI)
+    if not window_ok(win_lo, win_hi):
         return fail(f"window [{hex8(win_lo)}, {hex8(win_hi)}] must be word-aligned KSEG0 "
                     "addresses with LO <= HI")
+    # The command line decides where it names a setting.
+    settings_errors = [e for e in settings_errors
+                       if not (args.prefix and "prefixes" in e) and not (args.window and "windows" in e)]
 
     if args.list:
         errors: list[str] = []
@@ -504,22 +622,24 @@ def main(argv: list[str]) -> int:
                 src = os.path.join(os.path.dirname(os.path.abspath(path)), unit.source)
                 print(f"header {unit.header}")
                 print(f"source {os.path.normpath(src).replace(os.sep, '/')}")
+        errors += settings_errors
         if errors:
             return fail("\n".join(errors))
+        print(f"prefix {prefix}")
         return 0
 
     if not args.cpp:
         return fail("--cpp is required")
     try:
-        units = load_units(args.manifests, win_lo, win_hi)
+        units = load_units(args.manifests, win_lo, win_hi, settings_errors)
     except ManifestError as e:
         for line in str(e).splitlines():
             print(f"gen_dispatch: {line}", file=sys.stderr)
         return 1
     header_dir = args.header_dir or os.path.dirname(os.path.abspath(args.cpp))
     for u in units:
-        write_file(os.path.join(header_dir, u.header), emit_header(u), only_if_changed=True)
-    write_file(args.cpp, emit_source(units, args.prefix, win_lo, win_hi,
+        write_file(os.path.join(header_dir, u.header), emit_header(u, prefix), only_if_changed=True)
+    write_file(args.cpp, emit_source(units, prefix, win_lo, win_hi,
                                      args.exclude_chosen, args.cps_ctor), only_if_changed=False)
     return 0
 

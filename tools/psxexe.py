@@ -11,7 +11,7 @@ Layout (all fields little-endian 32-bit):
   0x028  BSS address/size    zero-initialised memory after the image
   0x030  initial SP base
   0x034  initial SP offset
-  0x04C  region marker text
+  0x04C  marker text (a neutral text of ours; nothing reads it)
 The header is 2048 bytes; the image follows, zero-padded to its stated size.
 
 Usage: psxexe.py INPUT.elf -o OUTPUT.exe [--sp-base ADDR] [--sp-offset N] [--marker TEXT]
@@ -24,7 +24,7 @@ import sys
 HEADER_SIZE = 2048
 SECTOR = 2048
 MAGIC = b"PS-X EXE"
-DEFAULT_MARKER = "Sony Computer Entertainment Inc. for North America area"
+DEFAULT_MARKER = "Corvane guest test program"
 DEFAULT_SP_BASE = 0x801FFFF0
 MARKER_OFFSET = 0x4C
 

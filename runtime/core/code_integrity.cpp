@@ -245,12 +245,16 @@ int dirty_ram_text_image_registered() { return text_ref_image != nullptr; }
 
 void text_guard_note_write(u32 phys, u32 value, u32 len) {
     if (!text_ref_image || len == 0 || len > 4) return;
-    if (phys < text_ref_lo || static_cast<u64>(phys) + len > text_ref_hi) return;
-    const u8* ref = text_ref_image + (phys - text_ref_lo);
-    for (u32 i = 0; i < len; ++i) {
-        if (static_cast<u8>(value >> (8 * i)) != ref[i]) {
-            bit_set(text_modified_bitmap, phys >> k_page_shift);
-            bit_set(text_modified_bitmap, (phys + len - 1) >> k_page_shift);
+    // A store that straddles either end of the image is clipped to the
+    // bytes it writes inside it.
+    const u64 end = static_cast<u64>(phys) + len;
+    const u32 lo = phys > text_ref_lo ? phys : text_ref_lo;
+    const u32 hi = end < text_ref_hi ? static_cast<u32>(end) : text_ref_hi;
+    if (lo >= hi) return;
+    for (u32 a = lo; a < hi; ++a) {
+        if (static_cast<u8>(value >> (8 * (a - phys))) != text_ref_image[a - text_ref_lo]) {
+            bit_set(text_modified_bitmap, lo >> k_page_shift);
+            bit_set(text_modified_bitmap, (hi - 1) >> k_page_shift);
             return;
         }
     }

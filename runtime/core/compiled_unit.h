@@ -9,7 +9,7 @@
 //   #include "generated/.../resume_lists.h"   // PSX_RESUME_func_80011CA8(X)
 //
 //   void func_80011CA8(CPUState* cpu) {
-//       PSX_FN_BEGIN(cpu, func_80011CA8, 0x80011CA8u);
+//       PSX_FN_BEGIN(cpu, func_80011CA8);   // entry from the unit header
 //       PSX_BLOCK(cpu, 0x80011CA8, 4);
 //       psx_cu_insn(cpu, 0x80011CA8, PSX_RM(29));               // addiu sp, sp, -24
 //       psx_cu_alu(cpu, 0x27BDFFE8, 29, cpu->gpr[29] + 0xFFFFFFE8u, cpu->gpr[29], 0xFFFFFFE8u);
@@ -221,11 +221,13 @@ PSX_CU_NOINLINE void psx_cu_charge_slow(u32 n) {
         u64 left = psx_next_service_cycle - psx_cycle_count;
         limit = left < PSX_CYC_BATCH_MAX ? static_cast<u32>(left) : PSX_CYC_BATCH_MAX;
     }
-    g_psx_cyc_batch_limit = limit;
     if (s < limit) {
+        g_psx_cyc_batch_limit = limit;
         g_psx_cyc_batch = s;
         return;
     }
+    // Committed at once: no batch is open, so no limit stays behind.
+    g_psx_cyc_batch_limit = 0;
     psx_cu_commit(n);
 }
 
@@ -375,17 +377,19 @@ static inline void psx_fn_epilogue() {
     case a:                \
         goto L_##a;
 
-#define PSX_FN_BEGIN(cpu, fn, entry)                                \
+// The function's start: PSX_ENTRY_<fn> and PSX_RESUME_<fn> come from the
+// unit's generated header.
+#define PSX_FN_BEGIN(cpu, fn)                                       \
     psx_fn_prologue();                                              \
     switch (psx_fn_resume(cpu)) {                                   \
         PSX_RESUME_##fn(PSX_RESUME_CASE) default : break;           \
     }                                                               \
-    g_psx_last_fn_entry = (entry)
+    g_psx_last_fn_entry = PSX_ENTRY_##fn
 
 // The BIOS form: the entry is recorded on every entry, resumption included.
-#define PSX_BIOS_FN_BEGIN(cpu, fn, entry)                           \
+#define PSX_BIOS_FN_BEGIN(cpu, fn)                                  \
     psx_fn_prologue();                                              \
-    g_psx_last_fn_entry = (entry);                                  \
+    g_psx_last_fn_entry = PSX_ENTRY_##fn;                           \
     switch (psx_fn_resume(cpu)) {                                   \
         PSX_RESUME_##fn(PSX_RESUME_CASE) default : break;           \
     }                                                               \

@@ -524,8 +524,9 @@ void dirty_ram_span_get(u32* lo, u32* hi) {
 }
 
 void dirty_ram_span_set(u32 lo, u32 hi) {
-    s_span_lo = lo;
-    s_span_hi = hi;
+    // The span holds physical bounds: any segment form of them is accepted.
+    s_span_lo = lo & 0x1FFFFFFFu;
+    s_span_hi = hi & 0x1FFFFFFFu;
 }
 
 void dirty_ram_span_last_failure(DirtyRamSpanFailure* out) {
@@ -913,8 +914,11 @@ static void xdet_entry(JsonOut* o, const XprobeDetail& d, int watched_list, int 
 int dirty_ram_xprobe_json(char* buf, int size) {
     if (!buf || size <= 0) return 0;
     buf[0] = '\0';
-    xprobe_close_frame();
-    if (s_xcur.frame != k_no_frame) xprobe_start_frame(s_xcur.frame);
+    // A query changes nothing: the frame being counted is shown as the
+    // summary's last entry, as it would be closed now, but stays open.
+    const bool open_frame = s_xcur.frame != k_no_frame;
+    XprobeSummary cur = s_xcur;
+    cur.cycles = psx_cycle_count - s_xcur_start;
     static int s_ft, s_sk, s_wu, s_ft_c = 0, s_sk_c = 0, s_wu_c = 0;
     JsonOut o{buf, size, 0};
     jo_printf(&o,
@@ -937,10 +941,11 @@ int dirty_ram_xprobe_json(char* buf, int size) {
         first = 0;
     }
     jo_printf(&o, "],\"summary\":[");
-    const u64 sum_n = s_xsum_seq < PSX_XPROBE_SUMMARY ? s_xsum_seq : PSX_XPROBE_SUMMARY;
+    const u64 sum_room = open_frame ? PSX_XPROBE_SUMMARY - 1 : PSX_XPROBE_SUMMARY;
+    const u64 sum_n = s_xsum_seq < sum_room ? s_xsum_seq : sum_room;
     first = 1;
-    for (u64 s = s_xsum_seq - sum_n; s < s_xsum_seq && jo_left(&o) >= 160; ++s) {
-        const XprobeSummary& e = g_xsum[s % PSX_XPROBE_SUMMARY];
+    for (u64 s = s_xsum_seq - sum_n; s < s_xsum_seq + (open_frame ? 1 : 0) && jo_left(&o) >= 160; ++s) {
+        const XprobeSummary& e = s < s_xsum_seq ? g_xsum[s % PSX_XPROBE_SUMMARY] : cur;
         jo_printf(&o, "%s{\"f\":%u,\"cr\":%u,\"a954\":%u,\"dmax\":%d,\"stk\":%u,\"cyc\":%llu}", first ? "" : ",",
                   e.frame, e.crossings, e.a954, e.max_depth, e.max_stk_kb, static_cast<unsigned long long>(e.cycles));
         first = 0;

@@ -113,6 +113,7 @@ enum DirtyRamSpanReason : u32 {
 };
 int dirty_ram_run_span(CPUState* cpu, u32 start, u32 end, u64 max_insns);
 void dirty_ram_span_get(u32* lo, u32* hi);
+// Bounds in any segment form (KUSEG, KSEG0, KSEG1): stored physical.
 void dirty_ram_span_set(u32 lo, u32 hi);
 void dirty_ram_span_last_failure(DirtyRamSpanFailure* out);
 // 1 when the physical address of pc lies in the active span.

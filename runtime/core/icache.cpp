@@ -9,7 +9,17 @@
 #include "platform/env.h"
 #include "runtime/core/cycles.h"
 
-u32 g_psx_icache_tv[PSX_ICACHE_WORDS];
+// Tags hold their reset value (1, which no fetch address equals) from
+// program start, before psx_icache_reset runs.
+#define PSX_TAG_RESET_4 1u, 1u, 1u, 1u
+#define PSX_TAG_RESET_32 PSX_TAG_RESET_4, PSX_TAG_RESET_4, PSX_TAG_RESET_4, PSX_TAG_RESET_4, \
+    PSX_TAG_RESET_4, PSX_TAG_RESET_4, PSX_TAG_RESET_4, PSX_TAG_RESET_4
+#define PSX_TAG_RESET_256 PSX_TAG_RESET_32, PSX_TAG_RESET_32, PSX_TAG_RESET_32, PSX_TAG_RESET_32, \
+    PSX_TAG_RESET_32, PSX_TAG_RESET_32, PSX_TAG_RESET_32, PSX_TAG_RESET_32
+u32 g_psx_icache_tv[PSX_ICACHE_WORDS] = {PSX_TAG_RESET_256, PSX_TAG_RESET_256, PSX_TAG_RESET_256, PSX_TAG_RESET_256};
+#undef PSX_TAG_RESET_256
+#undef PSX_TAG_RESET_32
+#undef PSX_TAG_RESET_4
 int g_psx_icache_active = -1;
 
 // Overlay replay shadows: 0 none, 1 entry recorded, 2 replaying.
@@ -29,6 +39,7 @@ const u8 PSX_GTE_LAT_M1[64] = {
 
 // A tag no fetch address can equal (fetch addresses are word aligned).
 constexpr u32 k_tag_reset = 1;
+static_assert(sizeof g_psx_icache_tv / sizeof g_psx_icache_tv[0] == PSX_ICACHE_WORDS);
 // Tag bit marking a word of a filled line as not yet valid.
 constexpr u32 k_tag_invalid = 2;
 // Fetch time of uncached code (KSEG1 and above).

@@ -1,5 +1,7 @@
 #include "runtime/core/scheduler.h"
 
+#include <cstring>
+
 #include <cstdio>
 
 #include "diagnostics/fatal.h"
@@ -35,8 +37,23 @@ int psx_sched_tcb_valid(CPUState* cpu, u32 tcb) {
     return off < size && off % PSX_TCB_SIZE == 0;
 }
 
+// The crash report file: "psx_crash.txt" in the working folder unless a
+// path was set (tests give each run its own).
+static const char k_crash_default[] = "psx_crash.txt";
+static char s_crash_path[4096] = "psx_crash.txt";
+
+int psx_crash_report_set_path(const char* path) {
+    if (!path || !*path) path = k_crash_default;
+    const size_t n = std::strlen(path);
+    if (n >= sizeof s_crash_path) return 0;
+    std::memcpy(s_crash_path, path, n + 1);
+    return 1;
+}
+
+const char* psx_crash_report_path() { return s_crash_path; }
+
 void trap_crash(const char* text) {
-    if (std::FILE* f = std::fopen("psx_crash.txt", "w")) {
+    if (std::FILE* f = std::fopen(s_crash_path, "w")) {
         std::fprintf(f, "%s\n", text);
         std::fclose(f);
     }

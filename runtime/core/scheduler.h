@@ -38,7 +38,12 @@ void psx_scheduler_top_level_resume_clear();
 int psx_is_dispatchable(u32 pc);
 // 1 when tcb is a valid entry of the kernel's thread table.
 int psx_sched_tcb_valid(CPUState* cpu, u32 tcb);
+// Writes the one-line reason to the crash report file, then the fatal halt.
 [[noreturn]] void trap_crash(const char* text);
+// Path of the crash report file ("psx_crash.txt" in the working folder by
+// default; null or empty restores it). 0 when the path is too long (kept).
+int psx_crash_report_set_path(const char* path);
+const char* psx_crash_report_path();
 void psx_hle_scheduler_set_default(int on);
 int psx_hle_scheduler_enabled();
 // Restores a thread context from its TCB and returns its resume pc.

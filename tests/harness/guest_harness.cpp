@@ -1,6 +1,10 @@
 #include "tests/harness/guest_harness.h"
 
+#include <unistd.h>
+
 #include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -10,6 +14,7 @@
 #include "runtime/core/code_integrity.h"
 #include "runtime/core/cycles.h"
 #include "runtime/core/dirty_ram.h"
+#include "runtime/core/exec_core.h"
 #include "runtime/core/icache.h"
 #include "runtime/core/interpreter.h"
 #include "runtime/devices/interrupts.h"
@@ -108,31 +113,28 @@ GuestHarness::GuestHarness() {
     static std::vector<u8> zero_rom(PSX_ROM_SIZE, 0);
     psx_ram_reset_size_request();
     memory_init_with_rom(zero_rom.data(), PSX_ROM_SIZE);
-    psx_cycles_reset_for_boot();
-    psx_icache_reset();
-    dirty_ram_reset_for_boot();
-    psx_dispatch_tables_install(nullptr);
+    psx_exec_core_reset(&cpu_);
     fake_devices_reset();
     fake_registers_reset();
     fake_log_clear();
-    g_psx_dispatch_depth = 0;
-    g_psx_call_bail = 0;
-    dirty_ram_dispatch_reset();
-    interp_calls_reset();
-    interp_reset();
-    traps_reset();
+    // Runs are deterministic whatever the environment says.
     g_psx_precise_slice = 0;
-    g_sched_return_tcb = 0;
-    g_in_scheduler_run = 0;
     // No guest exception is in progress.
     in_exception = 0;
     g_rfe_escape_pending = 0;
     g_exc_escape_reason = 0;
     g_async_rfe_resume_pc = 0;
     g_exception_jmpbuf_armed = 0;
-    psx_cpu_init(&cpu_);
     cpu_.gpr[PSX_REG_SP] = kStackTop;
     cpu_.pc = 0;
+    // Each harness writes fatal reports to a file of its own, so tests run
+    // in parallel never read each other's.
+    static unsigned s_serial = 0;
+    const char* tmp = std::getenv("TMPDIR");
+    crash_path_ = std::string(tmp && *tmp ? tmp : "/tmp") + "/corvane_crash_" + std::to_string(::getpid()) + "_" +
+                  std::to_string(++s_serial) + ".txt";
+    std::remove(crash_path_.c_str());
+    psx_crash_report_set_path(crash_path_.c_str());
 }
 
 GuestHarness::~GuestHarness() {
@@ -144,6 +146,8 @@ GuestHarness::~GuestHarness() {
     fake_fatal_set_handler(nullptr, nullptr);
     fake_mmio_set_trace_hook(nullptr, nullptr);
     psx_dispatch_tables_install(nullptr);
+    psx_crash_report_set_path(nullptr);
+    std::remove(crash_path_.c_str());
     if (s_active == this) s_active = nullptr;
 }
 

@@ -66,6 +66,8 @@ public:
     ~GuestHarness();
 
     CPUState& cpu() { return cpu_; }
+    // The crash report file of this harness (removed when it ends).
+    const std::string& crash_report_path() const { return crash_path_; }
 
     // Guest memory set-up (direct writes that do not count as guest stores).
     void write_ram(u32 addr, const void* bytes, u32 size);
@@ -101,6 +103,7 @@ public:
 private:
     friend struct HarnessHooks;
     CPUState cpu_;
+    std::string crash_path_;
     std::vector<u8> text_ref_;
     std::map<u32, Stub> stubs_;
     std::map<std::pair<u32, u32>, Stub> kernel_stubs_;

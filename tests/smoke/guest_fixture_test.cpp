@@ -111,7 +111,7 @@ TEST(GuestExe, HeaderDescribesTheImage) {
     EXPECT_EQ(u32(exe, 0x30), 0x801FFFF0u);
     EXPECT_EQ(u32(exe, 0x34), 0u);
 
-    const std::string marker = "Sony Computer Entertainment Inc. for North America area";
+    const std::string marker = "Corvane guest test program";
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(exe.data()) + 0x4C, marker.size()), marker);
     for (size_t i = 0x38; i < 2048; ++i) {
         if (i >= 0x4C && i < 0x4C + marker.size()) continue;

@@ -17,8 +17,9 @@ GOLDEN_ARGS = ["--prefix", "k_golden", "--window", "0x80011CA8", "0x80011D4C"]
 UNIT = 'unit = "u"\nsource = "u.cpp"\nheader = "u_rows.h"\n'
 
 
-def fn(name="func_80020000", entry=0x80020000, start=0x80020000, length=0x40, given=None, chosen=None,
+def fn(name=None, entry=0x80020000, start=0x80020000, length=0x40, given=None, chosen=None,
        extra=""):
+    name = name or f"func_{entry:08X}"
     text = f'\n[[function]]\nname = "{name}"\nentry = 0x{entry:X}\nrange = [0x{start:X}, 0x{length:X}]\n'
     if given is not None:
         text += "given = [" + ", ".join(f"0x{a:X}" for a in given) + "]\n"
@@ -72,7 +73,7 @@ class GoldenTest(GenDispatchCase):
         r = run(["--list", os.path.join(GOLDEN, "alpha.toml")])
         self.assertEqual(r.returncode, 0, r.stderr)
         src = os.path.normpath(os.path.join(GOLDEN, "alpha.cpp"))
-        self.assertEqual(r.stdout.splitlines(), ["header alpha_rows.h", f"source {src}"])
+        self.assertEqual(r.stdout.splitlines(), ["header alpha_rows.h", f"source {src}", "prefix k_psx_game"])
 
 
 class SwitchTest(GenDispatchCase):
@@ -140,24 +141,32 @@ BAD_MANIFESTS = [
     ("misaligned range start", UNIT + fn(start=0x80020001), "range start 0x80020001 is not word-aligned"),
     ("range length", UNIT + fn(length=0x42), "range length 0x42 is not a positive multiple of 4"),
     ("empty range", UNIT + fn(length=0), "range length 0x0 is not a positive multiple of 4"),
-    ("range past KSEG0", UNIT + fn("f", 0x9FFFFFF0, 0x9FFFFFF0, 0x20), "runs past KSEG0"),
+    ("range past KSEG0", UNIT + fn(None, 0x9FFFFFF0, 0x9FFFFFF0, 0x20), "runs past KSEG0"),
     ("KUSEG entry", UNIT + fn(entry=0x00020000, start=0x00020000), "is not a KSEG0 address"),
     ("KSEG1 row", UNIT + fn(given=[0xA0020010]), "resume row 0xA0020010 is not a KSEG0 address"),
     ("row outside its range", UNIT + fn(given=[0x80020040]), "lies outside the function's range"),
     ("entry outside its range", UNIT + fn(entry=0x8001FFFC, start=0x80020000), "lies outside the function's range"),
-    ("row outside the window", UNIT + fn("f", 0x800AEF90, 0x800AEF90, 0x10, given=[0x800AEF98]),
+    ("row outside the window", UNIT + fn(None, 0x800AEF90, 0x800AEF90, 0x10, given=[0x800AEF98]),
      "lies outside the index window"),
-    ("entry outside the window", UNIT + fn("f", 0x80011CA4, 0x80011CA0, 0x10), "lies outside the index window"),
+    ("entry outside the window", UNIT + fn(None, 0x80011CA4, 0x80011CA0, 0x10), "lies outside the index window"),
     ("row equals entry", UNIT + fn(given=[0x80020000]), "resume row 0x80020000 equals the function's entry"),
     ("duplicate row", UNIT + fn(given=[0x80020010], chosen=[0x80020010]), "duplicate resume row 0x80020010"),
-    ("duplicate function", UNIT + fn() + fn(entry=0x80020040, start=0x80020040), "duplicate function"),
+    ("duplicate function", UNIT + fn() + fn("func_80020000", entry=0x80020040, start=0x80020040),
+     "duplicate function"),
     ("duplicate entry", UNIT + fn() + fn("g"), "duplicate function entry 0x80020000"),
-    ("overlapping ranges", UNIT + fn(length=0x100) + fn("g", 0x80020080, 0x80020080, 0x10), "overlaps"),
+    ("overlapping ranges", UNIT + fn(length=0x100) + fn(None, 0x80020080, 0x80020080, 0x10), "overlaps"),
     ("overlap with an earlier wide range",
-     UNIT + fn(length=0x100) + fn("g", 0x80020010, 0x80020010, 0x10) + fn("h", 0x80020080, 0x80020080, 0x10),
-     "function 'h': code range [0x80020080, 0x80020090) overlaps"),
+     UNIT + fn(length=0x100) + fn(None, 0x80020010, 0x80020010, 0x10) + fn(None, 0x80020080, 0x80020080, 0x10),
+     "function 'func_80020080': code range [0x80020080, 0x80020090) overlaps"),
+    ("name and entry disagree", UNIT + fn("func_80020004"), "the name does not match its entry 0x80020000"),
+    ("name without an address", UNIT + fn("sum_items"), "it must end in _80020000 or _00020000"),
+    ("[start, end] for [start, length]", UNIT + fn(length=0x80020040),
+     "range [0x80020000, 0x80020040] looks like [start, end]: the second value is a length in bytes; "
+     "for [start, length] write [0x80020000, 0x40]"),
+    ("window shape", UNIT + "window = [0x80010000]\n" + fn(), "'window' must be [first word, last word]"),
+    ("guest text without its address", UNIT + 'guest_text = "u.bin"\n' + fn(), "go together"),
     ("shared row across functions",
-     UNIT + fn(length=0x20) + fn("g", 0x80020020, 0x80020020, 0x20, given=[0x8002001C]),
+     UNIT + fn(length=0x20) + fn(None, 0x80020020, 0x80020020, 0x20, given=[0x8002001C]),
      "lies outside the function's range"),
 ]
 
@@ -175,12 +184,12 @@ class ValidationTest(GenDispatchCase):
 
     def test_duplicates_across_manifests(self):
         a = self.write("a.toml", UNIT + fn())
-        b = self.write("b.toml", UNIT.replace('"u"', '"v"').replace("u_rows", "v_rows") + fn(entry=0x80020040,
-                                                                                              start=0x80020040))
+        b = self.write("b.toml", UNIT.replace('"u"', '"v"').replace("u_rows", "v_rows")
+                       + fn("func_80020000", entry=0x80020040, start=0x80020040))
         r, _ = self.generate([a, b])
         self.assertEqual(r.returncode, 1)
         self.assertIn("duplicate function (also in a.toml", r.stderr)
-        c = self.write("c.toml", UNIT + fn("g", 0x80030000, 0x80030000, 0x10))
+        c = self.write("c.toml", UNIT + fn(None, 0x80030000, 0x80030000, 0x10))
         r, _ = self.generate([a, c])
         self.assertIn("duplicate unit name 'u'", r.stderr)
         self.assertIn("duplicate header 'u_rows.h'", r.stderr)
@@ -190,6 +199,43 @@ class ValidationTest(GenDispatchCase):
         r, _ = self.generate([m])
         self.assertEqual(r.returncode, 1)
         self.assertIn("65536 rows exceed the index's limit of 65535", r.stderr)
+
+    def test_every_error_of_a_manifest_in_one_run(self):
+        m = self.write("u.toml", UNIT + "colour = 1\n" + fn("func_80020004")
+                       + fn(entry=0x80020040, start=0x80020040, length=0x80020080)
+                       + fn(entry=0x80020100, start=0x80020100, given=[0x80020106])
+                       + '\n[[function]]\nname = "2bad"\nentry = 0x80020200\nrange = [0x80020200, 0x42]\n')
+        r, _ = self.generate([m])
+        self.assertEqual(r.returncode, 1)
+        for message in ("unknown key 'colour'", "does not match its entry 0x80020000", "looks like [start, end]",
+                        "resume row 0x80020106 is not word-aligned", "function #4: 'name' must be a C identifier",
+                        "range length 0x42 is not a positive multiple of 4"):
+            self.assertIn(message, r.stderr)
+        self.assertNotIn("overlaps", r.stderr)  # a bad range takes no part in the checks across functions
+
+    def test_names_may_carry_the_address_without_segment_bits(self):
+        m = self.write("u.toml", UNIT + fn("VidaVIVO_func_00020000"))
+        r, _ = self.generate([m])
+        self.assertEqual(r.returncode, 0, r.stderr)
+
+    def test_manifest_prefix_and_window_and_the_unit_header(self):
+        m = self.write("u.toml", UNIT + 'prefix = "k_u"\nwindow = [0x80020000, 0x8002003C]\n'
+                       + fn(given=[0x80020010]))
+        r = run(["--list", m])
+        self.assertEqual(r.stdout.splitlines()[-1], "prefix k_u")
+        r, cpp = self.generate([m])
+        self.assertEqual(r.returncode, 0, r.stderr)
+        text = slurp(cpp)
+        self.assertIn("extern const PsxDispatchTables k_u_tables = {", text)
+        self.assertIn("k_u_dispatch_index[16] = {", text)
+        header = self.read("out/u_rows.h")
+        self.assertIn("extern const PsxDispatchTables k_u_tables;", header)
+        self.assertIn("constexpr u32 PSX_ENTRY_func_80020000 = 0x80020000u;", header)
+        other = self.write("v.toml", UNIT.replace('"u"', '"v"').replace("u_rows", "v_rows")
+                           + 'prefix = "k_v"\n' + fn(entry=0x80020040, start=0x80020040))
+        r, _ = self.generate([m, other])
+        self.assertEqual(r.returncode, 1)
+        self.assertIn("manifests name different prefixes", r.stderr)
 
     def test_missing_manifest(self):
         r, _ = self.generate([os.path.join(self.dir, "absent.toml")])

@@ -155,6 +155,24 @@ TEST_F(CodeIntegrityTest, SameValueStoreKeepsThePageClean) {
     EXPECT_EQ(dirty_ram_text_native_blocked(), 0u);
 }
 
+TEST_F(CodeIntegrityTest, StoresStraddlingEitherEndOfTheImageAreClipped) {
+    // An image that starts and ends in the middle of a word.
+    const u32 lo = k_text_lo + 2, hi = k_text_hi - 2;
+    dirty_ram_register_text_image(lo, text_.data() + 2, hi - lo);
+    u32 word;
+    std::memcpy(&word, g_psx_ram + k_text_lo, 4);
+    psx_write_word(0x80000000u | k_text_lo, word ^ 0x000000FFu);  // changes only the byte below the image
+    EXPECT_EQ(dirty_ram_text_modified_bitmap_word(1), 0u);
+    psx_write_word(0x80000000u | k_text_lo, word ^ 0x00FF0000u);  // changes the image's first byte
+    EXPECT_EQ(dirty_ram_text_modified_bitmap_word(1), 1u << 0);
+    std::memcpy(&word, g_psx_ram + hi - 2, 4);
+    psx_write_word(0x80000000u | (hi - 2), word ^ 0xFF000000u);  // only the byte past the end
+    EXPECT_EQ(dirty_ram_text_modified_bitmap_word(1), 1u << 0);
+    psx_write_word(0x80000000u | (hi - 2), word ^ 0x0000FF00u);  // the image's last byte
+    EXPECT_EQ(dirty_ram_text_modified_bitmap_word(1), (1u << 0) | (1u << 3));
+    EXPECT_EQ(range_ok(0x80000000u | (hi - 0x10), 0x10), 0);
+}
+
 TEST_F(CodeIntegrityTest, OneDifferentByteRefusesUntilRestored) {
     const u32 phys = 0x20123;
     const u8 original = g_psx_ram[phys];

@@ -460,10 +460,11 @@ u32 rec_read_word(u32 a) {
 //   80001010   lw   v0, 0(a2)
 //   80001014  jr    ra
 //   80001018   nop
+constexpr u32 PSX_ENTRY_func_80001000 = 0x80001000u;
 #define PSX_RESUME_func_80001000(X) X(0x80001014)
 
 void func_80001000(CPUState* cpu) {
-    PSX_FN_BEGIN(cpu, func_80001000, 0x80001000u);
+    PSX_FN_BEGIN(cpu, func_80001000);
     PSX_BLOCK(cpu, 0x80001000, 3);
     psx_cu_insn(cpu, 0x80001000, PSX_RM(4));
     psx_cu_alu(cpu, 0x24840001, 4, cpu->gpr[4] + 1u, cpu->gpr[4], 1u);
@@ -646,8 +647,9 @@ TEST_F(CompiledFrameTest, StoresChargeOnlyTheirStep) {
 
 // The checked forms of the units that test alignment.
 void func_checked(CPUState* cpu, u32 insn, int is_store, int* reached_end) {
+constexpr u32 PSX_ENTRY_func_checked = 0x80004000u;
 #define PSX_RESUME_func_checked(X)
-    PSX_FN_BEGIN(cpu, func_checked, 0x80004000u);
+    PSX_FN_BEGIN(cpu, func_checked);
     PSX_BLOCK(cpu, 0x80004000, 2);
     if (is_store)
         PSX_STORE_CHECKED(cpu, 0x80004000u, insn);

@@ -333,6 +333,23 @@ TEST_F(CyclesTest, FreezeWindowPutsTheWholeChargeStateBack) {
     g_psx_cyc_bb_defer = 0;
 }
 
+TEST_F(CyclesTest, AChargeCommittedAtOnceLeavesNoBatchLimit) {
+    synced_at(100);
+    psx_cyc_charge(3);  // opens a batch below its limit of 64
+    EXPECT_EQ(g_psx_cyc_batch, 3u);
+    EXPECT_EQ(g_psx_cyc_batch_limit, 64u);
+    psx_cyc_batch_flush();
+    psx_cyc_charge(200);  // at or over the limit: committed at once
+    EXPECT_EQ(g_psx_cyc_batch, 0u);
+    EXPECT_EQ(g_psx_cyc_batch_limit, 0u);
+    EXPECT_EQ(psx_cycle_count, 303u);
+    PsxCycleSnapshot snap;
+    ASSERT_EQ(psx_cycle_freeze_begin(&snap, 0, nullptr), 1);
+    psx_cycle_freeze_end(&snap);
+    EXPECT_EQ(snap.batch, 0u);
+    EXPECT_EQ(snap.batch_limit, 0u);
+}
+
 TEST_F(CyclesTest, UnchargedWindowWithinItsLimitChargesNothing) {
     synced_at(2000);
     PsxCycleSnapshot snap;

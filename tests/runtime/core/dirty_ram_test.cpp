@@ -50,9 +50,10 @@ void put(GuestHarness& h, u32 addr, std::initializer_list<u32> words) {
 constexpr u32 kWalk = 0x80021000u;
 int s_walk_calls = 0;
 
+constexpr u32 PSX_ENTRY_dd_walk = 0x80021000u;
 #define PSX_RESUME_dd_walk(X)
 void dd_walk(CPUState* cpu) {
-    PSX_FN_BEGIN(cpu, dd_walk, 0x80021000u);
+    PSX_FN_BEGIN(cpu, dd_walk);
     PSX_BLOCK(cpu, 0x80021000, 3);
     ++s_walk_calls;
     psx_cu_insn(cpu, 0x80021000, PSX_RM(3));
@@ -337,6 +338,19 @@ TEST_F(DirtyRamTest, SpanRunsCallsOutsideItAndEndsAtItsEnd) {
     EXPECT_EQ(hi, 0u);
 }
 
+TEST_F(DirtyRamTest, SpanBoundsAreTakenInAnySegmentForm) {
+    for (u32 seg : {0x00000000u, 0x80000000u, 0xA0000000u}) {
+        dirty_ram_span_set(seg | 0x10000u, seg | 0x10100u);
+        u32 lo = 0, hi = 0;
+        dirty_ram_span_get(&lo, &hi);
+        EXPECT_EQ(lo, 0x10000u) << std::hex << seg;
+        EXPECT_EQ(hi, 0x10100u) << std::hex << seg;
+        EXPECT_EQ(dirty_ram_span_contains(0x80010010u), 1);
+        EXPECT_EQ(dirty_ram_span_contains(0xA0010100u), 0);
+    }
+    dirty_ram_span_set(0, 0);
+}
+
 struct SpanFailCase {
     const char* name;
     u32 start, end;
@@ -523,6 +537,43 @@ TEST_F(DirtyRamTest, BoundaryProbeTripsOverItsThreshold) {
     char buf[4096];
     dirty_ram_xprobe_json(buf, sizeof buf);
     EXPECT_EQ(std::string(buf).rfind("{\"tripped\":1,\"trip_frame\":0,", 0), 0u);
+}
+
+TEST_F(DirtyRamTest, BoundaryProbeQueryChangesNothing) {
+    dirty_ram_xprobe_watch_set("0x8001A954");
+    dirty_ram_xprobe_arm(3, 0, 0);
+    fake_fatal_set_handler(&on_fatal, nullptr);
+    // Only plain buffers inside the region the fatal halt long-jumps out of.
+    static char first[8192], again[8192], tripped[8192];
+    bool trip = false;
+    if (setjmp(g_fatal_jmp) == 0) {
+        dirty_ram_xprobe_call_note(&cpu, 0x8001A954, kCode, 0);
+        dirty_ram_xprobe_call_note(&cpu, 0x8001A954, kCode, 0);
+        dirty_ram_xprobe_json(first, sizeof first);
+        dirty_ram_xprobe_json(again, sizeof again);
+        // Mid-frame queries do not restart the frame's count: the fourth
+        // crossing of the frame still trips a threshold of 3.
+        dirty_ram_xprobe_call_note(&cpu, 0x8001A954, kCode, 0);
+        dirty_ram_xprobe_json(tripped, sizeof tripped);
+        dirty_ram_xprobe_call_note(&cpu, 0x8001A954, kCode, 0);
+    } else {
+        trip = true;
+    }
+    EXPECT_TRUE(trip);
+    auto summary = [](const char* json) {
+        const std::string j(json);
+        const size_t a = j.find("\"summary\":["), b = j.find("],\"detail\"");
+        return j.substr(a, b - a);
+    };
+    const std::string s1 = summary(first);
+    // The open frame is shown once, and asking again shows the same.
+    EXPECT_NE(s1.find("{\"f\":0,\"cr\":2,"), std::string::npos) << s1;
+    EXPECT_EQ(s1.find("\"f\":0", s1.find("\"f\":0") + 1), std::string::npos) << s1;
+    EXPECT_EQ(summary(again), s1);
+    EXPECT_NE(summary(tripped).find("{\"f\":0,\"cr\":3,"), std::string::npos);
+    char last[8192];
+    dirty_ram_xprobe_json(last, sizeof last);
+    EXPECT_NE(summary(last).find("{\"f\":0,\"cr\":4,"), std::string::npos);
 }
 
 TEST_F(DirtyRamTest, SiteRecordsAndTheirJson) {

@@ -14,7 +14,6 @@
 #include "tests/runtime/core/dispatch_test_units.h"
 #include "test_dispatch_rows.h"
 
-extern const PsxDispatchTables k_test_dispatch_tables;
 extern const PsxDispatchRow k_test_dispatch_dispatch[];
 extern const u32 k_test_dispatch_dispatch_count;
 extern const u32 k_test_dispatch_code_range_count;

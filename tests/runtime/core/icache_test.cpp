@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/core/cycles.h"
+#include "runtime/core/exec_core.h"
 #include "runtime/fakes/fake_log.h"
 
 namespace {
@@ -47,6 +48,16 @@ TEST_F(ICacheTest, RefillFromMidLineValidatesTheRestOfTheLine) {
     // A mirror of the same line at another address has another tag.
     EXPECT_EQ(fetch_cost(0x00010004u), 6u);
     EXPECT_EQ(fetch_cost(0x80010004u), 6u);
+}
+
+TEST_F(ICacheTest, TheCoreResetLeavesNoTagThatAFetchAtZeroHits) {
+    for (u32& t : g_psx_icache_tv) t = 0;  // the state a zeroed tag array would have
+    EXPECT_EQ(fetch_cost(0u), 0u);
+    psx_exec_core_reset(&cpu);
+    psx_cpu_reset_load_delay(&cpu);
+    for (u32 t : g_psx_icache_tv) ASSERT_EQ(t, 1u);
+    EXPECT_EQ(fetch_cost(0u), 7u);
+    EXPECT_EQ(fetch_cost(0x80000000u), 7u);
 }
 
 TEST_F(ICacheTest, RefillCostDependsOnTheWordInTheLine) {

@@ -57,9 +57,10 @@ int s_leaf_calls = 0;
 int s_leaf_depth = -1;
 int s_rec_max_depth = 0;
 
+constexpr u32 PSX_ENTRY_ic_leaf = 0x80020000u;
 #define PSX_RESUME_ic_leaf(X)
 void ic_leaf(CPUState* cpu) {
-    PSX_FN_BEGIN(cpu, ic_leaf, 0x80020000u);
+    PSX_FN_BEGIN(cpu, ic_leaf);
     PSX_BLOCK(cpu, 0x80020000, 3);
     ++s_leaf_calls;
     s_leaf_depth = g_mixed_depth;
@@ -73,9 +74,10 @@ void ic_leaf(CPUState* cpu) {
 }
 
 // A service that completes the whole call itself (pc 0 on return).
+constexpr u32 PSX_ENTRY_ic_host_done = 0x80020100u;
 #define PSX_RESUME_ic_host_done(X)
 void ic_host_done(CPUState* cpu) {
-    PSX_FN_BEGIN(cpu, ic_host_done, 0x80020100u);
+    PSX_FN_BEGIN(cpu, ic_host_done);
     PSX_BLOCK(cpu, 0x80020100, 3);
     psx_cu_insn(cpu, 0x80020100, PSX_RM(2));
     psx_cu_alu(cpu, 0x24020003, 2, 3, 0, 3);
@@ -84,9 +86,10 @@ void ic_host_done(CPUState* cpu) {
     PSX_FN_END();
 }
 
+constexpr u32 PSX_ENTRY_ic_bad_sp = 0x80020200u;
 #define PSX_RESUME_ic_bad_sp(X)
 void ic_bad_sp(CPUState* cpu) {
-    PSX_FN_BEGIN(cpu, ic_bad_sp, 0x80020200u);
+    PSX_FN_BEGIN(cpu, ic_bad_sp);
     PSX_BLOCK(cpu, 0x80020200, 3);
     psx_cu_insn(cpu, 0x80020200, PSX_RM(29));
     psx_cu_alu(cpu, 0x27BDFFF8, 29, cpu->gpr[29] - 8u, cpu->gpr[29], 0xFFFFFFF8u);
@@ -99,9 +102,10 @@ void ic_bad_sp(CPUState* cpu) {
 // Calls the interpreted routine at kInterp + 0x200 through a nested
 // host-level call (as a BIOS service calls a guest callback), then
 // completes its own call in host terms.
+constexpr u32 PSX_ENTRY_ic_rec = 0x80020300u;
 #define PSX_RESUME_ic_rec(X)
 void ic_rec(CPUState* cpu) {
-    PSX_FN_BEGIN(cpu, ic_rec, 0x80020300u);
+    PSX_FN_BEGIN(cpu, ic_rec);
     PSX_BLOCK(cpu, 0x80020300, 2);
     {
         const u32 ra = cpu->gpr[31];
@@ -116,9 +120,10 @@ void ic_rec(CPUState* cpu) {
 }
 
 // addiu sp,-8; sw ra,0(sp); jal kStub; nop; [0x410] lw ra,0(sp); addiu v0,v0,1; jr ra; addiu sp,8
+constexpr u32 PSX_ENTRY_ic_caller = 0x80020400u;
 #define PSX_RESUME_ic_caller(X) X(0x80020410)
 void ic_caller(CPUState* cpu) {
-    PSX_FN_BEGIN(cpu, ic_caller, 0x80020400u);
+    PSX_FN_BEGIN(cpu, ic_caller);
     PSX_BLOCK(cpu, 0x80020400, 4);
     psx_cu_insn(cpu, 0x80020400, PSX_RM(29));
     psx_cu_alu(cpu, 0x27BDFFF8, 29, cpu->gpr[29] - 8u, cpu->gpr[29], 0xFFFFFFF8u);
@@ -140,9 +145,10 @@ void ic_caller(CPUState* cpu) {
 }
 
 // The same shape calling interpreted code, then v0 += 2.
+constexpr u32 PSX_ENTRY_ic_calls_interp = 0x80020500u;
 #define PSX_RESUME_ic_calls_interp(X) X(0x80020510)
 void ic_calls_interp(CPUState* cpu) {
-    PSX_FN_BEGIN(cpu, ic_calls_interp, 0x80020500u);
+    PSX_FN_BEGIN(cpu, ic_calls_interp);
     PSX_BLOCK(cpu, 0x80020500, 4);
     psx_cu_insn(cpu, 0x80020500, PSX_RM(29));
     psx_cu_alu(cpu, 0x27BDFFF8, 29, cpu->gpr[29] - 8u, cpu->gpr[29], 0xFFFFFFF8u);

@@ -173,7 +173,7 @@ TEST_F(SchedulerTest, NonDispatchableResumePcsAreFatal) {
         h.write_word(kTcbA + PSX_TCB_RESUME_PC, c.resume_pc);
         EXPECT_TRUE(run_expect_fatal());
         EXPECT_EQ(s_fatal, c.text);
-        std::ifstream crash("psx_crash.txt");
+        std::ifstream crash(h.crash_report_path());
         std::string line;
         std::getline(crash, line);
         EXPECT_EQ(line, c.text);
@@ -192,6 +192,16 @@ TEST_F(SchedulerTest, ResumeAtOutsideTheRunIsFatalInsteadOfJumpingNowhere) {
         FAIL() << "resume_at returned";
     }
     EXPECT_EQ(s_fatal, "scheduler: resume at PC 0x80050000 requested outside the run loop");
+}
+
+TEST(CrashReportPath, IsSetPerHarnessAndRestoredAfter) {
+    {
+        GuestHarness h;
+        EXPECT_EQ(std::string(psx_crash_report_path()), h.crash_report_path());
+        EXPECT_EQ(psx_crash_report_set_path(std::string(5000, 'x').c_str()), 0);  // too long: kept
+        EXPECT_EQ(std::string(psx_crash_report_path()), h.crash_report_path());
+    }
+    EXPECT_STREQ(psx_crash_report_path(), "psx_crash.txt");
 }
 
 TEST(SchedulerDispatchable, ZeroAndTheSentinelAreNotDispatchable) {

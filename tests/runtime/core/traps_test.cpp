@@ -257,9 +257,10 @@ TEST_F(TrapsTest, BreakOverflowAndMisalignedAccessHalt) {
 }
 
 // A compiled function of the alignment-checking form: lw v0, 0(a0); jr ra; nop.
+constexpr u32 PSX_ENTRY_traps_checked_load = 0x80020000u;
 #define PSX_RESUME_traps_checked_load(X)
 void traps_checked_load(CPUState* cpu) {
-    PSX_FN_BEGIN(cpu, traps_checked_load, 0x80020000u);
+    PSX_FN_BEGIN(cpu, traps_checked_load);
     PSX_BLOCK(cpu, 0x80020000, 3);
     PSX_LOAD_CHECKED(cpu, 0x80020000, 0x8C820000);
     psx_cu_insn(cpu, 0x80020004, PSX_RM(31));
@@ -370,11 +371,11 @@ TEST_F(TrapsTest, MisalignedTargetReportScansRamForBothForms) {
     h.write_word(0x80100000, 0x80001000);
     h.write_word(0x80100010, 0x80001000);
     cpu.gpr[RA] = 0x80020010;
-    std::remove("psx_crash.txt");
+    std::remove(h.crash_report_path().c_str());
     EXPECT_NE(fatal_of([&] { psx_unknown_dispatch(&cpu, 0x80001002, 0x1002); }), "");
     // The whole report is in the crash file.
     std::string text;
-    if (std::FILE* f = std::fopen("psx_crash.txt", "rb")) {
+    if (std::FILE* f = std::fopen(h.crash_report_path().c_str(), "rb")) {
         char buf[4096];
         size_t n;
         while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);

@@ -5,7 +5,7 @@
 #include "demo_rows.h"
 
 void func_80020024(CPUState* cpu) {
-    PSX_FN_BEGIN(cpu, func_80020024, 0x80020024u);
+    PSX_FN_BEGIN(cpu, func_80020024);
 
     PSX_BLOCK(cpu, 0x80020024, 4);
     psx_cu_insn(cpu, 0x80020024, PSX_RM(29));  // addiu sp, sp, -24

@@ -7,7 +7,7 @@
 
 // int clamp(int v, int lo, int hi)
 void func_80030050(CPUState* cpu) {
-    PSX_FN_BEGIN(cpu, func_80030050, 0x80030050u);
+    PSX_FN_BEGIN(cpu, func_80030050);
 
     PSX_BLOCK(cpu, 0x80030050, 3);
     psx_cu_insn(cpu, 0x80030050, PSX_RM(3) | PSX_RM(4) | PSX_RM(5));  // slt v1, a0, a1
@@ -51,7 +51,7 @@ void func_80030050(CPUState* cpu) {
 
 // int weigh(const struct item* it): counts the call, then tail-calls clamp.
 void func_80030080(CPUState* cpu) {
-    PSX_FN_BEGIN(cpu, func_80030080, 0x80030080u);
+    PSX_FN_BEGIN(cpu, func_80030080);
 
     PSX_BLOCK(cpu, 0x80030080, 11);
     psx_cu_load(cpu, 0x80030080, 0x8C830004);  // lw v1, 4(a0)
@@ -78,7 +78,7 @@ void func_80030080(CPUState* cpu) {
 
 // int sum_items(const struct item* it, int n)
 void func_800300AC(CPUState* cpu) {
-    PSX_FN_BEGIN(cpu, func_800300AC, 0x800300ACu);
+    PSX_FN_BEGIN(cpu, func_800300AC);
 
     PSX_BLOCK(cpu, 0x800300AC, 2);
     psx_cu_insn(cpu, 0x800300AC, PSX_RM(5));  // blez a1, 0x800300F0

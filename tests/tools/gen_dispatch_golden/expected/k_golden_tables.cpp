@@ -7,10 +7,10 @@
 
 // Rows: 7 (3 entry, 4 resume).
 extern const PsxDispatchRow k_golden_dispatch[7] = {
-    {0x80011CB0u, 0x80011CB0u, 0u, 1u, &func_80011CB0},
-    {0x80011CB8u, 0x00000000u, 0u, 1u, &func_80011CB0},
-    {0x80011CC8u, 0x80011CC8u, 0u, 1u, &func_80011CB0},
-    {0x80011CD4u, 0x80011CD4u, 0u, 1u, &func_80011CB0},
+    {0x80011CB0u, 0x80011CB0u, 0u, 1u, &func_80011CB8},
+    {0x80011CB8u, 0x00000000u, 0u, 1u, &func_80011CB8},
+    {0x80011CC8u, 0x80011CC8u, 0u, 1u, &func_80011CB8},
+    {0x80011CD4u, 0x80011CD4u, 0u, 1u, &func_80011CB8},
     {0x80011D00u, 0x00000000u, 1u, 1u, &func_80011D00},
     {0x80011D40u, 0x00000000u, 2u, 1u, &func_80011D40},
     {0x80011D4Cu, 0x80011D4Cu, 2u, 1u, &func_80011D40},
@@ -26,7 +26,7 @@ extern const u16 k_golden_dispatch_index[42] = {
 
 // Code range (start, length) of every function, then (0, 0).
 extern const u32 k_golden_code_ranges[8] = {
-    0x80011CB0u, 0x30u,  // func_80011CB0
+    0x80011CB0u, 0x30u,  // func_80011CB8
     0x80011D00u, 0x20u,  // func_80011D00
     0x80011D40u, 0x10u,  // func_80011D40
     0u, 0u,

@@ -1,0 +1,37 @@
+// The execution core's one reset entry: every component of the core, in
+// the order the core depends on them, back to its start-up state.
+//
+// Call it after the memory map has been set up (memory_init or
+// memory_init_with_rom: they own RAM, ROM, scratchpad and the MMIO
+// registers) and before the first dispatch. The program's main routine,
+// the guest-function harness and the benchmarks all start the core
+// through it, so no caller keeps its own list.
+//
+// Order:
+//   1. the CPU context: zeroed, pc at the reset vector, SR with BEV set,
+//      the memory-map accessors installed (psx_cpu_init);
+//   2. cycle accounting: the clock, the batch and its limit, the service
+//      point (psx_cycles_reset_for_boot);
+//   3. the instruction cache: the switch re-read, every tag at its reset
+//      value, so no fetch hits before a refill (psx_icache_reset);
+//   4. code integrity: dirty pages, text tracking and the executed-code
+//      bitmaps (a registered reference image is kept: dirty_ram_reset_for_boot);
+//   5. the dispatch tables: the game's (psx_dispatch_tables_install(nullptr));
+//   6. the dirty-RAM dispatch, its counters and the precise-slice switch
+//      from the environment (dirty_ram_dispatch_reset,
+//      psx_precise_slice_init_from_env);
+//   7. the interpreter's load delay and refusal report (interp_reset);
+//   8. interpreted calls and re-entry (interp_calls_reset);
+//   9. the trap ledgers (traps_reset);
+//  10. the dispatch nesting: depth 0, no bail, no scheduler run, no thread
+//      return pending.
+//
+// Device resets (interrupt controller, DMA, root counters, GPU, SPU,
+// CD-ROM, serial port, MDEC) are added to psx_exec_core_reset after step 10
+// as each device lands, in the device-service order (serial port, CD-ROM,
+// DMA, root counters, interrupts, SPU); until then the stand-ins have their
+// own reset (fake_devices_reset), which the harness and benchmarks call.
+#pragma once
+#include "runtime/core/cpu_state.h"
+
+void psx_exec_core_reset(CPUState* cpu);

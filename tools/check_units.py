@@ -1,0 +1,366 @@
+#!/usr/bin/env python3
+"""Checks hand-written compiled units against their manifests and, where the
+guest text exists, against that text.
+
+For every unit:
+  * every block (PSX_BLOCK) lies inside its function's code range;
+  * every call's return address is a row of the calling function (its entry
+    or one of its resume addresses), so the dispatcher can come back to it:
+    PSX_JAL_LINK / PSX_JALR_LINK in the instruction form, PSX_CALL,
+    PSX_CALL_REG and PSX_KCALL in the behavioural form;
+  * every instruction-form event lies inside its function's range.
+
+For every unit whose manifest names its guest text (`guest_text`, a file in
+the fixture folder, loaded at `guest_load`), in the instruction form:
+  * each instruction's pc follows the one before it within its block
+    (the block's first instruction is at the block's address);
+  * each instruction word written in the source (psx_cu_load, psx_cu_store,
+    psx_cu_alu, the GTE helpers, psx_cu_syscall) equals the word at its pc;
+  * each register mask given to psx_cu_insn equals the mask the cycle step
+    takes for the word at its pc (r0 aside);
+  * each block's instruction count equals both the instructions written in
+    it and the guest text's block: from its address up to a branch or jump
+    and its delay slot, or up to the next block of the function.
+
+Behavioural-form functions (their source has no instruction events) are
+checked for blocks and call returns only.
+
+Usage: check_units.py [--fixture-dir DIR] MANIFEST...
+Prints every problem found ("<source>:<line>: <function>: <message>") and
+exits with status 1 when there is any.
+"""
+
+from __future__ import annotations
+
+import argparse
+import os
+import re
+import struct
+import sys
+from dataclasses import dataclass, field
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import gen_dispatch  # noqa: E402
+
+# ------------------------------------------------------------------ decoding
+# Register roles of the cycle step (runtime/core/mips_decode.h): bit 0 rs,
+# bit 1 rt, bit 2 rd, bit 3 r31. Loads name only rs; coprocessor
+# instructions name none.
+RS, RT, RD, R31 = 1, 2, 4, 8
+OP_ROLES = [0] * 64
+OP_ROLES[0x01] = RS
+OP_ROLES[0x03] = R31
+OP_ROLES[0x04] = OP_ROLES[0x05] = RS | RT
+OP_ROLES[0x06] = OP_ROLES[0x07] = RS
+for _op in range(0x08, 0x0F):
+    OP_ROLES[_op] = RS | RT
+OP_ROLES[0x0F] = RT
+for _op in range(0x20, 0x27):
+    OP_ROLES[_op] = RS
+for _op in (0x28, 0x29, 0x2A, 0x2B, 0x2E):
+    OP_ROLES[_op] = RS | RT
+SPECIAL_ROLES = [0] * 64
+for _fn in (0x00, 0x02, 0x03):
+    SPECIAL_ROLES[_fn] = RT | RD
+for _fn in (0x04, 0x06, 0x07):
+    SPECIAL_ROLES[_fn] = RS | RT | RD
+SPECIAL_ROLES[0x08] = SPECIAL_ROLES[0x09] = RS | RD
+SPECIAL_ROLES[0x10] = SPECIAL_ROLES[0x12] = RD
+SPECIAL_ROLES[0x11] = SPECIAL_ROLES[0x13] = RS
+for _fn in range(0x18, 0x1C):
+    SPECIAL_ROLES[_fn] = RS | RT
+for _fn in list(range(0x20, 0x28)) + [0x2A, 0x2B]:
+    SPECIAL_ROLES[_fn] = RS | RT | RD
+
+
+def step_mask(w: int) -> int:
+    """The register mask of the cycle step for instruction word w, r0 removed."""
+    op, rs, rt, rd = w >> 26, (w >> 21) & 31, (w >> 16) & 31, (w >> 11) & 31
+    roles = SPECIAL_ROLES[w & 63] if op == 0 else OP_ROLES[op]
+    if op == 1 and (rt & 0x1E) == 0x10:
+        roles |= R31
+    mask = 0
+    if roles & RS:
+        mask |= 1 << rs
+    if roles & RT:
+        mask |= 1 << rt
+    if roles & RD:
+        mask |= 1 << rd
+    if roles & R31:
+        mask |= 1 << 31
+    return mask & ~1
+
+
+def ends_block(w: int) -> bool:
+    """Branches and jumps (their delay slot still belongs to the block)."""
+    op = w >> 26
+    if op == 0:
+        return (w & 63) in (0x08, 0x09)
+    return op in (0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07)
+
+
+# ------------------------------------------------------------------ parsing
+
+@dataclass
+class Event:
+    kind: str  # "block", "insn", "word", "call"
+    line: int
+    pc: int = 0
+    count: int = 0
+    word: int | None = None
+    mask: int | None = None
+    text: str = ""
+
+
+@dataclass
+class Body:
+    name: str
+    line: int
+    events: list[Event] = field(default_factory=list)
+
+
+NUM = r"(0x[0-9A-Fa-f]+|\d+)u?"
+EVENT_RES = [
+    ("block", re.compile(r"\bPSX_BLOCK\(\s*cpu\s*,\s*" + NUM + r"\s*,\s*" + NUM + r"\s*\)")),
+    ("insn", re.compile(r"\bpsx_cu_insn\(\s*cpu\s*,\s*" + NUM + r"\s*,\s*([^;]*?)\)\s*;")),
+    ("alu", re.compile(r"\bpsx_cu_alu\(\s*cpu\s*,\s*" + NUM)),
+    ("worded", re.compile(r"\b(?:psx_cu_load|psx_cu_store|psx_cu_load_checked|psx_cu_store_checked|PSX_LOAD_CHECKED|"
+                          r"PSX_STORE_CHECKED|psx_cu_lwc2|psx_cu_swc2|psx_cu_mtc2|psx_cu_mfc2|psx_cu_cfc2|"
+                          r"psx_cu_cop2)\(\s*cpu\s*,\s*" + NUM + r"\s*,\s*" + NUM)),
+    ("syscall", re.compile(r"\bpsx_cu_syscall\(\s*cpu\s*,\s*" + NUM + r"\s*,\s*" + NUM)),
+    ("jal", re.compile(r"\bPSX_JAL_LINK\(\s*cpu\s*,\s*" + NUM + r"\s*\)")),
+    ("jalr", re.compile(r"\bPSX_JALR_LINK\(\s*cpu\s*,\s*[^,]+,\s*" + NUM + r"\s*\)")),
+    ("bcall", re.compile(r"\bPSX_(?:CALL|CALL_REG|KCALL)\(\s*cpu\s*,\s*[^,]+,\s*(?:[^,]+,\s*)?" + NUM + r"\s*\)")),
+]
+
+
+def strip_comments(text: str) -> str:
+    """Removes comments, keeping line numbers."""
+    out, i, n = [], 0, len(text)
+    while i < n:
+        if text.startswith("//", i):
+            j = text.find("\n", i)
+            i = n if j < 0 else j
+        elif text.startswith("/*", i):
+            j = text.find("*/", i + 2)
+            j = n if j < 0 else j + 2
+            out.append("\n" * text.count("\n", i, j))
+            i = j
+        elif text[i] == '"':
+            j = i + 1
+            while j < n and text[j] != '"':
+                j += 2 if text[j] == "\\" else 1
+            out.append(text[i:j + 1])
+            i = j + 1
+        else:
+            out.append(text[i])
+            i += 1
+    return "".join(out)
+
+
+def eval_mask(expr: str) -> int | None:
+    e = re.sub(r"PSX_RM\(\s*(\d+)\s*\)", lambda m: f"(1<<{int(m.group(1)) & 31})", expr.strip())
+    e = re.sub(r"(0x[0-9A-Fa-f]+|\d+)u\b", r"\1", e)
+    if not re.fullmatch(r"[0-9a-fA-Fx()<|\s]*", e) or not e.strip():
+        return None
+    try:
+        return int(eval(e, {"__builtins__": {}}, {}))  # digits, shifts and ors only
+    except Exception:
+        return None
+
+
+def parse_bodies(text: str, names: set[str]) -> dict[str, Body]:
+    clean = strip_comments(text)
+    bodies: dict[str, Body] = {}
+    head = re.compile(r"\bvoid\s+(\w+)\s*\(\s*CPUState\s*\*\s*\w+\s*\)\s*\{")
+    for m in head.finditer(clean):
+        name = m.group(1)
+        if name not in names:
+            continue
+        end = clean.find("PSX_FN_END", m.end())
+        if end < 0:
+            end = len(clean)
+        body = Body(name, clean.count("\n", 0, m.start()) + 1)
+        chunk = clean[m.end():end]
+        base_line = clean.count("\n", 0, m.end()) + 1
+        found = []
+        for kind, rx in EVENT_RES:
+            for e in rx.finditer(chunk):
+                found.append((e.start(), kind, e))
+        for pos, kind, e in sorted(found, key=lambda t: t[0]):
+            line = base_line + chunk.count("\n", 0, pos)
+            num = lambda k: int(e.group(k), 0)  # noqa: E731
+            if kind == "block":
+                body.events.append(Event("block", line, pc=num(1), count=num(2)))
+            elif kind == "insn":
+                body.events.append(Event("insn", line, pc=num(1), mask=eval_mask(e.group(2)), text=e.group(2)))
+            elif kind == "alu":
+                body.events.append(Event("word", line, word=num(1)))
+            elif kind == "worded":
+                body.events.append(Event("insn", line, pc=num(1), word=num(2)))
+            elif kind == "syscall":
+                body.events.append(Event("insn", line, pc=num(1), word=((num(2) & 0xFFFFF) << 6) | 0x0C))
+            elif kind in ("jal", "jalr"):
+                body.events.append(Event("call", line, pc=num(1) + 8, text="call"))
+            else:
+                body.events.append(Event("call", line, pc=num(1), text="call"))
+        bodies[name] = body
+    return bodies
+
+
+# ------------------------------------------------------------------ checking
+
+class Checker:
+    def __init__(self, fixture_dir: str | None):
+        self.fixture_dir = fixture_dir
+        self.problems: list[str] = []
+
+    def report(self, src: str, line: int, fn: str, msg: str) -> None:
+        self.problems.append(f"{src}:{line}: {fn}: {msg}")
+
+    def check_manifest(self, path: str) -> None:
+        try:
+            prefix, window, settings = gen_dispatch.manifest_settings([path])
+            lo, hi = window or (gen_dispatch.GAME_WINDOW_LO, gen_dispatch.GAME_WINDOW_HI)
+            units = gen_dispatch.load_units([path], lo, hi, settings)
+        except gen_dispatch.ManifestError as e:
+            for line in str(e).splitlines():
+                self.problems.append(f"{os.path.basename(path)}: {line}")
+            return
+        for unit in units:
+            self.check_unit(unit)
+
+    def guest_text(self, unit) -> bytes | None:
+        if not unit.guest_text:
+            return None
+        where = os.path.join(self.fixture_dir or ".", unit.guest_text)
+        try:
+            with open(where, "rb") as f:
+                return f.read()
+        except OSError as e:
+            self.problems.append(f"{os.path.basename(unit.path)}: guest text {where}: {e.strerror}")
+            return None
+
+    def check_unit(self, unit) -> None:
+        src_path = os.path.join(os.path.dirname(os.path.abspath(unit.path)), unit.source)
+        src = os.path.basename(src_path)
+        try:
+            with open(src_path, encoding="utf-8") as f:
+                text = f.read()
+        except OSError as e:
+            self.problems.append(f"{os.path.basename(unit.path)}: source {src_path}: {e.strerror}")
+            return
+        fns = {fn.name: fn for fn in unit.functions}
+        bodies = parse_bodies(text, set(fns))
+        image = self.guest_text(unit)
+        for name, fn in sorted(fns.items(), key=lambda kv: kv[1].start):
+            body = bodies.get(name)
+            if body is None:
+                self.problems.append(f"{src}: {name}: no function body found")
+                continue
+            self.check_function(src, fn, body, image, unit.guest_load)
+
+    def check_function(self, src, fn, body: Body, image, load) -> None:
+        rows = {fn.entry} | set(fn.resume)
+        in_range = lambda a: fn.start <= a < fn.end  # noqa: E731
+        blocks = [e for e in body.events if e.kind == "block"]
+        for b in blocks:
+            if not in_range(b.pc):
+                self.report(src, b.line, fn.name, f"block 0x{b.pc:08X} lies outside the function's range "
+                                                  f"[0x{fn.start:08X}, 0x{fn.end:08X})")
+        for e in body.events:
+            if e.kind == "call" and e.pc not in rows:
+                self.report(src, e.line, fn.name, f"the call's return address 0x{e.pc:08X} is not a row of the "
+                                                  "function (add it to the manifest's given or chosen rows)")
+            if e.kind == "insn" and not in_range(e.pc):
+                self.report(src, e.line, fn.name, f"instruction at 0x{e.pc:08X} lies outside the function's range "
+                                                  f"[0x{fn.start:08X}, 0x{fn.end:08X})")
+        if image is None:
+            return
+
+        def word_at(pc: int) -> int | None:
+            off = pc - load
+            if pc < load or off + 4 > len(image):
+                return None
+            return struct.unpack_from("<I", image, off)[0]
+
+        block_starts = {b.pc for b in blocks}
+        # Instruction events of each block, with the ALU words attached.
+        current = None
+        written: list[Event] = []
+        for e in body.events:
+            if e.kind == "block":
+                if current is not None:
+                    self.check_block(src, fn, current, written, word_at, block_starts)
+                current, written = e, []
+            elif e.kind == "insn":
+                if current is None:
+                    self.report(src, e.line, fn.name, f"instruction at 0x{e.pc:08X} before the first block")
+                    continue
+                written.append(Event("insn", e.line, pc=e.pc, word=e.word, mask=e.mask, text=e.text))
+            elif e.kind == "word" and written:
+                if written[-1].word is None:
+                    written[-1].word = e.word
+        if current is not None:
+            self.check_block(src, fn, current, written, word_at, block_starts)
+
+    def check_block(self, src, fn, block: Event, written: list[Event], word_at, block_starts) -> None:
+        # The guest text's block: up to a branch or jump and its delay slot,
+        # or up to the next block.
+        count, pc = 0, block.pc
+        while True:
+            w = word_at(pc)
+            if w is None or pc >= fn.end:
+                break
+            count += 1
+            if ends_block(w):
+                count += 1
+                break
+            pc += 4
+            if pc in block_starts:
+                break
+        if block.count != count:
+            self.report(src, block.line, fn.name, f"block 0x{block.pc:08X} is given {block.count} instructions; "
+                                                  f"the guest text's block has {count}")
+        if len(written) != block.count:
+            self.report(src, block.line, fn.name, f"block 0x{block.pc:08X} is given {block.count} instructions; "
+                                                  f"{len(written)} are written in it")
+        for i, e in enumerate(written):
+            expected = block.pc + 4 * i
+            if e.pc != expected:
+                self.report(src, e.line, fn.name, f"instruction pc 0x{e.pc:08X} where the block's next "
+                                                  f"instruction is at 0x{expected:08X}")
+                continue
+            w = word_at(e.pc)
+            if w is None:
+                self.report(src, e.line, fn.name, f"pc 0x{e.pc:08X} lies outside the guest text")
+                continue
+            if e.word is not None and e.word != w:
+                self.report(src, e.line, fn.name, f"word 0x{e.word:08X} at 0x{e.pc:08X}; the guest text has "
+                                                  f"0x{w:08X}")
+            if e.mask is None and e.text:
+                self.report(src, e.line, fn.name, f"register mask '{e.text}' at 0x{e.pc:08X} is not a constant "
+                                                  "the checker can read (use PSX_RM(n) | ...)")
+            elif e.mask is not None and (e.mask & ~1) != step_mask(w):
+                self.report(src, e.line, fn.name, f"register mask 0x{e.mask & ~1:08X} at 0x{e.pc:08X}; the "
+                                                  f"instruction 0x{w:08X} needs 0x{step_mask(w):08X}")
+
+
+def main(argv: list[str]) -> int:
+    ap = argparse.ArgumentParser(description="Check compiled units against manifests and guest text.")
+    ap.add_argument("manifests", nargs="+")
+    ap.add_argument("--fixture-dir", help="folder of the guest text files")
+    args = ap.parse_args(argv)
+    checker = Checker(args.fixture_dir)
+    for path in args.manifests:
+        checker.check_manifest(path)
+    for p in checker.problems:
+        print(f"check_units: {p}", file=sys.stderr)
+    if checker.problems:
+        return 1
+    print(f"check_units: {len(args.manifests)} manifests checked")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
