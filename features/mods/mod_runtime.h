@@ -10,3 +10,7 @@ int psx_mod_function_entry(CPUState* cpu, u32 pc);
 void psx_mod_instruction(CPUState* cpu, u32 pc, u32 insn);
 struct ModFunctionEntryContext { u32 words[8]; };
 void mod_runtime_function_entry_context_restore(const ModFunctionEntryContext* ctx);
+
+// Used by other devices; stand-in until built.
+// Per-VBlank work of the mod runtime, called from the GPU's VBlank tick.
+void mod_runtime_on_vblank();
