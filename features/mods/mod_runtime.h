@@ -26,3 +26,6 @@ u32 mod_runtime_cdda_track_start(u32 track);
 int mod_runtime_read_cdda_sector(u32 lba, u8* buffer, u32 length, u32* image_lba);
 // Used by other devices; stand-in until built.
 int psx_netplay_active();
+// Used by other devices; stand-in until built.
+// Per-VBlank work of the mod runtime, called from the GPU's VBlank tick.
+void mod_runtime_on_vblank();

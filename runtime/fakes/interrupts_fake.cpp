@@ -87,3 +87,12 @@ int g_dma_cur_ch = -1;
 u32 g_dma_cur_madr = 0;
 u32 g_dma_cur_bcr = 0;
 u32 g_dma_initiator_pc = 0;
+
+// Video timing: remembers the standard the GPU asked for.
+static int s_video_pal = 0;
+int psx_video_timing_set_pal(int pal) {
+    pal = pal ? 1 : 0;
+    if (pal == s_video_pal) return 0;
+    s_video_pal = pal;
+    return 1;
+}

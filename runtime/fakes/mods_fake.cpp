@@ -19,3 +19,4 @@ u32 mod_runtime_cdda_track_count() { return 0; }
 u32 mod_runtime_cdda_track_start(u32) { return 0; }
 int mod_runtime_read_cdda_sector(u32, u8*, u32, u32*) { return 0; }
 int psx_netplay_active() { return 0; }
+void mod_runtime_on_vblank() {}

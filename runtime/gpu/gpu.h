@@ -1,4 +1,5 @@
-// GPU register side: GP0/GP1 ports and status.
+// GPU register side: GP0/GP1 ports and status, VRAM, the display
+// description, the VBlank tick and the GPU snapshot.
 #pragma once
 #include "runtime/core/types.h"
 
@@ -8,9 +9,79 @@ void gpu_write_gp0(u32 value);
 void gpu_write_gp1(u32 value);
 // Guest address of the GP0 command's first word (0xFFFFFFFF when unknown).
 void gpu_set_gp0_source(u32 source);
+
+// Power-on and reset.
+void gpu_init();
+void gpu_reset_state(int clear_vram);
+void gpu_set_power_on_video_mode(int pal);
+// The 1024 x 512 16-bit VRAM image (row stride 1024 pixels).
+u16* gpu_get_vram();
+
+// GP0 command lengths in words (-1 polyline, 0 unknown opcode).
+int gp0_command_word_count(u8 opcode);
+int gpu_gp0_command_word_count(int opcode);
+
+// The displayed frame.
+struct GpuDisplayInfo {
+    i32 display_x, display_y;
+    i32 width, height;
+    i32 frame_height;
+    i32 top, skip;
+    i32 screen_offset_y;
+    i32 depth24;
+    i32 disabled;
+};
+void gpu_get_display_info(GpuDisplayInfo* out);
+void gpu_get_crtc_debug(int* x1, int* x2, int* y1, int* y2, int* hres1, int* hres2);
+int gpu_display_is_depth24();
+u32 gpu_depth24_rgb_limit(u32 x, u32 count);
+void gpu_depth24_upload_span_reset();
+int gpu_depth24_present_hold_tick();
+void gpu_depth24_on_savestate_loaded();
+void gpu_depth24_present_row(const GpuDisplayInfo* info, u32 row, u32* out, u32 count);
+void gpu_set_screen_kind(u32 kind);
+void gpu_display_pixel_rgb_in(const u16* image, const GpuDisplayInfo* info, u32 col, u32 row, u8* r, u8* g, u8* b);
+void gpu_display_pixel_rgb(const GpuDisplayInfo* info, u32 col, u32 row, u8* r, u8* g, u8* b);
+u32 gpu_display_pixel_argb(const GpuDisplayInfo* info, u32 col, u32 row);
+
+// VBlank tick (called by the video-timing events) and deferred present.
+void gpu_vblank_tick();
+void gpu_set_vblank_callback(void (*fn)(void));
+void gpu_vblank_arm_deferred_present();
+int gpu_vblank_present_pending();
+void gpu_vblank_clear_deferred_present();
+void gpu_vblank_release_present_flush_guard();
+void gpu_vblank_flush_present();
+void split_trace_note_draw_area();
+
+// GPU snapshot body (288 bytes) and render-pass checkpoints.
+constexpr u32 GPU_SNAPSHOT_BYTES = 288;
+u32 gpu_snapshot_bytes();
+void gpu_snapshot_write(u8* buffer);
+int gpu_snapshot_read(const u8* buffer, u32 size);
+u32 gpu_cosim_snapshot_bytes();
+void gpu_cosim_snapshot_write(u8* buffer);
+int gpu_pass_checkpoint_save();
+void gpu_pass_checkpoint_restore();
+u64 gpu_pass_state_hash();
+
+// Diagnostics: GPU commands the console tolerates without a drawing
+// meaning (GP0 1Fh and F0h-FEh, GP1 09h-0Fh and 20h-3Fh) are ignored and
+// counted here instead of ending the run.
+u64 gpu_ignored_gp0_count();
+u64 gpu_ignored_gp1_count();
+
+// Ordering-table walk of DMA channel 2 (linked-list mode): the widescreen
+// prepass and validation hooks and the rank of the node being executed.
+void gpu_ws_begin_linked_list();
+void gpu_ws_prepass_linked_list(u32 address);
+void gpu_set_gp0_linked_list_node(u32 address, int word_count);
+void gpu_ws_end_linked_list();
+void gpu_ws_restore_linked_list_rank(int rank);
+void gpu_ws_validate_linked_list_header(u32 address, u32 header);
+void gpu_ws_validate_linked_list_node(u32 address, u32 word_count);
 // Used by other devices; stand-in until built.
 void psx_ws_note_gte_project(int vertices);
-int gpu_ws_present_native_43();
 int gpu_ws_precise_nclip_enabled();
 void gpu_pgxp_rederive_enable();
 void gpu_texture_correction_set(int on);

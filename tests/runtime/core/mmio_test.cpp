@@ -13,6 +13,7 @@
 #include "runtime/devices/interrupts.h"
 #include "runtime/fakes/core_fake.h"
 #include "runtime/fakes/fake_log.h"
+#include "runtime/gpu/gpu_regs.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ protected:
         fake_pending_reset();
         fake_devices_reset();
         fake_registers_reset();
+        gpu_init();
         fake_register_set(k_sio0, k_sio0_val);
         fake_register_set(k_sio1, k_sio1_val);
         fake_register_set(k_dma, k_dma_val);
@@ -104,8 +106,8 @@ TEST_F(MmioTest, ReadRoutingByWidthAndAddress) {
         {k_tmr, 4, k_tmr_val, "timers_read", k_tmr, 0},
         {0x1F801130u, 4, 0, nullptr, 0, 1},
         {k_cd, 4, k_cd_val, nullptr, 0, 0},
-        {0x1F801814u, 4, 0x1C000000u, "gpu_read_gpustat", 0, 0},
-        {0x1F801810u, 4, 0, "gpu_read_gpuread", 0, 0},
+        {0x1F801814u, 4, 0x14800000u, nullptr, 0, 0},  // GPUSTAT after reset
+        {0x1F801810u, 4, 0, nullptr, 0, 0},            // GPUREAD latch
         {k_mdec, 4, k_mdec_val, "mdec_read", k_mdec, 0},
         {0x1F801822u, 4, 0, nullptr, 0, 1},
         {k_spu, 4, k_spu_val, "spu_read", k_spu, 0},
@@ -173,7 +175,7 @@ TEST_F(MmioTest, WriteRoutingByWidthAndAddress) {
         {k_dma, 4, 0x01020304u, "dma_write", k_dma, 0x01020304u, 0},
         {0x1F801104u, 4, 0x00000123u, "timers_write", 0x1F801104u, 0x123u, 0},
         {0x1F801802u, 4, 0x1Fu, nullptr, 0, 0, 0},
-        {0x1F801814u, 4, 0x08000001u, "gpu_write_gp1", 0x08000001u, 0, 0},
+        {0x1F801814u, 4, 0x08000001u, nullptr, 0, 0, 0},  // GP1 display mode
         {0x1F801820u, 4, 0x30000000u, "mdec_write", 0x1F801820u, 0x30000000u, 0},
         {0x1F801C02u, 4, 0x00051234u, "spu_write", 0x1F801C02u, 0x1234u, 0},
         {0x1F802000u, 4, 1, nullptr, 0, 0, 0},
@@ -358,11 +360,9 @@ TEST_F(MmioTest, IMaskTraceCountsVBlankBitChanges) {
 }
 
 TEST_F(MmioTest, Gp0WordsCarryTheirSource) {
-    mmio_write32(0x1F801810u, 0xE1000000u);
-    int s = find_call("gpu_set_gp0_source", 0x1F801810u);
-    int w = find_call("gpu_write_gp0", 0xE1000000u);
-    ASSERT_GE(s, 0);
-    ASSERT_GT(w, s);
+    mmio_write32(0x1F801810u, 0xE1000005u);
+    EXPECT_EQ(gp0_cmd_source_addr, 0x1F801810u);
+    EXPECT_EQ(mmio_read32(0x1F801814u) & 0xFu, 5u);  // the command ran
 
     // The retail shell's copy loop: the source is the packet word it copies.
     psx_bios_image = PsxBiosImage{};
@@ -374,12 +374,13 @@ TEST_F(MmioTest, Gp0WordsCarryTheirSource) {
     g_debug_last_store_pc = 0x80050B1Cu;
     fake_log_clear();
     mmio_write32(0x1F801810u, 0x28000000u);
-    EXPECT_GE(find_call("gpu_set_gp0_source", 0x100010u), 0);
+    EXPECT_EQ(gp0_cmd_source_addr, 0x100010u);
+    gpu_write_gp1(0x01000000u);
     // Once the shell code is gone, the port is the source again.
     g_psx_ram[0x50B1Cu] ^= 0xFF;
     fake_log_clear();
     mmio_write32(0x1F801810u, 0x28000000u);
-    EXPECT_GE(find_call("gpu_set_gp0_source", 0x1F801810u), 0);
+    EXPECT_EQ(gp0_cmd_source_addr, 0x1F801810u);
 }
 
 TEST_F(MmioTest, RenderPassWritesGoThroughTheWidthTheyName) {

@@ -1,0 +1,39 @@
+// The widescreen layer as the GPU's drawing path and the DMA walker see it.
+// Until widescreen is built every query answers "4:3, no site": transforms
+// leave primitives as they are, lookups find nothing, and the linked-list
+// hooks only keep the ordering-table rank. All of it lives in ws_seam.cpp.
+#pragma once
+#include "runtime/core/types.h"
+#include "runtime/gpu/gpu.h"
+
+// Mode and presentation.
+int ws_mode();                       // 0 off, 1 projection, 2 native-wide
+int gpu_ws_present_native_43();      // 1: the frame is presented at 4:3
+i32 draw_area_wide_x_margin();       // widening margin of the drawing area
+i32 ws_view_packet_shift();          // view shift of the packet being run
+void ws_nw_sync_target();
+
+// Drawing-path transforms and lookups.
+int native_wide_projective_draw();
+int ws_auto_ui_transform_part(i32* xs, i32* ys, u32 n);
+void ws_auto_ui_transform_quad(i32 xs[4], i32 ys[4]);
+int ws_auto_ui_transform_rect(i32* x, i32* y, i32* w, i32* h);
+void ws_nw_hud_shift_vertices(i32* xs, int n);
+i32 ws_nw_hud_shift(i32 x, i32 w);
+void ws_screen_transform_quad(i32 xs[4]);
+int ws_nw_radial_mask_transform(i32 xs[4], i32 ys[4]);
+void ws_nw_backdrop_stretch_quad(i32 xs[4], const i32 us[4]);
+int ws_tagged_anchor(i32* anchor);
+u32 ws_sprt_fixed_transform(i32* x, i32* y, u32 w, i32* h);
+void ws_expand_fullscreen_rect(i32* x, i32 y, i32* w, i32 h);
+int ws_tagged_world_primitive();
+int psx_ws_prim_in_backdrop();       // 1 backdrop, 2 textured edge, 0 neither
+// 1 when the four vertices are the four corners of an axis-aligned rectangle.
+int ws_axis_aligned_quad(const i32 xs[4], const i32 ys[4]);
+
+// Rank of the ordering-table node being executed (-1 outside a list); the
+// linked-list hooks of gpu.h keep it.
+extern i16 gp0_ot_rank;
+
+// Per-frame bookkeeping reset by the GPU reset.
+void ws_reset_frame_state();
