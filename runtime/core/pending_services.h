@@ -50,3 +50,9 @@ extern u32 g_dma_initiator_pc;   // guest pc of the store that started it, 0 = u
 
 // Debug server: the CPU context it is attached to (null when none).
 extern CPUState* debug_cpu_ptr;
+
+// Used by other devices; stand-in until built.
+// Memory-card read summary and data-write audit: a finished sector read, and
+// a card data byte the guest just read from the serial port.
+void card_read_summary_record(u8 slot, u8 command, u16 sector, u8 checksum, u8 data_index, const u8* sector_data);
+void card_data_writes_arm(u8 value, int state, u8 idx, u8 slot);
