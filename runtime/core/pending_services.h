@@ -57,3 +57,8 @@ void fntrace_record(CPUState* cpu, u32 pc);
 
 // Segment-miss ledger: a compiled row reached through another segment.
 void psx_segment_miss_record_kind(u32 pc, u32 canonical, u32 ra, u32 sp, u32 frame, int kind);
+// Used by other devices; stand-in until built.
+// Memory-card read summary and data-write audit: a finished sector read, and
+// a card data byte the guest just read from the serial port.
+void card_read_summary_record(u8 slot, u8 command, u16 sector, u8 checksum, u8 data_index, const u8* sector_data);
+void card_data_writes_arm(u8 value, int state, u8 idx, u8 slot);

@@ -1,10 +1,105 @@
-// Serial port SIO0 (pads and memory cards).
+// Serial port SIO0: the guest's link to the two controller ports and the
+// two memory-card slots (registers 0x1F801040-0x1F80104E). A byte written
+// to the data register shifts for 1,088 cycles, is then answered by the
+// controller (pad.h) or memory card (memcard_protocol.h) that the
+// transaction addresses, and an acknowledgement shows 170 cycles later as
+// the ACK level and, when enabled, interrupt 7.
 #pragma once
 #include "runtime/core/types.h"
 
+// Timing constants of the port.
+constexpr i32 SIO_BYTE_CYCLES = 1088;           // one byte shifting (8 x 136)
+constexpr i32 SIO_ACK_DELAY = 170;              // shift end to ACK
+constexpr i32 SIO_IMMEDIATE_ACK_DELAY = 1258;   // write to ACK on the immediate pad path
+constexpr u32 SIO_IRQ_BIT = 0x80u;              // interrupt 7 in I_STAT / I_MASK
+
+// Status bits.
+constexpr u16 SIO_STAT_TX_IDLE = 0x0001;   // shift register idle
+constexpr u16 SIO_STAT_RX_READY = 0x0002;  // a reply byte waits
+constexpr u16 SIO_STAT_TX_FREE = 0x0004;   // transmit buffer free
+constexpr u16 SIO_STAT_ACK = 0x0080;       // ACK level
+constexpr u16 SIO_STAT_IRQ = 0x0200;       // interrupt request
+constexpr u16 SIO_STAT_READY = SIO_STAT_TX_IDLE | SIO_STAT_RX_READY | SIO_STAT_TX_FREE;
+constexpr u16 SIO_STAT_RESET = SIO_STAT_TX_IDLE | SIO_STAT_TX_FREE;
+
+// Control bits with an effect.
+constexpr u16 SIO_CTRL_TX_ENABLE = 0x0001;
+constexpr u16 SIO_CTRL_SELECT = 0x0002;
+constexpr u16 SIO_CTRL_ACK = 0x0010;
+constexpr u16 SIO_CTRL_RESET = 0x0040;
+constexpr u16 SIO_CTRL_ACK_IRQ = 0x1000;
+constexpr u16 SIO_CTRL_PORT = 0x2000;
+
+// --- Reset, registers and the device service --------------------------------
+
+void sio_init();
+// Register accessors for the MMIO dispatch (full guest physical address).
 u32 sio_read(u32 phys);
 void sio_write(u32 phys, u32 value);
+// Runs the pacing walk over `cycles` (none for 0), then steps the
+// snapshot-only countdown interrupt. Every register access calls sio_tick(0).
 void sio_tick(u32 cycles);
+void sio_tick_quantum();
+// Advances the port by elapsed cycles (one flag test while the port is quiet).
 void sio_advance(u32 cycles);
+// Cycles to the next serial-port event; 0xFFFFFFFF when bit 7 of `filter`
+// (an I_MASK value) is clear or nothing is pending.
 u32 sio_cycles_to_irq(u32 filter);
+// I_MASK writes, reported by the MMIO dispatch (card hand-off recording).
 void sio_card_handoff_on_imask(u32 old_mask, u32 new_mask);
+
+// --- Queries ----------------------------------------------------------------
+
+extern i32 g_sio_timing_active;   // a shift, a waiting byte or an ACK is pending
+u16 sio_peek_stat();
+u16 sio_peek_ctrl();
+u8 sio_peek_rx_data();
+i32 sio_peek_ack_visible_reads();
+// Byte sequence number: one per byte handed to a device.
+u32 sio_get_seq();
+// 1 while the live card state or either parked card state is not idle.
+int sio_card_protocol_active();
+// 1 while presentation should wait for a memory-card transfer that keeps moving.
+int sio_hold_present_for_card();
+
+// Multitap: accepted and ignored; only the analog hint is kept for the host.
+void sio_set_multitap(int flag);
+void sio_set_multitap_port(int port);
+int sio_get_multitap();
+int sio_get_multitap_port();
+int sio_pad_on_multitap(int port);
+void sio_set_multitap_analog(int flag);
+int sio_get_multitap_analog();
+
+// Diagnostic counters.
+u64 sio_get_tx_writes();
+u64 sio_get_tx_gated();
+u16 sio_get_last_ctrl_on_tx();
+u64 sio_get_advance_called();
+u64 sio_get_advance_with_work();
+void sio_get_freeze_diag(i32* irq_pending, i32* countdown, u16* stat, u16* ctrl, int* card_active);
+// Sixteen u64 values describing the pacing state (see sio.cpp).
+struct SioPaceState {
+    u64 v[16];
+};
+void sio_get_pace_state(SioPaceState* out);
+// Card hand-off recording: kind of the last record and the number recorded.
+int sio_card_handoff_armed();
+u32 sio_card_handoff_cap();
+u32 sio_get_card_handoff_count();
+u8 sio_get_card_handoff_last_kind();
+
+// --- Snapshot section (sio_snapshot.cpp) ------------------------------------
+
+constexpr u32 SIO_SNAPSHOT_BYTES = 565;
+u32 sio_snapshot_bytes();
+// Writes the 565-byte body; a null buffer writes nothing.
+void sio_snapshot_write(u8* out);
+// 1 when the body has an accepted length and every index and state in it is
+// in range; 0 otherwise.
+int sio_snapshot_validate(const u8* data, u32 length);
+// Restores the port from a body that validates; returns 1, else changes
+// nothing and returns 0.
+int sio_snapshot_read(const u8* data, u32 length);
+// End offsets of the register, controller, card, pacing blocks and the body.
+void sio_snapshot_section_ends(u32* regs, u32* pad, u32* card, u32* pace, u32* body);

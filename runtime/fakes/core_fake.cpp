@@ -51,6 +51,10 @@ void ds_note_dma_write() { fake_log_note("ds_note_dma_write", 0, 0); }
 int fntrace_is_game_started() { return s_game_started; }
 
 int card_data_writes_check(u32, u32, int) { return 0; }
+void card_read_summary_record(u8 slot, u8, u16 sector, u8, u8, const u8*) {
+    fake_log_note("card_read_summary_record", slot, sector);
+}
+void card_data_writes_arm(u8 value, int, u8, u8 slot) { fake_log_note("card_data_writes_arm", value, slot); }
 
 u8 mod_memory[PSX_MOD_MEMORY_SIZE];
 u32 mod_memory_used = 0;

@@ -82,6 +82,7 @@ void gpu_ws_validate_linked_list_header(u32 address, u32 header);
 void gpu_ws_validate_linked_list_node(u32 address, u32 word_count);
 // Used by other devices; stand-in until built.
 void psx_ws_note_gte_project(int vertices);
+int gpu_ws_present_native_43();
 int gpu_ws_precise_nclip_enabled();
 void gpu_pgxp_rederive_enable();
 void gpu_texture_correction_set(int on);

@@ -16,8 +16,9 @@
 
 namespace {
 
+// The serial port is the real device (it logs nothing); the stand-ins after it are logged.
 bool is_device_entry(const char* fn) {
-    static const char* const k[] = {"sio", "cdrom", "dma", "timers", "vblank", "spu_service"};
+    static const char* const k[] = {"cdrom", "dma", "timers", "vblank", "spu_service"};
     for (const char* n : k)
         if (std::strcmp(fn, n) == 0) return true;
     return false;
@@ -36,11 +37,11 @@ std::vector<DeviceCall> device_calls() {
     return out;
 }
 
-// Cycles by which the serial port (the first device of every step) was advanced.
+// Cycles by which the DMA (the first logged device of every step) was advanced.
 std::vector<u32> sio_steps() {
     std::vector<u32> out;
     for (const FakeCall& c : fake_log())
-        if (std::strcmp(c.fn, "sio") == 0) out.push_back(c.a);
+        if (std::strcmp(c.fn, "dma") == 0) out.push_back(c.a);
     return out;
 }
 
@@ -52,9 +53,9 @@ size_t log_count(const char* fn) {
 }
 
 std::vector<DeviceCall> one_step(u32 k) {
-    // (The CD-ROM drive, advanced between the serial port and the DMA, is a real device
-    // and does not log.)
-    return {{"sio", k}, {"dma", k}, {"timers", k}, {"vblank", k}, {"spu_service", 0}};
+    // (The serial port and the CD-ROM drive, advanced before the DMA, are real
+    // devices and do not log.)
+    return {{"dma", k}, {"timers", k}, {"vblank", k}, {"spu_service", 0}};
 }
 
 class CyclesTest : public ::testing::Test {
@@ -151,11 +152,10 @@ struct DeadlineCase {
 
 TEST_F(CyclesTest, DeadlineIsTheNearestEventWithinTheBound) {
     const DeadlineCase cases[] = {
-        {"no_event_is_bounded", FAKE_SIO, 0, PSX_SERVICE_MAX_AHEAD},
+        {"no_event_is_bounded", FAKE_DMA, 0, PSX_SERVICE_MAX_AHEAD},
         {"far_event_is_bounded", FAKE_VBLANK, 100000, PSX_SERVICE_MAX_AHEAD},
         {"vblank", FAKE_VBLANK, 50, 50},
         {"spu_sample", FAKE_SPU, 768, 768},
-        {"sio", FAKE_SIO, 3, 3},
         {"timers", FAKE_TIMERS, 0x4000, 0x4000},
     };
     for (const DeadlineCase& c : cases) {

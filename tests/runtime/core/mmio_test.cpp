@@ -11,6 +11,7 @@
 #include "runtime/core/memory.h"
 #include "runtime/core/pending_services.h"
 #include "runtime/devices/interrupts.h"
+#include "runtime/devices/sio.h"
 #include "runtime/fakes/core_fake.h"
 #include "runtime/fakes/fake_log.h"
 #include "runtime/gpu/gpu_regs.h"
@@ -25,9 +26,10 @@ int find_call(const char* fn, u32 a) {
     return -1;
 }
 
-// Device register files of the stand-ins, seeded with recognisable values.
-constexpr u32 k_sio0 = 0x1F801040u, k_sio0_val = 0xAABBCCDDu;
-constexpr u32 k_sio1 = 0x1F801044u, k_sio1_val = 0x11223344u;
+// The serial port is the real device (data register 0xFF and status 0x0005
+// after reset); the other register files are stand-ins seeded with
+// recognisable values.
+constexpr u32 k_sio0 = 0x1F801040u, k_sio1 = 0x1F801044u;
 constexpr u32 k_dma = 0x1F8010F0u, k_dma_val = 0x87654321u;
 constexpr u32 k_tmr = 0x1F801100u, k_tmr_val = 0xAABBBEEFu;
 // The CD-ROM status register after a reset: parameter FIFO empty and not full.
@@ -47,8 +49,7 @@ protected:
         fake_devices_reset();
         fake_registers_reset();
         gpu_init();
-        fake_register_set(k_sio0, k_sio0_val);
-        fake_register_set(k_sio1, k_sio1_val);
+        sio_init();
         fake_register_set(k_dma, k_dma_val);
         fake_register_set(k_tmr, k_tmr_val);
         cdrom_init(nullptr);
@@ -98,8 +99,8 @@ TEST_F(MmioTest, ReadRoutingByWidthAndAddress) {
         {0x1F801008u, 4, 0xDEADBEEFu, nullptr, 0, 0},
         {0x1F801060u, 4, 0x00000B88u, nullptr, 0, 0},
         {0x1F801061u, 4, 0, nullptr, 0, 1},
-        {k_sio0, 4, k_sio0_val, "sio_read", k_sio0, 0},
-        {0x1F801070u, 4, 0x123u, "sio_tick", 0, 0},
+        {k_sio0, 4, 0xFFu, nullptr, 0, 0},
+        {0x1F801070u, 4, 0x123u, nullptr, 0, 0},
         {0x1F801072u, 4, 0, nullptr, 0, 1},
         {0x1F801074u, 4, 0x456u, nullptr, 0, 0},
         {k_dma, 4, k_dma_val, "dma_read", k_dma, 0},
@@ -116,9 +117,9 @@ TEST_F(MmioTest, ReadRoutingByWidthAndAddress) {
         // 16-bit
         {0x1F80100Au, 2, 0xDEADu, nullptr, 0, 0},
         {0x1F801062u, 2, 0, nullptr, 0, 0},
-        {k_sio1, 2, 0x3344u, "sio_read", k_sio1, 0},
-        {0x1F801072u, 2, 0, "sio_tick", 0, 0},
-        {0x1F801071u, 2, 0x123u, "sio_tick", 0, 0},
+        {k_sio1, 2, 0x0005u, nullptr, 0, 0},
+        {0x1F801072u, 2, 0, nullptr, 0, 0},
+        {0x1F801071u, 2, 0x123u, nullptr, 0, 0},
         {0x1F801073u, 2, 0, nullptr, 0, 1},
         {0x1F801074u, 2, 0x456u, nullptr, 0, 0},
         {0x1F8010F2u, 2, 0x8765u, "dma_read", k_dma, 0},
@@ -132,10 +133,10 @@ TEST_F(MmioTest, ReadRoutingByWidthAndAddress) {
         // 8-bit
         {0x1F80100Bu, 1, 0xDEu, nullptr, 0, 0},
         {0x1F801061u, 1, 0x0Bu, nullptr, 0, 0},
-        {0x1F801043u, 1, 0xDDu, "sio_read", k_sio0, 0},
-        {0x1F80104Du, 1, 0x00u, "sio_read", 0x1F80104Cu, 0},
+        {0x1F801043u, 1, 0xFFu, nullptr, 0, 0},
+        {0x1F80104Du, 1, 0x00u, nullptr, 0, 0},
         {0x1F801050u, 1, 0, nullptr, 0, 1},
-        {0x1F801071u, 1, 0x01u, "sio_tick", 0, 0},
+        {0x1F801071u, 1, 0x01u, nullptr, 0, 0},
         {0x1F801074u, 1, 0x56u, nullptr, 0, 0},
         {0x1F8010F3u, 1, 0x87u, "dma_read", k_dma, 0},
         {k_tmr, 1, 0, nullptr, 0, 1},
@@ -171,7 +172,7 @@ struct WriteCase {
 TEST_F(MmioTest, WriteRoutingByWidthAndAddress) {
     const WriteCase cases[] = {
         // 32-bit
-        {k_sio1, 4, 0x01020304u, "sio_write", k_sio1, 0x01020304u, 0},
+        {k_sio1, 4, 0x01020304u, nullptr, 0, 0, 0},
         {k_dma, 4, 0x01020304u, "dma_write", k_dma, 0x01020304u, 0},
         {0x1F801104u, 4, 0x00000123u, "timers_write", 0x1F801104u, 0x123u, 0},
         {0x1F801802u, 4, 0x1Fu, nullptr, 0, 0, 0},
@@ -184,7 +185,7 @@ TEST_F(MmioTest, WriteRoutingByWidthAndAddress) {
         {0x1F801826u, 4, 1, nullptr, 0, 0, 1},
         {0x1F801812u, 4, 1, nullptr, 0, 0, 1},
         // 16-bit
-        {0x1F80104Au, 2, 0xBEEFu, "sio_write", 0x1F80104Au, 0xBEEFu, 0},
+        {0x1F80104Au, 2, 0x1003u, nullptr, 0, 0, 0},
         {0x1F801104u, 2, 0x0321u, "timers_write", 0x1F801104u, 0x0321u, 0},
         {0x1F801C04u, 2, 0x7FFFu, "spu_write", 0x1F801C04u, 0x7FFFu, 0},
         {0x1F801800u, 2, 1, nullptr, 0, 0, 1},
@@ -192,13 +193,14 @@ TEST_F(MmioTest, WriteRoutingByWidthAndAddress) {
         {0x1F801814u, 2, 1, nullptr, 0, 0, 1},
         {0x1F802000u, 2, 1, nullptr, 0, 0, 1},
         // 8-bit
-        {0x1F801043u, 1, 0x66u, "sio_write", k_sio0, 0x66u, 0},
-        {0x1F80105Fu, 1, 0x77u, "sio_write", 0x1F80105Cu, 0x77u, 0},
+        {0x1F801043u, 1, 0x66u, nullptr, 0, 0, 0},
+        {0x1F80105Fu, 1, 0x77u, nullptr, 0, 0, 0},
         {0x1F801803u, 1, 0x88u, nullptr, 0, 0, 0},
         {0x1F801810u, 1, 1, nullptr, 0, 0, 1},
         {0x1F801C00u, 1, 1, nullptr, 0, 0, 1},
         {0x1F802041u, 1, 1, nullptr, 0, 0, 0},
     };
+    const u64 tx_writes = sio_get_tx_writes();
     for (const WriteCase& c : cases) {
         fake_log_clear();
         u64 openbus = g_io_openbus_writes;
@@ -212,6 +214,10 @@ TEST_F(MmioTest, WriteRoutingByWidthAndAddress) {
             }
         }
     }
+    // The serial port got its writes: the control word, and two data bytes
+    // (0x1F801043 reaches the data register, 0x1F80105F an unused one).
+    EXPECT_EQ(sio_peek_ctrl(), 0x1003u);
+    EXPECT_EQ(sio_get_tx_writes() - tx_writes, 1u);
 }
 
 struct MergeCase {
@@ -318,9 +324,6 @@ TEST_F(MmioTest, IMaskWritesMergeByWidthAndKeepElevenBits) {
         fake_log_clear();
         write(c.phys, c.width, c.value);
         EXPECT_EQ(i_mask, c.after) << std::hex << c.phys << " width " << c.width;
-        int h = find_call("sio_card_handoff_on_imask", c.before);
-        ASSERT_GE(h, 0);
-        EXPECT_EQ(fake_log()[h].b, c.after);
         int idx = 0;
         u32 count = 0;
         const ImaskTraceEntry* trace = memory_get_imask_trace(&idx, &count);
@@ -394,9 +397,16 @@ TEST_F(MmioTest, RenderPassWritesGoThroughTheWidthTheyName) {
 }
 
 TEST_F(MmioTest, IStatReadDuringARenderPassLeavesTheSerialPortAlone) {
+    // A restored serial-port state whose countdown interrupt fires at the next tick.
+    u8 body[SIO_SNAPSHOT_BYTES];
+    sio_snapshot_write(body);
+    body[521] = 1;   // countdown pending
+    body[525] = 1;   // one tick left
+    ASSERT_EQ(sio_snapshot_read(body, sizeof body), 1);
     g_psx_render_pass_active = 1;
     EXPECT_EQ(mmio_read32(0x1F801070u), 0x123u);
-    EXPECT_LT(find_call("sio_tick", 0), 0);
+    g_psx_render_pass_active = 0;
+    EXPECT_EQ(mmio_read32(0x1F801070u), 0x1A3u);   // the tick raised interrupt 7
 }
 
 TEST_F(MmioTest, EveryAccessBringsTheDevicesUpToDate) {
