@@ -10,6 +10,7 @@
 #include "runtime/core/memory.h"
 #include "runtime/core/pending_services.h"
 #include "runtime/devices/interrupts.h"
+#include "runtime/devices/mdec.h"
 #include "runtime/fakes/core_fake.h"
 #include "runtime/fakes/fake_log.h"
 
@@ -29,7 +30,7 @@ constexpr u32 k_sio1 = 0x1F801044u, k_sio1_val = 0x11223344u;
 constexpr u32 k_dma = 0x1F8010F0u, k_dma_val = 0x87654321u;
 constexpr u32 k_tmr = 0x1F801100u, k_tmr_val = 0xAABBBEEFu;
 constexpr u32 k_cd = 0x1F801801u, k_cd_val = 0x5Au;
-constexpr u32 k_mdec = 0x1F801824u, k_mdec_val = 0xCAFEF00Du;
+constexpr u32 k_mdec = 0x1F801824u, k_mdec_val = 0x8604FFFFu;  // status after start-up
 constexpr u32 k_spu = 0x1F801C00u, k_spu_val = 0x1234u;
 
 class MmioTest : public ::testing::Test {
@@ -48,7 +49,7 @@ protected:
         fake_register_set(k_dma, k_dma_val);
         fake_register_set(k_tmr, k_tmr_val);
         fake_register_set(k_cd, k_cd_val);
-        fake_register_set(k_mdec, k_mdec_val);
+        mdec_init();
         fake_register_set(k_spu, k_spu_val);
         mem_ctrl[2] = 0xDEADBEEFu;
         ram_size_reg = 0x00000B88u;
@@ -104,7 +105,7 @@ TEST_F(MmioTest, ReadRoutingByWidthAndAddress) {
         {k_cd, 4, k_cd_val, "cdrom_read", k_cd, 0},
         {0x1F801814u, 4, 0x1C000000u, "gpu_read_gpustat", 0, 0},
         {0x1F801810u, 4, 0, "gpu_read_gpuread", 0, 0},
-        {k_mdec, 4, k_mdec_val, "mdec_read", k_mdec, 0},
+        {k_mdec, 4, k_mdec_val, nullptr, 0, 0},
         {0x1F801822u, 4, 0, nullptr, 0, 1},
         {k_spu, 4, k_spu_val, "spu_read", k_spu, 0},
         {0x1F802041u, 4, 0, nullptr, 0, 0},
@@ -122,7 +123,7 @@ TEST_F(MmioTest, ReadRoutingByWidthAndAddress) {
         {0x1F801800u, 2, 0, nullptr, 0, 1},
         {0x1F801814u, 2, 0, nullptr, 0, 1},
         {0x1F801810u, 2, 0, nullptr, 0, 1},
-        {0x1F801826u, 2, 0xCAFEu, "mdec_read", k_mdec, 0},
+        {0x1F801826u, 2, 0x8604u, nullptr, 0, 0},
         {k_spu, 2, k_spu_val, "spu_read", k_spu, 0},
         {0x1F802000u, 2, 0, nullptr, 0, 1},
         // 8-bit
@@ -137,7 +138,7 @@ TEST_F(MmioTest, ReadRoutingByWidthAndAddress) {
         {k_tmr, 1, 0, nullptr, 0, 1},
         {k_cd, 1, k_cd_val, "cdrom_read", k_cd, 0},
         {0x1F801814u, 1, 0, nullptr, 0, 1},
-        {0x1F801827u, 1, 0xCAu, "mdec_read", k_mdec, 0},
+        {0x1F801827u, 1, 0x86u, nullptr, 0, 0},
         {k_spu, 1, 0, nullptr, 0, 1},
         {0x1F802041u, 1, 0, nullptr, 0, 0},
     };
@@ -172,7 +173,7 @@ TEST_F(MmioTest, WriteRoutingByWidthAndAddress) {
         {0x1F801104u, 4, 0x00000123u, "timers_write", 0x1F801104u, 0x123u, 0},
         {0x1F801802u, 4, 0x1Fu, "cdrom_write", 0x1F801802u, 0x1Fu, 0},
         {0x1F801814u, 4, 0x08000001u, "gpu_write_gp1", 0x08000001u, 0, 0},
-        {0x1F801820u, 4, 0x30000000u, "mdec_write", 0x1F801820u, 0x30000000u, 0},
+        {0x1F801820u, 4, 0x30000000u, nullptr, 0, 0, 0},
         {0x1F801C02u, 4, 0x00051234u, "spu_write", 0x1F801C02u, 0x1234u, 0},
         {0x1F802000u, 4, 1, nullptr, 0, 0, 0},
         {0x1F801062u, 4, 1, nullptr, 0, 0, 1},
@@ -222,8 +223,6 @@ struct MergeCase {
 TEST_F(MmioTest, PartialWritesMergeIntoWholeRegisters) {
     const MergeCase cases[] = {
         {0x1F801101u, 1, 0x12u, k_tmr, 0xAABB12EFu, "timers_read"},     // counter byte merge
-        {0x1F801826u, 2, 0x1111u, k_mdec, 0x1111F00Du, "mdec_read"},
-        {0x1F801825u, 1, 0x22u, k_mdec, 0xCAFE220Du, "mdec_read"},
         {0x1F8010F2u, 2, 0x4444u, k_dma, 0x44444321u, nullptr},         // DMA masked write
         {0x1F8010F1u, 1, 0x55u, k_dma, 0x87655521u, nullptr},
     };
