@@ -17,7 +17,7 @@
 namespace {
 
 bool is_device_entry(const char* fn) {
-    static const char* const k[] = {"sio", "cdrom", "dma", "timers", "vblank", "spu_service"};
+    static const char* const k[] = {"sio", "cdrom", "dma", "timers", "vblank"};
     for (const char* n : k)
         if (std::strcmp(fn, n) == 0) return true;
     return false;
@@ -52,7 +52,7 @@ size_t log_count(const char* fn) {
 }
 
 std::vector<DeviceCall> one_step(u32 k) {
-    return {{"sio", k}, {"cdrom", k}, {"dma", k}, {"timers", k}, {"vblank", k}, {"spu_service", 0}};
+    return {{"sio", k}, {"cdrom", k}, {"dma", k}, {"timers", k}, {"vblank", k}};
 }
 
 class CyclesTest : public ::testing::Test {
@@ -152,7 +152,6 @@ TEST_F(CyclesTest, DeadlineIsTheNearestEventWithinTheBound) {
         {"no_event_is_bounded", FAKE_SIO, 0, PSX_SERVICE_MAX_AHEAD},
         {"far_event_is_bounded", FAKE_VBLANK, 100000, PSX_SERVICE_MAX_AHEAD},
         {"vblank", FAKE_VBLANK, 50, 50},
-        {"spu_sample", FAKE_SPU, 768, 768},
         {"sio", FAKE_SIO, 3, 3},
         {"timers", FAKE_TIMERS, 0x4000, 0x4000},
     };

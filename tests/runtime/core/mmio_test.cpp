@@ -11,6 +11,7 @@
 #include "runtime/core/pending_services.h"
 #include "runtime/devices/interrupts.h"
 #include "runtime/devices/mdec.h"
+#include "runtime/devices/spu.h"
 #include "runtime/fakes/core_fake.h"
 #include "runtime/fakes/fake_log.h"
 
@@ -31,7 +32,7 @@ constexpr u32 k_dma = 0x1F8010F0u, k_dma_val = 0x87654321u;
 constexpr u32 k_tmr = 0x1F801100u, k_tmr_val = 0xAABBBEEFu;
 constexpr u32 k_cd = 0x1F801801u, k_cd_val = 0x5Au;
 constexpr u32 k_mdec = 0x1F801824u, k_mdec_val = 0x8604FFFFu;  // status after start-up
-constexpr u32 k_spu = 0x1F801C00u, k_spu_val = 0x1234u;
+constexpr u32 k_spu = 0x1F801C00u, k_spu_val = 0x1234u;  // voice 0 volume, fixed mode
 
 class MmioTest : public ::testing::Test {
 protected:
@@ -50,7 +51,8 @@ protected:
         fake_register_set(k_tmr, k_tmr_val);
         fake_register_set(k_cd, k_cd_val);
         mdec_init();
-        fake_register_set(k_spu, k_spu_val);
+        spu_init();
+        spu_write(k_spu, static_cast<u16>(k_spu_val));
         mem_ctrl[2] = 0xDEADBEEFu;
         ram_size_reg = 0x00000B88u;
         i_stat = 0x00000123u;
@@ -107,7 +109,7 @@ TEST_F(MmioTest, ReadRoutingByWidthAndAddress) {
         {0x1F801810u, 4, 0, "gpu_read_gpuread", 0, 0},
         {k_mdec, 4, k_mdec_val, nullptr, 0, 0},
         {0x1F801822u, 4, 0, nullptr, 0, 1},
-        {k_spu, 4, k_spu_val, "spu_read", k_spu, 0},
+        {k_spu, 4, k_spu_val, nullptr, 0, 0},
         {0x1F802041u, 4, 0, nullptr, 0, 0},
         {0x1F803000u, 4, 0, nullptr, 0, 1},
         // 16-bit
@@ -124,7 +126,7 @@ TEST_F(MmioTest, ReadRoutingByWidthAndAddress) {
         {0x1F801814u, 2, 0, nullptr, 0, 1},
         {0x1F801810u, 2, 0, nullptr, 0, 1},
         {0x1F801826u, 2, 0x8604u, nullptr, 0, 0},
-        {k_spu, 2, k_spu_val, "spu_read", k_spu, 0},
+        {k_spu, 2, k_spu_val, nullptr, 0, 0},
         {0x1F802000u, 2, 0, nullptr, 0, 1},
         // 8-bit
         {0x1F80100Bu, 1, 0xDEu, nullptr, 0, 0},
@@ -174,7 +176,7 @@ TEST_F(MmioTest, WriteRoutingByWidthAndAddress) {
         {0x1F801802u, 4, 0x1Fu, "cdrom_write", 0x1F801802u, 0x1Fu, 0},
         {0x1F801814u, 4, 0x08000001u, "gpu_write_gp1", 0x08000001u, 0, 0},
         {0x1F801820u, 4, 0x30000000u, nullptr, 0, 0, 0},
-        {0x1F801C02u, 4, 0x00051234u, "spu_write", 0x1F801C02u, 0x1234u, 0},
+        {0x1F801C02u, 4, 0x00051234u, nullptr, 0, 0, 0},
         {0x1F802000u, 4, 1, nullptr, 0, 0, 0},
         {0x1F801062u, 4, 1, nullptr, 0, 0, 1},
         {0x1F801071u, 4, 1, nullptr, 0, 0, 1},
@@ -183,7 +185,7 @@ TEST_F(MmioTest, WriteRoutingByWidthAndAddress) {
         // 16-bit
         {0x1F80104Au, 2, 0xBEEFu, "sio_write", 0x1F80104Au, 0xBEEFu, 0},
         {0x1F801104u, 2, 0x0321u, "timers_write", 0x1F801104u, 0x0321u, 0},
-        {0x1F801C04u, 2, 0x7FFFu, "spu_write", 0x1F801C04u, 0x7FFFu, 0},
+        {0x1F801C04u, 2, 0x7FFFu, nullptr, 0, 0, 0},
         {0x1F801800u, 2, 1, nullptr, 0, 0, 1},
         {0x1F801810u, 2, 1, nullptr, 0, 0, 1},
         {0x1F801814u, 2, 1, nullptr, 0, 0, 1},
