@@ -18,7 +18,7 @@ namespace {
 
 // The serial port is the real device (it logs nothing); the stand-ins after it are logged.
 bool is_device_entry(const char* fn) {
-    static const char* const k[] = {"cdrom", "dma", "timers", "vblank", "spu_service"};
+    static const char* const k[] = {"dma", "timers", "vblank"};
     for (const char* n : k)
         if (std::strcmp(fn, n) == 0) return true;
     return false;
@@ -53,9 +53,9 @@ size_t log_count(const char* fn) {
 }
 
 std::vector<DeviceCall> one_step(u32 k) {
-    // (The serial port and the CD-ROM drive, advanced before the DMA, are real
-    // devices and do not log.)
-    return {{"dma", k}, {"timers", k}, {"vblank", k}, {"spu_service", 0}};
+    // (The serial port, the CD-ROM drive and the SPU are real devices and do
+    // not log.)
+    return {{"dma", k}, {"timers", k}, {"vblank", k}};
 }
 
 class CyclesTest : public ::testing::Test {
@@ -155,7 +155,7 @@ TEST_F(CyclesTest, DeadlineIsTheNearestEventWithinTheBound) {
         {"no_event_is_bounded", FAKE_DMA, 0, PSX_SERVICE_MAX_AHEAD},
         {"far_event_is_bounded", FAKE_VBLANK, 100000, PSX_SERVICE_MAX_AHEAD},
         {"vblank", FAKE_VBLANK, 50, 50},
-        {"spu_sample", FAKE_SPU, 768, 768},
+        {"dma", FAKE_DMA, 3, 3},
         {"timers", FAKE_TIMERS, 0x4000, 0x4000},
     };
     for (const DeadlineCase& c : cases) {

@@ -11,7 +11,9 @@
 #include "runtime/core/memory.h"
 #include "runtime/core/pending_services.h"
 #include "runtime/devices/interrupts.h"
+#include "runtime/devices/mdec.h"
 #include "runtime/devices/sio.h"
+#include "runtime/devices/spu.h"
 #include "runtime/fakes/core_fake.h"
 #include "runtime/fakes/fake_log.h"
 #include "runtime/gpu/gpu_regs.h"
@@ -34,8 +36,8 @@ constexpr u32 k_dma = 0x1F8010F0u, k_dma_val = 0x87654321u;
 constexpr u32 k_tmr = 0x1F801100u, k_tmr_val = 0xAABBBEEFu;
 // The CD-ROM status register after a reset: parameter FIFO empty and not full.
 constexpr u32 k_cd = 0x1F801800u, k_cd_val = 0x18u;
-constexpr u32 k_mdec = 0x1F801824u, k_mdec_val = 0xCAFEF00Du;
-constexpr u32 k_spu = 0x1F801C00u, k_spu_val = 0x1234u;
+constexpr u32 k_mdec = 0x1F801824u, k_mdec_val = 0x8604FFFFu;  // status after start-up
+constexpr u32 k_spu = 0x1F801C00u, k_spu_val = 0x1234u;  // voice 0 volume, fixed mode
 
 class MmioTest : public ::testing::Test {
 protected:
@@ -53,8 +55,9 @@ protected:
         fake_register_set(k_dma, k_dma_val);
         fake_register_set(k_tmr, k_tmr_val);
         cdrom_init(nullptr);
-        fake_register_set(k_mdec, k_mdec_val);
-        fake_register_set(k_spu, k_spu_val);
+        mdec_init();
+        spu_init();
+        spu_write(k_spu, static_cast<u16>(k_spu_val));
         mem_ctrl[2] = 0xDEADBEEFu;
         ram_size_reg = 0x00000B88u;
         i_stat = 0x00000123u;
@@ -109,9 +112,9 @@ TEST_F(MmioTest, ReadRoutingByWidthAndAddress) {
         {k_cd, 4, k_cd_val, nullptr, 0, 0},
         {0x1F801814u, 4, 0x14800000u, nullptr, 0, 0},  // GPUSTAT after reset
         {0x1F801810u, 4, 0, nullptr, 0, 0},            // GPUREAD latch
-        {k_mdec, 4, k_mdec_val, "mdec_read", k_mdec, 0},
+        {k_mdec, 4, k_mdec_val, nullptr, 0, 0},
         {0x1F801822u, 4, 0, nullptr, 0, 1},
-        {k_spu, 4, k_spu_val, "spu_read", k_spu, 0},
+        {k_spu, 4, k_spu_val, nullptr, 0, 0},
         {0x1F802041u, 4, 0, nullptr, 0, 0},
         {0x1F803000u, 4, 0, nullptr, 0, 1},
         // 16-bit
@@ -127,8 +130,8 @@ TEST_F(MmioTest, ReadRoutingByWidthAndAddress) {
         {0x1F801800u, 2, 0, nullptr, 0, 1},
         {0x1F801814u, 2, 0, nullptr, 0, 1},
         {0x1F801810u, 2, 0, nullptr, 0, 1},
-        {0x1F801826u, 2, 0xCAFEu, "mdec_read", k_mdec, 0},
-        {k_spu, 2, k_spu_val, "spu_read", k_spu, 0},
+        {0x1F801826u, 2, 0x8604u, nullptr, 0, 0},
+        {k_spu, 2, k_spu_val, nullptr, 0, 0},
         {0x1F802000u, 2, 0, nullptr, 0, 1},
         // 8-bit
         {0x1F80100Bu, 1, 0xDEu, nullptr, 0, 0},
@@ -142,7 +145,7 @@ TEST_F(MmioTest, ReadRoutingByWidthAndAddress) {
         {k_tmr, 1, 0, nullptr, 0, 1},
         {k_cd, 1, k_cd_val, nullptr, 0, 0},
         {0x1F801814u, 1, 0, nullptr, 0, 1},
-        {0x1F801827u, 1, 0xCAu, "mdec_read", k_mdec, 0},
+        {0x1F801827u, 1, 0x86u, nullptr, 0, 0},
         {k_spu, 1, 0, nullptr, 0, 1},
         {0x1F802041u, 1, 0, nullptr, 0, 0},
     };
@@ -177,8 +180,8 @@ TEST_F(MmioTest, WriteRoutingByWidthAndAddress) {
         {0x1F801104u, 4, 0x00000123u, "timers_write", 0x1F801104u, 0x123u, 0},
         {0x1F801802u, 4, 0x1Fu, nullptr, 0, 0, 0},
         {0x1F801814u, 4, 0x08000001u, nullptr, 0, 0, 0},  // GP1 display mode
-        {0x1F801820u, 4, 0x30000000u, "mdec_write", 0x1F801820u, 0x30000000u, 0},
-        {0x1F801C02u, 4, 0x00051234u, "spu_write", 0x1F801C02u, 0x1234u, 0},
+        {0x1F801820u, 4, 0x30000000u, nullptr, 0, 0, 0},
+        {0x1F801C02u, 4, 0x00051234u, nullptr, 0, 0, 0},
         {0x1F802000u, 4, 1, nullptr, 0, 0, 0},
         {0x1F801062u, 4, 1, nullptr, 0, 0, 1},
         {0x1F801071u, 4, 1, nullptr, 0, 0, 1},
@@ -187,7 +190,7 @@ TEST_F(MmioTest, WriteRoutingByWidthAndAddress) {
         // 16-bit
         {0x1F80104Au, 2, 0x1003u, nullptr, 0, 0, 0},
         {0x1F801104u, 2, 0x0321u, "timers_write", 0x1F801104u, 0x0321u, 0},
-        {0x1F801C04u, 2, 0x7FFFu, "spu_write", 0x1F801C04u, 0x7FFFu, 0},
+        {0x1F801C04u, 2, 0x7FFFu, nullptr, 0, 0, 0},
         {0x1F801800u, 2, 1, nullptr, 0, 0, 1},
         {0x1F801810u, 2, 1, nullptr, 0, 0, 1},
         {0x1F801814u, 2, 1, nullptr, 0, 0, 1},
@@ -232,8 +235,6 @@ struct MergeCase {
 TEST_F(MmioTest, PartialWritesMergeIntoWholeRegisters) {
     const MergeCase cases[] = {
         {0x1F801101u, 1, 0x12u, k_tmr, 0xAABB12EFu, "timers_read"},     // counter byte merge
-        {0x1F801826u, 2, 0x1111u, k_mdec, 0x1111F00Du, "mdec_read"},
-        {0x1F801825u, 1, 0x22u, k_mdec, 0xCAFE220Du, "mdec_read"},
         {0x1F8010F2u, 2, 0x4444u, k_dma, 0x44444321u, nullptr},         // DMA masked write
         {0x1F8010F1u, 1, 0x55u, k_dma, 0x87655521u, nullptr},
     };

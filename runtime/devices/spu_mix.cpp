@@ -1,0 +1,368 @@
+// SPU sample generation: lazy catch-up to the guest clock, ADPCM block
+// decode, Gaussian interpolation, ADSR envelopes and volume sweeps, noise,
+// CD input, capture buffers and the final mix into the output ring.
+#include <cstring>
+
+#include "runtime/core/cycles.h"
+#include "runtime/devices/spu_internal.h"
+
+namespace spu_detail {
+u64 s_clock = 0;
+u8 s_clock_valid = 0;
+}  // namespace spu_detail
+
+using namespace spu_detail;
+
+namespace {
+
+constexpr u32 k_batch_frames = 2048;
+constexpr i32 k_adpcm_filter[5][2] = {{0, 0}, {60, 0}, {115, -52}, {98, -55}, {122, -60}};
+// Shift 0, filter 0, loop-end flag without repeat: 28 samples of silence, then the voice ends.
+constexpr u8 k_silent_block[16] = {0x00, 0x01};
+constexpr int k_rate_frozen = 127;
+constexpr int k_release_frozen = 124;
+constexpr int k_rate_never_frozen = -1;
+constexpr u32 k_capture_right = 0x400, k_capture_voice1 = 0x800, k_capture_voice3 = 0xC00;
+
+}  // namespace
+
+static u8 s_catching_up = 0;
+static i16 s_block[k_batch_frames * 2];
+static u64 s_render_frames = 0;
+static u64 s_nonzero_frames = 0;
+static i32 s_last_peak = 0;
+static i32 s_peak = 0;
+
+static inline i32 clamp16(i32 v) { return v < -0x8000 ? -0x8000 : (v > 0x7FFF ? 0x7FFF : v); }
+static inline i32 clamp16_64(i64 v) { return static_cast<i32>(v < -0x8000 ? -0x8000 : (v > 0x7FFF ? 0x7FFF : v)); }
+static inline i32 clamp_level(i32 v) { return v < 0 ? 0 : (v > 0x7FFF ? 0x7FFF : v); }
+
+// --- Envelopes -------------------------------------------------------------------
+
+// One sample of the envelope rate rule for rate r. Returns 1 and the step
+// when the counter completes this sample.
+static inline int env_tick(i32* counter, int r, bool decreasing, bool exponential, i32 level, int frozen, i32* step_out) {
+    if (r == frozen) return 0;
+    i32 step = decreasing ? (r & 3) - 8 : 7 - (r & 3);
+    if (r < 44) step *= 1 << (11 - (r >> 2));
+    u32 inc = r < 48 ? 0x8000u : 0x8000u >> ((r >> 2) - 11);
+    if (exponential) {
+        if (decreasing) {
+            step = (step * level) >> 15;
+        } else if (level >= 0x6000) {
+            if (r < 40) {
+                step >>= 2;
+            } else if (r < 44) {
+                step >>= 1;
+                inc = 0x4000;
+            } else {
+                inc >>= 2;
+            }
+        }
+    }
+    if (inc == 0) inc = 1;
+    u32 c = static_cast<u32>(*counter) + inc;
+    if (c & 0x8000u) {
+        *counter = 0;
+        *step_out = step;
+        return 1;
+    }
+    *counter = static_cast<i32>(c);
+    return 0;
+}
+
+void spu_detail::sweep_env_step(SweepEnv* e, u16 reg) {
+    if (!(reg & 0x8000)) return;
+    const int r = reg & 0x7F;
+    const bool negative = reg & 0x1000;
+    i32 level = clamp_level(negative ? -static_cast<i32>(e->level) : e->level);
+    i32 step;
+    if (!env_tick(&e->counter, r, reg & 0x2000, reg & 0x4000, level, k_rate_frozen, &step)) return;
+    level = clamp_level(level + step);
+    e->level = static_cast<i16>(negative ? -level : level);
+}
+
+static void adsr_tick(SpuVoice& v, u16 adsr1, u16 adsr2) {
+    i32 step;
+    i32 level = v.env;
+    switch (v.env_phase) {
+    case SPU_ENV_ATTACK:
+        if (level != 0x7FFF) {
+            const int r = (adsr1 >> 8) & 0x7F;
+            if (env_tick(&v.env_counter, r, false, adsr1 & 0x8000, level, k_rate_frozen, &step)) {
+                level += step;
+                v.env = static_cast<i16>(level > 0x7FFF ? 0x7FFF : level);
+            }
+            return;
+        }
+        v.env_phase = SPU_ENV_DECAY;
+        [[fallthrough]];
+    case SPU_ENV_DECAY: {
+        const int r = ((adsr1 >> 4) & 0xF) * 4;
+        if (env_tick(&v.env_counter, r, true, true, level, k_rate_never_frozen, &step)) {
+            level += step;
+            if (level < 0) level = 0;
+            v.env = static_cast<i16>(level);
+            if (level < ((adsr1 & 0xF) + 1) * 0x800) v.env_phase = SPU_ENV_SUSTAIN;
+        }
+        return;
+    }
+    case SPU_ENV_SUSTAIN: {
+        const int r = (adsr2 >> 6) & 0x7F;
+        if (env_tick(&v.env_counter, r, adsr2 & 0x4000, adsr2 & 0x8000, level, k_rate_frozen, &step))
+            v.env = static_cast<i16>(clamp_level(level + step));
+        return;
+    }
+    default: {
+        const int r = (adsr2 & 0x1F) * 4;
+        if (env_tick(&v.env_counter, r, true, adsr2 & 0x20, level, k_release_frozen, &step)) {
+            level += step;
+            v.env = static_cast<i16>(level < 0 ? 0 : level);
+        }
+        return;
+    }
+    }
+}
+
+// --- Voices ------------------------------------------------------------------------
+
+static void fetch_block(u32 vi, SpuVoice& v) {
+    const bool hw = vi < SPU_HW_VOICES;
+    u32 addr;
+    if (v.flags & 1) {
+        addr = v.repeat_addr & SPU_RAM_MASK;
+        if (v.flags & 2) {
+            spu_log_event(SPU_EV_END_LOOP, vi, v.repeat_addr);
+        } else {
+            spu_log_event(SPU_EV_END_STOP, vi, addr);
+            v.env_phase = SPU_ENV_RELEASE;
+            v.env_counter = 0;
+            v.env = 0;
+        }
+    } else {
+        addr = v.cur_addr & SPU_RAM_MASK;
+    }
+    if (addr > 0x7FFF0) addr = 0;
+    const u8* src = k_silent_block;  // sample banks are not registered: they play the silent block
+    if (v.bank == 0) {
+        spu_irq_check(addr, addr + 15);
+        src = spu_ram + addr;
+    }
+    v.hs[0] = v.hs[28];
+    v.hs[1] = v.hs[29];
+    v.hs[2] = v.hs[30];
+    const u8 header = src[0];
+    int shift = header & 0xF;
+    if (shift > 12) shift = 12;
+    const int filter = header > 0x4F ? 0 : header >> 4;
+    const i32 f0 = k_adpcm_filter[filter][0], f1 = k_adpcm_filter[filter][1];
+    i32 s1 = v.adpcm_s1, s2 = v.adpcm_s2;
+    i16* out = v.hs + 3;
+    for (int i = 0; i < 14; ++i) {
+        const u8 byte = src[2 + i];
+        for (int n = 0; n < 2; ++n) {
+            const int nib = n ? byte >> 4 : byte & 0xF;
+            const i32 t = (((nib ^ 8) - 8) * 4096) >> shift;
+            const i32 s = clamp16(t + ((f0 * s1 + f1 * s2 + 32) >> 6));
+            s2 = s1;
+            s1 = s;
+            *out++ = static_cast<i16>(s);
+        }
+    }
+    v.adpcm_s1 = static_cast<i16>(s1);
+    v.adpcm_s2 = static_cast<i16>(s2);
+    const u8 flags = src[1];
+    if (flags & 4) {
+        v.repeat_addr = addr;
+        if (hw) spu_regs[vi * 8 + SPU_V_REPEAT] = static_cast<u16>(addr >> 3);
+    }
+    v.flags = flags;
+    v.sample_idx = 0;
+    v.cur_addr = (addr + 16) & SPU_RAM_MASK;
+    if (hw && (flags & 1)) endx_latch |= 1u << vi;
+}
+
+// One sample of an active voice: its output before the volumes.
+static inline i32 voice_sample(u32 vi, SpuVoice& v, const u16* regs, bool noise) {
+    if (v.sample_idx >= 28) fetch_block(vi, v);
+    i32 x;
+    if (noise) {
+        x = static_cast<i16>(noise_lfsr);
+    } else {
+        const i16* s = v.hs + v.sample_idx;  // s[-3], s[-2], s[-1], s[0]
+        const int i = (v.phase >> 4) & 0xFF;
+        x = (spu_gauss_table[255 - i] * s[0] + spu_gauss_table[511 - i] * s[1] + spu_gauss_table[256 + i] * s[2] +
+             spu_gauss_table[i] * s[3]) >> 15;
+    }
+    const i32 out = clamp16((x * v.env) >> 15);
+    adsr_tick(v, regs[SPU_V_ADSR1], regs[SPU_V_ADSR2]);
+    if (v.env_phase == SPU_ENV_RELEASE && v.env == 0) v.active = 0;
+    v.phase += regs[SPU_V_PITCH] & 0x3FFF;
+    while (v.phase >= 0x1000 && v.sample_idx < 28) {
+        v.phase -= 0x1000;
+        ++v.sample_idx;
+    }
+    return out;
+}
+
+// --- Batches ------------------------------------------------------------------------
+
+static inline void capture_write(u32 offset, i32 value) {
+    const u32 a = (capture_pos + offset) & SPU_RAM_MASK;
+    spu_irq_check(a, a + 1);
+    spu_ram_write16(a, static_cast<u16>(value));
+}
+
+static inline void noise_step(u16 ctrl) {
+    noise_timer -= ((ctrl >> 8) & 3) + 4;
+    if (noise_timer >= 0) return;
+    const u16 l = noise_lfsr;
+    const u16 bit = static_cast<u16>(1 ^ (l >> 15) ^ ((l >> 12) & 1) ^ ((l >> 11) & 1) ^ ((l >> 10) & 1));
+    noise_lfsr = static_cast<u16>((l << 1) | (bit & 1));
+    const i32 period = 0x20000 >> ((ctrl >> 10) & 0xF);
+    noise_timer += period;
+    if (noise_timer < 0) noise_timer += period;
+}
+
+// Renders n frames (at most one batch) into s_block.
+static void render_batch(u32 n) {
+    const u16 ctrl = spu_regs[SPU_R_CTRL];
+    const bool enabled = ctrl & SPU_CTRL_ENABLE;
+    const u32 eon = spu_regs[SPU_R_EON_LO] | static_cast<u32>(spu_regs[SPU_R_EON_HI]) << 16;
+    const u32 non = spu_regs[SPU_R_NON_LO] | static_cast<u32>(spu_regs[SPU_R_NON_HI]) << 16;
+    const i32 cd_vol_l = static_cast<i16>(spu_regs[SPU_R_CD_VOL_L]);
+    const i32 cd_vol_r = static_cast<i16>(spu_regs[SPU_R_CD_VOL_R]);
+    const bool cd_on = ctrl & SPU_CTRL_CD_ENABLE;
+    const bool cd_reverb = ctrl & SPU_CTRL_CD_REVERB;
+    const u32 set = private_enabled ? SPU_ALL_VOICES : SPU_HW_VOICES;
+    bool any_active = false;
+    if (enabled)
+        for (u32 v = 0; v < set && !any_active; ++v) any_active = voices[v].active != 0;
+    i32 batch_peak = 0;
+    for (u32 f = 0; f < n; ++f) {
+        const i32 main_l = spu_effective_volume(spu_regs[SPU_R_MAIN_VOL_L], sweep_main_env[0]);
+        const i32 main_r = spu_effective_volume(spu_regs[SPU_R_MAIN_VOL_R], sweep_main_env[1]);
+        if (!enabled) {
+            s_block[2 * f] = s_block[2 * f + 1] = 0;
+            continue;
+        }
+        sweep_env_step(&sweep_main_env[0], spu_regs[SPU_R_MAIN_VOL_L]);
+        sweep_env_step(&sweep_main_env[1], spu_regs[SPU_R_MAIN_VOL_R]);
+        i32 dry_l = 0, dry_r = 0, rev_l = 0, rev_r = 0, out1 = 0, out3 = 0;
+        if (any_active) {
+            for (u32 v = 0; v < set; ++v) {
+                const u16* regs = spu_voice_regs(v);
+                sweep_env_step(&sweep_voice_env[v][0], regs[SPU_V_VOL_L]);
+                sweep_env_step(&sweep_voice_env[v][1], regs[SPU_V_VOL_R]);
+            }
+            for (u32 v = 0; v < set; ++v) {
+                SpuVoice& vc = voices[v];
+                if (!vc.active) continue;
+                const u16* regs = spu_voice_regs(v);
+                const bool hw = v < SPU_HW_VOICES;
+                const bool noise = hw ? (non >> v) & 1 : private_modes[v - SPU_HW_VOICES] & 1;
+                const i32 o = voice_sample(v, vc, regs, noise);
+                if (v == 1) out1 = o;
+                if (v == 3) out3 = o;
+                if (!o) continue;
+                const i32 l = (spu_effective_volume(regs[SPU_V_VOL_L], sweep_voice_env[v][0]) * o) >> 15;
+                const i32 r = (spu_effective_volume(regs[SPU_V_VOL_R], sweep_voice_env[v][1]) * o) >> 15;
+                dry_l += l;
+                dry_r += r;
+                const bool to_reverb = hw ? (eon >> v) & 1 : (private_modes[v - SPU_HW_VOICES] >> 1) & 1;
+                if (to_reverb) {
+                    rev_l += l;
+                    rev_r += r;
+                }
+            }
+        }
+        i16 cd_l, cd_r;
+        spu_cd_audio_take(&cd_l, &cd_r, cd_on);
+        if (cd_on) {
+            const i32 l = (cd_l * cd_vol_l) >> 15, r = (cd_r * cd_vol_r) >> 15;
+            dry_l += l;
+            dry_r += r;
+            if (cd_reverb) {
+                rev_l += l;
+                rev_r += r;
+            }
+        }
+        capture_write(0, cd_l);
+        capture_write(k_capture_right, cd_r);
+        capture_write(k_capture_voice1, out1);
+        capture_write(k_capture_voice3, out3);
+        capture_pos = (capture_pos + 2) & 0x3FF;
+        noise_step(ctrl);
+        // Reverb at half rate: a pair's inputs are averaged, its output interpolated.
+        i32 rout_l, rout_r;
+        if (rev_phase == 0) {
+            rev_in_hold_l = rev_l;
+            rev_in_hold_r = rev_r;
+            rev_phase = 1;
+            rout_l = rev_out_l;
+            rout_r = rev_out_r;
+        } else {
+            const i32 in_l = clamp16_64((static_cast<i64>(rev_l) + rev_in_hold_l) >> 1);
+            const i32 in_r = clamp16_64((static_cast<i64>(rev_r) + rev_in_hold_r) >> 1);
+            const i32 old_l = rev_out_l, old_r = rev_out_r;
+            reverb_step(in_l, in_r, ctrl & SPU_CTRL_REVERB);
+            rev_phase = 0;
+            rout_l = static_cast<i32>((static_cast<i64>(old_l) + rev_out_l) >> 1);
+            rout_r = static_cast<i32>((static_cast<i64>(old_r) + rev_out_r) >> 1);
+        }
+        const i32 sl = clamp16_64(static_cast<i64>(rout_l) + dry_l);
+        const i32 sr = clamp16_64(static_cast<i64>(rout_r) + dry_r);
+        i32 ol = (sl * main_l) >> 15, or_ = (sr * main_r) >> 15;
+        if (ol > 0x7FFF) ol = 0x7FFF;
+        if (or_ > 0x7FFF) or_ = 0x7FFF;
+        s_block[2 * f] = static_cast<i16>(ol);
+        s_block[2 * f + 1] = static_cast<i16>(or_);
+        const i32 al = ol < 0 ? -ol : ol, ar = or_ < 0 ? -or_ : or_;
+        const i32 mag = al > ar ? al : ar;
+        if (mag) ++s_nonzero_frames;
+        if (mag > batch_peak) batch_peak = mag;
+    }
+    s_last_peak = batch_peak;
+    s_render_frames += n;
+    if (batch_peak > s_peak) s_peak = batch_peak;
+}
+
+void spu_catch_up() {
+    const u64 now = psx_get_cycle_count();
+    if (!s_clock_valid) {
+        s_clock = now;
+        s_clock_valid = 1;
+    }
+    if (now < s_clock) {
+        s_clock = now;
+        return;
+    }
+    const u64 elapsed = now - s_clock;
+    if (elapsed < SPU_CYCLES_PER_SAMPLE || s_catching_up) return;
+    u64 n = elapsed / SPU_CYCLES_PER_SAMPLE;
+    s_clock += n * SPU_CYCLES_PER_SAMPLE;
+    s_catching_up = 1;
+    const bool suppressed = spu_output_gate_closed() != 0;
+    while (n) {
+        const u32 b = n < k_batch_frames ? static_cast<u32>(n) : k_batch_frames;
+        render_batch(b);
+        if (!suppressed) spu_output_push(s_block, b);
+        n -= b;
+    }
+    s_catching_up = 0;
+}
+
+void spu_detail::spu_mix_reset() {
+    s_clock = 0;
+    s_clock_valid = 0;
+    s_catching_up = 0;
+    s_render_frames = s_nonzero_frames = 0;
+    s_last_peak = s_peak = 0;
+}
+
+void spu_detail::spu_mix_debug_fill(SpuDebugInfo* out) {
+    out->render_frames = s_render_frames;
+    out->nonzero_frames = s_nonzero_frames;
+    out->last_peak = s_last_peak;
+    out->peak = s_peak;
+}
