@@ -21,3 +21,8 @@ u32 crash_trace_dispatch_ring_get(u16 index);
 void psx_crash_trace_dump(const char* reason, ...);
 void event_ring_record(u16 kind, u8 sub);
 void event_ring_record_aux(u16 kind, u8 device, u32 value);
+// Used by other devices; stand-in until built.
+// Device trace: (line, source) of every raised interrupt.
+void device_trace_note(int line, int source);
+// GPU timeline ring: kind 4 linked-list start (address), 5 its end (nodes, words).
+void gpu_timeline_note(int kind, u32 a, u32 b);

@@ -15,3 +15,10 @@ void overlay_loader_shadow_scheduler_escape_fixup();
 // Set while a native overlay runs; called before every hooked guest store.
 extern void (*g_overlay_flush_pending_cycles)();
 extern int g_call_unit_depth;
+// Used by other devices; stand-in until built.
+// Repairs shadow state after an exception escape (runs that began at or
+// after that exception's epoch).
+void overlay_loader_shadow_escape_fixup(u64 epoch);
+// The RAM range a CD-ROM transfer is about to overwrite, and what it wrote.
+void overlay_capture_before_dma(u32 ram_offset, u32 bytes);
+void overlay_capture_on_dma(u32 ram_offset, u32 bytes, const u8* data);

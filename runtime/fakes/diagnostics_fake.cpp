@@ -59,3 +59,5 @@ void event_ring_record_aux(u16, u8, u32) {}
 
 // The CPU the debug server is attached to (none).
 CPUState* debug_cpu_ptr = nullptr;
+void device_trace_note(int, int) {}
+void gpu_timeline_note(int, u32, u32) {}

@@ -17,3 +17,6 @@ void overlay_loader_active_write_check(u32, u32) {}
 void overlay_loader_resync_validation_after_restore() {}
 int overlay_loader_shadow_native_thread_switch_bail() { return 0; }
 void overlay_loader_shadow_scheduler_escape_fixup() {}
+void overlay_loader_shadow_escape_fixup(u64) {}
+void overlay_capture_before_dma(u32, u32) {}
+void overlay_capture_on_dma(u32, u32, const u8*) {}

@@ -12,7 +12,9 @@
 #include "runtime/core/dirty_ram.h"
 #include "runtime/core/icache.h"
 #include "runtime/core/interpreter.h"
+#include "runtime/devices/dma.h"
 #include "runtime/devices/interrupts.h"
+#include "runtime/devices/timers.h"
 #include "runtime/core/interp_calls.h"
 #include "runtime/core/traps.h"
 #include "runtime/core/memory.h"
@@ -100,6 +102,9 @@ GuestHarness::GuestHarness() {
     dirty_ram_reset_for_boot();
     psx_dispatch_tables_install(nullptr);
     fake_devices_reset();
+    dma_init();
+    timers_init();
+    interrupts_init();
     fake_registers_reset();
     fake_log_clear();
     g_psx_dispatch_depth = 0;
@@ -127,7 +132,7 @@ GuestHarness::~GuestHarness() {
     memory_set_sr_ptr(nullptr);
     psx_irq_set_cause_ptr(nullptr);
     g_psx_bios_hle_hook = nullptr;
-    fake_irq_set_check_hook(nullptr, nullptr);
+    psx_irq_set_check_observer(nullptr, nullptr);
     fake_fatal_set_handler(nullptr, nullptr);
     fake_mmio_set_trace_hook(nullptr, nullptr);
     psx_dispatch_tables_install(nullptr);
@@ -185,7 +190,7 @@ RunReport GuestHarness::run(u32 pc) {
     s_ram_before.assign(g_psx_ram, g_psx_ram + g_psx_ram_size);
     std::memcpy(s_scratch_before, scratchpad, PSX_SCRATCH_SIZE);
     g_psx_bios_hle_hook = &HarnessHooks::dispatch;
-    fake_irq_set_check_hook(&HarnessHooks::irq_check, nullptr);
+    psx_irq_set_check_observer(&HarnessHooks::irq_check, nullptr);
     fake_fatal_set_handler(&HarnessHooks::fatal, nullptr);
     fake_mmio_set_trace_hook(&HarnessHooks::mmio, nullptr);
     start_cycles_ = psx_get_cycle_count();
@@ -207,7 +212,7 @@ RunReport GuestHarness::run(u32 pc) {
     }
 
     g_psx_bios_hle_hook = nullptr;
-    fake_irq_set_check_hook(nullptr, nullptr);
+    psx_irq_set_check_observer(nullptr, nullptr);
     fake_fatal_set_handler(nullptr, nullptr);
     fake_mmio_set_trace_hook(nullptr, nullptr);
     report_->cycles = psx_get_cycle_count() - start_cycles_;

@@ -9,7 +9,9 @@
 #include "runtime/core/cycles.h"
 #include "runtime/core/memory.h"
 #include "runtime/core/pending_services.h"
+#include "runtime/devices/dma.h"
 #include "runtime/devices/interrupts.h"
+#include "runtime/devices/timers.h"
 #include "runtime/fakes/core_fake.h"
 #include "runtime/fakes/fake_log.h"
 
@@ -23,11 +25,12 @@ int find_call(const char* fn, u32 a) {
     return -1;
 }
 
-// Device register files of the stand-ins, seeded with recognisable values.
+// Device register files of the stand-ins (and DPCR and root counter 0's
+// count of the real devices), seeded with recognisable values.
 constexpr u32 k_sio0 = 0x1F801040u, k_sio0_val = 0xAABBCCDDu;
 constexpr u32 k_sio1 = 0x1F801044u, k_sio1_val = 0x11223344u;
 constexpr u32 k_dma = 0x1F8010F0u, k_dma_val = 0x87654321u;
-constexpr u32 k_tmr = 0x1F801100u, k_tmr_val = 0xAABBBEEFu;
+constexpr u32 k_tmr = 0x1F801100u, k_tmr_val = 0xBEEFu;
 constexpr u32 k_cd = 0x1F801801u, k_cd_val = 0x5Au;
 constexpr u32 k_mdec = 0x1F801824u, k_mdec_val = 0xCAFEF00Du;
 constexpr u32 k_spu = 0x1F801C00u, k_spu_val = 0x1234u;
@@ -45,8 +48,10 @@ protected:
         fake_registers_reset();
         fake_register_set(k_sio0, k_sio0_val);
         fake_register_set(k_sio1, k_sio1_val);
-        fake_register_set(k_dma, k_dma_val);
-        fake_register_set(k_tmr, k_tmr_val);
+        dma_init();
+        timers_init();
+        dma_write(k_dma, k_dma_val);
+        timers_write(k_tmr, k_tmr_val);
         fake_register_set(k_cd, k_cd_val);
         fake_register_set(k_mdec, k_mdec_val);
         fake_register_set(k_spu, k_spu_val);
@@ -98,8 +103,8 @@ TEST_F(MmioTest, ReadRoutingByWidthAndAddress) {
         {0x1F801070u, 4, 0x123u, "sio_tick", 0, 0},
         {0x1F801072u, 4, 0, nullptr, 0, 1},
         {0x1F801074u, 4, 0x456u, nullptr, 0, 0},
-        {k_dma, 4, k_dma_val, "dma_read", k_dma, 0},
-        {k_tmr, 4, k_tmr_val, "timers_read", k_tmr, 0},
+        {k_dma, 4, k_dma_val, nullptr, 0, 0},
+        {k_tmr, 4, k_tmr_val, nullptr, 0, 0},
         {0x1F801130u, 4, 0, nullptr, 0, 1},
         {k_cd, 4, k_cd_val, "cdrom_read", k_cd, 0},
         {0x1F801814u, 4, 0x1C000000u, "gpu_read_gpustat", 0, 0},
@@ -117,8 +122,8 @@ TEST_F(MmioTest, ReadRoutingByWidthAndAddress) {
         {0x1F801071u, 2, 0x123u, "sio_tick", 0, 0},
         {0x1F801073u, 2, 0, nullptr, 0, 1},
         {0x1F801074u, 2, 0x456u, nullptr, 0, 0},
-        {0x1F8010F2u, 2, 0x8765u, "dma_read", k_dma, 0},
-        {k_tmr, 2, 0xBEEFu, "timers_read", k_tmr, 0},
+        {0x1F8010F2u, 2, 0x8765u, nullptr, 0, 0},
+        {k_tmr, 2, 0xBEEFu, nullptr, 0, 0},
         {0x1F801800u, 2, 0, nullptr, 0, 1},
         {0x1F801814u, 2, 0, nullptr, 0, 1},
         {0x1F801810u, 2, 0, nullptr, 0, 1},
@@ -133,7 +138,7 @@ TEST_F(MmioTest, ReadRoutingByWidthAndAddress) {
         {0x1F801050u, 1, 0, nullptr, 0, 1},
         {0x1F801071u, 1, 0x01u, "sio_tick", 0, 0},
         {0x1F801074u, 1, 0x56u, nullptr, 0, 0},
-        {0x1F8010F3u, 1, 0x87u, "dma_read", k_dma, 0},
+        {0x1F8010F3u, 1, 0x87u, nullptr, 0, 0},
         {k_tmr, 1, 0, nullptr, 0, 1},
         {k_cd, 1, k_cd_val, "cdrom_read", k_cd, 0},
         {0x1F801814u, 1, 0, nullptr, 0, 1},
@@ -168,8 +173,8 @@ TEST_F(MmioTest, WriteRoutingByWidthAndAddress) {
     const WriteCase cases[] = {
         // 32-bit
         {k_sio1, 4, 0x01020304u, "sio_write", k_sio1, 0x01020304u, 0},
-        {k_dma, 4, 0x01020304u, "dma_write", k_dma, 0x01020304u, 0},
-        {0x1F801104u, 4, 0x00000123u, "timers_write", 0x1F801104u, 0x123u, 0},
+        {k_dma, 4, 0x01020304u, nullptr, 0, 0, 0},
+        {0x1F801104u, 4, 0x00000123u, nullptr, 0, 0, 0},
         {0x1F801802u, 4, 0x1Fu, "cdrom_write", 0x1F801802u, 0x1Fu, 0},
         {0x1F801814u, 4, 0x08000001u, "gpu_write_gp1", 0x08000001u, 0, 0},
         {0x1F801820u, 4, 0x30000000u, "mdec_write", 0x1F801820u, 0x30000000u, 0},
@@ -181,7 +186,7 @@ TEST_F(MmioTest, WriteRoutingByWidthAndAddress) {
         {0x1F801812u, 4, 1, nullptr, 0, 0, 1},
         // 16-bit
         {0x1F80104Au, 2, 0xBEEFu, "sio_write", 0x1F80104Au, 0xBEEFu, 0},
-        {0x1F801104u, 2, 0x0321u, "timers_write", 0x1F801104u, 0x0321u, 0},
+        {0x1F801114u, 2, 0x0321u, nullptr, 0, 0, 0},
         {0x1F801C04u, 2, 0x7FFFu, "spu_write", 0x1F801C04u, 0x7FFFu, 0},
         {0x1F801800u, 2, 1, nullptr, 0, 0, 1},
         {0x1F801810u, 2, 1, nullptr, 0, 0, 1},
@@ -208,6 +213,11 @@ TEST_F(MmioTest, WriteRoutingByWidthAndAddress) {
             }
         }
     }
+    // The real devices took their writes: DPCR, and the modes of root
+    // counters 0 and 1 (written mode bits 0-9, bit 10 set by the write).
+    EXPECT_EQ(dma_get_dpcr(), 0x01020304u);
+    EXPECT_EQ(timers_read(0x1F801104u), 0x523u);
+    EXPECT_EQ(timers_read(0x1F801114u), 0x721u);
 }
 
 struct MergeCase {
@@ -221,7 +231,7 @@ struct MergeCase {
 
 TEST_F(MmioTest, PartialWritesMergeIntoWholeRegisters) {
     const MergeCase cases[] = {
-        {0x1F801101u, 1, 0x12u, k_tmr, 0xAABB12EFu, "timers_read"},     // counter byte merge
+        {0x1F801101u, 1, 0x12u, k_tmr, 0x12EFu, nullptr},               // counter byte merge
         {0x1F801826u, 2, 0x1111u, k_mdec, 0x1111F00Du, "mdec_read"},
         {0x1F801825u, 1, 0x22u, k_mdec, 0xCAFE220Du, "mdec_read"},
         {0x1F8010F2u, 2, 0x4444u, k_dma, 0x44444321u, nullptr},         // DMA masked write
@@ -230,19 +240,13 @@ TEST_F(MmioTest, PartialWritesMergeIntoWholeRegisters) {
     for (const MergeCase& c : cases) {
         SetUp();
         write(c.phys, c.width, c.value);
-        EXPECT_EQ(fake_register_get(c.reg), c.expect) << std::hex << c.phys;
+        const u32 got = c.reg == k_dma ? dma_get_dpcr() : c.reg == k_tmr ? timers_read(k_tmr) : fake_register_get(c.reg);
+        EXPECT_EQ(got, c.expect) << std::hex << c.phys;
         if (c.read_fn) {
             int r = find_call(c.read_fn, c.reg);
             ASSERT_GE(r, 0) << std::hex << c.phys;
         }
     }
-    SetUp();
-    write(0x1F801101u, 1, 0x12u);
-    int r = find_call("timers_read", k_tmr);
-    int w = find_call("timers_write", k_tmr);
-    ASSERT_GE(r, 0);
-    ASSERT_GT(w, r);
-    EXPECT_EQ(fake_log()[w].b, 0xAABB12EFu);
 }
 
 TEST_F(MmioTest, ControlAndRamSizeRegistersArePlainStorage) {
