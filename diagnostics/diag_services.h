@@ -25,3 +25,8 @@ void event_ring_record_aux(u16 kind, u8 device, u32 value);
 void debug_server_trace_dispatch(u32 key);
 // A probe line for the debug server's log.
 void debug_server_log_probe(const char* text);
+// Used by other devices; stand-in until built.
+// Device trace: (line, source) of every raised interrupt.
+void device_trace_note(int line, int source);
+// GPU timeline ring: kind 4 linked-list start (address), 5 its end (nodes, words).
+void gpu_timeline_note(int kind, u32 a, u32 b);

@@ -29,3 +29,13 @@ int psx_netplay_active();
 // Used by other devices; stand-in until built.
 // Per-VBlank work of the mod runtime, called from the GPU's VBlank tick.
 void mod_runtime_on_vblank();
+// Used by other devices; stand-in until built.
+// Netplay (never active in this system) and its snapshot poll.
+int psx_netplay_active();
+void psx_netplay_poll_snap(CPUState* cpu, u32 pc);
+void mod_runtime_function_entry_context_save(ModFunctionEntryContext* ctx);
+int psx_mod_function_entry_active();
+// Non-zero while host output callbacks of the mod runtime run.
+int psx_mod_host_output_scope();
+// A 24-bit GPU-DMA address: inside the mod GPU-DMA arena, or a RAM offset.
+u32 psx_mod_gpu_dma_resolve_address(u32 addr);

@@ -25,3 +25,10 @@ void* overlay_loader_callbacks();
 int autocompile_toolchain_available();
 // Used by other devices; stand-in until built.
 int psx_overlay_shadow_diff_active();
+// Used by other devices; stand-in until built.
+// Repairs shadow state after an exception escape (runs that began at or
+// after that exception's epoch).
+void overlay_loader_shadow_escape_fixup(u64 epoch);
+// The RAM range a CD-ROM transfer is about to overwrite, and what it wrote.
+void overlay_capture_before_dma(u32 ram_offset, u32 bytes);
+void overlay_capture_on_dma(u32 ram_offset, u32 bytes, const u8* data);

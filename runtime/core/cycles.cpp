@@ -44,6 +44,7 @@ u32 psx_cycle_sample_period = 0;
 int g_boot_state_cpu_timing_restored = 0;
 u32 g_psx_last_fn_entry = 0;
 int g_psx_precise_slice = 0;
+const PsxExtraDevice* g_psx_extra_device = nullptr;
 
 // Cycles between two starvation-watchdog checks and two (unused) pc samples.
 constexpr u64 PSX_WATCHDOG_PERIOD = 0x10000u;
@@ -94,6 +95,10 @@ static u32 devices_cycles_to_next_event() {
     if (v < d) d = v;
     v = psx_spu_sample_event_cycles_to_next();
     if (v < d) d = v;
+    if (g_psx_extra_device) {
+        v = g_psx_extra_device->cycles_to_event();
+        if (v < d) d = v;
+    }
     return d;
 }
 
@@ -106,6 +111,7 @@ static void devices_advance(u32 k) {
     timers_advance(k);
     interrupts_advance_cycles(k);
     psx_spu_sample_event_service();
+    if (g_psx_extra_device) g_psx_extra_device->advance(k);
 }
 
 // While guest time is frozen: a window whose limit has been exceeded

@@ -61,6 +61,13 @@ u64 psx_get_cycle_count();
 
 // Device scheduling.
 void psx_devices_service_to_now();
+// Test seam: one more device, walked after the console's devices at every
+// service step (null in the program).
+struct PsxExtraDevice {
+    u32 (*cycles_to_event)();
+    void (*advance)(u32 cycles);
+};
+extern const PsxExtraDevice* g_psx_extra_device;
 u32 psx_devices_recompute_deadline();
 void psx_devices_mmio_sync();
 void psx_event_step_conservative_env_init();

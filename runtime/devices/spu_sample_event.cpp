@@ -8,6 +8,7 @@
 #include "platform/env.h"
 #include "runtime/core/cycles.h"
 #include "runtime/devices/spu_internal.h"
+#include "runtime/devices/video_timing.h"
 
 namespace {
 struct SpuSampleEventMode {
@@ -16,7 +17,6 @@ struct SpuSampleEventMode {
 }  // namespace
 
 static SpuSampleEventMode spu_sample_event_mode;
-static void (*s_midframe_audio_pump)() = nullptr;
 
 u64 g_spu_sample_deadline_queries = 0;
 u64 g_spu_sample_mode_rejects = 0;
@@ -38,7 +38,6 @@ static bool sample_events_on() {
     return spu_sample_event_mode.enabled != 0;
 }
 
-void psx_set_midframe_audio_pump(void (*pump)()) { s_midframe_audio_pump = pump; }
 
 u32 psx_spu_sample_event_cycles_to_next() {
     ++g_spu_sample_deadline_queries;
@@ -46,7 +45,7 @@ u32 psx_spu_sample_event_cycles_to_next() {
         ++g_spu_sample_mode_rejects;
         return 0xFFFFFFFFu;
     }
-    if (!s_midframe_audio_pump) {
+    if (!psx_midframe_audio_pump()) {
         ++g_spu_sample_pump_null_rejects;
         return 0xFFFFFFFFu;
     }
@@ -62,7 +61,7 @@ u32 psx_spu_sample_event_cycles_to_next() {
 
 void psx_spu_sample_event_service() {
     ++g_spu_sample_service_checks;
-    if (!sample_events_on() || !s_midframe_audio_pump) return;
+    if (!sample_events_on() || !psx_midframe_audio_pump()) return;
     const u64 c = psx_cycle_count;
     const bool irq_on = spu_ctrl_read() & SPU_CTRL_IRQ;
     if (irq_on) {
@@ -76,6 +75,6 @@ void psx_spu_sample_event_service() {
     }
     if (irq_on && boundary_now) {
         ++g_spu_sample_service_pumps;
-        s_midframe_audio_pump();
+        psx_midframe_audio_pump()();
     }
 }

@@ -1,8 +1,8 @@
 // Execution-core services that are not built yet: lockstep verification,
 // data shards, the function trace, the mod memory arenas and render-pass
-// stores, the card audit, the vertical-sync shortcut, the starvation watchdog and the guest-cycle
-// scale. Each does the least its callers need; calls are logged like the
-// other stand-ins.
+// stores, the card audit, the vertical-sync shortcut and the starvation
+// watchdog. Each does the least its callers need; calls are logged like
+// the other stand-ins.
 #include <cstdio>
 #include <cstring>
 
@@ -16,6 +16,7 @@
 #include "runtime/core/icache.h"
 #include "runtime/core/memory.h"
 #include "runtime/core/pending_services.h"
+#include "runtime/devices/device_services.h"
 #include "runtime/core/traps.h"
 #include "runtime/fakes/core_fake.h"
 #include "runtime/fakes/fake_log.h"
@@ -28,10 +29,8 @@ int psx_vsync_query_hle_try(CPUState* cpu, u32 addr) {
     return 0;
 }
 
-// Freeze watchdog, idle skip and guest-cycle scale.
+// Freeze watchdog.
 void starvation_watchdog_check() { fake_log_note("starvation_watchdog_check", 0, 0); }
-void psx_idle_skip_reset() { fake_log_note("psx_idle_skip_reset", 0, 0); }
-void psx_guest_cycle_scale_refresh() { fake_log_note("psx_guest_cycle_scale_refresh", 0, 0); }
 
 // Lockstep, data shards, function trace, card audit, mod arenas.
 static int s_game_started = 0;
@@ -43,6 +42,7 @@ u32 ls_read_hook(u32 addr, int size, u32 value) {
 }
 void ls_write_hook(u32 addr, int size, u32 value) { fake_log_note("ls_write_hook", addr, value); }
 void ls_shadow_record_unreplayable() { fake_log_note("ls_shadow_record_unreplayable", 0, 0); }
+void ls_note_exception_entry() {}
 
 void ds_note_read(u32 addr, int len) { fake_log_note("ds_note_read", addr, static_cast<u32>(len)); }
 void ds_note_write(u32 addr, int len) { fake_log_note("ds_note_write", addr, static_cast<u32>(len)); }

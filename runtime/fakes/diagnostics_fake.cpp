@@ -62,3 +62,5 @@ CPUState* debug_cpu_ptr = nullptr;
 
 void debug_server_trace_dispatch(u32) {}
 void debug_server_log_probe(const char*) {}
+void device_trace_note(int, int) {}
+void gpu_timeline_note(int, u32, u32) {}

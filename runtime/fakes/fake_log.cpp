@@ -1,5 +1,7 @@
 #include "runtime/fakes/fake_log.h"
 
+#include "runtime/core/cycles.h"
+
 #include <unordered_map>
 
 static bool s_enabled = false;
@@ -32,8 +34,24 @@ void fake_device_set_period(FakeDevice dev, u32 period) {
     s_left[dev] = period;
 }
 
+static u32 fake_devices_cycles_to_event() {
+    u32 d = 0xFFFFFFFFu;
+    for (int i = 0; i < FAKE_DEVICE_COUNT; ++i) {
+        u32 v = fake_device_cycles_to_event(static_cast<FakeDevice>(i));
+        if (v < d) d = v;
+    }
+    return d;
+}
+
+static void fake_devices_advance(u32 cycles) {
+    for (int i = 0; i < FAKE_DEVICE_COUNT; ++i) fake_device_advance(static_cast<FakeDevice>(i), cycles);
+}
+
+static const PsxExtraDevice s_fake_devices = {&fake_devices_cycles_to_event, &fake_devices_advance};
+
 void fake_devices_reset() {
     for (int i = 0; i < FAKE_DEVICE_COUNT; ++i) s_period[i] = s_left[i] = 0;
+    g_psx_extra_device = &s_fake_devices;
 }
 
 u32 fake_device_cycles_to_event(FakeDevice dev) { return s_period[dev] ? s_left[dev] : 0xFFFFFFFFu; }

@@ -16,7 +16,7 @@ void fake_log_clear();
 const std::vector<FakeCall>& fake_log();
 void fake_log_note(const char* fn, u32 a, u32 b);
 
-// The devices advanced by the device service, in service order.
+// The stand-in devices advanced by the device service, in service order.
 enum FakeDevice { FAKE_SIO, FAKE_CDROM, FAKE_DMA, FAKE_TIMERS, FAKE_VBLANK, FAKE_SPU, FAKE_DEVICE_COUNT };
 // Each fake device has an event every `period` cycles (0 = never) and
 // reports the cycles left to it; an event is logged as "<device>_event".
@@ -32,11 +32,6 @@ void fake_device_advance(FakeDevice dev, u32 cycles);
 void fake_registers_reset();
 void fake_register_set(u32 phys, u32 value);
 u32 fake_register_get(u32 phys);
-
-// Interrupt checks: every check flushes the batch, is logged and, when a
-// hook is set, calls it (tests script interrupts through it).
-using FakeIrqCheckHook = void (*)(CPUState* cpu, u32 pc, void* user);
-void fake_irq_set_check_hook(FakeIrqCheckHook hook, void* user);
 
 // Fatal halts: with a handler set it is called (it must not return, e.g. a
 // long jump); without one the process prints the reason and exits 1.

@@ -18,5 +18,15 @@ void mod_runtime_patch_disc_sector(u32, int, u8*, u32) {}
 u32 mod_runtime_cdda_track_count() { return 0; }
 u32 mod_runtime_cdda_track_start(u32) { return 0; }
 int mod_runtime_read_cdda_sector(u32, u8*, u32, u32*) { return 0; }
-int psx_netplay_active() { return 0; }
 void mod_runtime_on_vblank() {}
+// Netplay is never active; no hook context exists; every GPU-DMA address
+// is a RAM offset (no mod arena is in use).
+#include "runtime/core/memory.h"
+int psx_netplay_active() { return 0; }
+void psx_netplay_poll_snap(CPUState*, u32) {}
+void mod_runtime_function_entry_context_save(ModFunctionEntryContext* ctx) {
+    if (ctx) *ctx = ModFunctionEntryContext{};
+}
+int psx_mod_function_entry_active() { return 0; }
+int psx_mod_host_output_scope() { return 0; }
+u32 psx_mod_gpu_dma_resolve_address(u32 addr) { return addr & g_psx_ram_mask & 0x7FFFFCu; }

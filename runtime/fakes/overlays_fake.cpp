@@ -29,3 +29,6 @@ int autocompile_toolchain_available() {
     return s_answer;
 }
 int psx_overlay_shadow_diff_active() { return 0; }
+void overlay_loader_shadow_escape_fixup(u64) {}
+void overlay_capture_before_dma(u32, u32) {}
+void overlay_capture_on_dma(u32, u32, const u8*) {}

@@ -9,6 +9,8 @@ void gpu_write_gp0(u32 value);
 void gpu_write_gp1(u32 value);
 // Guest address of the GP0 command's first word (0xFFFFFFFF when unknown).
 void gpu_set_gp0_source(u32 source);
+// Test seam: sees every GP0 word before the command state machine (null in the program).
+extern void (*g_gpu_gp0_word_hook)(u32 word);
 
 // Power-on and reset.
 void gpu_init();

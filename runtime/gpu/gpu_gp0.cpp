@@ -130,7 +130,10 @@ static void gp0_shaded_polyline(u32 word) {
     }
 }
 
+void (*g_gpu_gp0_word_hook)(u32 word) = nullptr;
+
 void gpu_write_gp0(u32 word) {
+    if (g_gpu_gp0_word_hook) g_gpu_gp0_word_hook(word);
     ++gp0_write_count;
     const int saved_phase = g_exec_phase;
     g_exec_phase = PSX_PHASE_OTHER;

@@ -17,7 +17,9 @@
 #include "runtime/core/exec_core.h"
 #include "runtime/core/icache.h"
 #include "runtime/core/interpreter.h"
+#include "runtime/devices/dma.h"
 #include "runtime/devices/interrupts.h"
+#include "runtime/devices/timers.h"
 #include "runtime/core/interp_calls.h"
 #include "runtime/core/traps.h"
 #include "runtime/core/memory.h"
@@ -115,6 +117,9 @@ GuestHarness::GuestHarness() {
     memory_init_with_rom(zero_rom.data(), PSX_ROM_SIZE);
     psx_exec_core_reset(&cpu_);
     fake_devices_reset();
+    dma_init();
+    timers_init();
+    interrupts_init();
     fake_registers_reset();
     fake_log_clear();
     // Runs are deterministic whatever the environment says.
@@ -142,7 +147,7 @@ GuestHarness::~GuestHarness() {
     memory_set_sr_ptr(nullptr);
     psx_irq_set_cause_ptr(nullptr);
     g_psx_bios_hle_hook = nullptr;
-    fake_irq_set_check_hook(nullptr, nullptr);
+    psx_irq_set_check_observer(nullptr, nullptr);
     fake_fatal_set_handler(nullptr, nullptr);
     fake_mmio_set_trace_hook(nullptr, nullptr);
     psx_dispatch_tables_install(nullptr);
@@ -202,7 +207,7 @@ RunReport GuestHarness::run(u32 pc) {
     s_ram_before.assign(g_psx_ram, g_psx_ram + g_psx_ram_size);
     std::memcpy(s_scratch_before, scratchpad, PSX_SCRATCH_SIZE);
     g_psx_bios_hle_hook = &HarnessHooks::dispatch;
-    fake_irq_set_check_hook(&HarnessHooks::irq_check, nullptr);
+    psx_irq_set_check_observer(&HarnessHooks::irq_check, nullptr);
     fake_fatal_set_handler(&HarnessHooks::fatal, nullptr);
     fake_mmio_set_trace_hook(&HarnessHooks::mmio, nullptr);
     start_cycles_ = psx_get_cycle_count();
@@ -224,7 +229,7 @@ RunReport GuestHarness::run(u32 pc) {
     }
 
     g_psx_bios_hle_hook = nullptr;
-    fake_irq_set_check_hook(nullptr, nullptr);
+    psx_irq_set_check_observer(nullptr, nullptr);
     fake_fatal_set_handler(nullptr, nullptr);
     fake_mmio_set_trace_hook(nullptr, nullptr);
     report_->cycles = psx_get_cycle_count() - start_cycles_;

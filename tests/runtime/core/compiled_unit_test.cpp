@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runtime/core/compiled_unit.h"
+#include "runtime/devices/interrupts.h"
 #include "runtime/core/icache.h"
 #include "runtime/fakes/fake_log.h"
 
@@ -501,14 +502,18 @@ protected:
         g_reads.clear();
         g_psx_last_fn_entry = 0;
         sync_clock_at(0);
+        checks().clear();
+        psx_irq_set_check_observer([](CPUState*, u32 pc, void*) { checks().push_back(pc); }, nullptr);
     }
-    void TearDown() override { fake_log_enable(false); }
-    std::vector<u32> irq_check_pcs() const {
-        std::vector<u32> pcs;
-        for (const FakeCall& c : fake_log())
-            if (std::strcmp(c.fn, "irq_check") == 0) pcs.push_back(c.a);
+    void TearDown() override {
+        fake_log_enable(false);
+        psx_irq_set_check_observer(nullptr, nullptr);
+    }
+    static std::vector<u32>& checks() {
+        static std::vector<u32> pcs;
         return pcs;
     }
+    std::vector<u32> irq_check_pcs() const { return checks(); }
     CPUState cpu;
 };
 

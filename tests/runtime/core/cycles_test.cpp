@@ -12,13 +12,19 @@
 #include <vector>
 
 #include "runtime/core/compiled_unit.h"
+#include "runtime/cdrom/cdrom.h"
+#include "runtime/devices/dma.h"
+#include "runtime/devices/interrupts.h"
+#include "runtime/devices/sio.h"
+#include "runtime/devices/spu.h"
+#include "runtime/devices/timers.h"
+#include "runtime/devices/video_timing.h"
 #include "runtime/fakes/fake_log.h"
 
 namespace {
 
-// The serial port is the real device (it logs nothing); the stand-ins after it are logged.
 bool is_device_entry(const char* fn) {
-    static const char* const k[] = {"dma", "timers", "vblank"};
+    static const char* const k[] = {"sio", "cdrom", "dma", "timers", "vblank", "spu"};
     for (const char* n : k)
         if (std::strcmp(fn, n) == 0) return true;
     return false;
@@ -37,11 +43,11 @@ std::vector<DeviceCall> device_calls() {
     return out;
 }
 
-// Cycles by which the DMA (the first logged device of every step) was advanced.
+// Cycles by which the first test device was advanced at each step.
 std::vector<u32> sio_steps() {
     std::vector<u32> out;
     for (const FakeCall& c : fake_log())
-        if (std::strcmp(c.fn, "dma") == 0) out.push_back(c.a);
+        if (std::strcmp(c.fn, "sio") == 0) out.push_back(c.a);
     return out;
 }
 
@@ -52,10 +58,9 @@ size_t log_count(const char* fn) {
     return n;
 }
 
+// The test devices, walked after the console's own at every step.
 std::vector<DeviceCall> one_step(u32 k) {
-    // (The serial port, the CD-ROM drive and the SPU are real devices and do
-    // not log.)
-    return {{"dma", k}, {"timers", k}, {"vblank", k}};
+    return {{"sio", k}, {"cdrom", k}, {"dma", k}, {"timers", k}, {"vblank", k}, {"spu", k}};
 }
 
 class CyclesTest : public ::testing::Test {
@@ -75,6 +80,12 @@ protected:
         psx_cycle_sample_hook = nullptr;
         psx_cycle_sample_period = 0;
         fake_devices_reset();
+        sio_init();
+        cdrom_init(nullptr);
+        dma_init();
+        timers_init();
+        interrupts_init();
+        spu_init();
         fake_log_clear();
         fake_log_enable(true);
         std::memset(&cpu, 0, sizeof cpu);
@@ -97,7 +108,7 @@ protected:
 
 struct WalkCase {
     const char* name;
-    u32 timer_period;          // 0 = no timer event
+    u32 timer_period;          // serial-port event period, 0 = none
     u32 catch_up;
     std::vector<u32> steps;    // cycles of each device step
 };
@@ -116,7 +127,7 @@ TEST_F(CyclesTest, ServiceWalksToEveryEventOnAOneCycleStep) {
     for (const WalkCase& c : k_walk_cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        fake_device_set_period(FAKE_TIMERS, c.timer_period);
+        fake_device_set_period(FAKE_SIO, c.timer_period);
         synced_at(1000);
         psx_next_service_cycle = 0;
         psx_advance_cycles(c.catch_up);
@@ -130,7 +141,7 @@ TEST_F(CyclesTest, ServiceWalksToEveryEventOnAOneCycleStep) {
 }
 
 TEST_F(CyclesTest, EveryStepAdvancesTheDevicesInOrder) {
-    fake_device_set_period(FAKE_DMA, 10);
+    fake_device_set_period(FAKE_SIO, 10);
     synced_at(0);
     psx_cycle_count = 15;
     psx_devices_service_to_now();
@@ -140,7 +151,7 @@ TEST_F(CyclesTest, EveryStepAdvancesTheDevicesInOrder) {
         expect.insert(expect.end(), s.begin(), s.end());
     }
     EXPECT_EQ(device_calls(), expect);
-    EXPECT_EQ(log_count("dma_event"), 1u);
+    EXPECT_EQ(log_count("sio_event"), 1u);
 }
 
 struct DeadlineCase {
@@ -148,20 +159,30 @@ struct DeadlineCase {
     FakeDevice dev;
     u32 period;
     u32 expect;
+    void (*arm)();  // a real device's event instead (null = none)
 };
 
 TEST_F(CyclesTest, DeadlineIsTheNearestEventWithinTheBound) {
     const DeadlineCase cases[] = {
-        {"no_event_is_bounded", FAKE_DMA, 0, PSX_SERVICE_MAX_AHEAD},
-        {"far_event_is_bounded", FAKE_VBLANK, 100000, PSX_SERVICE_MAX_AHEAD},
-        {"vblank", FAKE_VBLANK, 50, 50},
-        {"dma", FAKE_DMA, 3, 3},
-        {"timers", FAKE_TIMERS, 0x4000, 0x4000},
+        {"no_event_is_bounded", FAKE_SIO, 0, PSX_SERVICE_MAX_AHEAD, nullptr},
+        {"far_vblank_is_bounded", FAKE_SIO, 0, PSX_SERVICE_MAX_AHEAD,
+         [] { interrupts_set_cycles_since_vblank(g_psx_vblank_cycles - 100000); }},
+        {"vblank", FAKE_SIO, 0, 50, [] { interrupts_set_cycles_since_vblank(g_psx_vblank_cycles - 50); }},
+        {"spu_sample", FAKE_SPU, 768, 768, nullptr},
+        {"sio", FAKE_SIO, 3, 3, nullptr},
+        {"timers", FAKE_SIO, 0, 0x4000,
+         [] {
+             timers_write(0x1F801108u, 0x4000);  // counter 0: target 0x4000, interrupt at target
+             timers_write(0x1F801104u, 0x10);
+         }},
     };
     for (const DeadlineCase& c : cases) {
         SCOPED_TRACE(c.name);
         fake_devices_reset();
+        timers_init();
+        interrupts_init();
         fake_device_set_period(c.dev, c.period);
+        if (c.arm) c.arm();
         psx_cycle_count = 500;
         EXPECT_EQ(psx_devices_recompute_deadline(), c.expect);
         EXPECT_EQ(psx_next_service_cycle, 500u + c.expect);
@@ -326,7 +347,6 @@ TEST_F(CyclesTest, FreezeWindowPutsTheWholeChargeStateBack) {
     EXPECT_EQ(acc, 7u);
     EXPECT_EQ(g_psx_gcs_mod_gate_open, 1);
     EXPECT_EQ(g_psx_gcs_ram_gate_open, 1);
-    EXPECT_EQ(log_count("psx_guest_cycle_scale_refresh"), 1u);
     EXPECT_EQ(g_psx_gcs_frac, 0u);   // unscaled: the fraction is dropped
     EXPECT_EQ(psx_get_cycle_count(), 116u);
     g_psx_cyc_local_acc = nullptr;
@@ -444,7 +464,6 @@ TEST_F(CyclesTest, ResyncAfterRestoreSyncsDevicesAndResetsCpuTiming) {
     EXPECT_EQ(cpu.ld_last, PSX_LD_NONE);
     EXPECT_EQ(cpu.ld_pending, PSX_LD_NONE);
     EXPECT_EQ(cpu.ld_latency, 9u);
-    EXPECT_EQ(log_count("psx_idle_skip_reset"), 1u);
     psx_cyc_charge(1);   // next charge services, with nothing to catch up
     EXPECT_EQ(sio_steps(), (std::vector<u32>{1}));
 }

@@ -21,7 +21,9 @@
 #include "runtime/core/memory.h"
 #include "runtime/core/scheduler.h"
 #include "runtime/core/traps.h"
+#include "runtime/devices/exceptions.h"
 #include "runtime/devices/interrupts.h"
+#include "runtime/devices/video_timing.h"
 #include "runtime/fakes/fake_log.h"
 #include "tests/harness/guest_harness.h"
 #include "tests/harness/mips_asm.h"
@@ -102,7 +104,7 @@ protected:
         h.load_text(0x80020000, text);
     }
     void TearDown() override {
-        fake_irq_set_check_hook(nullptr, nullptr);
+        psx_irq_set_check_observer(nullptr, nullptr);
         fake_fatal_set_handler(nullptr, nullptr);
         in_exception = 0;
         g_exception_jmpbuf_armed = 0;
@@ -234,7 +236,7 @@ TEST_F(DirtyRamTest, RefusedInstructions) {
 
 TEST_F(DirtyRamTest, InstructionGuardYieldsAndTheNextDispatchContinues) {
     put(h, kCode, {beq(ZERO, ZERO, -1), nop});
-    fake_irq_set_check_hook(&record_irq, nullptr);
+    psx_irq_set_check_observer(&record_irq, nullptr);
     EXPECT_EQ(dirty_ram_dispatch(&cpu, kCode, 0), 1);
     EXPECT_EQ(cpu.pc, kCode);
     EXPECT_EQ(g_dirty_ram_guard_yields, 1u);
@@ -250,7 +252,7 @@ TEST_F(DirtyRamTest, InstructionGuardYieldsAndTheNextDispatchContinues) {
     EXPECT_EQ(s_irq_last.safe, kCode);
 
     s_irq_seen.clear();
-    fake_irq_set_check_hook(nullptr, nullptr);
+    psx_irq_set_check_observer(nullptr, nullptr);
     EXPECT_EQ(dirty_ram_dispatch(&cpu, kCode, 0), 1);  // a continuation, not a fresh entry
     EXPECT_EQ(e->entries, 2u);
     EXPECT_EQ(e->fresh, 1u);
@@ -259,7 +261,7 @@ TEST_F(DirtyRamTest, InstructionGuardYieldsAndTheNextDispatchContinues) {
 TEST_F(DirtyRamTest, LongStraightRunChecksInterruptsOnLeaving) {
     for (u32 i = 0; i < 5000; ++i) h.write_word(kCode + 4 * i, nop);
     h.write_word(kCode + 4 * 5000, kRefused);
-    fake_irq_set_check_hook(&record_irq, nullptr);
+    psx_irq_set_check_observer(&record_irq, nullptr);
     EXPECT_EQ(dirty_ram_dispatch(&cpu, kCode, 0), 1);
     EXPECT_EQ(g_dirty_pump_count, 1u);
     EXPECT_GE(g_dirty_pump_max_gap_insns, 5000u);
@@ -288,7 +290,8 @@ TEST_F(DirtyRamTest, EntryPollTakesAPendingInterruptAtOnce) {
     put(h, kCode, {addiu(V0, ZERO, 1)});
     i_stat = i_mask = 1;
     cpu.cop0[PSX_COP0_SR] = 0x401;
-    fake_irq_set_check_hook([](CPUState* c, u32, void*) { c->pc = 0x80000080; }, nullptr);
+    psx_irq_set_check_observer([](CPUState* c, u32, void*) { c->pc = 0x80000080; }, nullptr);
+    post_exception_cooldown_until = ~0ull;  // the observer stands in for the delivery
     EXPECT_EQ(dirty_ram_dispatch(&cpu, kCode, 0), 1);
     EXPECT_EQ(cpu.pc, 0x80000080u);
     EXPECT_EQ(cpu.gpr[V0], 0u);  // nothing was interpreted
@@ -430,7 +433,7 @@ TEST_F(DirtyRamTest, PreciseSliceDeliversInterruptsBetweenInstructions) {
     i_stat = i_mask = 1;
     cpu.cop0[PSX_COP0_SR] = 0x401;
     // The interrupt is taken before the second instruction.
-    fake_irq_set_check_hook(
+    psx_irq_set_check_observer(
         [](CPUState* c, u32 pc, void*) {
             s_irq_seen.push_back({pc, g_cosim_dirty_pump_site, g_dirty_safe_resume_pc});
             if (pc == 0x80022004) c->pc = 0x80000080;
@@ -458,7 +461,7 @@ TEST_F(DirtyRamTest, PreciseSliceLeavesARefusedFirstInstructionToTheBlock) {
 TEST_F(DirtyRamTest, CompiledBlockNearAnEventRunsInASlice) {
     g_psx_precise_slice = 1;
     i_mask = 1;
-    fake_device_set_period(FAKE_VBLANK, 2);  // the next event is closer than the block
+    interrupts_set_cycles_since_vblank(g_psx_vblank_cycles - 2);  // the next event is closer than the block
     RunReport r = h.call(kWalk);
     ASSERT_EQ(r.stop, Stop::Returned) << r.fatal_reason;
     EXPECT_EQ(cpu.gpr[V1], 0x21u);
@@ -642,7 +645,7 @@ TEST_F(DirtyRamTest, GuestProgramRunsStartToFinishInTheInterpreter) {
     cpu.pc = 0x80010000;
 
     s_checks = 0;
-    fake_irq_set_check_hook(
+    psx_irq_set_check_observer(
         [](CPUState*, u32, void*) {
             if (++s_checks > 5000000) std::longjmp(g_budget_jmp, 1);
         },

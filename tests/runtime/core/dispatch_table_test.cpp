@@ -1,6 +1,7 @@
 // Lookups over generated dispatch tables and the entry into compiled game
 // code, with the small test table generated from test_dispatch.toml.
 #include "runtime/core/dispatch_table.h"
+#include "runtime/devices/interrupts.h"
 
 #include <gtest/gtest.h>
 
@@ -119,17 +120,21 @@ TEST_F(DispatchTableTest, AddressInTextIsAPageTestInEverySegment) {
 
 TEST_F(DispatchTableTest, EntryRowRunsFromTheStart) {
     cpu_.pc = 0x12345678;
+    u64 paths[6];
+    psx_interrupt_check_path_diag(paths);
+    const u64 checks_before = paths[0];
     EXPECT_EQ(psx_dispatch_game_compiled(&cpu_, 0x80020000), 1);
+    psx_interrupt_check_path_diag(paths);
+    EXPECT_EQ(paths[0], checks_before + 1);  // one interrupt check at the entry
     EXPECT_EQ(g_test_dispatch_calls, 1);
     EXPECT_EQ(g_test_dispatch_last.fn_entry, 0x80020000u);
     EXPECT_EQ(g_test_dispatch_last.pc_on_entry, 0u);
     EXPECT_EQ(g_test_dispatch_last.resumed_at, 0u);
     EXPECT_EQ(cpu_.pc, k_test_dispatch_next_pc);
-    // The interrupt check comes first, then the vertical-sync shortcut with the pc already set.
-    ASSERT_EQ(log_names(), (std::vector<std::string>{"irq_check_entry", "vsync_query_hle_try"}));
+    // Then the vertical-sync shortcut with the pc already set.
+    ASSERT_EQ(log_names(), (std::vector<std::string>{"vsync_query_hle_try"}));
     EXPECT_EQ(fake_log()[0].a, 0x80020000u);
-    EXPECT_EQ(fake_log()[1].a, 0x80020000u);
-    EXPECT_EQ(fake_log()[1].b, 0u);
+    EXPECT_EQ(fake_log()[0].b, 0u);
 }
 
 TEST_F(DispatchTableTest, ResumeRowsEnterAtTheirOwnAddress) {

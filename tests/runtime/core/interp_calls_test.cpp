@@ -419,17 +419,17 @@ TEST_F(InterpCallsTest, BoundaryPumpContinuesOrRedirects) {
     cpu.pc = 0x80020000;
     EXPECT_EQ(dirty_ram_pump_boundary(&cpu, 0x80020000, PSX_PUMP_BOUNDARY), 0);
     EXPECT_EQ(cpu.pc, 0x80020000u);
-    fake_irq_set_check_hook([](CPUState* c, u32, void*) { c->pc = 0x80000080; }, nullptr);
+    psx_irq_set_check_observer([](CPUState* c, u32, void*) { c->pc = 0x80000080; }, nullptr);
     EXPECT_EQ(dirty_ram_pump_boundary(&cpu, 0x80020000, PSX_PUMP_BOUNDARY), 1);
     EXPECT_EQ(cpu.pc, 0x80000080u);
-    fake_irq_set_check_hook([](CPUState* c, u32, void*) { c->pc = 0; }, nullptr);
+    psx_irq_set_check_observer([](CPUState* c, u32, void*) { c->pc = 0; }, nullptr);
     const u64 fired = g_async_rfe_fire_count;
     u32 next = 0;
     cpu.pc = 0;
     EXPECT_EQ(dirty_ram_finish_call_return(&cpu, 0x80100010, &next), 0);  // pc 0 put back to the link
     EXPECT_EQ(next, 0x80100010u);
     EXPECT_EQ(g_async_rfe_fire_count, fired + 1);
-    fake_irq_set_check_hook(nullptr, nullptr);
+    psx_irq_set_check_observer(nullptr, nullptr);
 }
 
 // ------------------------------------------------------------------ host stack and recursion

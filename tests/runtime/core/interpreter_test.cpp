@@ -19,6 +19,7 @@
 #include "runtime/core/memory.h"
 #include "runtime/core/mips_decode.h"
 #include "runtime/core/traps.h"
+#include "runtime/devices/exceptions.h"
 #include "runtime/devices/interrupts.h"
 #include "runtime/fakes/fake_log.h"
 #include "tests/harness/mips_asm.h"
@@ -39,7 +40,7 @@ protected:
         fake_devices_reset();
         fake_log_clear();
         fake_log_enable(false);
-        fake_irq_set_check_hook(nullptr, nullptr);
+        psx_irq_set_check_observer(nullptr, nullptr);
         psx_cycles_reset_for_boot();
         g_psx_gcs_recip_q16 = 0x10000u;
         psx_icache_reset();
@@ -57,9 +58,10 @@ protected:
     }
     void TearDown() override {
         g_interp_site_hooks = nullptr;
-        fake_irq_set_check_hook(nullptr, nullptr);
+        psx_irq_set_check_observer(nullptr, nullptr);
         fake_log_enable(false);
         in_exception = 0;
+        post_exception_cooldown_until = 0;
     }
 
     static u8* ram_at(u32 addr) { return g_psx_ram + (addr & 0x1FFFFFFFu & g_psx_ram_mask); }
@@ -545,8 +547,9 @@ void irq_probe(CPUState* cpu, u32, void* user) {
 
 TEST_F(InterpTest, SoftwareInterruptIsTestedRightAfterTheWrite) {
     IrqProbe probe;
-    fake_irq_set_check_hook(irq_probe, &probe);
+    psx_irq_set_check_observer(irq_probe, &probe);
     cpu.cop0[PSX_COP0_SR] = 0x00000101u;
+    post_exception_cooldown_until = ~0ull;  // the observer stands in for the delivery
     cpu.gpr[T0] = 0x100u;
     poke(CODE, mtc0(T0, PSX_COP0_CAUSE));
     u32 next = 0;

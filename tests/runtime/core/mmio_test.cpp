@@ -10,10 +10,12 @@
 #include "runtime/core/cycles.h"
 #include "runtime/core/memory.h"
 #include "runtime/core/pending_services.h"
+#include "runtime/devices/dma.h"
 #include "runtime/devices/interrupts.h"
 #include "runtime/devices/mdec.h"
 #include "runtime/devices/sio.h"
 #include "runtime/devices/spu.h"
+#include "runtime/devices/timers.h"
 #include "runtime/fakes/core_fake.h"
 #include "runtime/fakes/fake_log.h"
 #include "runtime/gpu/gpu_regs.h"
@@ -28,13 +30,11 @@ int find_call(const char* fn, u32 a) {
     return -1;
 }
 
-// The serial port is the real device (data register 0xFF and status 0x0005
-// after reset); the other register files are stand-ins seeded with
-// recognisable values.
+// The CD-ROM status register after a reset: parameter FIFO empty and not full; the
+// other values are those the real devices hold after the writes of SetUp.
 constexpr u32 k_sio0 = 0x1F801040u, k_sio1 = 0x1F801044u;
 constexpr u32 k_dma = 0x1F8010F0u, k_dma_val = 0x87654321u;
-constexpr u32 k_tmr = 0x1F801100u, k_tmr_val = 0xAABBBEEFu;
-// The CD-ROM status register after a reset: parameter FIFO empty and not full.
+constexpr u32 k_tmr = 0x1F801100u, k_tmr_val = 0xBEEFu;
 constexpr u32 k_cd = 0x1F801800u, k_cd_val = 0x18u;
 constexpr u32 k_mdec = 0x1F801824u, k_mdec_val = 0x8604FFFFu;  // status after start-up
 constexpr u32 k_spu = 0x1F801C00u, k_spu_val = 0x1234u;  // voice 0 volume, fixed mode
@@ -52,8 +52,10 @@ protected:
         fake_registers_reset();
         gpu_init();
         sio_init();
-        fake_register_set(k_dma, k_dma_val);
-        fake_register_set(k_tmr, k_tmr_val);
+        dma_init();
+        timers_init();
+        dma_write(k_dma, k_dma_val);
+        timers_write(k_tmr, k_tmr_val);
         cdrom_init(nullptr);
         mdec_init();
         spu_init();
@@ -106,8 +108,8 @@ TEST_F(MmioTest, ReadRoutingByWidthAndAddress) {
         {0x1F801070u, 4, 0x123u, nullptr, 0, 0},
         {0x1F801072u, 4, 0, nullptr, 0, 1},
         {0x1F801074u, 4, 0x456u, nullptr, 0, 0},
-        {k_dma, 4, k_dma_val, "dma_read", k_dma, 0},
-        {k_tmr, 4, k_tmr_val, "timers_read", k_tmr, 0},
+        {k_dma, 4, k_dma_val, nullptr, 0, 0},
+        {k_tmr, 4, k_tmr_val, nullptr, 0, 0},
         {0x1F801130u, 4, 0, nullptr, 0, 1},
         {k_cd, 4, k_cd_val, nullptr, 0, 0},
         {0x1F801814u, 4, 0x14800000u, nullptr, 0, 0},  // GPUSTAT after reset
@@ -125,8 +127,8 @@ TEST_F(MmioTest, ReadRoutingByWidthAndAddress) {
         {0x1F801071u, 2, 0x123u, nullptr, 0, 0},
         {0x1F801073u, 2, 0, nullptr, 0, 1},
         {0x1F801074u, 2, 0x456u, nullptr, 0, 0},
-        {0x1F8010F2u, 2, 0x8765u, "dma_read", k_dma, 0},
-        {k_tmr, 2, 0xBEEFu, "timers_read", k_tmr, 0},
+        {0x1F8010F2u, 2, 0x8765u, nullptr, 0, 0},
+        {k_tmr, 2, 0xBEEFu, nullptr, 0, 0},
         {0x1F801800u, 2, 0, nullptr, 0, 1},
         {0x1F801814u, 2, 0, nullptr, 0, 1},
         {0x1F801810u, 2, 0, nullptr, 0, 1},
@@ -141,7 +143,7 @@ TEST_F(MmioTest, ReadRoutingByWidthAndAddress) {
         {0x1F801050u, 1, 0, nullptr, 0, 1},
         {0x1F801071u, 1, 0x01u, nullptr, 0, 0},
         {0x1F801074u, 1, 0x56u, nullptr, 0, 0},
-        {0x1F8010F3u, 1, 0x87u, "dma_read", k_dma, 0},
+        {0x1F8010F3u, 1, 0x87u, nullptr, 0, 0},
         {k_tmr, 1, 0, nullptr, 0, 1},
         {k_cd, 1, k_cd_val, nullptr, 0, 0},
         {0x1F801814u, 1, 0, nullptr, 0, 1},
@@ -176,8 +178,8 @@ TEST_F(MmioTest, WriteRoutingByWidthAndAddress) {
     const WriteCase cases[] = {
         // 32-bit
         {k_sio1, 4, 0x01020304u, nullptr, 0, 0, 0},
-        {k_dma, 4, 0x01020304u, "dma_write", k_dma, 0x01020304u, 0},
-        {0x1F801104u, 4, 0x00000123u, "timers_write", 0x1F801104u, 0x123u, 0},
+        {k_dma, 4, 0x01020304u, nullptr, 0, 0, 0},
+        {0x1F801104u, 4, 0x00000123u, nullptr, 0, 0, 0},
         {0x1F801802u, 4, 0x1Fu, nullptr, 0, 0, 0},
         {0x1F801814u, 4, 0x08000001u, nullptr, 0, 0, 0},  // GP1 display mode
         {0x1F801820u, 4, 0x30000000u, nullptr, 0, 0, 0},
@@ -189,7 +191,7 @@ TEST_F(MmioTest, WriteRoutingByWidthAndAddress) {
         {0x1F801812u, 4, 1, nullptr, 0, 0, 1},
         // 16-bit
         {0x1F80104Au, 2, 0x1003u, nullptr, 0, 0, 0},
-        {0x1F801104u, 2, 0x0321u, "timers_write", 0x1F801104u, 0x0321u, 0},
+        {0x1F801114u, 2, 0x0321u, nullptr, 0, 0, 0},
         {0x1F801C04u, 2, 0x7FFFu, nullptr, 0, 0, 0},
         {0x1F801800u, 2, 1, nullptr, 0, 0, 1},
         {0x1F801810u, 2, 1, nullptr, 0, 0, 1},
@@ -217,10 +219,15 @@ TEST_F(MmioTest, WriteRoutingByWidthAndAddress) {
             }
         }
     }
-    // The serial port got its writes: the control word, and two data bytes
-    // (0x1F801043 reaches the data register, 0x1F80105F an unused one).
+    // The real devices took their writes: the serial port its control word and
+    // one data byte (0x1F801043 reaches the data register, 0x1F80105F an unused
+    // one), DPCR, and the modes of root counters 0 and 1 (written mode bits 0-9,
+    // bit 10 set by the write).
     EXPECT_EQ(sio_peek_ctrl(), 0x1003u);
     EXPECT_EQ(sio_get_tx_writes() - tx_writes, 1u);
+    EXPECT_EQ(dma_get_dpcr(), 0x01020304u);
+    EXPECT_EQ(timers_read(0x1F801104u), 0x523u);
+    EXPECT_EQ(timers_read(0x1F801114u), 0x721u);
 }
 
 struct MergeCase {
@@ -234,26 +241,20 @@ struct MergeCase {
 
 TEST_F(MmioTest, PartialWritesMergeIntoWholeRegisters) {
     const MergeCase cases[] = {
-        {0x1F801101u, 1, 0x12u, k_tmr, 0xAABB12EFu, "timers_read"},     // counter byte merge
+        {0x1F801101u, 1, 0x12u, k_tmr, 0x12EFu, nullptr},               // counter byte merge
         {0x1F8010F2u, 2, 0x4444u, k_dma, 0x44444321u, nullptr},         // DMA masked write
         {0x1F8010F1u, 1, 0x55u, k_dma, 0x87655521u, nullptr},
     };
     for (const MergeCase& c : cases) {
         SetUp();
         write(c.phys, c.width, c.value);
-        EXPECT_EQ(fake_register_get(c.reg), c.expect) << std::hex << c.phys;
+        const u32 got = c.reg == k_dma ? dma_get_dpcr() : c.reg == k_tmr ? timers_read(k_tmr) : fake_register_get(c.reg);
+        EXPECT_EQ(got, c.expect) << std::hex << c.phys;
         if (c.read_fn) {
             int r = find_call(c.read_fn, c.reg);
             ASSERT_GE(r, 0) << std::hex << c.phys;
         }
     }
-    SetUp();
-    write(0x1F801101u, 1, 0x12u);
-    int r = find_call("timers_read", k_tmr);
-    int w = find_call("timers_write", k_tmr);
-    ASSERT_GE(r, 0);
-    ASSERT_GT(w, r);
-    EXPECT_EQ(fake_log()[w].b, 0xAABB12EFu);
 }
 
 TEST_F(MmioTest, ControlAndRamSizeRegistersArePlainStorage) {

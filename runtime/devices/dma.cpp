@@ -1,0 +1,691 @@
+// DMA controller. Every address a transfer touches is a RAM offset
+// (address & RAM mask & 0x7FFFFC) stepped with the same masking, so no
+// guest-controlled MADR, BCR or linked list reaches outside guest memory.
+#include "runtime/devices/dma.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "diagnostics/diag_services.h"
+#include "diagnostics/fatal.h"
+#include "features/mods/mod_runtime.h"
+#include "features/overlays/overlay_loader.h"
+#include "runtime/cdrom/cdrom.h"
+#include "runtime/core/code_integrity.h"
+#include "runtime/core/cycles.h"
+#include "runtime/core/memory.h"
+#include "runtime/core/pending_services.h"
+#include "runtime/devices/device_services.h"
+#include "runtime/devices/interrupts.h"
+#include "runtime/devices/mdec.h"
+#include "runtime/devices/spu.h"
+#include "runtime/gpu/gpu.h"
+
+int g_dma_exec_depth = 0;
+int g_dma_cur_ch = -1;
+u32 g_dma_cur_madr = 0;
+u32 g_dma_cur_bcr = 0;
+u32 g_dma_initiator_pc = 0;
+
+namespace {
+struct AsyncRecord {
+    u8 active, started;  // started: MDEC only (the CD-ROM record keeps 0)
+    u32 total, remaining, credit;
+    u32 extra;           // MDEC: reserved 0; CD-ROM: destination start
+};
+struct DelayedCompletion {
+    u8 active;
+    u32 words, remaining;
+};
+struct CdDmaLogEntry {
+    i32 tag;
+    u32 address, length;
+};
+
+PsxDmaChannel channels[PSX_DMA_CHANNELS];
+u32 dpcr = PSX_DPCR_RESET;
+u32 dicr = 0;
+AsyncRecord mdec_async[2];
+AsyncRecord cdrom_async;
+DelayedCompletion delayed_complete[PSX_DMA_CHANNELS];
+PsxGpuLinkedList gpu_linked_list;
+u32 s_dma_ch_initiator_pc[PSX_DMA_CHANNELS];
+u64 s_open_bus_reads = 0, s_open_bus_writes = 0, s_ot_polls = 0, s_ll_restarts = 0;
+
+constexpr u32 k_cd_log_size = 65536;
+CdDmaLogEntry cd_dma_log[k_cd_log_size];
+u64 cd_dma_log_total = 0;
+
+constexpr u32 k_base = 0x1F801080u;
+constexpr u32 k_dpcr = 0x1F8010F0u;
+constexpr u32 k_dicr = 0x1F8010F4u;
+constexpr u32 CHCR_FROM_RAM = 1u << 0, CHCR_STEP_BACK = 1u << 1, CHCR_BUSY = 1u << 24, CHCR_TRIGGER = 1u << 28;
+constexpr u32 DICR_WRITABLE = 0x00FF807Fu, DICR_FORCE = 1u << 15, DICR_MASTER = 1u << 23, DICR_FLAGS = 0x7F000000u;
+constexpr u32 k_max_words = 0x80000u;         // all of RAM
+constexpr u32 k_spu_cycles_per_word = 48;
+constexpr u32 k_mdec_out_cycles_per_word = 14;
+constexpr u32 k_overlay_ram_lo = 0x1C0000u, k_overlay_ram_hi = 0x1FFFFFu;
+// Device-event ring kinds.
+constexpr u16 EV_START = 5, EV_COMPLETE = 6, EV_DELAYED = 8, EV_DEADLINE = 9, EV_EVENT = 10;
+
+u32 ram_offset(u32 addr) { return addr & g_psx_ram_mask & 0x7FFFFCu; }
+u32 sync_mode(u32 chcr) { return (chcr >> 9) & 3u; }
+int enabled(int n) { return (dpcr >> (4 * n + 3)) & 1u; }
+int busy(int n) { return (channels[n].chcr & CHCR_BUSY) != 0; }
+u32 step_of(u32 chcr) { return (chcr & CHCR_STEP_BACK) ? 0xFFFFFFFCu : 4u; }
+u32 next_addr(u32 addr, u32 chcr) { return ram_offset(addr + step_of(chcr)); }
+int irq_flag() { return (dicr & DICR_FORCE) || ((dicr & DICR_MASTER) && (dicr & DICR_FLAGS)); }
+int completion_raises(int n) { return (dicr & (1u << (16 + n))) && (dicr & DICR_MASTER); }
+u32 sat_add(u32 a, u32 b) { return a + b < a ? 0xFFFFFFFFu : a + b; }
+
+void complete_transfer(int n) {
+    channels[n].chcr &= ~(CHCR_BUSY | CHCR_TRIGGER);
+    if (completion_raises(n)) {
+        const int before = irq_flag();
+        dicr |= 1u << (24 + n);
+        if (!before) psx_irq_raise(PSX_IRQ_DMA, static_cast<int>(dicr >> 24));
+    }
+    event_ring_record_aux(EV_COMPLETE, static_cast<u8>(n), channels[n].chcr);
+    event_ring_record_aux(EV_EVENT, static_cast<u8>(n + 1), channels[n].chcr);
+}
+
+void arm_delayed(int n, u32 words, u32 cycles) {
+    delayed_complete[n] = DelayedCompletion{1, words, cycles};
+    event_ring_record_aux(EV_DELAYED, static_cast<u8>(n), channels[n].chcr);
+}
+
+void cd_log_add(i32 tag, u32 address, u32 length) {
+    cd_dma_log[cd_dma_log_total % k_cd_log_size] = CdDmaLogEntry{tag, address, length};
+    ++cd_dma_log_total;
+}
+
+int in_overlay_window(u32 p) { return p >= k_overlay_ram_lo && p <= k_overlay_ram_hi; }
+u32 clamp_bytes(u32 start, u32 words) {
+    const u64 want = static_cast<u64>(words) * 4;
+    const u32 room = start < g_psx_ram_size ? g_psx_ram_size - start : 0;
+    return want < room ? static_cast<u32>(want) : room;
+}
+
+// ---------------------------------------------------------------- GPU walker ops
+
+u32 ll_resolve(void*, u32 addr) { return psx_mod_gpu_dma_resolve_address(addr); }
+u32 ll_read(void*, u32 addr) { return psx_read_word(addr); }
+void ll_observe(void*, u32 node, u32 header) { gpu_ws_validate_linked_list_header(node, header); }
+int ll_begin(void*, u32 node, u32 count) {
+    gpu_ws_validate_linked_list_node(node, count);
+    gpu_set_gp0_linked_list_node(node, static_cast<int>(count));
+    return 1;
+}
+void ll_emit(void*, u32 addr, u32 word) {
+    gpu_set_gp0_source(addr);
+    gpu_write_gp0(word);
+}
+void ll_complete(void*, int limited) {
+    gpu_timeline_note(5, gpu_linked_list.nodes, gpu_linked_list.words);
+    channels[DMA_GPU].madr = limited ? gpu_linked_list.node : PSX_GPU_LL_END;
+    gpu_ws_end_linked_list();
+    complete_transfer(DMA_GPU);
+}
+const PsxGpuLinkedListOps k_ll_ops = {ll_resolve, ll_read, ll_observe, ll_begin, ll_emit, ll_complete};
+
+void walker_advance(u32 cycles) {
+    if (gpu_linked_list.active && busy(DMA_GPU) && enabled(DMA_GPU))
+        dma_gpu_ll_advance(&gpu_linked_list, cycles, &k_ll_ops, nullptr);
+}
+
+// Holds the CPU while the walk runs: guest time moves to each walker step
+// and the devices (the walker among them) are serviced there.
+void hold_cpu_for_walk() {
+    while (gpu_linked_list.active && busy(DMA_GPU) && enabled(DMA_GPU)) {
+        const u32 before = gpu_linked_list.words;
+        psx_advance_cycles_g(dma_gpu_ll_cycles_to_event(&gpu_linked_list));
+        psx_devices_service_to_now();
+        if (gpu_linked_list.active && gpu_linked_list.words == before) break;
+    }
+}
+
+void start_gpu(u32 words) {
+    PsxDmaChannel& ch = channels[DMA_GPU];
+    const u32 sync = sync_mode(ch.chcr);
+    if (sync == 2 && (ch.chcr & CHCR_FROM_RAM)) {
+        if (gpu_linked_list.active) {
+            ++s_ll_restarts;
+            return;
+        }
+        const u32 start = psx_mod_gpu_dma_resolve_address(ch.madr);
+        gpu_ws_begin_linked_list();
+        gpu_ws_prepass_linked_list(start);
+        dma_gpu_ll_start(&gpu_linked_list, start, PSX_GPU_LL_NODE_LIMIT);
+        gpu_timeline_note(4, start, 0);
+        event_ring_record_aux(EV_DELAYED, DMA_GPU, ch.chcr);
+        if (g_psx_render_pass_active) {
+            dma_gpu_ll_advance(&gpu_linked_list, 0xFFFFFFFFu, &k_ll_ops, nullptr);
+            return;
+        }
+        if (psx_in_device_service || g_ls_replay_active || g_psx_guest_time_frozen) return;
+        hold_cpu_for_walk();
+        return;
+    }
+    const u32 bs = ch.bcr & 0xFFFFu, ba = ch.bcr >> 16;
+    u32 n = 0;
+    if (sync == 1) n = bs * ba;
+    else n = words;
+    u32 addr = ram_offset(ch.madr);
+    if (ch.chcr & CHCR_FROM_RAM) {
+        if (sync == 1 || sync == 0 || sync == 3) {
+            if (sync != 1) n = bs ? bs : 0x10000u;
+            for (u32 i = 0; i < n; ++i) {
+                const u32 w = psx_read_word(addr);
+                gpu_set_gp0_source(addr);
+                gpu_write_gp0(w);
+                addr = next_addr(addr, ch.chcr);
+            }
+        }
+    } else if (sync == 1) {
+        for (u32 i = 0; i < n; ++i) {
+            psx_write_word(addr, gpu_read_gpuread());
+            addr = next_addr(addr, ch.chcr);
+        }
+    } else {
+        complete_transfer(DMA_GPU);
+        return;
+    }
+    ch.madr = addr;
+    if (n && !g_psx_render_pass_active) arm_delayed(DMA_GPU, n, n);
+    else complete_transfer(DMA_GPU);
+}
+
+void start_channel(int n) {
+    PsxDmaChannel& ch = channels[n];
+    if (!(ch.chcr & CHCR_BUSY) || !enabled(n)) return;
+    ch.chcr &= ~CHCR_TRIGGER;
+    const u32 sync = sync_mode(ch.chcr);
+    const u32 bs = ch.bcr & 0xFFFFu, ba = ch.bcr >> 16;
+    u64 words = bs ? bs : 0x10000u;
+    if (n == DMA_CDROM && bs == 0) words = cdrom_dma_sector_word_count();
+    if (sync == 1) words *= ba ? ba : 1u;
+    event_ring_record_aux(EV_START, static_cast<u8>(n), ch.chcr);
+    event_ring_record_aux(EV_DEADLINE, static_cast<u8>(n + 1), static_cast<u32>(words));
+    const int linked_list_gpu = n == DMA_GPU && sync == 2;
+    if (!linked_list_gpu && (sync == 1 || (n == DMA_CDROM && bs == 0)) && words > k_max_words) {
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "DMA ch%d insane transfer length 0x%X words (MADR=0x%08X BCR=0x%08X CHCR=0x%08X)", n,
+                      static_cast<u32>(words), ch.madr, ch.bcr, ch.chcr);
+        psx_fatal_halt(text);
+    }
+    s_dma_ch_initiator_pc[n] = g_debug_last_store_pc;
+    g_dma_initiator_pc = g_debug_last_store_pc;
+    ++g_dma_exec_depth;
+    g_dma_cur_ch = n;
+    g_dma_cur_madr = ch.madr;
+    g_dma_cur_bcr = ch.bcr;
+    const u32 count = static_cast<u32>(words);
+    u32 addr = ram_offset(ch.madr);
+    switch (n) {
+    case DMA_MDEC_IN:
+    case DMA_MDEC_OUT: {
+        AsyncRecord& r = mdec_async[n];
+        if (!r.active) {
+            r = AsyncRecord{1, 0, count, count, 0, 0};
+            if (n == DMA_MDEC_IN) mdec_debug_dma_in_start(addr);
+            else mdec_debug_dma_out_start(addr);
+            r.started = 1;
+        }
+        break;
+    }
+    case DMA_GPU: start_gpu(count); break;
+    case DMA_CDROM:
+        if (ch.chcr & CHCR_FROM_RAM) {
+            ch.chcr &= ~(CHCR_BUSY | CHCR_TRIGGER);
+            break;
+        }
+        if (cdrom_async.active) break;
+        cdrom_async = AsyncRecord{1, 0, count, count, 0, addr};
+        if (count == 0) {
+            cdrom_async.active = 0;
+            complete_transfer(DMA_CDROM);
+        }
+        break;
+    case DMA_SPU:
+        for (u32 i = 0; i < count; ++i) {
+            if (ch.chcr & CHCR_FROM_RAM) spu_dma_write(psx_read_word(addr));
+            else psx_write_word(addr, spu_dma_read());
+            addr = next_addr(addr, ch.chcr);
+        }
+        ch.madr = addr;
+        if (g_psx_render_pass_active) {
+            complete_transfer(DMA_SPU);
+        } else {
+            const u64 cycles = static_cast<u64>(count) * k_spu_cycles_per_word;
+            arm_delayed(DMA_SPU, count, cycles > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<u32>(cycles));
+        }
+        break;
+    case DMA_PIO:
+        for (u32 i = 0; i < count; ++i) {
+            if (ch.chcr & CHCR_FROM_RAM) (void)psx_read_word(addr);
+            else psx_write_word(addr, 0);
+            addr = next_addr(addr, ch.chcr);
+        }
+        ch.madr = addr;
+        complete_transfer(DMA_PIO);
+        break;
+    case DMA_OTC: {
+        const u32 n_words = bs ? bs : 0x10000u;
+        for (u32 i = 0; i < n_words; ++i) {
+            const u32 link = (i + 1 == n_words) ? PSX_GPU_LL_END : ((addr - 4) & 0xFFFFFCu);
+            psx_write_word(addr, link);
+            addr = ram_offset(addr - 4);
+        }
+        complete_transfer(DMA_OTC);
+        break;
+    }
+    default: break;
+    }
+    --g_dma_exec_depth;
+    g_dma_cur_ch = -1;
+}
+
+void cancel_channel(int n) {
+    if (n == DMA_MDEC_IN || n == DMA_MDEC_OUT) mdec_async[n] = AsyncRecord{};
+    if (n == DMA_CDROM) cdrom_async = AsyncRecord{};
+    if (n == DMA_GPU && gpu_linked_list.active) {
+        gpu_ws_end_linked_list();
+        dma_gpu_ll_cancel(&gpu_linked_list);
+    }
+    delayed_complete[n] = DelayedCompletion{};
+}
+
+// ---------------------------------------------------------------- async steps
+
+void mdec_finish(int n) {
+    AsyncRecord& r = mdec_async[n];
+    const u32 moved = r.total - r.remaining;
+    if (n == DMA_MDEC_IN) mdec_debug_dma_in_end(ram_offset(channels[n].madr), moved);
+    else mdec_debug_dma_out_end(ram_offset(channels[n].madr), moved);
+    r = AsyncRecord{};
+    delayed_complete[n] = DelayedCompletion{};
+    complete_transfer(n);
+}
+
+void mdec_step(int n, u32 cycles) {
+    AsyncRecord& r = mdec_async[n];
+    PsxDmaChannel& ch = channels[n];
+    if (!r.active || !busy(n) || !enabled(n)) return;
+    const int from_ram = (ch.chcr & CHCR_FROM_RAM) != 0;
+    if ((n == DMA_MDEC_IN) != from_ram) {
+        mdec_finish(n);
+        return;
+    }
+    if (n == DMA_MDEC_IN ? !mdec_dma_write_ready() : !mdec_dma_read_ready()) return;
+    r.credit = sat_add(r.credit, cycles);
+    const u32 cost = n == DMA_MDEC_IN ? 1u : k_mdec_out_cycles_per_word;
+    const u32 allowed = r.credit / cost;
+    u32 addr = ram_offset(ch.madr);
+    u32 moved = 0;
+    if (n == DMA_MDEC_IN && !(ch.chcr & CHCR_STEP_BACK)) {
+        while (moved < allowed && r.remaining && mdec_dma_write_ready()) {
+            u32 block = allowed - moved;
+            if (block > r.remaining) block = r.remaining;
+            const u32 to_end = (g_psx_ram_size - addr) / 4;
+            if (block > to_end) block = to_end;
+            if (block == 0) break;
+            u32 buf[256];
+            if (block > 256) block = 256;
+            std::memcpy(buf, g_psx_ram + addr, block * 4);
+            const u32 took = mdec_dma_write_words(buf, block);
+            if (took == 0) break;
+            moved += took;
+            r.remaining -= took;
+            addr = ram_offset(addr + 4 * took);
+        }
+    } else if (n == DMA_MDEC_IN) {
+        while (moved < allowed && r.remaining && mdec_dma_write_ready()) {
+            mdec_dma_write_word(psx_read_word(addr));
+            addr = next_addr(addr, ch.chcr);
+            ++moved;
+            --r.remaining;
+        }
+    } else {
+        while (moved < allowed && r.remaining && mdec_dma_read_ready()) {
+            psx_write_word(addr, mdec_dma_read_word());
+            addr = next_addr(addr, ch.chcr);
+            ++moved;
+            --r.remaining;
+        }
+    }
+    r.credit -= moved * cost;
+    ch.madr = addr;
+    if (r.remaining == 0) mdec_finish(n);
+}
+
+void cdrom_step(u32 cycles) {
+    AsyncRecord& r = cdrom_async;
+    PsxDmaChannel& ch = channels[DMA_CDROM];
+    if (!r.active || !busy(DMA_CDROM) || (ch.chcr & CHCR_FROM_RAM) || !enabled(DMA_CDROM)) return;
+    if (!cdrom_dma_ready()) return;
+    r.credit = sat_add(r.credit, cycles);
+    const u32 start = r.extra;
+    if (r.remaining == r.total && !in_overlay_window(start))
+        overlay_capture_before_dma(start, clamp_bytes(start, r.total));
+    u32 addr = ram_offset(ch.madr);
+    if (r.remaining == r.total) addr = start;
+    u32 moved = 0;
+    while (r.remaining && moved < r.credit && cdrom_dma_ready()) {
+        psx_write_word(addr, cdrom_dma_read());
+        dirty_ram_mark_executable_range(addr, 4);
+        addr = next_addr(addr, ch.chcr);
+        --r.remaining;
+        ++moved;
+    }
+    r.credit -= moved;
+    ch.madr = addr;
+    if (r.remaining) return;
+    if (!(ch.chcr & CHCR_STEP_BACK) && r.total && !in_overlay_window(start)) {
+        const u32 bytes = clamp_bytes(start, r.total);
+        const int tag = cdrom_get_setloc_lba();
+        if (tag >= 0) cd_log_add(tag, start, bytes);
+        overlay_capture_on_dma(start, bytes, g_psx_ram + start);
+    }
+    r = AsyncRecord{};
+    delayed_complete[DMA_CDROM] = DelayedCompletion{};
+    complete_transfer(DMA_CDROM);
+}
+
+void put_u32(u8* p, u32 v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<u8>(v >> (8 * i));
+}
+u32 get_u32(const u8* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<u32>(p[3]) << 24); }
+}  // namespace
+
+// ---------------------------------------------------------------- registers
+
+u32 dma_read(u32 phys) {
+    if (phys == k_dpcr) return dpcr;
+    if (phys == k_dicr) return dma_get_dicr();
+    if (phys >= k_base && phys < k_base + 16 * PSX_DMA_CHANNELS && !(phys & 3u)) {
+        const int n = static_cast<int>((phys - k_base) >> 4);
+        switch (phys & 0xFu) {
+        case 0: return channels[n].madr;
+        case 4: return channels[n].bcr;
+        case 8:
+            if (n == DMA_GPU && gpu_linked_list.active) ++s_ot_polls;
+            return channels[n].chcr;
+        default: return 0;
+        }
+    }
+    ++s_open_bus_reads;
+    return 0;
+}
+
+void dma_write(u32 phys, u32 value) { dma_write_masked(phys, value, 0xFFFFFFFFu); }
+
+void dma_write_masked(u32 phys, u32 value, u32 mask) {
+    if (phys == k_dpcr) {
+        dpcr = (dpcr & ~mask) | (value & mask);
+        return;
+    }
+    if (phys == k_dicr) {
+        const int before = irq_flag();
+        const u32 w = mask & DICR_WRITABLE;
+        dicr = (dicr & ~w) | (value & w);
+        dicr &= ~(value & mask & DICR_FLAGS);
+        dicr &= ~0x80000000u;
+        if (!before && ((dicr & DICR_FORCE) || ((dicr & DICR_MASTER) && (dicr & DICR_FLAGS))))
+            psx_irq_raise(PSX_IRQ_DMA, static_cast<int>(dicr >> 24));
+        return;
+    }
+    if (phys < k_base || phys >= k_base + 16 * PSX_DMA_CHANNELS || (phys & 3u)) {
+        ++s_open_bus_writes;
+        return;
+    }
+    const int n = static_cast<int>((phys - k_base) >> 4);
+    PsxDmaChannel& ch = channels[n];
+    switch (phys & 0xFu) {
+    case 0: ch.madr = (ch.madr & ~mask) | (value & mask); break;
+    case 4: ch.bcr = (ch.bcr & ~mask) | (value & mask); break;
+    case 8:
+        ch.chcr = (ch.chcr & ~mask) | (value & mask);
+        if (mask & CHCR_BUSY) {
+            if (value & CHCR_BUSY) start_channel(n);
+            else cancel_channel(n);
+        }
+        break;
+    default: break;
+    }
+}
+
+// ---------------------------------------------------------------- stepping
+
+void dma_advance(u32 cycles) {
+    mdec_step(DMA_MDEC_IN, cycles);
+    mdec_step(DMA_MDEC_OUT, cycles);
+    walker_advance(cycles);
+    cdrom_step(cycles);
+    for (int n = 0; n < PSX_DMA_CHANNELS; ++n) {
+        DelayedCompletion& d = delayed_complete[n];
+        if (!d.active) continue;
+        if (d.remaining <= cycles) {
+            d = DelayedCompletion{};
+            complete_transfer(n);
+        } else {
+            d.remaining -= cycles;
+        }
+    }
+}
+
+u32 dma_cycles_to_internal_event() {
+    u32 best = 0xFFFFFFFFu;
+    auto take = [&best](u32 c) {
+        if (c < best) best = c;
+    };
+    for (int n = DMA_MDEC_IN; n <= DMA_MDEC_OUT; ++n) {
+        const AsyncRecord& r = mdec_async[n];
+        if (!r.active || !r.remaining || !busy(n) || !enabled(n)) continue;
+        const int from_ram = (channels[n].chcr & CHCR_FROM_RAM) != 0;
+        if ((n == DMA_MDEC_IN) != from_ram) take(1);
+        else if (n == DMA_MDEC_IN && mdec_dma_write_ready()) take(1);
+        else if (n == DMA_MDEC_OUT && mdec_dma_read_ready())
+            take(r.credit >= k_mdec_out_cycles_per_word ? 1 : k_mdec_out_cycles_per_word - r.credit);
+    }
+    if (cdrom_async.active && cdrom_async.remaining && busy(DMA_CDROM) && enabled(DMA_CDROM)) {
+        if (channels[DMA_CDROM].chcr & CHCR_FROM_RAM) take(1);
+        else if (cdrom_dma_ready()) take(1);
+    }
+    if (gpu_linked_list.active && busy(DMA_GPU) && enabled(DMA_GPU))
+        take(dma_gpu_ll_cycles_to_event(&gpu_linked_list));
+    for (const DelayedCompletion& d : delayed_complete)
+        if (d.active) take(d.remaining);
+    return best;
+}
+
+static u32 cycles_to_irq(u32 filter, int deliverable_only) {
+    if (!(filter & (1u << PSX_IRQ_DMA))) return 0xFFFFFFFFu;
+    u32 best = 0xFFFFFFFFu;
+    auto take = [&best, deliverable_only](int n, u32 c) {
+        if (deliverable_only && !completion_raises(n)) return;
+        if (c < best) best = c;
+    };
+    for (int n = DMA_MDEC_IN; n <= DMA_MDEC_OUT; ++n) {
+        const AsyncRecord& r = mdec_async[n];
+        if (r.active && r.remaining) take(n, r.remaining > r.credit ? r.remaining - r.credit : 0);
+    }
+    if (cdrom_async.active && cdrom_async.remaining)
+        take(DMA_CDROM, cdrom_async.remaining > cdrom_async.credit ? cdrom_async.remaining - cdrom_async.credit : 0);
+    if (gpu_linked_list.active) take(DMA_GPU, dma_gpu_ll_cycles_to_event(&gpu_linked_list));
+    for (int n = 0; n < PSX_DMA_CHANNELS; ++n)
+        if (delayed_complete[n].active) take(n, delayed_complete[n].remaining);
+    return best;
+}
+
+u32 dma_cycles_to_irq(u32 filter) { return cycles_to_irq(filter, 0); }
+u32 dma_cycles_to_deliverable_irq(u32 filter) { return cycles_to_irq(filter, 1); }
+
+// ---------------------------------------------------------------- queries
+
+void dma_init() {
+    std::memset(channels, 0, sizeof channels);
+    dpcr = PSX_DPCR_RESET;
+    dicr = 0;
+    mdec_async[0] = mdec_async[1] = cdrom_async = AsyncRecord{};
+    for (DelayedCompletion& d : delayed_complete) d = DelayedCompletion{};
+    dma_gpu_ll_cancel(&gpu_linked_list);
+    std::memset(s_dma_ch_initiator_pc, 0, sizeof s_dma_ch_initiator_pc);
+    s_open_bus_reads = s_open_bus_writes = s_ot_polls = s_ll_restarts = 0;
+    cd_dma_log_total = 0;
+    g_dma_exec_depth = 0;
+    g_dma_cur_ch = -1;
+    g_dma_cur_madr = g_dma_cur_bcr = g_dma_initiator_pc = 0;
+}
+
+int dma_cdrom_transfer_active() {
+    return cdrom_async.active && busy(DMA_CDROM) && !(channels[DMA_CDROM].chcr & CHCR_FROM_RAM) &&
+           enabled(DMA_CDROM);
+}
+int dma_gpu_linked_list_active() { return gpu_linked_list.active; }
+u32 dma_get_dpcr() { return dpcr; }
+u32 dma_get_dicr() { return (dicr & 0x7FFFFFFFu) | (irq_flag() ? 0x80000000u : 0u); }
+const PsxDmaChannel* dma_channel(int n) { return (n >= 0 && n < PSX_DMA_CHANNELS) ? &channels[n] : nullptr; }
+const PsxGpuLinkedList* dma_gpu_walker() { return &gpu_linked_list; }
+
+int dma_host_cdrom_write(u32 address, const u8* data, u32 length, int tag) {
+    if ((address & 3u) || (length & 3u) || (!data && length)) return 0;
+    const u32 p = address & g_psx_ram_mask & 0x7FFFFCu;
+    if (p >= g_psx_ram_size || length > g_psx_ram_size - p) return 0;
+    if (length == 0) return 1;
+    const int saved_ch = g_dma_cur_ch;
+    const u32 saved_madr = g_dma_cur_madr, saved_bcr = g_dma_cur_bcr;
+    ++g_dma_exec_depth;
+    g_dma_cur_ch = DMA_CDROM;
+    g_dma_cur_madr = p;
+    g_dma_cur_bcr = length / 4;
+    const int outside = !in_overlay_window(p);
+    if (outside) overlay_capture_before_dma(p, length);
+    for (u32 i = 0; i < length; i += 4) {
+        u32 w;
+        std::memcpy(&w, data + i, 4);
+        psx_write_word(p + i, w);
+    }
+    dirty_ram_mark_executable_range(p, length);
+    if (outside) {
+        if (tag >= 0) cd_log_add(tag, p, length);
+        overlay_capture_on_dma(p, length, g_psx_ram + p);
+    }
+    --g_dma_exec_depth;
+    g_dma_cur_ch = saved_ch;
+    g_dma_cur_madr = saved_madr;
+    g_dma_cur_bcr = saved_bcr;
+    return 1;
+}
+
+u64 cd_dma_log_get_total() { return cd_dma_log_total; }
+
+void cd_dma_log_get_entry(u64 index, i32* tag, u32* address, u32* length) {
+    const int valid = index < cd_dma_log_total && cd_dma_log_total - index <= k_cd_log_size;
+    const CdDmaLogEntry e = valid ? cd_dma_log[index % k_cd_log_size] : CdDmaLogEntry{-1, 0, 0};
+    if (tag) *tag = e.tag;
+    if (address) *address = e.address;
+    if (length) *length = e.length;
+}
+
+// ---------------------------------------------------------------- snapshot
+
+u32 dma_snapshot_bytes() { return PSX_DMA_SNAPSHOT_BYTES; }
+
+static constexpr u32 k_snapshot_walker_offset = 146;
+
+static u8* put_async(u8* p, const AsyncRecord& r) {
+    p[0] = r.active;
+    p[1] = r.started;
+    put_u32(p + 2, r.total);
+    put_u32(p + 6, r.remaining);
+    put_u32(p + 10, r.credit);
+    put_u32(p + 14, r.extra);
+    return p + 18;
+}
+
+static const u8* get_async(const u8* p, AsyncRecord* r) {
+    *r = AsyncRecord{p[0], p[1], get_u32(p + 2), get_u32(p + 6), get_u32(p + 10), get_u32(p + 14)};
+    return p + 18;
+}
+
+void dma_snapshot_write(u8* out) {
+    u8* p = out;
+    for (const PsxDmaChannel& c : channels) {
+        put_u32(p, c.madr);
+        put_u32(p + 4, c.bcr);
+        put_u32(p + 8, c.chcr);
+        p += 12;
+    }
+    put_u32(p, dpcr);
+    put_u32(p + 4, dicr & 0x7FFFFFFFu);
+    p += 8;
+    p = put_async(p, mdec_async[0]);
+    p = put_async(p, mdec_async[1]);
+    p = put_async(p, cdrom_async);
+    const PsxGpuLinkedList& w = gpu_linked_list;
+    p[0] = w.active;
+    p[1] = w.state;
+    p[2] = w.accepted;
+    p[3] = w.ended;
+    const u32 f[10] = {w.start, w.node, w.next, w.count, w.index, w.countdown, w.nodes, w.limit, w.words,
+                       static_cast<u32>(w.rank)};
+    for (int i = 0; i < 10; ++i) put_u32(p + 4 + 4 * i, f[i]);
+    p += 44;
+    for (const DelayedCompletion& d : delayed_complete) {
+        p[0] = d.active;
+        put_u32(p + 1, d.words);
+        put_u32(p + 5, d.remaining);
+        p += 9;
+    }
+}
+
+int dma_snapshot_read(const u8* in, u32 size) {
+    if (!in || size != PSX_DMA_SNAPSHOT_BYTES) return 0;
+    // The walker is checked before anything is applied: a refused body
+    // changes nothing.
+    const u8* wp = in + k_snapshot_walker_offset;
+    if (wp[1] >= 4 || get_u32(wp + 4 + 4 * 4) > get_u32(wp + 4 + 4 * 3)) return 0;
+    const int was_walking = gpu_linked_list.active;
+    const u8* p = in;
+    for (PsxDmaChannel& c : channels) {
+        c = PsxDmaChannel{get_u32(p), get_u32(p + 4), get_u32(p + 8)};
+        p += 12;
+    }
+    dpcr = get_u32(p);
+    dicr = get_u32(p + 4) & 0x7FFFFFFFu;
+    p += 8;
+    p = get_async(p, &mdec_async[0]);
+    p = get_async(p, &mdec_async[1]);
+    p = get_async(p, &cdrom_async);
+    PsxGpuLinkedList w{};
+    w.active = p[0];
+    w.state = p[1];
+    w.accepted = p[2];
+    w.ended = p[3];
+    u32 f[10];
+    for (int i = 0; i < 10; ++i) f[i] = get_u32(p + 4 + 4 * i);
+    w.start = f[0];
+    w.node = f[1];
+    w.next = f[2];
+    w.count = f[3];
+    w.index = f[4];
+    w.countdown = f[5];
+    w.nodes = f[6];
+    w.limit = f[7];
+    w.words = f[8];
+    w.rank = static_cast<i32>(f[9]);
+    p += 44;
+    gpu_linked_list = w;
+    for (DelayedCompletion& d : delayed_complete) {
+        d = DelayedCompletion{p[0], get_u32(p + 1), get_u32(p + 5)};
+        p += 9;
+    }
+    if (was_walking) gpu_ws_end_linked_list();
+    if (gpu_linked_list.active) {
+        gpu_ws_begin_linked_list();
+        gpu_ws_prepass_linked_list(gpu_linked_list.start);
+        gpu_ws_restore_linked_list_rank(gpu_linked_list.rank);
+    }
+    return 1;
+}

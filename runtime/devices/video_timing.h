@@ -1,0 +1,29 @@
+// Video timing: cycles per frame, per line and lines per frame of the
+// current video standard, the VBlank phase, and the per-frame work that
+// each VBlank runs (interrupt 0, the GPU's VBlank tick, the guest-cycle
+// scale's RAM predicates, the host's mid-frame audio pump).
+#pragma once
+#include "runtime/core/types.h"
+
+extern u32 g_psx_vblank_cycles;    // 564,480 NTSC, 677,376 PAL
+extern u32 g_psx_hblank_cycles;    // 2,146 NTSC, 2,157 PAL
+extern u32 g_psx_lines_per_frame;  // 263 NTSC, 314 PAL
+extern u64 g_vblank_raise_count;
+
+constexpr u32 PSX_NTSC_FRAME_CYCLES = 564480u;
+constexpr u32 PSX_PAL_FRAME_CYCLES = 677376u;
+
+// 1 when the standard changed (the three numbers and the generation).
+int psx_video_timing_set_pal(int pal);
+int psx_video_timing_is_pal();
+u32 psx_video_timing_generation();
+// The host's audio pump, called at every VBlank.
+void psx_set_midframe_audio_pump(void (*pump)(void));
+// The installed host audio pump (null when none); the SPU's sample events run it too.
+using PsxAudioPumpFn = void (*)(void);
+PsxAudioPumpFn psx_midframe_audio_pump();
+
+// Phase 0, NTSC kept as set, serial progress marked (interrupts_init).
+void video_timing_reset();
+// Notes the serial port's current activity as progress at this cycle.
+void video_timing_mark_sio_progress();
