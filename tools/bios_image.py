@@ -27,6 +27,8 @@ Layout file
     # nul = false                      # nul = false
     # halves = [0x1234]                # little-endian 16-bit values
 
+Several layout files may be given: the first holds the [image] table, the
+others only items (each BIOS area keeps its data in a file of its own).
 Items may not overlap and must lie inside the image (and the window, for
 `ram`). Unknown keys are errors.
 
@@ -172,16 +174,32 @@ def record_source(ident):
 
 def main(argv=None):
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("layout", help="layout TOML file")
+    ap.add_argument("layouts", nargs="+", help="layout TOML files (the first holds [image])")
     ap.add_argument("--out", required=True, help="image file to write")
     ap.add_argument("--record", help="C++ source with the image identity to write")
     args = ap.parse_args(argv)
+    layout = None
+    for path in args.layouts:
+        try:
+            with open(path, "rb") as f:
+                part = tomllib.load(f)
+        except (OSError, tomllib.TOMLDecodeError) as e:
+            print(f"bios_image: {path}: {e}", file=sys.stderr)
+            return 1
+        if layout is None:
+            layout = part
+            continue
+        if set(part) - {"item"}:
+            print(f"bios_image: {path}: only [[item]] tables may follow the first layout file", file=sys.stderr)
+            return 1
+        for item in part.get("item", []):
+            item.setdefault("name", "unnamed")
+            item["name"] = f"{os.path.basename(path)}: {item['name']}"
+        layout.setdefault("item", []).extend(part.get("item", []))
     try:
-        with open(args.layout, "rb") as f:
-            layout = tomllib.load(f)
         rom = build(layout)
-    except (OSError, tomllib.TOMLDecodeError, LayoutError) as e:
-        print(f"bios_image: {args.layout}: {e}", file=sys.stderr)
+    except LayoutError as e:
+        print(f"bios_image: {e}", file=sys.stderr)
         return 1
     write_if_changed(args.out, rom)
     if args.record:

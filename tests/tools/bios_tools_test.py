@@ -59,6 +59,23 @@ class BiosImage(unittest.TestCase):
         wordsum = sum(w for (w,) in struct.iter_unpack("<I", data)) & 0xFFFFFFFF
         self.assertIn(f"k_vidavivo_image_wordsum = 0x{wordsum:08X}u", text)
 
+    def test_later_layout_files_add_items(self):
+        extra = os.path.join(self.dir, "extra.toml")
+        with open(extra, "w") as f:
+            f.write('[[item]]\nname = "x"\nrom = 0x40\nwords = [7]\n')
+        layout = os.path.join(self.dir, "layout.toml")
+        with open(layout, "w") as f:
+            f.write(LAYOUT_HEAD + '[[item]]\nrom = 0x40\nwords = [1]\n')
+        out = os.path.join(self.dir, "rom.bin")
+        r = run(IMAGE, [layout, extra, "--out", out])
+        self.assertEqual(r.returncode, 1)
+        self.assertIn("extra.toml: x", r.stderr)  # the overlap names the file
+        with open(extra, "w") as f:
+            f.write('[image]\nsize = 4\n')
+        r = run(IMAGE, [layout, extra, "--out", out])
+        self.assertEqual(r.returncode, 1)
+        self.assertIn("only [[item]] tables", r.stderr)
+
     def test_refuses_bad_items_and_reports_all(self):
         cases = [
             ('[[item]]\nram = 0x6FC\nwords = [1, 2]\n', "outside the RAM-kernel window"),
