@@ -156,6 +156,8 @@ static void sio_process_byte(u8 byte) {
         } else if (byte == SIO_ADDR_CARD) {
             mc_process_byte(byte);
         } else {
+            // The card's ownership ends; its FLAG stays with its slot.
+            if (mc_slot >= 0 && mc_slot <= 1) mc_slots[mc_slot].flag = mc_flag;
             active_device = SIO_DEVICE_NONE;
             selected_slot = sio_ctrl_port();
             if (byte == SIO_ADDR_PAD) {

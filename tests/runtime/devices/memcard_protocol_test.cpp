@@ -128,6 +128,15 @@ TEST_F(McProtocolTest, FlagBelongsToTheSlotUntilAWriteCompletes) {
     EXPECT_EQ(rx_of(transact(0, {0x81, 0x53}))[1], 0x08);
 }
 
+TEST_F(McProtocolTest, FlagSurvivesAPadByteInTheSameSelectPeriod) {
+    const std::vector<u8> data = pattern(2);
+    std::vector<u8> tx = write_frame(0x47, data, checksum(0x47, data));
+    tx.push_back(0x01);   // the card is idle: a pad byte takes the line over
+    const std::vector<Byte> got = transact(0, tx);
+    EXPECT_EQ(got[137].rx, 0x47);
+    EXPECT_EQ(rx_of(transact(0, {0x81, 0x53}))[1], 0x00);
+}
+
 TEST_F(McProtocolTest, IdentifyAndRejectedCommands) {
     const std::vector<Byte> id = transact(0, {0x81, 0x53, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00});
     EXPECT_EQ(rx_of(id), (std::vector<u8>{0xFF, 0x08, 0x5A, 0x5D, 0x04, 0x00, 0x00, 0x80}));

@@ -234,3 +234,44 @@ TEST_F(SioTest, MultitapIsAcceptedAndIgnored) {
 }
 
 }  // namespace
+
+// The immediate controller path, switched on by PSX_SIO_PAD_SYNC_RX, which
+// is read once per process: checked in a child process of its own.
+namespace {
+
+int immediate_path_failures() {
+    setenv("PSX_SIO_PAD_SYNC_RX", "1", 1);
+    reset_port();
+    sio_set_pad_connected(0, 1);
+    sio_set_pad_state(0xFFF7);
+    select(0);
+    int failures = 0;
+    sio_write(kData, 0x01);
+    failures += sio_peek_rx_data() != 0xFF;             // the reply is there at once
+    failures += g_sio_timing_active != 1;               // and the acknowledgement scheduled
+    failures += sio_cycles_to_irq(SIO_IRQ_BIT) != static_cast<u32>(SIO_IMMEDIATE_ACK_DELAY);
+    sio_advance(SIO_IMMEDIATE_ACK_DELAY - 1);
+    failures += i_stat != 0;
+    sio_advance(1);
+    failures += i_stat != SIO_IRQ_BIT;
+    sio_write(kCtrl, kSelect | SIO_CTRL_ACK);
+    sio_write(kData, 0x42);
+    failures += sio_read(kData) != 0x41;
+    sio_write(kData, 0x00);
+    failures += sio_read(kData) != 0x5A;
+    sio_write(kData, 0x00);
+    failures += sio_read(kData) != 0xF7;
+    // A card byte still takes the timed path.
+    deselect();
+    select(1);
+    sio_write(kData, 0x81);
+    failures += sio_cycles_to_irq(SIO_IRQ_BIT) != static_cast<u32>(SIO_BYTE_CYCLES);
+    return failures;
+}
+
+TEST(SioImmediatePath, ControllerBytesAnswerAtTheWrite) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(immediate_path_failures()), ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
