@@ -141,6 +141,7 @@ void sio_init() {
     sio_byte_seq = 0;
     s_hold_armed = 0;
     s_card_handoff_armed = 0;
+    sio_diag_reset_live();
     pad_reset_all();
     mc_reset_all();
 }
@@ -149,12 +150,20 @@ void sio_init() {
 
 static void answer_nobody() { sio_device_reply(0xFF, false); }
 
+// Hands a byte to the card protocol and records it in the open transaction.
+static void card_byte(u8 byte) {
+    const u8 before = static_cast<u8>(mc_state);
+    if (before == 0 && byte == SIO_ADDR_CARD) sio_diag_txn_open(static_cast<u8>(selected_slot));
+    mc_process_byte(byte);
+    sio_diag_txn_byte(byte, before);
+}
+
 static void sio_process_byte(u8 byte) {
+    const u8 card_before = static_cast<u8>(mc_state), owner_before = static_cast<u8>(active_device);
+    const u32 aborts_before = sio_mc_abort_count;
     if (active_device == SIO_DEVICE_CARD) {
-        if (mc_state != 0) {
-            mc_process_byte(byte);
-        } else if (byte == SIO_ADDR_CARD) {
-            mc_process_byte(byte);
+        if (mc_state != 0 || byte == SIO_ADDR_CARD) {
+            card_byte(byte);
         } else {
             // The card's ownership ends; its FLAG stays with its slot.
             if (mc_slot >= 0 && mc_slot <= 1) mc_slots[mc_slot].flag = mc_flag;
@@ -185,7 +194,7 @@ static void sio_process_byte(u8 byte) {
             mc_slot = p;
             ++sio_mc_probe_count;
             sio_mc_last_caller = g_debug_current_func_addr;
-            mc_process_byte(byte);
+            card_byte(byte);
         } else if (byte == SIO_ADDR_PAD) {
             if (mc_state != 0) {
                 mc_park_store(mc_slot);
@@ -199,14 +208,16 @@ static void sio_process_byte(u8 byte) {
             if (mc_state != 0 && p == live_slot) {
                 active_device = SIO_DEVICE_CARD;
                 mc_slot = p;
-                mc_process_byte(byte);
+                card_byte(byte);
             } else {
+                if (mc_state != 0) sio_diag_txn_close(4);
                 mc_set_idle();
                 answer_nobody();
             }
         }
     }
     ++sio_byte_seq;
+    sio_diag_byte(byte, card_before, owner_before, sio_mc_abort_count != aborts_before ? 1 : 0);
 }
 
 // --- Pacing ------------------------------------------------------------------------
@@ -227,8 +238,10 @@ static bool ack_fire() {
     if (!sio_pending_ack_irq_en && !(sio_ctrl & SIO_CTRL_ACK_IRQ)) return false;
     sio_pending_ack_irq_en = 0;
     sio_stat |= SIO_STAT_IRQ;
+    const u32 istat_before = i_stat;
     psx_irq_raise(SIO_IRQ_BIT);
     event_ring_record_aux(k_event_fired, k_event_device_sio, 0);
+    sio_diag_irq(istat_before);
     if (s_card_handoff_armed && active_device == SIO_DEVICE_CARD) handoff_record(5, sio_shift_byte);
     ++s_pace_ack_fires;
     return true;
@@ -298,8 +311,10 @@ static void countdown_step() {
     sio_stat |= SIO_STAT_TX_IDLE | SIO_STAT_TX_FREE | SIO_STAT_ACK | SIO_STAT_IRQ;
     sio_irq_pending = 0;
     sio_ack_visible_reads = k_ack_visible_reads;
+    const u32 istat_before = i_stat;
     psx_irq_raise(SIO_IRQ_BIT);
     event_ring_record_aux(k_event_fired, k_event_device_sio, 1);
+    sio_diag_irq(istat_before);
 }
 
 void sio_tick(u32 cycles) {
@@ -441,6 +456,7 @@ static void ctrl_write(u16 value) {
             sio_mc_abort_state = mc_state;
             sio_mc_abort_ctrl = value;
         }
+        sio_diag_txn_close(3);
         sio_stat = SIO_STAT_RESET;
         sio_mode = sio_ctrl = sio_baud = 0;
         pad_protocol_clear();
@@ -471,6 +487,7 @@ static void ctrl_write(u16 value) {
     }
     if (sel_old && !sel_new) {
         // End of the transaction: the card keeps only its FLAG.
+        sio_diag_txn_close(6);
         if (active_device == SIO_DEVICE_CARD && mc_slot >= 0 && mc_slot <= 1) mc_slots[mc_slot].flag = mc_flag;
         mc_set_idle();
         mc_park_clear_all();

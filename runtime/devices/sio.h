@@ -89,6 +89,47 @@ u32 sio_card_handoff_cap();
 u32 sio_get_card_handoff_count();
 u8 sio_get_card_handoff_last_kind();
 
+// --- Diagnostic rings (sio_diag.cpp), read by the debug server ---------------
+
+// One byte handed to a device.
+struct SioTraceRecord {
+    u32 seq;                        // byte sequence number
+    u8 tx, rx;
+    u8 card_state_before, card_state_after;
+    u8 owner_before, owner_after;   // active device
+    u16 ctrl;
+    u32 func;                       // current guest function
+    u8 abort_counted;
+    u8 countdown;                   // at most 255
+    u8 in_exception;
+    u8 guest_7514;                  // guest byte at 0x00007514
+    u32 guest_sr;
+    u8 parked_state[2];
+};
+// One interrupt 7 raised by the port.
+struct SioIrqRecord {
+    u32 seq, byte_seq, istat_before, istat_after, card_state, owner, ctrl, func, guest_7514;
+    u8 source, port, delay;
+};
+// One memory-card transaction.
+struct SioCardTxn {
+    u32 txn, seq_open, seq_last, func_open, func_close;
+    u8 slot, first_cmd;
+    i16 sector;                     // -1 until known
+    u16 acked;
+    u8 state_close, close_reason;   // 1 completed, 2 restarted, 3 reset, 4 other slot, 5 rejected, 6 other
+    u16 bytes;
+    u8 tx[256], rx[256];
+};
+constexpr u32 SIO_TRACE_ENTRIES = 1u << 20;
+constexpr u32 SIO_IRQ_ENTRIES = 1u << 20;
+constexpr u32 SIO_TXN_ENTRIES = 1u << 16;
+// Each ring with the number of records ever written (the index wraps).
+const SioTraceRecord* sio_get_trace(u64* count);
+const SioIrqRecord* sio_get_irq_ring(u64* count);
+const SioCardTxn* sio_get_card_txns(u64* count);
+const SioCardTxn* sio_get_card_txn_live();   // null when none is open
+
 // --- Snapshot section (sio_snapshot.cpp) ------------------------------------
 
 constexpr u32 SIO_SNAPSHOT_BYTES = 565;

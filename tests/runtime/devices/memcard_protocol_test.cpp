@@ -176,4 +176,43 @@ TEST_F(McProtocolTest, TwoCommandsInOneSelectPeriod) {
     EXPECT_EQ(rx[11], 0x5D);
 }
 
+TEST_F(McProtocolTest, TransactionsAndBytesAreTraced) {
+    u64 txns = 0, bytes = 0, irqs = 0;
+    sio_get_card_txns(&txns);
+    sio_get_trace(&bytes);
+    sio_get_irq_ring(&irqs);
+    transact(0, read_frame(0x41));
+    transact(0, {0x81, 0x52, 0x00, 0x00, 0x00});   // abandoned by deselect
+    transact(1, {0x81, 0x99});                     // rejected command
+    u64 txns_after = 0, bytes_after = 0, irqs_after = 0;
+    const SioCardTxn* t = sio_get_card_txns(&txns_after);
+    const SioTraceRecord* tr = sio_get_trace(&bytes_after);
+    const SioIrqRecord* ir = sio_get_irq_ring(&irqs_after);
+    ASSERT_EQ(txns_after - txns, 3u);
+    const SioCardTxn& read = t[txns % SIO_TXN_ENTRIES];
+    EXPECT_EQ(read.slot, 0);
+    EXPECT_EQ(read.first_cmd, 0x52);
+    EXPECT_EQ(read.sector, 0x41);
+    EXPECT_EQ(read.bytes, 140);
+    EXPECT_EQ(read.acked, 139);
+    EXPECT_EQ(read.close_reason, 1);
+    EXPECT_EQ(read.rx[139], 0x47);
+    const SioCardTxn& cut = t[(txns + 1) % SIO_TXN_ENTRIES];
+    EXPECT_EQ(cut.close_reason, 6);
+    EXPECT_EQ(cut.sector, -1);
+    const SioCardTxn& bad = t[(txns + 2) % SIO_TXN_ENTRIES];
+    EXPECT_EQ(bad.slot, 1);
+    EXPECT_EQ(bad.close_reason, 5);
+    EXPECT_EQ(sio_get_card_txn_live(), nullptr);
+    EXPECT_EQ(bytes_after - bytes, 140u + 5u + 2u);
+    const SioTraceRecord& last = tr[(bytes_after - 1) % SIO_TRACE_ENTRIES];
+    EXPECT_EQ(last.tx, 0x99);
+    EXPECT_EQ(last.rx, 0xFF);
+    EXPECT_EQ(last.card_state_before, 1);
+    EXPECT_EQ(last.card_state_after, 0);
+    EXPECT_EQ(irqs_after - irqs, 139u + 5u + 1u);   // one per acknowledged byte
+    EXPECT_EQ(ir[(irqs_after - 1) % SIO_IRQ_ENTRIES].source, 1);
+    EXPECT_EQ(ir[(irqs_after - 1) % SIO_IRQ_ENTRIES].istat_after & SIO_IRQ_BIT, SIO_IRQ_BIT);
+}
+
 }  // namespace
