@@ -73,24 +73,21 @@ static u64 s_pace_shift_completes = 0;
 static u64 s_pace_ack_fires = 0;
 static i32 sio_multitap_analog_hack = 0;
 
+// Immediate controller path, per device kind (0 card, 1 controller, 2 none).
+static SioImmediateAudit s_imm_audit[3];
+
 static int s_hold_armed = 0;
 static u32 s_hold_seq = 0;
 static u64 s_hold_cycle = 0;
 
 // Card hand-off records (a ring of 256).
-struct CardHandoff {
-    u8 kind, byte;
-    u16 imask;
-    u32 store_pc, func, ctrl, stat, card_state;
-    u64 cycle;
-};
 static constexpr u32 k_handoff_cap = 256;
-static CardHandoff s_card_handoff[k_handoff_cap];
+static SioCardHandoff s_card_handoff[k_handoff_cap];
 static u32 s_card_handoff_count = 0;
 static int s_card_handoff_armed = 0;
 
 static void handoff_record(u8 kind, u8 byte) {
-    CardHandoff& h = s_card_handoff[s_card_handoff_count % k_handoff_cap];
+    SioCardHandoff& h = s_card_handoff[s_card_handoff_count % k_handoff_cap];
     h.kind = kind;
     h.byte = byte;
     h.imask = static_cast<u16>(i_mask & 0x7FFu);
@@ -156,7 +153,14 @@ static void card_byte(u8 byte) {
     if (before == 0 && byte == SIO_ADDR_CARD) sio_diag_txn_open(static_cast<u8>(selected_slot));
     mc_process_byte(byte);
     sio_diag_txn_byte(byte, before);
+    // The third byte of a read command: hand-off recording starts.
+    if (before == 2 && mc_cmd == 0x52) {
+        handoff_record(1, byte);
+        s_card_handoff_armed = 1;
+    }
 }
+
+static void handoff_record(u8 kind, u8 byte);
 
 static void sio_process_byte(u8 byte) {
     const u8 card_before = static_cast<u8>(mc_state), owner_before = static_cast<u8>(active_device);
@@ -425,8 +429,17 @@ static void data_write(u8 byte) {
     sio_bus_owner = SIO_OWNER_PAD;
     ++sio_bus_byte_index;
     g_sio_timing_active = 0;
+    const u16 stat_before = sio_stat;
     sio_process_byte(byte);
+    SioImmediateAudit& audit =
+        s_imm_audit[active_device == SIO_DEVICE_CARD ? 0 : active_device == SIO_DEVICE_PAD ? 1 : 2];
+    ++audit.bytes;
+    audit.last_ctrl = sio_ctrl;
+    audit.stat_before = stat_before;
+    if (!(sio_stat & SIO_STAT_ACK)) ++audit.no_ack;
+    else if (!irq_en) ++audit.ack_irq_disabled;
     if ((sio_stat & SIO_STAT_ACK) && irq_en) {
+        ++audit.ack_scheduled;
         sio_stat &= static_cast<u16>(~(SIO_STAT_TX_IDLE | SIO_STAT_TX_FREE | SIO_STAT_ACK));
         sio_pending_ack = 1;
         sio_ack_remaining = SIO_IMMEDIATE_ACK_DELAY;
@@ -441,6 +454,8 @@ static void data_write(u8 byte) {
     } else {
         sio_stat |= SIO_STAT_TX_IDLE | SIO_STAT_TX_FREE;
     }
+    audit.stat_after = sio_stat;
+    if (&audit == &s_imm_audit[0]) audit.countdown_after = sio_irq_countdown;
 }
 
 static void ctrl_write(u16 value) {
@@ -543,9 +558,15 @@ void sio_card_handoff_on_imask(u32 old_mask, u32 new_mask) {
 }
 int sio_card_handoff_armed() { return s_card_handoff_armed; }
 u32 sio_card_handoff_cap() { return k_handoff_cap; }
-u32 sio_get_card_handoff_count() { return s_card_handoff_count; }
-u8 sio_get_card_handoff_last_kind() {
-    return s_card_handoff_count ? s_card_handoff[(s_card_handoff_count - 1) % k_handoff_cap].kind : 0;
+const SioCardHandoff* sio_get_card_handoff(u32* count) {
+    if (count) *count = s_card_handoff_count;
+    return s_card_handoff;
+}
+
+const SioImmediateAudit* sio_get_card_arm_audit() { return &s_imm_audit[0]; }
+i32 sio_get_card_arm_countdown_after() { return s_imm_audit[0].countdown_after; }
+const SioImmediateAudit* sio_get_immediate_audit(int kind) {
+    return (kind >= 0 && kind < 3) ? &s_imm_audit[kind] : nullptr;
 }
 
 void sio_set_multitap(int) {}

@@ -83,11 +83,29 @@ struct SioPaceState {
     u64 v[16];
 };
 void sio_get_pace_state(SioPaceState* out);
-// Card hand-off recording: kind of the last record and the number recorded.
+// Card hand-off records, a ring of 256. Kinds: 1 the third byte of a read
+// command, 2 I_MASK bit 7 set, 3 cleared, 4 a command byte or 0x81 written,
+// 5 an acknowledgement interrupt for the card. Recording is armed by 0x81
+// written with the select bit set and by kind 1.
+struct SioCardHandoff {
+    u8 kind, byte;
+    u16 imask;          // I_MASK bits 0-10
+    u32 store_pc, func, ctrl, stat, card_state;
+    u64 cycle;
+};
 int sio_card_handoff_armed();
 u32 sio_card_handoff_cap();
-u32 sio_get_card_handoff_count();
-u8 sio_get_card_handoff_last_kind();
+const SioCardHandoff* sio_get_card_handoff(u32* count);
+// Bytes of the immediate controller path (PSX_SIO_PAD_SYNC_RX), per device
+// kind that answered them: 0 card, 1 controller, 2 none.
+struct SioImmediateAudit {
+    u64 bytes, ack_scheduled, no_ack, ack_irq_disabled;
+    u16 last_ctrl, stat_before, stat_after;
+    i32 countdown_after;   // card only
+};
+const SioImmediateAudit* sio_get_immediate_audit(int kind);
+const SioImmediateAudit* sio_get_card_arm_audit();
+i32 sio_get_card_arm_countdown_after();
 
 // --- Diagnostic rings (sio_diag.cpp), read by the debug server ---------------
 

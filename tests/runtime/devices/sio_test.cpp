@@ -184,17 +184,22 @@ TEST_F(SioTest, DeviceServiceStopsAtTheSerialPortsEvents) {
 }
 
 TEST_F(SioTest, ImaskWritesRecordHandOffsOnlyWhileArmed) {
-    const u32 n = sio_get_card_handoff_count();
+    u32 n = 0;
+    sio_get_card_handoff(&n);
     sio_card_handoff_on_imask(0, SIO_IRQ_BIT);
-    EXPECT_EQ(sio_get_card_handoff_count(), n);
+    u32 now = 0;
+    const SioCardHandoff* ring = sio_get_card_handoff(&now);
+    EXPECT_EQ(now, n);
     select(0);
     sio_write(kData, 0x81);   // a card transaction arms the recording
     EXPECT_EQ(sio_card_handoff_armed(), 1);
     sio_card_handoff_on_imask(0, SIO_IRQ_BIT);
-    EXPECT_EQ(sio_get_card_handoff_last_kind(), 2);
     sio_card_handoff_on_imask(SIO_IRQ_BIT, 0);
-    EXPECT_EQ(sio_get_card_handoff_last_kind(), 3);
-    EXPECT_EQ(sio_get_card_handoff_count(), n + 2);
+    sio_get_card_handoff(&now);
+    ASSERT_EQ(now, n + 2);
+    EXPECT_EQ(ring[n % sio_card_handoff_cap()].kind, 2);
+    EXPECT_EQ(ring[(n + 1) % sio_card_handoff_cap()].kind, 3);
+    EXPECT_EQ(ring[(n + 1) % sio_card_handoff_cap()].imask, 0);
 }
 
 TEST_F(SioTest, PresentationWaitsOnlyWhileCardBytesKeepMoving) {
@@ -266,6 +271,8 @@ int immediate_path_failures() {
     select(1);
     sio_write(kData, 0x81);
     failures += sio_cycles_to_irq(SIO_IRQ_BIT) != static_cast<u32>(SIO_BYTE_CYCLES);
+    const SioImmediateAudit* pad = sio_get_immediate_audit(1);
+    failures += pad->bytes != 4 || pad->ack_scheduled != 4 || pad->no_ack != 0;
     return failures;
 }
 
