@@ -160,8 +160,6 @@ static void card_byte(u8 byte) {
     }
 }
 
-static void handoff_record(u8 kind, u8 byte);
-
 static void sio_process_byte(u8 byte) {
     const u8 card_before = static_cast<u8>(mc_state), owner_before = static_cast<u8>(active_device);
     const u32 aborts_before = sio_mc_abort_count;
