@@ -19,8 +19,8 @@ class McProtocolTest : public ::testing::Test {
 protected:
     void SetUp() override {
         reset_port();
-        dir_ = make_dir("mcproto");
-        ASSERT_FALSE(dir_.empty());
+        ASSERT_FALSE(tmp_.path().empty());
+        dir_ = tmp_.path();
         memcard_init(dir_.c_str());
     }
     void TearDown() override {
@@ -33,6 +33,7 @@ protected:
         return out;
     }
     std::string card(int slot) { return dir_ + "/card" + std::to_string(slot + 1) + ".mcd"; }
+    TempDir tmp_{"mcproto"};
     std::string dir_;
 };
 

@@ -9,6 +9,7 @@
 #include "runtime/core/cycles.h"
 #include "runtime/devices/memcard.h"
 #include "runtime/devices/pad.h"
+#include "memcard_test_util.h"
 #include "runtime/fakes/fake_log.h"
 #include "sio_test_util.h"
 
@@ -203,9 +204,9 @@ TEST_F(SioTest, ImaskWritesRecordHandOffsOnlyWhileArmed) {
 }
 
 TEST_F(SioTest, PresentationWaitsOnlyWhileCardBytesKeepMoving) {
-    char dir[] = "/tmp/corvane_sio_hold_XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    memcard_init(dir);
+    const mctest::TempDir dir("sio_hold");
+    ASSERT_FALSE(dir.path().empty());
+    memcard_init(dir.path().c_str());
     EXPECT_EQ(sio_hold_present_for_card(), 0);
     select(0);
     send(0x81);
