@@ -1,10 +1,13 @@
 // Memory-card images of both slots and their files.
 #include "runtime/devices/memcard.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/files.h"
@@ -89,8 +92,29 @@ void memcard_format(u8* image) {
     std::memcpy(image + MEMCARD_FRAME_BYTES * k_header_copy, image, MEMCARD_FRAME_BYTES);
 }
 
+// A regular file whose size is not a card's: never read whole.
+static bool wrong_size_file(const char* path) {
+    struct stat st;
+    return ::stat(path, &st) == 0 && S_ISREG(st.st_mode) && st.st_size != static_cast<off_t>(MEMCARD_SIZE);
+}
+
+// Something exists at the path that cannot be read as a file.
+static bool exists_unreadable(const char* path) {
+    struct stat st;
+    if (::stat(path, &st) != 0) return errno != ENOENT;
+    if (!S_ISREG(st.st_mode)) return true;
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return true;
+    ::close(fd);
+    return false;
+}
+
 // Opens one slot at its path: reads an existing card, creates a missing one.
 static void open_slot(MemcardSlot& c) {
+    if (wrong_size_file(c.path)) {
+        log_line("not a 131072-byte card image, slot left empty", c.path, "");
+        return;
+    }
     std::vector<unsigned char> data;
     std::string error;
     switch (host_read_file(c.path, &data, &error)) {
@@ -224,7 +248,7 @@ int memcard_import_raw(int slot, const u8* image) {
     if (!valid_slot(slot) || !image) return -1;
     MemcardSlot& c = s_cards[slot];
     if (!c.path[0]) return -1;
-    if (!c.present && host_read_file(c.path, nullptr) == HostReadResult::unreadable) {
+    if (!c.present && exists_unreadable(c.path)) {
         log_line("cannot read, import refused so the file stays untouched", c.path, "");
         return -1;
     }
@@ -305,7 +329,8 @@ int memcard_reload_bound() {
         c.present = 0;
         if (!c.path[0]) continue;
         std::vector<unsigned char> data;
-        if (host_read_file(c.path, &data) == HostReadResult::ok && data.size() == MEMCARD_SIZE) {
+        if (!wrong_size_file(c.path) && host_read_file(c.path, &data) == HostReadResult::ok &&
+            data.size() == MEMCARD_SIZE) {
             std::memcpy(c.image, data.data(), MEMCARD_SIZE);
             c.present = 1;
         }

@@ -73,24 +73,21 @@ static u64 s_pace_shift_completes = 0;
 static u64 s_pace_ack_fires = 0;
 static i32 sio_multitap_analog_hack = 0;
 
+// Immediate controller path, per device kind (0 card, 1 controller, 2 none).
+static SioImmediateAudit s_imm_audit[3];
+
 static int s_hold_armed = 0;
 static u32 s_hold_seq = 0;
 static u64 s_hold_cycle = 0;
 
 // Card hand-off records (a ring of 256).
-struct CardHandoff {
-    u8 kind, byte;
-    u16 imask;
-    u32 store_pc, func, ctrl, stat, card_state;
-    u64 cycle;
-};
 static constexpr u32 k_handoff_cap = 256;
-static CardHandoff s_card_handoff[k_handoff_cap];
+static SioCardHandoff s_card_handoff[k_handoff_cap];
 static u32 s_card_handoff_count = 0;
 static int s_card_handoff_armed = 0;
 
 static void handoff_record(u8 kind, u8 byte) {
-    CardHandoff& h = s_card_handoff[s_card_handoff_count % k_handoff_cap];
+    SioCardHandoff& h = s_card_handoff[s_card_handoff_count % k_handoff_cap];
     h.kind = kind;
     h.byte = byte;
     h.imask = static_cast<u16>(i_mask & 0x7FFu);
@@ -141,6 +138,7 @@ void sio_init() {
     sio_byte_seq = 0;
     s_hold_armed = 0;
     s_card_handoff_armed = 0;
+    sio_diag_reset_live();
     pad_reset_all();
     mc_reset_all();
 }
@@ -149,13 +147,28 @@ void sio_init() {
 
 static void answer_nobody() { sio_device_reply(0xFF, false); }
 
+// Hands a byte to the card protocol and records it in the open transaction.
+static void card_byte(u8 byte) {
+    const u8 before = static_cast<u8>(mc_state);
+    if (before == 0 && byte == SIO_ADDR_CARD) sio_diag_txn_open(static_cast<u8>(selected_slot));
+    mc_process_byte(byte);
+    sio_diag_txn_byte(byte, before);
+    // The third byte of a read command: hand-off recording starts.
+    if (before == 2 && mc_cmd == 0x52) {
+        handoff_record(1, byte);
+        s_card_handoff_armed = 1;
+    }
+}
+
 static void sio_process_byte(u8 byte) {
+    const u8 card_before = static_cast<u8>(mc_state), owner_before = static_cast<u8>(active_device);
+    const u32 aborts_before = sio_mc_abort_count;
     if (active_device == SIO_DEVICE_CARD) {
-        if (mc_state != 0) {
-            mc_process_byte(byte);
-        } else if (byte == SIO_ADDR_CARD) {
-            mc_process_byte(byte);
+        if (mc_state != 0 || byte == SIO_ADDR_CARD) {
+            card_byte(byte);
         } else {
+            // The card's ownership ends; its FLAG stays with its slot.
+            if (mc_slot >= 0 && mc_slot <= 1) mc_slots[mc_slot].flag = mc_flag;
             active_device = SIO_DEVICE_NONE;
             selected_slot = sio_ctrl_port();
             if (byte == SIO_ADDR_PAD) {
@@ -183,7 +196,7 @@ static void sio_process_byte(u8 byte) {
             mc_slot = p;
             ++sio_mc_probe_count;
             sio_mc_last_caller = g_debug_current_func_addr;
-            mc_process_byte(byte);
+            card_byte(byte);
         } else if (byte == SIO_ADDR_PAD) {
             if (mc_state != 0) {
                 mc_park_store(mc_slot);
@@ -197,14 +210,16 @@ static void sio_process_byte(u8 byte) {
             if (mc_state != 0 && p == live_slot) {
                 active_device = SIO_DEVICE_CARD;
                 mc_slot = p;
-                mc_process_byte(byte);
+                card_byte(byte);
             } else {
+                if (mc_state != 0) sio_diag_txn_close(4);
                 mc_set_idle();
                 answer_nobody();
             }
         }
     }
     ++sio_byte_seq;
+    sio_diag_byte(byte, card_before, owner_before, sio_mc_abort_count != aborts_before ? 1 : 0);
 }
 
 // --- Pacing ------------------------------------------------------------------------
@@ -225,8 +240,10 @@ static bool ack_fire() {
     if (!sio_pending_ack_irq_en && !(sio_ctrl & SIO_CTRL_ACK_IRQ)) return false;
     sio_pending_ack_irq_en = 0;
     sio_stat |= SIO_STAT_IRQ;
+    const u32 istat_before = i_stat;
     psx_irq_raise(SIO_IRQ_BIT);
     event_ring_record_aux(k_event_fired, k_event_device_sio, 0);
+    sio_diag_irq(istat_before);
     if (s_card_handoff_armed && active_device == SIO_DEVICE_CARD) handoff_record(5, sio_shift_byte);
     ++s_pace_ack_fires;
     return true;
@@ -296,8 +313,10 @@ static void countdown_step() {
     sio_stat |= SIO_STAT_TX_IDLE | SIO_STAT_TX_FREE | SIO_STAT_ACK | SIO_STAT_IRQ;
     sio_irq_pending = 0;
     sio_ack_visible_reads = k_ack_visible_reads;
+    const u32 istat_before = i_stat;
     psx_irq_raise(SIO_IRQ_BIT);
     event_ring_record_aux(k_event_fired, k_event_device_sio, 1);
+    sio_diag_irq(istat_before);
 }
 
 void sio_tick(u32 cycles) {
@@ -408,8 +427,17 @@ static void data_write(u8 byte) {
     sio_bus_owner = SIO_OWNER_PAD;
     ++sio_bus_byte_index;
     g_sio_timing_active = 0;
+    const u16 stat_before = sio_stat;
     sio_process_byte(byte);
+    SioImmediateAudit& audit =
+        s_imm_audit[active_device == SIO_DEVICE_CARD ? 0 : active_device == SIO_DEVICE_PAD ? 1 : 2];
+    ++audit.bytes;
+    audit.last_ctrl = sio_ctrl;
+    audit.stat_before = stat_before;
+    if (!(sio_stat & SIO_STAT_ACK)) ++audit.no_ack;
+    else if (!irq_en) ++audit.ack_irq_disabled;
     if ((sio_stat & SIO_STAT_ACK) && irq_en) {
+        ++audit.ack_scheduled;
         sio_stat &= static_cast<u16>(~(SIO_STAT_TX_IDLE | SIO_STAT_TX_FREE | SIO_STAT_ACK));
         sio_pending_ack = 1;
         sio_ack_remaining = SIO_IMMEDIATE_ACK_DELAY;
@@ -424,6 +452,8 @@ static void data_write(u8 byte) {
     } else {
         sio_stat |= SIO_STAT_TX_IDLE | SIO_STAT_TX_FREE;
     }
+    audit.stat_after = sio_stat;
+    if (&audit == &s_imm_audit[0]) audit.countdown_after = sio_irq_countdown;
 }
 
 static void ctrl_write(u16 value) {
@@ -439,6 +469,7 @@ static void ctrl_write(u16 value) {
             sio_mc_abort_state = mc_state;
             sio_mc_abort_ctrl = value;
         }
+        sio_diag_txn_close(3);
         sio_stat = SIO_STAT_RESET;
         sio_mode = sio_ctrl = sio_baud = 0;
         pad_protocol_clear();
@@ -469,6 +500,7 @@ static void ctrl_write(u16 value) {
     }
     if (sel_old && !sel_new) {
         // End of the transaction: the card keeps only its FLAG.
+        sio_diag_txn_close(6);
         if (active_device == SIO_DEVICE_CARD && mc_slot >= 0 && mc_slot <= 1) mc_slots[mc_slot].flag = mc_flag;
         mc_set_idle();
         mc_park_clear_all();
@@ -524,9 +556,15 @@ void sio_card_handoff_on_imask(u32 old_mask, u32 new_mask) {
 }
 int sio_card_handoff_armed() { return s_card_handoff_armed; }
 u32 sio_card_handoff_cap() { return k_handoff_cap; }
-u32 sio_get_card_handoff_count() { return s_card_handoff_count; }
-u8 sio_get_card_handoff_last_kind() {
-    return s_card_handoff_count ? s_card_handoff[(s_card_handoff_count - 1) % k_handoff_cap].kind : 0;
+const SioCardHandoff* sio_get_card_handoff(u32* count) {
+    if (count) *count = s_card_handoff_count;
+    return s_card_handoff;
+}
+
+const SioImmediateAudit* sio_get_card_arm_audit() { return &s_imm_audit[0]; }
+i32 sio_get_card_arm_countdown_after() { return s_imm_audit[0].countdown_after; }
+const SioImmediateAudit* sio_get_immediate_audit(int kind) {
+    return (kind >= 0 && kind < 3) ? &s_imm_audit[kind] : nullptr;
 }
 
 void sio_set_multitap(int) {}

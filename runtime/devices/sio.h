@@ -83,11 +83,70 @@ struct SioPaceState {
     u64 v[16];
 };
 void sio_get_pace_state(SioPaceState* out);
-// Card hand-off recording: kind of the last record and the number recorded.
+// Card hand-off records, a ring of 256. Kinds: 1 the third byte of a read
+// command, 2 I_MASK bit 7 set, 3 cleared, 4 a command byte or 0x81 written,
+// 5 an acknowledgement interrupt for the card. Recording is armed by 0x81
+// written with the select bit set and by kind 1.
+struct SioCardHandoff {
+    u8 kind, byte;
+    u16 imask;          // I_MASK bits 0-10
+    u32 store_pc, func, ctrl, stat, card_state;
+    u64 cycle;
+};
 int sio_card_handoff_armed();
 u32 sio_card_handoff_cap();
-u32 sio_get_card_handoff_count();
-u8 sio_get_card_handoff_last_kind();
+const SioCardHandoff* sio_get_card_handoff(u32* count);
+// Bytes of the immediate controller path (PSX_SIO_PAD_SYNC_RX), per device
+// kind that answered them: 0 card, 1 controller, 2 none.
+struct SioImmediateAudit {
+    u64 bytes, ack_scheduled, no_ack, ack_irq_disabled;
+    u16 last_ctrl, stat_before, stat_after;
+    i32 countdown_after;   // card only
+};
+const SioImmediateAudit* sio_get_immediate_audit(int kind);
+const SioImmediateAudit* sio_get_card_arm_audit();
+i32 sio_get_card_arm_countdown_after();
+
+// --- Diagnostic rings (sio_diag.cpp), read by the debug server ---------------
+
+// One byte handed to a device.
+struct SioTraceRecord {
+    u32 seq;                        // byte sequence number
+    u8 tx, rx;
+    u8 card_state_before, card_state_after;
+    u8 owner_before, owner_after;   // active device
+    u16 ctrl;
+    u32 func;                       // current guest function
+    u8 abort_counted;
+    u8 countdown;                   // at most 255
+    u8 in_exception;
+    u8 guest_7514;                  // guest byte at 0x00007514
+    u32 guest_sr;
+    u8 parked_state[2];
+};
+// One interrupt 7 raised by the port.
+struct SioIrqRecord {
+    u32 seq, byte_seq, istat_before, istat_after, card_state, owner, ctrl, func, guest_7514;
+    u8 source, port, delay;
+};
+// One memory-card transaction.
+struct SioCardTxn {
+    u32 txn, seq_open, seq_last, func_open, func_close;
+    u8 slot, first_cmd;
+    i16 sector;                     // -1 until known
+    u16 acked;
+    u8 state_close, close_reason;   // 1 completed, 2 restarted, 3 reset, 4 other slot, 5 rejected, 6 other
+    u16 bytes;
+    u8 tx[256], rx[256];
+};
+constexpr u32 SIO_TRACE_ENTRIES = 1u << 20;
+constexpr u32 SIO_IRQ_ENTRIES = 1u << 20;
+constexpr u32 SIO_TXN_ENTRIES = 1u << 16;
+// Each ring with the number of records ever written (the index wraps).
+const SioTraceRecord* sio_get_trace(u64* count);
+const SioIrqRecord* sio_get_irq_ring(u64* count);
+const SioCardTxn* sio_get_card_txns(u64* count);
+const SioCardTxn* sio_get_card_txn_live();   // null when none is open
 
 // --- Snapshot section (sio_snapshot.cpp) ------------------------------------
 

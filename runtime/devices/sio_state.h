@@ -51,6 +51,14 @@ inline void sio_device_reply(u8 reply, bool ack) {
     if (ack) sio_stat |= 0x0080u;
 }
 
+// Diagnostic rings (sio_diag.cpp).
+void sio_diag_reset_live();
+void sio_diag_byte(u8 tx, u8 card_before, u8 owner_before, u8 abort_counted);
+void sio_diag_irq(u32 istat_before);
+void sio_diag_txn_open(u8 slot);
+void sio_diag_txn_byte(u8 tx, u8 card_before);
+void sio_diag_txn_close(u8 reason);
+
 // --- Controller protocol (pad.cpp) ------------------------------------------
 
 constexpr int PAD_PORTS = 2;

@@ -44,7 +44,7 @@ std::vector<DeviceCall> device_calls() {
 }
 
 // Cycles by which the first test device was advanced at each step.
-std::vector<u32> sio_steps() {
+std::vector<u32> device_steps() {
     std::vector<u32> out;
     for (const FakeCall& c : fake_log())
         if (std::strcmp(c.fn, "sio") == 0) out.push_back(c.a);
@@ -131,7 +131,7 @@ TEST_F(CyclesTest, ServiceWalksToEveryEventOnAOneCycleStep) {
         synced_at(1000);
         psx_next_service_cycle = 0;
         psx_advance_cycles(c.catch_up);
-        EXPECT_EQ(sio_steps(), c.steps);
+        EXPECT_EQ(device_steps(), c.steps);
         EXPECT_EQ(psx_cycle_count, 1000u + c.catch_up);
         // The devices stand at the clock: a register access only recomputes the deadline.
         fake_log_clear();
@@ -197,7 +197,7 @@ TEST_F(CyclesTest, ServiceIsNotReentered) {
     EXPECT_TRUE(device_calls().empty());
     psx_in_device_service = 0;
     psx_devices_service_to_now();
-    EXPECT_EQ(sio_steps(), (std::vector<u32>{100}));
+    EXPECT_EQ(device_steps(), (std::vector<u32>{100}));
 }
 
 TEST_F(CyclesTest, MmioSyncFlushesTheBatchAndBringsTheDevicesToNow) {
@@ -207,7 +207,7 @@ TEST_F(CyclesTest, MmioSyncFlushesTheBatchAndBringsTheDevicesToNow) {
     psx_devices_mmio_sync();
     EXPECT_EQ(psx_cycle_count, 30u);
     EXPECT_EQ(g_psx_cyc_batch, 0u);
-    EXPECT_EQ(sio_steps(), (std::vector<u32>{30}));
+    EXPECT_EQ(device_steps(), (std::vector<u32>{30}));
     g_psx_cyc_bb_defer = 0;
 }
 
@@ -256,7 +256,7 @@ TEST_F(CyclesTest, ConservativeCommitAdvancesEveryDeviceOneCycleAtATime) {
     g_psx_cyc_bb_defer = 1;
     psx_cyc_charge(2);
     EXPECT_EQ(psx_cycle_count, 7u);
-    EXPECT_EQ(sio_steps(), (std::vector<u32>{1, 1}));
+    EXPECT_EQ(device_steps(), (std::vector<u32>{1, 1}));
     g_psx_cyc_bb_defer = 0;
 }
 
@@ -394,7 +394,7 @@ TEST_F(CyclesTest, UnchargedWindowPastItsLimitThawsAndKeepsTheCycles) {
     EXPECT_EQ(g_psx_guest_time_frozen, 0);
     EXPECT_EQ(psx_next_service_cycle, 0u);
     psx_cyc_charge(10);        // the next charge services the devices
-    EXPECT_EQ(sio_steps(), (std::vector<u32>{160}));
+    EXPECT_EQ(device_steps(), (std::vector<u32>{160}));
     EXPECT_EQ(psx_cycle_uncharged_counted(), 160u);
     EXPECT_EQ(psx_cycle_uncharged_end(&snap), 0);
     EXPECT_EQ(psx_cycle_count, 2160u);
@@ -465,7 +465,7 @@ TEST_F(CyclesTest, ResyncAfterRestoreSyncsDevicesAndResetsCpuTiming) {
     EXPECT_EQ(cpu.ld_pending, PSX_LD_NONE);
     EXPECT_EQ(cpu.ld_latency, 9u);
     psx_cyc_charge(1);   // next charge services, with nothing to catch up
-    EXPECT_EQ(sio_steps(), (std::vector<u32>{1}));
+    EXPECT_EQ(device_steps(), (std::vector<u32>{1}));
 }
 
 TEST_F(CyclesTest, ResyncKeepsCpuTimingThatTheStateCarried) {

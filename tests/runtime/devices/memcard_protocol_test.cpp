@@ -19,8 +19,8 @@ class McProtocolTest : public ::testing::Test {
 protected:
     void SetUp() override {
         reset_port();
-        dir_ = make_dir("mcproto");
-        ASSERT_FALSE(dir_.empty());
+        ASSERT_FALSE(tmp_.path().empty());
+        dir_ = tmp_.path();
         memcard_init(dir_.c_str());
     }
     void TearDown() override {
@@ -33,6 +33,7 @@ protected:
         return out;
     }
     std::string card(int slot) { return dir_ + "/card" + std::to_string(slot + 1) + ".mcd"; }
+    TempDir tmp_{"mcproto"};
     std::string dir_;
 };
 
@@ -128,6 +129,15 @@ TEST_F(McProtocolTest, FlagBelongsToTheSlotUntilAWriteCompletes) {
     EXPECT_EQ(rx_of(transact(0, {0x81, 0x53}))[1], 0x08);
 }
 
+TEST_F(McProtocolTest, FlagSurvivesAPadByteInTheSameSelectPeriod) {
+    const std::vector<u8> data = pattern(2);
+    std::vector<u8> tx = write_frame(0x47, data, checksum(0x47, data));
+    tx.push_back(0x01);   // the card is idle: a pad byte takes the line over
+    const std::vector<Byte> got = transact(0, tx);
+    EXPECT_EQ(got[137].rx, 0x47);
+    EXPECT_EQ(rx_of(transact(0, {0x81, 0x53}))[1], 0x00);
+}
+
 TEST_F(McProtocolTest, IdentifyAndRejectedCommands) {
     const std::vector<Byte> id = transact(0, {0x81, 0x53, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00});
     EXPECT_EQ(rx_of(id), (std::vector<u8>{0xFF, 0x08, 0x5A, 0x5D, 0x04, 0x00, 0x00, 0x80}));
@@ -165,6 +175,45 @@ TEST_F(McProtocolTest, TwoCommandsInOneSelectPeriod) {
     EXPECT_EQ(rx[8], 0xFF);
     EXPECT_EQ(rx[9], 0x08);
     EXPECT_EQ(rx[11], 0x5D);
+}
+
+TEST_F(McProtocolTest, TransactionsAndBytesAreTraced) {
+    u64 txns = 0, bytes = 0, irqs = 0;
+    sio_get_card_txns(&txns);
+    sio_get_trace(&bytes);
+    sio_get_irq_ring(&irqs);
+    transact(0, read_frame(0x41));
+    transact(0, {0x81, 0x52, 0x00, 0x00, 0x00});   // abandoned by deselect
+    transact(1, {0x81, 0x99});                     // rejected command
+    u64 txns_after = 0, bytes_after = 0, irqs_after = 0;
+    const SioCardTxn* t = sio_get_card_txns(&txns_after);
+    const SioTraceRecord* tr = sio_get_trace(&bytes_after);
+    const SioIrqRecord* ir = sio_get_irq_ring(&irqs_after);
+    ASSERT_EQ(txns_after - txns, 3u);
+    const SioCardTxn& read = t[txns % SIO_TXN_ENTRIES];
+    EXPECT_EQ(read.slot, 0);
+    EXPECT_EQ(read.first_cmd, 0x52);
+    EXPECT_EQ(read.sector, 0x41);
+    EXPECT_EQ(read.bytes, 140);
+    EXPECT_EQ(read.acked, 139);
+    EXPECT_EQ(read.close_reason, 1);
+    EXPECT_EQ(read.rx[139], 0x47);
+    const SioCardTxn& cut = t[(txns + 1) % SIO_TXN_ENTRIES];
+    EXPECT_EQ(cut.close_reason, 6);
+    EXPECT_EQ(cut.sector, -1);
+    const SioCardTxn& bad = t[(txns + 2) % SIO_TXN_ENTRIES];
+    EXPECT_EQ(bad.slot, 1);
+    EXPECT_EQ(bad.close_reason, 5);
+    EXPECT_EQ(sio_get_card_txn_live(), nullptr);
+    EXPECT_EQ(bytes_after - bytes, 140u + 5u + 2u);
+    const SioTraceRecord& last = tr[(bytes_after - 1) % SIO_TRACE_ENTRIES];
+    EXPECT_EQ(last.tx, 0x99);
+    EXPECT_EQ(last.rx, 0xFF);
+    EXPECT_EQ(last.card_state_before, 1);
+    EXPECT_EQ(last.card_state_after, 0);
+    EXPECT_EQ(irqs_after - irqs, 139u + 5u + 1u);   // one per acknowledged byte
+    EXPECT_EQ(ir[(irqs_after - 1) % SIO_IRQ_ENTRIES].source, 1);
+    EXPECT_EQ(ir[(irqs_after - 1) % SIO_IRQ_ENTRIES].istat_after & SIO_IRQ_BIT, SIO_IRQ_BIT);
 }
 
 }  // namespace

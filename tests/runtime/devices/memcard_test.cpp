@@ -20,14 +20,15 @@ namespace {
 class MemcardTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = make_dir("memcard");
-        ASSERT_FALSE(dir_.empty());
+        ASSERT_FALSE(tmp_.path().empty());
+        dir_ = tmp_.path();
     }
     void TearDown() override {
         host_files_set_write_fail_after(-1);
         memcard_init_slots(nullptr, nullptr);
     }
     std::string card(int n) const { return dir_ + "/card" + std::to_string(n) + ".mcd"; }
+    TempDir tmp_{"memcard"};
     std::string dir_;
 };
 
@@ -208,7 +209,8 @@ TEST_F(MemcardTest, RebindToAFolderWritesTheCardsThereButNeverOverOthers) {
     memcard_init(dir_.c_str());
     std::vector<u8> data = pattern(4);
     memcard_commit_sector(0, 64, data.data());
-    const std::string other = make_dir("memcard_other");
+    const TempDir other_dir("memcard_other");
+    const std::string other = other_dir.path();
     EXPECT_EQ(memcard_rebind_dir(other.c_str()), 0);
     std::vector<u8> want = formatted();
     std::copy(data.begin(), data.end(), want.begin() + 64 * 128);
@@ -216,7 +218,8 @@ TEST_F(MemcardTest, RebindToAFolderWritesTheCardsThereButNeverOverOthers) {
     EXPECT_EQ(read_file(other + "/card2.mcd"), formatted());
 
     // A folder that already holds someone's card: refused, nothing changes.
-    const std::string third = make_dir("memcard_third");
+    const TempDir third_dir("memcard_third");
+    const std::string third = third_dir.path();
     const std::vector<u8> theirs(MEMCARD_SIZE, 0x3C);
     write_file(third + "/card2.mcd", theirs);
     EXPECT_EQ(memcard_rebind_dir(third.c_str()), -1);

@@ -2,6 +2,7 @@
 // and the command frames a driver sends.
 #pragma once
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -19,6 +20,22 @@ inline std::string make_dir(const char* tag) {
     const char* d = mkdtemp(buf.data());
     return d ? std::string(d) : std::string();
 }
+
+// A folder that is removed with everything in it when the object goes.
+class TempDir {
+public:
+    explicit TempDir(const char* tag) : path_(make_dir(tag)) {}
+    ~TempDir() {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
 
 inline std::vector<u8> read_file(const std::string& path) {
     std::ifstream f(path, std::ios::binary);

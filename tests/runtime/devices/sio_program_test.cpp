@@ -83,7 +83,8 @@ TEST(SioProgram, PollsPadsAndKeepsACardSectorAcrossTwoRuns) {
     } catch (const std::exception& e) {
         GTEST_SKIP() << e.what() << " (the sio_prog fixture is not built in this tree)";
     }
-    const std::string dir = mctest::make_dir("sio_prog");
+    const mctest::TempDir tmp("sio_prog");
+    const std::string dir = tmp.path();
     ASSERT_FALSE(dir.empty());
     const std::vector<u8> data = guest_pattern();
     std::vector<u8> expected = mctest::formatted();

@@ -9,6 +9,7 @@
 #include "runtime/core/cycles.h"
 #include "runtime/devices/memcard.h"
 #include "runtime/devices/pad.h"
+#include "memcard_test_util.h"
 #include "runtime/fakes/fake_log.h"
 #include "sio_test_util.h"
 
@@ -184,23 +185,28 @@ TEST_F(SioTest, DeviceServiceStopsAtTheSerialPortsEvents) {
 }
 
 TEST_F(SioTest, ImaskWritesRecordHandOffsOnlyWhileArmed) {
-    const u32 n = sio_get_card_handoff_count();
+    u32 n = 0;
+    sio_get_card_handoff(&n);
     sio_card_handoff_on_imask(0, SIO_IRQ_BIT);
-    EXPECT_EQ(sio_get_card_handoff_count(), n);
+    u32 now = 0;
+    const SioCardHandoff* ring = sio_get_card_handoff(&now);
+    EXPECT_EQ(now, n);
     select(0);
     sio_write(kData, 0x81);   // a card transaction arms the recording
     EXPECT_EQ(sio_card_handoff_armed(), 1);
     sio_card_handoff_on_imask(0, SIO_IRQ_BIT);
-    EXPECT_EQ(sio_get_card_handoff_last_kind(), 2);
     sio_card_handoff_on_imask(SIO_IRQ_BIT, 0);
-    EXPECT_EQ(sio_get_card_handoff_last_kind(), 3);
-    EXPECT_EQ(sio_get_card_handoff_count(), n + 2);
+    sio_get_card_handoff(&now);
+    ASSERT_EQ(now, n + 2);
+    EXPECT_EQ(ring[n % sio_card_handoff_cap()].kind, 2);
+    EXPECT_EQ(ring[(n + 1) % sio_card_handoff_cap()].kind, 3);
+    EXPECT_EQ(ring[(n + 1) % sio_card_handoff_cap()].imask, 0);
 }
 
 TEST_F(SioTest, PresentationWaitsOnlyWhileCardBytesKeepMoving) {
-    char dir[] = "/tmp/corvane_sio_hold_XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    memcard_init(dir);
+    const mctest::TempDir dir("sio_hold");
+    ASSERT_FALSE(dir.path().empty());
+    memcard_init(dir.path().c_str());
     EXPECT_EQ(sio_hold_present_for_card(), 0);
     select(0);
     send(0x81);
@@ -231,6 +237,49 @@ TEST_F(SioTest, MultitapIsAcceptedAndIgnored) {
     EXPECT_EQ(sio_get_multitap_analog(), 1);
     sio_set_multitap_analog(0);
     EXPECT_EQ(sio_get_multitap_analog(), 0);
+}
+
+}  // namespace
+
+// The immediate controller path, switched on by PSX_SIO_PAD_SYNC_RX, which
+// is read once per process: checked in a child process of its own.
+namespace {
+
+int immediate_path_failures() {
+    setenv("PSX_SIO_PAD_SYNC_RX", "1", 1);
+    reset_port();
+    sio_set_pad_connected(0, 1);
+    sio_set_pad_state(0xFFF7);
+    select(0);
+    int failures = 0;
+    sio_write(kData, 0x01);
+    failures += sio_peek_rx_data() != 0xFF;             // the reply is there at once
+    failures += g_sio_timing_active != 1;               // and the acknowledgement scheduled
+    failures += sio_cycles_to_irq(SIO_IRQ_BIT) != static_cast<u32>(SIO_IMMEDIATE_ACK_DELAY);
+    sio_advance(SIO_IMMEDIATE_ACK_DELAY - 1);
+    failures += i_stat != 0;
+    sio_advance(1);
+    failures += i_stat != SIO_IRQ_BIT;
+    sio_write(kCtrl, kSelect | SIO_CTRL_ACK);
+    sio_write(kData, 0x42);
+    failures += sio_read(kData) != 0x41;
+    sio_write(kData, 0x00);
+    failures += sio_read(kData) != 0x5A;
+    sio_write(kData, 0x00);
+    failures += sio_read(kData) != 0xF7;
+    // A card byte still takes the timed path.
+    deselect();
+    select(1);
+    sio_write(kData, 0x81);
+    failures += sio_cycles_to_irq(SIO_IRQ_BIT) != static_cast<u32>(SIO_BYTE_CYCLES);
+    const SioImmediateAudit* pad = sio_get_immediate_audit(1);
+    failures += pad->bytes != 4 || pad->ack_scheduled != 4 || pad->no_ack != 0;
+    return failures;
+}
+
+TEST(SioImmediatePath, ControllerBytesAnswerAtTheWrite) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(immediate_path_failures()), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
