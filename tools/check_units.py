@@ -121,7 +121,7 @@ class Body:
 
 NUM = r"(0x[0-9A-Fa-f]+|\d+)u?"
 EVENT_RES = [
-    ("block", re.compile(r"\bPSX_BLOCK\(\s*cpu\s*,\s*" + NUM + r"\s*,\s*" + NUM + r"\s*\)")),
+    ("block", re.compile(r"\bPSX_(?:BH_)?BLOCK\(\s*cpu\s*,\s*" + NUM + r"\s*,\s*" + NUM + r"\s*\)")),
     ("insn", re.compile(r"\bpsx_cu_insn\(\s*cpu\s*,\s*" + NUM + r"\s*,\s*([^;]*?)\)\s*;")),
     ("alu", re.compile(r"\bpsx_cu_alu\(\s*cpu\s*,\s*" + NUM)),
     ("worded", re.compile(r"\b(?:psx_cu_load|psx_cu_store|psx_cu_load_checked|psx_cu_store_checked|PSX_LOAD_CHECKED|"
@@ -130,7 +130,7 @@ EVENT_RES = [
     ("syscall", re.compile(r"\bpsx_cu_syscall\(\s*cpu\s*,\s*" + NUM + r"\s*,\s*" + NUM)),
     ("jal", re.compile(r"\bPSX_JAL_LINK\(\s*cpu\s*,\s*" + NUM + r"\s*\)")),
     ("jalr", re.compile(r"\bPSX_JALR_LINK\(\s*cpu\s*,\s*[^,]+,\s*" + NUM + r"\s*\)")),
-    ("bcall", re.compile(r"\bPSX_(?:CALL|CALL_REG|KCALL)\(\s*cpu\s*,\s*[^,]+,\s*(?:[^,]+,\s*)?" + NUM + r"\s*\)")),
+    ("bcall", re.compile(r"\bPSX_(?:CALL|CALL_REG|KCALL)\(\s*cpu\s*,(?:[^,;]+,)+\s*" + NUM + r"\s*\)")),
 ]
 
 
@@ -285,13 +285,16 @@ class Checker:
             return struct.unpack_from("<I", image, off)[0]
 
         block_starts = {b.pc for b in blocks}
+        # The behavioural form writes no instruction: only its blocks'
+        # instruction counts are compared with the text.
+        behavioural = not any(e.kind == "insn" for e in body.events)
         # Instruction events of each block, with the ALU words attached.
         current = None
         written: list[Event] = []
         for e in body.events:
             if e.kind == "block":
                 if current is not None:
-                    self.check_block(src, fn, current, written, word_at, block_starts)
+                    self.check_block(src, fn, current, written, word_at, block_starts, behavioural)
                 current, written = e, []
             elif e.kind == "insn":
                 if current is None:
@@ -302,9 +305,10 @@ class Checker:
                 if written[-1].word is None:
                     written[-1].word = e.word
         if current is not None:
-            self.check_block(src, fn, current, written, word_at, block_starts)
+            self.check_block(src, fn, current, written, word_at, block_starts, behavioural)
 
-    def check_block(self, src, fn, block: Event, written: list[Event], word_at, block_starts) -> None:
+    def check_block(self, src, fn, block: Event, written: list[Event], word_at, block_starts,
+                    behavioural: bool) -> None:
         # The guest text's block: up to a branch or jump and its delay slot,
         # or up to the next block.
         count, pc = 0, block.pc
@@ -322,6 +326,8 @@ class Checker:
         if block.count != count:
             self.report(src, block.line, fn.name, f"block 0x{block.pc:08X} is given {block.count} instructions; "
                                                   f"the guest text's block has {count}")
+        if behavioural:
+            return
         if len(written) != block.count:
             self.report(src, block.line, fn.name, f"block 0x{block.pc:08X} is given {block.count} instructions; "
                                                   f"{len(written)} are written in it")

@@ -3,45 +3,112 @@
 // cycle helpers (so the hot charges never leave the unit) and the helpers
 // and macros that give every compiled function the same shape.
 //
-// A compiled function, in short:
+// A unit is one source file and one manifest (tools/gen_dispatch.py
+// documents the format). Add the manifest beside the source (a test unit
+// under tests/runtime/core/<name>/<name>_unit.toml is picked up by the
+// build; a game unit goes to generated/game/units/). The generator writes
+// the unit's header: the tables symbol (<prefix>_tables), one
+// PSX_ENTRY_<fn> constant and one PSX_RESUME_<fn>(X) list per function.
+// tools/check_units.py (run by ctest) checks every unit against its
+// manifest and, where the guest text exists, against that text.
 //
-//   #include "runtime/core/compiled_unit.h"
-//   #include "generated/.../resume_lists.h"   // PSX_RESUME_func_80011CA8(X)
+// Two forms are written on this frame:
 //
-//   void func_80011CA8(CPUState* cpu) {
-//       PSX_FN_BEGIN(cpu, func_80011CA8);   // entry from the unit header
-//       PSX_BLOCK(cpu, 0x80011CA8, 4);
-//       psx_cu_insn(cpu, 0x80011CA8, PSX_RM(29));               // addiu sp, sp, -24
+// 1. The instruction form, for routines whose guest text is at hand (test
+//    fixtures): one call per guest instruction, with its pc, word and
+//    register mask, checked against the text by the unit checker:
+//
+//   void func_80020024(CPUState* cpu) {
+//       PSX_FN_BEGIN(cpu, func_80020024);       // entry from the unit header
+//       PSX_BLOCK(cpu, 0x80020024, 4);          // 4 instructions in the block
+//       psx_cu_insn(cpu, 0x80020024, PSX_RM(29));               // addiu sp, sp, -24
 //       psx_cu_alu(cpu, 0x27BDFFE8, 29, cpu->gpr[29] + 0xFFFFFFE8u, cpu->gpr[29], 0xFFFFFFE8u);
-//       psx_cu_store(cpu, 0x80011CAC, 0xAFBF0010);              // sw ra, 16(sp)
-//       psx_cu_insn(cpu, 0x80011CB0, PSX_RM(31));               // jal 0x80012000
-//       PSX_JAL_LINK(cpu, 0x80011CB0);
-//       psx_cu_load(cpu, 0x80011CB4, 0x8C840000);               // lw a0, 0(a0)  (delay slot)
-//       PSX_LEAVE(cpu, 0x80012000u);
-//       PSX_BLOCK(cpu, 0x80011CB8, 3);                          // return point of the call
-//       psx_cu_insn(cpu, 0x80011CB8, PSX_RM(2));                // beq v0, zero, 0x80011CC4
-//       PSX_BRANCH_BEGIN(cpu->gpr[2] == 0)
-//           psx_cu_insn(cpu, 0x80011CBC, 0);                    // nop (delay slot)
-//       PSX_BRANCH_END(cpu, 0x80011CC4, 0x80011CC0)
+//       psx_cu_store(cpu, 0x80020028, 0xAFBF0014);              // sw ra, 20(sp)
+//       ...
+//       PSX_BLOCK(cpu, 0x80020034, 5);                          // loop head
+//       psx_cu_load(cpu, 0x80020034, 0x8C880000);               // lw t0, 0(a0)
+//       ...
+//       psx_cu_insn(cpu, 0x80020040, PSX_RM(5));                // bne a1, zero, 0x80020034
+//       PSX_BRANCH_BEGIN(cpu->gpr[5] != 0)                      // condition before the slot
+//           psx_cu_insn(cpu, 0x80020044, PSX_RM(4));            // addiu a0, a0, 4 (delay slot)
+//           psx_cu_alu(cpu, 0x24840004, 4, cpu->gpr[4] + 4u, cpu->gpr[4], 4u);
+//       PSX_BRANCH_END(cpu, 0x80020034, 0x80020048)             // taken, fall-through
+//       PSX_BLOCK(cpu, 0x80020048, 3);
+//       ...
+//       psx_cu_insn(cpu, 0x8002004C, PSX_RM(31));               // jal 0x8002006C
+//       PSX_JAL_LINK(cpu, 0x8002004C);                          // ra = 0x80020054, a row
+//       psx_cu_insn(cpu, 0x80020050, PSX_RM(5));                // li a1, 3 (delay slot)
+//       psx_cu_alu(cpu, 0x24050003, 5, 3, 0, 3);
+//       PSX_LEAVE(cpu, 0x8002006Cu);
+//       PSX_BLOCK(cpu, 0x80020054, 6);                          // return point of the call
 //       ...
 //       PSX_FN_END();
 //   }
 //
-// Rules of the form:
-// - Block addresses used with PSX_BLOCK, PSX_GOTO and PSX_BRANCH_END are
-//   bare hexadecimal literals without a suffix (they are pasted into the
-//   label names L_0x80011CB8). PSX_BLOCK must be written for every resume
-//   address of the generated list and every branch target.
-// - Entry and resumption: PSX_FN_BEGIN adds 1 to g_psx_cyc_bb_defer, takes
-//   the resume pc out of the context (setting it to 0) and jumps to the
-//   block of that address through the generated resume list
-//   PSX_RESUME_<fn>(X), which expands to X(0x80011CB8) X(0x80011CC4) ...;
-//   a pc of 0, or one that names no resume point, enters at the start and
-//   records g_psx_last_fn_entry (resumption never writes it). The BIOS
-//   form, which records the entry on every entry, uses PSX_BIOS_FN_BEGIN.
-// - Gotos may not jump over an initialised local: keep temporaries inside
-//   braces (the branch macros open their own) or declare them before
-//   PSX_FN_BEGIN.
+//    (tests/runtime/core/demo/demo_unit.cpp, and ex_helper in
+//    tests/runtime/core/example/example_unit.cpp, are whole examples.)
+//
+// 2. The behavioural form, for routines described by what they read, write
+//    and call and in which order (most compiled BIOS and game routines).
+//    tests/runtime/core/example/example_unit.cpp (ex_route) is the worked
+//    example, with its tests against the guest text in
+//    tests/runtime/core/example_unit_test.cpp. Its rules:
+//    - Blocks: PSX_BH_BLOCK(cpu, addr, n) at every address where execution
+//      can enter or continue: the entry, every branch target, every return
+//      row and every jump-table case; n is the block's instruction count in
+//      the guest text (the precise slice interprets that many; the checker
+//      compares it where the text exists). It fetches the block's cache
+//      lines. Exits as in the instruction form: PSX_GOTO(cpu, 0x...) to a
+//      block of the same function, PSX_BRANCH_BEGIN/END for a condition,
+//      PSX_LEAVE / PSX_CALL / PSX_KCALL / PSX_JUMP_REG_* out of it.
+//    - Memory: every guest load through psx_bh_lw/lh/lhu/lb/lbu(cpu,
+//      address, rt, base) (timed; the value lands in guest register rt) and
+//      every store through psx_bh_sw/sh/sb(cpu, pc, address, rt, base) (the
+//      step, g_debug_last_store_pc = pc, the write accessor), in the
+//      guest's order and widths. Never read or write g_psx_ram directly.
+//    - Registers: compute into the guest registers (cpu->gpr[...]) the
+//      guest uses, temporaries included: their values are guest-visible
+//      after the routine and to its callees. Guest arithmetic through
+//      runtime/core/guest_arith.h (no host traps, no undefined behaviour).
+//    - Calls: PSX_CALL(cpu, target, ret) sets r31 = ret and leaves through
+//      the dispatcher; PSX_CALL_REG(cpu, reg, ret) calls through a register;
+//      PSX_KCALL(cpu, reg, 0xA0/0xB0/0xC0, number, ret) puts the vector in
+//      the guest's register reg and the call number in t1 first. ret is a
+//      row of the function (given, or chosen in the manifest) and starts a
+//      PSX_BH_BLOCK where the routine continues. Arguments 5 and up go to
+//      the caller's frame at sp+16, sp+20, ... with psx_bh_sw before the call.
+//    - What must survive a call stays where the guest keeps it: in saved
+//      registers (s0-s8, saved to and restored from the guest stack frame
+//      with psx_bh_sw/psx_bh_lw) or in the guest stack frame itself. No C
+//      local survives a call: the function returns to the dispatcher at
+//      every call and is entered again at the return row. Locals live only
+//      within one block (inside braces; gotos may not jump over an
+//      initialised local).
+//    - Jump tables inside the function: load the entry with psx_bh_lw, then
+//      PSX_JUMP_TABLE(value) PSX_TABLE_CASE(cpu, 0x...) ...
+//      PSX_JUMP_TABLE_END(cpu): every case is a block of the function, any
+//      other value leaves through the dispatcher as the guest's JR would.
+//    - Cycles: the loads and stores charge their own instruction; every
+//      other instruction of a block is charged with one
+//      PSX_CYC_ESTIMATE(n) per block (or the counts a Part gives), never 0
+//      for a loop pass. Endless guest loops stay endless, but each pass
+//      ends at a block exit (batch flushed, interrupts checked).
+//    - PGXP: on vertex and GTE data paths call the psx_pgxp_* hooks with
+//      instruction words that encode the operation performed.
+//
+// Rules of both forms:
+// - Block addresses used with PSX_BLOCK, PSX_BH_BLOCK, PSX_GOTO,
+//   PSX_TABLE_CASE and PSX_BRANCH_END are bare hexadecimal literals without
+//   a suffix (they are pasted into the label names L_0x80011CB8). A block
+//   must be written for every resume address of the generated list (the
+//   compiler refuses a missing one) and every branch target.
+// - Entry and resumption: PSX_FN_BEGIN(cpu, fn) adds 1 to
+//   g_psx_cyc_bb_defer, takes the resume pc out of the context (setting it
+//   to 0) and jumps to the block of that address through the generated
+//   resume list PSX_RESUME_<fn>(X); a pc of 0, or one that names no resume
+//   point, enters at the start and records PSX_ENTRY_<fn> in
+//   g_psx_last_fn_entry (resumption never writes it). The BIOS form, which
+//   records the entry on every entry, uses PSX_BIOS_FN_BEGIN(cpu, fn).
 // - Every instruction fetches through the instruction cache first
 //   (psx_icache_fetch before each instruction; repeated fetches of a cached
 //   line are free). The first instruction of a block is that block's fetch.
@@ -55,6 +122,9 @@
 //   leave through the function exit (PSX_LEAVE); the dispatcher runs the
 //   next address. A precise slice taken at a block start leaves without
 //   writing pc.
+// - No object with a non-trivial destructor in a compiled function: an
+//   escape (interrupt delivery, thread switch, fatal halt) may long-jump
+//   across its frame.
 // - GTE transfers and commands (psx_cu_lwc2, psx_cu_swc2, psx_cu_mtc2,
 //   psx_cu_mfc2, psx_cu_cfc2, psx_cu_cop2) step with an empty mask and
 //   wait out the GTE's busy time themselves.
@@ -682,3 +752,109 @@ static inline void psx_cu_syscall(CPUState* cpu, u32 pc, u32 code) {
     cpu->pc = pc;
     psx_syscall(cpu, code);
 }
+
+// ---------------------------------------------------------------------------
+// The behavioural form (see the header comment)
+// ---------------------------------------------------------------------------
+
+// The instruction fetches of a block of ninsns instructions at addr: one
+// fetch per cache line the block spans (later fetches of a line are free).
+static inline void psx_bh_fetch(CPUState* cpu, u32 addr, u32 ninsns) {
+    const u32 end = addr + 4u * ninsns;
+    for (u32 pc = addr; pc < end; pc = (pc | 0xFu) + 1u) psx_icache_fetch(cpu, pc);
+}
+
+// A behavioural block: the label and precise-slice offer of PSX_BLOCK, then
+// the block's instruction fetches. ninsns is the block's instruction count
+// in the guest text (the checker compares it where the text exists).
+#define PSX_BH_BLOCK(cpu, addr, ninsns) \
+    PSX_BLOCK(cpu, addr, ninsns);       \
+    psx_bh_fetch((cpu), (addr), (ninsns))
+
+// Guest loads: timed (the load-delay model sees the destination rt and the
+// base register), the value written to rt and returned.
+static inline u32 psx_bh_lw(CPUState* cpu, u32 addr, u32 rt, u32 base) {
+    const u32 v = psx_cyc_load_word(cpu, addr, rt, PSX_RM(base));
+    psx_cu_set(cpu, rt, v);
+    return v;
+}
+static inline u32 psx_bh_lhu(CPUState* cpu, u32 addr, u32 rt, u32 base) {
+    const u32 v = psx_cyc_load_half(cpu, addr, rt, PSX_RM(base));
+    psx_cu_set(cpu, rt, v);
+    return v;
+}
+static inline u32 psx_bh_lh(CPUState* cpu, u32 addr, u32 rt, u32 base) {
+    const u32 v = psx_sext16(psx_cyc_load_half(cpu, addr, rt, PSX_RM(base)));
+    psx_cu_set(cpu, rt, v);
+    return v;
+}
+static inline u32 psx_bh_lbu(CPUState* cpu, u32 addr, u32 rt, u32 base) {
+    const u32 v = psx_cyc_load_byte(cpu, addr, rt, PSX_RM(base));
+    psx_cu_set(cpu, rt, v);
+    return v;
+}
+static inline u32 psx_bh_lb(CPUState* cpu, u32 addr, u32 rt, u32 base) {
+    const u32 v = psx_sext8(psx_cyc_load_byte(cpu, addr, rt, PSX_RM(base)));
+    psx_cu_set(cpu, rt, v);
+    return v;
+}
+
+// Guest stores of register rt: the step with the base and value registers,
+// g_debug_last_store_pc = pc (the store's guest address), the write
+// accessor of the width.
+static inline void psx_bh_store_step(CPUState* cpu, u32 pc, u32 rt, u32 base) {
+    psx_cyc_step(cpu, PSX_RM(base) | PSX_RM(rt));
+    g_debug_last_store_pc = pc;
+}
+static inline void psx_bh_sw(CPUState* cpu, u32 pc, u32 addr, u32 rt, u32 base) {
+    psx_bh_store_step(cpu, pc, rt, base);
+    cpu->write_word(addr, cpu->gpr[rt & 31u]);
+}
+static inline void psx_bh_sh(CPUState* cpu, u32 pc, u32 addr, u32 rt, u32 base) {
+    psx_bh_store_step(cpu, pc, rt, base);
+    cpu->write_half(addr, cpu->gpr[rt & 31u] & 0xFFFFu);
+}
+static inline void psx_bh_sb(CPUState* cpu, u32 pc, u32 addr, u32 rt, u32 base) {
+    psx_bh_store_step(cpu, pc, rt, base);
+    cpu->write_byte(addr, cpu->gpr[rt & 31u] & 0xFFu);
+}
+
+// A call out of the function: r31 = ret (the call's return row, where a
+// PSX_BH_BLOCK continues), then the block exit and the leave to target.
+#define PSX_CALL(cpu, target, ret)                     \
+    do {                                               \
+        (cpu)->gpr[31] = static_cast<u32>(ret);        \
+        PSX_LEAVE(cpu, static_cast<u32>(target));      \
+    } while (0)
+
+// A call through a register (a function pointer the guest loaded into
+// register reg, as JALR reg): the same, with the register's value.
+#define PSX_CALL_REG(cpu, reg, ret)                          \
+    do {                                                     \
+        const u32 psx_call_target_ = (cpu)->gpr[(reg) & 31u]; \
+        (cpu)->gpr[31] = static_cast<u32>(ret);              \
+        PSX_LEAVE(cpu, psx_call_target_);                    \
+    } while (0)
+
+// A kernel call: the vector (0xA0, 0xB0 or 0xC0) in register reg as the
+// guest puts it there, the call number in t1, r31 = ret, out through the
+// dispatcher to the vector.
+#define PSX_KCALL(cpu, reg, vector, number, ret)                 \
+    do {                                                         \
+        psx_cu_set((cpu), (reg), static_cast<u32>(vector));       \
+        (cpu)->gpr[9] = static_cast<u32>(number);                \
+        (cpu)->gpr[31] = static_cast<u32>(ret);                  \
+        PSX_LEAVE(cpu, static_cast<u32>(vector));                \
+    } while (0)
+
+// A register jump through a table inside the function: every case the
+// table holds is a block of this function (PSX_TABLE_CASE(cpu, 0x8004....)
+// for each, inside PSX_JUMP_TABLE ... PSX_JUMP_TABLE_END); any other
+// value leaves through the dispatcher, as the guest's JR would go there.
+#define PSX_JUMP_TABLE(target) { const u32 psx_jt_target_ = (target); switch (psx_jt_target_) {
+#define PSX_TABLE_CASE(cpu, addr) \
+    case addr:                    \
+        PSX_GOTO(cpu, addr);
+#define PSX_JUMP_TABLE_END(cpu) \
+    default:                    \
+        PSX_LEAVE(cpu, psx_jt_target_); } }

@@ -5,6 +5,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -36,6 +37,8 @@ namespace harness {
 
 namespace {
 GuestHarness* s_active = nullptr;
+// The one harness alive (its constructor checks).
+GuestHarness* s_alive = nullptr;
 std::jmp_buf s_run_jmp;
 std::vector<u8> s_ram_before;
 u8 s_scratch_before[PSX_SCRATCH_SIZE];
@@ -50,6 +53,47 @@ struct ActivateBuiltinBios {
     ActivateBuiltinBios() { psx_bios_activate(psx_bios_bundled()); }
 } s_activate_builtin_bios;
 }  // namespace
+
+// The host byte behind a guest address, routed as the memory map routes
+// it: RAM (with its mirrors) and the scratchpad (KUSEG and KSEG0 only).
+// Null for every other address.
+static u8* guest_byte(u32 addr) {
+    if (addr >= 0xC0000000u) return nullptr;
+    const u32 phys = addr & 0x1FFFFFFFu;
+    if (phys < PSX_RAM_ALLOC) return g_psx_ram + (phys & g_psx_ram_mask);
+    if (phys - PSX_SCRATCH_PHYS < PSX_SCRATCH_SIZE && addr < 0xA0000000u) return scratchpad + (phys - PSX_SCRATCH_PHYS);
+    return nullptr;
+}
+
+static u8* routed_byte(u32 addr) {
+    u8* p = guest_byte(addr);
+    if (!p) {
+        char text[96];
+        std::snprintf(text, sizeof text, "harness: 0x%08X is neither RAM nor scratchpad", addr);
+        throw std::out_of_range(text);
+    }
+    return p;
+}
+
+static u32 peek_word(u32 addr) {
+    u32 v = 0;
+    for (u32 i = 0; i < 4; ++i)
+        if (const u8* p = guest_byte(addr + i)) v |= u32(*p) << (8 * i);
+    return v;
+}
+
+// A log that keeps its count and the last kTail entries: it trims itself
+// in amortised constant time and is cut to the tail at the end of a run.
+template <typename T>
+static void tail_push(std::vector<T>& v, u64& count, const T& item) {
+    if (v.size() >= 2 * kTail) v.erase(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() - kTail));
+    v.push_back(item);
+    ++count;
+}
+template <typename T>
+static void tail_trim(std::vector<T>& v) {
+    if (v.size() > kTail) v.erase(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() - kTail));
+}
 
 // Hooks installed into the dispatcher, the interrupt check, the fatal halt
 // and the MMIO trace. They are plain functions: a budget stop long-jumps
@@ -69,8 +113,8 @@ struct HarnessHooks {
         // depth; guest code that came back with another stack pointer reaches
         // the sentinel as a dispatch, which ends the run the same way.
         if (pc == GuestHarness::kSentinel) stop(Stop::Returned);
-        r.dispatches.push_back(pc);
-        if (r.dispatches.size() > h.dispatch_budget_) stop(Stop::DispatchBudget);
+        tail_push(r.dispatches, r.dispatch_count, pc);
+        if (r.dispatch_count > h.dispatch_budget_) stop(Stop::DispatchBudget);
         check_budget(h);
         const Stub* fn = nullptr;
         u32 function = 0;
@@ -84,10 +128,12 @@ struct HarnessHooks {
             if (it == h.stubs_.end()) return 0;
             fn = &it->second;
         }
+        const u32 sp = cpu->gpr[PSX_REG_SP];
         GuestCall call{pc, function,
                        {cpu->gpr[PSX_REG_A0], cpu->gpr[PSX_REG_A1], cpu->gpr[PSX_REG_A2], cpu->gpr[PSX_REG_A3]},
-                       cpu->gpr[PSX_REG_RA]};
-        r.calls.push_back(call);
+                       cpu->gpr[PSX_REG_RA], sp,
+                       {peek_word(sp + 16), peek_word(sp + 20), peek_word(sp + 24), peek_word(sp + 28)}};
+        tail_push(r.calls, r.call_count, call);
         if (*fn) (*fn)(*cpu);
         cpu->gpr[0] = 0;
         return 1;
@@ -95,7 +141,7 @@ struct HarnessHooks {
 
     static void irq_check(CPUState* cpu, u32 pc, void*) {
         GuestHarness& h = *s_active;
-        h.report_->irq_check_pcs.push_back(pc);
+        tail_push(h.report_->irq_check_pcs, h.report_->irq_check_count, pc);
         u32 index = h.irq_index_++;
         if (h.irq_script_) h.irq_script_(*cpu, pc, index);
         check_budget(h);
@@ -107,11 +153,14 @@ struct HarnessHooks {
     }
 
     static void mmio(u32 phys, u32 value, u32 width, bool write, void*) {
-        s_active->report_->mmio.push_back(MmioAccess{phys, value, width, write});
+        RunReport& r = *s_active->report_;
+        tail_push(r.mmio, r.mmio_count, MmioAccess{phys, value, width, write});
     }
 };
 
 GuestHarness::GuestHarness() {
+    if (s_alive) throw std::logic_error("harness: only one GuestHarness may be alive at a time");
+    s_alive = this;
     static std::vector<u8> zero_rom(PSX_ROM_SIZE, 0);
     psx_ram_reset_size_request();
     memory_init_with_rom(zero_rom.data(), PSX_ROM_SIZE);
@@ -154,24 +203,38 @@ GuestHarness::~GuestHarness() {
     psx_crash_report_set_path(nullptr);
     std::remove(crash_path_.c_str());
     if (s_active == this) s_active = nullptr;
+    if (s_alive == this) s_alive = nullptr;
 }
 
 void GuestHarness::write_ram(u32 addr, const void* bytes, u32 size) {
     const u8* src = static_cast<const u8*>(bytes);
-    for (u32 i = 0; i < size; ++i) g_psx_ram[(addr + i) & 0x1FFFFFFFu & g_psx_ram_mask] = src[i];
+    for (u32 i = 0; i < size; ++i) routed_byte(addr + i);  // refuse before writing anything
+    for (u32 i = 0; i < size; ++i) *routed_byte(addr + i) = src[i];
 }
 
-void GuestHarness::write_word(u32 addr, u32 value) { write_ram(addr, &value, 4); }
+void GuestHarness::write_word(u32 addr, u32 value) {
+    u8 b[4];
+    std::memcpy(b, &value, 4);
+    write_ram(addr, b, 4);
+}
+
+void GuestHarness::read_ram(u32 addr, void* bytes, u32 size) const {
+    u8* dst = static_cast<u8*>(bytes);
+    for (u32 i = 0; i < size; ++i) dst[i] = *routed_byte(addr + i);
+}
 
 u32 GuestHarness::read_word(u32 addr) const {
-    u32 v = 0;
-    for (u32 i = 0; i < 4; ++i) v |= u32(g_psx_ram[(addr + i) & 0x1FFFFFFFu & g_psx_ram_mask]) << (8 * i);
+    u8 b[4];
+    read_ram(addr, b, 4);
+    u32 v;
+    std::memcpy(&v, b, 4);
     return v;
 }
 
 void GuestHarness::write_scratchpad(u32 offset, const void* bytes, u32 size) {
-    const u8* src = static_cast<const u8*>(bytes);
-    for (u32 i = 0; i < size; ++i) scratchpad[(offset + i) & (PSX_SCRATCH_SIZE - 1)] = src[i];
+    if (offset > PSX_SCRATCH_SIZE || size > PSX_SCRATCH_SIZE - offset)
+        throw std::out_of_range("harness: write past the end of the scratchpad");
+    std::memcpy(scratchpad + offset, bytes, size);
 }
 
 void GuestHarness::set_rom(const std::vector<u8>& rom) {
@@ -232,6 +295,10 @@ RunReport GuestHarness::run(u32 pc) {
     psx_irq_set_check_observer(nullptr, nullptr);
     fake_fatal_set_handler(nullptr, nullptr);
     fake_mmio_set_trace_hook(nullptr, nullptr);
+    tail_trim(report_->calls);
+    tail_trim(report_->dispatches);
+    tail_trim(report_->irq_check_pcs);
+    tail_trim(report_->mmio);
     report_->cycles = psx_get_cycle_count() - start_cycles_;
     report_->interpreted = g_dirty_ram_insns_run - start_insns;
     for (u32 i = 0; i < g_psx_ram_size; ++i)
@@ -269,13 +336,15 @@ static const u32 k_no_ranges[2] = {};
 const PsxDispatchTables k_no_compiled_code = {k_no_rows, 0, k_no_index, 0, 0, k_no_ranges, 0};
 
 static ProgramEnd run_program(u32 load_addr, const std::vector<u8>& image, u32 entry,
-                              const PsxDispatchTables& tables, const std::vector<u32>& args) {
+                              const PsxDispatchTables& tables, const std::vector<u32>& args, const Setup& setup) {
     GuestHarness h;
     h.load_text(load_addr, image);
     h.use_tables(&tables);
+    if (setup) setup(h);
     ProgramEnd end;
     end.report = h.call(entry, args);
     end.ram.assign(g_psx_ram, g_psx_ram + g_psx_ram_size);
+    end.scratchpad.assign(scratchpad, scratchpad + PSX_SCRATCH_SIZE);
     std::memcpy(end.gpr, h.cpu().gpr, sizeof end.gpr);
     end.hi = h.cpu().hi;
     end.lo = h.cpu().lo;
@@ -283,11 +352,102 @@ static ProgramEnd run_program(u32 load_addr, const std::vector<u8>& image, u32 e
 }
 
 ComparedRuns run_interpreted_and_compiled(u32 load_addr, const std::vector<u8>& image, u32 entry,
-                                          const PsxDispatchTables& tables, std::vector<u32> args) {
+                                          const PsxDispatchTables& tables, std::vector<u32> args,
+                                          const Setup& setup) {
     ComparedRuns runs;
-    runs.interpreted = run_program(load_addr, image, entry, k_no_compiled_code, args);
-    runs.compiled = run_program(load_addr, image, entry, tables, args);
+    runs.interpreted = run_program(load_addr, image, entry, k_no_compiled_code, args, setup);
+    runs.compiled = run_program(load_addr, image, entry, tables, args, setup);
     return runs;
+}
+
+static std::string hex(u32 v) {
+    char t[16];
+    std::snprintf(t, sizeof t, "0x%08X", v);
+    return t;
+}
+
+static std::string call_text(const GuestCall& c) {
+    std::string t = hex(c.target) + "(" + hex(c.args[0]) + ", " + hex(c.args[1]) + ", " + hex(c.args[2]) + ", " +
+                    hex(c.args[3]) + " | " + hex(c.stack_args[0]) + ", " + hex(c.stack_args[1]) + ") ra " +
+                    hex(c.ra) + " sp " + hex(c.sp);
+    if (c.function) t += " fn " + hex(c.function);
+    return t;
+}
+
+// The first difference of two memory images, and how many bytes differ.
+static void memory_difference(std::vector<std::string>& out, const char* what, u32 base,
+                              const std::vector<u8>& a, const std::vector<u8>& b) {
+    if (a == b) return;
+    if (a.size() != b.size()) {
+        out.push_back(std::string(what) + ": sizes differ");
+        return;
+    }
+    size_t first = a.size(), n = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) {
+            if (first == a.size()) first = i;
+            ++n;
+        }
+    char t[160];
+    std::snprintf(t, sizeof t, "%s: %zu bytes differ, first at 0x%08X (interpreted 0x%02X, compiled 0x%02X)", what, n,
+                  static_cast<u32>(base + first), a[first], b[first]);
+    out.push_back(t);
+}
+
+std::vector<std::string> run_differences(const ComparedRuns& runs, CompareWhat what) {
+    const ProgramEnd& in = runs.interpreted;
+    const ProgramEnd& co = runs.compiled;
+    std::vector<std::string> out;
+    if (in.report.stop != co.report.stop)
+        out.push_back("stop: interpreted " + std::to_string(static_cast<int>(in.report.stop)) + ", compiled " +
+                      std::to_string(static_cast<int>(co.report.stop)) + " " + co.report.fatal_reason);
+    for (int r = 0; r < 32; ++r)
+        if (in.gpr[r] != co.gpr[r])
+            out.push_back("r" + std::to_string(r) + ": interpreted " + hex(in.gpr[r]) + ", compiled " + hex(co.gpr[r]));
+    if (in.hi != co.hi) out.push_back("hi: interpreted " + hex(in.hi) + ", compiled " + hex(co.hi));
+    if (in.lo != co.lo) out.push_back("lo: interpreted " + hex(in.lo) + ", compiled " + hex(co.lo));
+    memory_difference(out, "RAM", 0x80000000u, in.ram, co.ram);
+    memory_difference(out, "scratchpad", PSX_SCRATCH_PHYS, in.scratchpad, co.scratchpad);
+    if (in.report.call_count != co.report.call_count || in.report.calls != co.report.calls) {
+        out.push_back("calls: interpreted " + std::to_string(in.report.call_count) + ", compiled " +
+                      std::to_string(co.report.call_count));
+        const size_t n = std::min(in.report.calls.size(), co.report.calls.size());
+        for (size_t i = 0; i < n; ++i)
+            if (!(in.report.calls[i] == co.report.calls[i])) {
+                out.push_back("  call " + std::to_string(i) + ": interpreted " + call_text(in.report.calls[i]) +
+                              ", compiled " + call_text(co.report.calls[i]));
+                break;
+            }
+    }
+    if (what.irq_checks && (in.report.irq_check_count != co.report.irq_check_count ||
+                            in.report.irq_check_pcs != co.report.irq_check_pcs)) {
+        std::string t = "interrupt checks: interpreted " + std::to_string(in.report.irq_check_count) + ", compiled " +
+                        std::to_string(co.report.irq_check_count);
+        const size_t n = std::min(in.report.irq_check_pcs.size(), co.report.irq_check_pcs.size());
+        for (size_t i = 0; i < n; ++i)
+            if (in.report.irq_check_pcs[i] != co.report.irq_check_pcs[i]) {
+                t += "; first difference at check " + std::to_string(i) + ": interpreted " +
+                     hex(in.report.irq_check_pcs[i]) + ", compiled " + hex(co.report.irq_check_pcs[i]);
+                break;
+            }
+        out.push_back(t);
+    }
+    if (what.cycles && in.report.cycles != co.report.cycles)
+        out.push_back("cycles: interpreted " + std::to_string(in.report.cycles) + ", compiled " +
+                      std::to_string(co.report.cycles) + " (difference " +
+                      std::to_string(static_cast<long long>(co.report.cycles) -
+                                     static_cast<long long>(in.report.cycles)) +
+                      ")");
+    return out;
+}
+
+::testing::AssertionResult expect_fully_compiled(const RunReport& r) {
+    if (r.interpreted == 0) return ::testing::AssertionSuccess();
+    ::testing::AssertionResult fail = ::testing::AssertionFailure();
+    fail << r.interpreted << " guest instructions were interpreted; last dispatches:";
+    const size_t n = r.dispatches.size() < 8 ? r.dispatches.size() : 8;
+    for (size_t i = r.dispatches.size() - n; i < r.dispatches.size(); ++i) fail << " " << hex(r.dispatches[i]);
+    return fail;
 }
 
 std::vector<std::string> rows_not_resumed(GuestHarness& h, const PsxDispatchTables& tables) {

@@ -1,6 +1,7 @@
 // A guest program run fully interpreted and again with compiled versions of
-// three of its functions: both runs must end in the same state, and the
-// compiled run must charge about the same guest time.
+// three of its functions: both runs must end in the same state and charge
+// exactly the same guest time.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -31,23 +32,17 @@ TEST(MixedProgram, CompiledFunctionsEndInTheInterpretersState) {
     EXPECT_EQ(t[0], 11 + 9 + 60 - 42 + 60 - 31 + 60 + 38);
     EXPECT_EQ(in.gpr[2], static_cast<u32>(t[0] + t[3] + 20));
 
-    EXPECT_TRUE(in.ram == co.ram) << "RAM differs between the runs";
-    for (int r = 0; r < 32; ++r) EXPECT_EQ(in.gpr[r], co.gpr[r]) << "r" << r;
-    EXPECT_EQ(in.hi, co.hi);
-    EXPECT_EQ(in.lo, co.lo);
+    // Same registers, memory, calls and exactly the same guest cycles. The
+    // interrupt checks sit where each form puts them (the interpreter at
+    // control transfers, once per cycle; compiled code at every block exit
+    // and dispatch entry), so their pcs are not compared here.
+    EXPECT_THAT(harness::run_differences(runs, {.irq_checks = false}), testing::IsEmpty());
 
     // The compiled run interpreted only fill_totals and sample_main: 4
     // loop passes of 8 instructions, their set-up and returns.
     EXPECT_GT(in.report.interpreted, 200u);
     EXPECT_LT(co.report.interpreted, 60u);
     EXPECT_GT(co.report.interpreted, 30u);
-    // Both runs charge the same cycle model per instruction; only the
-    // interrupt-check and hand-over points differ.
-    const double ratio = static_cast<double>(co.report.cycles) / static_cast<double>(in.report.cycles);
-    EXPECT_GT(ratio, 0.9) << co.report.cycles << " vs " << in.report.cycles;
-    RecordProperty("cycles_interpreted", static_cast<int>(in.report.cycles));
-    RecordProperty("cycles_compiled", static_cast<int>(co.report.cycles));
-    EXPECT_LT(ratio, 1.1) << co.report.cycles << " vs " << in.report.cycles;
 }
 
 TEST(MixedProgram, EveryResumeRowTakesTheResumePath) {
