@@ -187,6 +187,7 @@ static void cmd_setloc() {
     g_cd.setloc_pending = 1;
     const i32 dist = g_cd.setloc_lba > prev ? g_cd.setloc_lba - prev : prev - g_cd.setloc_lba;
     g_cd.setloc_seek_far = dist > 16;
+    cd_warm_route_setloc(g_cd.setloc_lba);
     int3_stat();
 }
 
@@ -589,6 +590,7 @@ void cdrom_init(const char* path) {
     }
     g_cd_iso = iso;
     g_cd.stat_reg = g_cd_iso ? 0x02 : 0x10;
+    cd_warm_route_reset_counters();
     cd_diag_reset_logs();
     cd_trace(78, 0, g_cd_iso ? 1 : 0, 0);
 }
@@ -621,7 +623,8 @@ u32 cdrom_cycles_to_irq(u32 filter) {
         else if (g_cd.irq_flag == 0) r = 0;
     }
     if (g_cd.pending_dataready && g_cd.pending_present_due) r = std::min(r, distance(g_cd.pending_present_due));
-    if (g_cd.reading && g_cd.read_delay > 0 && static_cast<u32>(g_cd.read_delay) < r) r = static_cast<u32>(g_cd.read_delay);
+    if (g_cd.reading && !cd_warm_route_waiting() && g_cd.read_delay > 0 && static_cast<u32>(g_cd.read_delay) < r)
+        r = static_cast<u32>(g_cd.read_delay);
     return r;
 }
 

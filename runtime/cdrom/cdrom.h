@@ -32,6 +32,19 @@ int cdrom_load_in_progress();
 int cdrom_data_read_active();
 int cdrom_xa_stream_active();
 int cdrom_fmv_stream_pending();
+// Warm routes: a Setloc to `arm_lba` arms a route; when the next Setloc is its first entry the
+// route's sectors are read at `rate` sectors per frame until a Setloc leaves the list.
+int cdrom_register_warm_route(int arm_lba, const u32* entries, int count, int rate);
+void cdrom_warm_route_set_enabled(int on);
+int cdrom_warm_route_stats_json(char* buffer, int size);
+// Read bursts (sectors delivered less than 30 frames apart), newest first.
+struct CdromBurst {
+    u32 first_frame, last_frame;
+    u64 first_tick_ms, last_tick_ms;
+    i32 sectors, rate, divisor;
+};
+int cdrom_get_bursts(CdromBurst* out, int n);
+u32 cdrom_get_burst_total();
 void cdrom_accelerate_after_savestate();
 void cdrom_savestate_boost_vblank();
 int cdrom_savestate_cd_wait_active();

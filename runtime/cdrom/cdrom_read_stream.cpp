@@ -8,6 +8,7 @@
 #include "runtime/cdrom/cdrom.h"
 #include "runtime/cdrom/cdrom_state.h"
 #include "runtime/cdrom/cdrom_xa.h"
+#include "runtime/core/scheduler_services.h"
 #include "runtime/devices/dma.h"
 #include "runtime/devices/spu.h"
 
@@ -152,6 +153,7 @@ bool cd_read_sector_at(i32 minute, i32 second, i32 sector) {
         g_cd.ring_write = slot;
         std::memset(g_cd.last_sector_buffer, 0, CD_SLOT_BYTES);
         std::memcpy(g_cd.last_sector_buffer, s.data, static_cast<size_t>(s.size));
+        cd_burst_note_sector();
         g_cd.last_sector_lba = lba;
         g_cd.last_sector_size = s.size;
     } else {
@@ -160,7 +162,7 @@ bool cd_read_sector_at(i32 minute, i32 second, i32 sector) {
         g_cd.last_sector_lba = lba;
         g_cd.last_sector_size = k_user;
     }
-    g_cd.last_sector_frame = 0;
+    g_cd.last_sector_frame = static_cast<i32>(psx_sched_frame_counter());
     g_cd.last_sector_have_raw = have_raw;
     g_cd.last_sector_raw_mode = raw_mode;
     g_cd.last_sector_mode = g_cd.mode_reg;

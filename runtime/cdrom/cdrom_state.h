@@ -132,6 +132,11 @@ i32 cd_scaled_delay(i32 d);
 i32 cd_accelerated_delay(i32 d);
 bool cd_accel_applies();
 bool cd_consumer_wait(u32 n);
+bool cd_warm_route_waiting();
+void cd_warm_route_setloc(i32 lba);
+void cd_warm_route_reset_tracking();
+void cd_warm_route_reset_counters();
+void cd_burst_note_sector();
 
 // Diagnostics (cdrom_diag.cpp).
 void cd_trace(u8 kind, i32 value, i32 value2, u8 detail);
