@@ -120,12 +120,14 @@ protected:
         return n;
     }
     void start(u8 mode, u8 file, u8 channel) {
+        fires = cdrom_get_dataready_fires();  // counters live across resets
         first(0x0D, {file, channel});
         first(0x0E, {mode});
         first(0x02, {0x00, 0x02, 0x20});  // LBA 20
         first(0x06);
     }
     std::string path;
+    u64 fires = 0;
 };
 
 TEST_F(XaStream, FilteredAudioIsDecodedAndTheEndOfFilePausesWithInt4) {
@@ -136,14 +138,14 @@ TEST_F(XaStream, FilteredAudioIsDecodedAndTheEndOfFilePausesWithInt4) {
     EXPECT_EQ(pushes(), 5);
     EXPECT_EQ(cdrom_data_read_active(), 0);
     EXPECT_EQ(cdrom_xa_stream_active(), 1);
-    EXPECT_EQ(cdrom_get_dataready_fires(), 0u);
+    EXPECT_EQ(cdrom_get_dataready_fires(), fires);
 }
 
 TEST_F(XaStream, OtherChannelsAreNeitherDecodedNorDelivered) {
     start(0xC8, 1, 3);
     run(225792 * 6);
     EXPECT_EQ(pushes(), 0);
-    EXPECT_EQ(cdrom_get_dataready_fires(), 0u);
+    EXPECT_EQ(cdrom_get_dataready_fires(), fires);
 }
 
 TEST_F(XaStream, WithoutFilterAndDecodingAudioSectorsArriveAsData) {
