@@ -384,18 +384,19 @@ bool ISOReader::ReadRawSector(uint32_t lba, uint8_t* buffer) {
 }
 
 uint16_t cd_crc16(const uint8_t* data, size_t size) {
-    static uint16_t table[256];
-    static bool ready = false;
-    if (!ready) {
-        for (uint32_t i = 0; i < 256; ++i) {
-            uint16_t c = static_cast<uint16_t>(i << 8);
-            for (int k = 0; k < 8; ++k) c = static_cast<uint16_t>((c & 0x8000) ? (c << 1) ^ 0x1021 : c << 1);
-            table[i] = c;
+    struct Table {
+        uint16_t t[256];
+        Table() {
+            for (uint32_t i = 0; i < 256; ++i) {
+                uint16_t c = static_cast<uint16_t>(i << 8);
+                for (int k = 0; k < 8; ++k) c = static_cast<uint16_t>((c & 0x8000) ? (c << 1) ^ 0x1021 : c << 1);
+                t[i] = c;
+            }
         }
-        ready = true;
-    }
+    };
+    static const Table table;  // built once, thread-safe
     uint16_t crc = 0;
-    for (size_t i = 0; i < size; ++i) crc = static_cast<uint16_t>((crc << 8) ^ table[((crc >> 8) ^ data[i]) & 0xFF]);
+    for (size_t i = 0; i < size; ++i) crc = static_cast<uint16_t>((crc << 8) ^ table.t[((crc >> 8) ^ data[i]) & 0xFF]);
     return crc;
 }
 
