@@ -236,9 +236,9 @@ TEST_F(CdromWithDisc, AnUnacknowledgedSectorIsPendedAndANewerOneCountsOneLost) {
     EXPECT_EQ(response(), Bytes{0x22});
 }
 
-// Reads `count` sectors from `lba` through the data register and checks the numbered blocks
-// of PATTERN.BIN.
-void read_pattern(u32 extent) {
+// Reads six sectors of PATTERN.BIN and checks their numbered blocks: even ones through the
+// data register, odd ones as DMA channel 3 words.
+void read_pattern() {
     for (u32 b = 0; b < 6; ++b) {
         ASSERT_GT(until_posted(), 0u);
         ASSERT_EQ(irq_flag(), 1);
@@ -246,20 +246,29 @@ void read_pattern(u32 extent) {
         ack();
         bank(0);
         cdrom_write(R3, 0x80);
-        char head[9] = {};
-        for (int i = 0; i < 8; ++i) head[i] = static_cast<char>(cdrom_read(R2));
+        u8 got[2048];
+        if (b % 2 == 0) {
+            for (int i = 0; i < 2048; ++i) got[i] = static_cast<u8>(cdrom_read(R2));
+            EXPECT_EQ(cdrom_read(R2), 0u);  // past the end: 0
+        } else {
+            ASSERT_EQ(cdrom_dma_sector_word_count(), 512u);
+            for (int i = 0; i < 2048; i += 4) {
+                ASSERT_EQ(cdrom_dma_ready(), 1);
+                const u32 w = cdrom_dma_read();
+                std::memcpy(got + i, &w, 4);
+            }
+            EXPECT_EQ(cdrom_dma_ready(), 0);
+        }
         char want[16];
         std::snprintf(want, sizeof want, "BLK%05u", b);
-        EXPECT_STREQ(head, want);
-        for (int i = 8; i < 2048; ++i) ASSERT_EQ(cdrom_read(R2), static_cast<u32>((b + i - 8) & 0xFF)) << b << " " << i;
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(got), 8), want);
+        for (int i = 8; i < 2048; ++i) ASSERT_EQ(got[i], static_cast<u8>((b + i - 8) & 0xFF)) << b << " " << i;
         EXPECT_EQ(cdrom_read(R0) & 0x40, 0u);
-        EXPECT_EQ(cdrom_read(R2), 0u);  // past the end: 0
         cdrom_write(R3, 0x00);
     }
-    (void)extent;
 }
 
-TEST_F(CdromWithDisc, SectorsOfEveryImageFormatArriveThroughTheDataRegister) {
+TEST_F(CdromWithDisc, SectorsOfEveryImageFormatArriveThroughTheDataRegisterAndDma) {
     for (const char* name : {"game.iso", "game.bin", "single.cue", "multi.cue", "single.chd", "multi.chd"}) {
         SCOPED_TRACE(name);
         cdrom_init(disc_fixture::path(name).c_str());
@@ -271,7 +280,7 @@ TEST_F(CdromWithDisc, SectorsOfEveryImageFormatArriveThroughTheDataRegister) {
         setloc(e.extent_lba);
         first(0x0E, {0x80});
         first(0x06);
-        read_pattern(e.extent_lba);
+        read_pattern();
         first(0x09);
     }
 }
