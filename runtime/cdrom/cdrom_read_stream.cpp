@@ -71,6 +71,24 @@ void cd_start_cdda(i32 track, i32 lba) {
     g_cd.cdda_data_end_pending = 0;
 }
 
+// Reports runs of at least 64 silent stereo frames to the audio trace.
+static void report_silence(const i16* frames, int count, i32 lba, u32 extra) {
+    int run_start = -1;
+    for (int i = 0; i <= count; ++i) {
+        const bool silent = i < count && frames[2 * i] == 0 && frames[2 * i + 1] == 0;
+        if (silent && run_start < 0) run_start = i;
+        if (!silent && run_start >= 0) {
+            const int run = i - run_start;
+            if (run >= 64) {
+                const u32 detail = static_cast<u32>(run < 0x3FFF ? run : 0x3FFF) |
+                                   ((static_cast<u32>(run_start) << 14) & 0x0FFFC000u);
+                audio_trace_event(9, static_cast<u32>(lba), detail + extra);
+            }
+            run_start = -1;
+        }
+    }
+}
+
 static bool xa_decode(const u8* raw, i32 lba, u8 file, u8 channel, u8 coding) {
     if (!g_cd.xa_stream_active || file != g_cd.xa_stream_file || channel != g_cd.xa_stream_channel ||
         coding != g_cd.xa_stream_coding) {
@@ -82,8 +100,10 @@ static bool xa_decode(const u8* raw, i32 lba, u8 file, u8 channel, u8 coding) {
     }
     const bool stereo = coding & 1;
     const int frames = cd_xa_decode_sector(raw, stereo, g_cd.xa_hist_l, g_cd.xa_hist_r, s_xa_decoded);
+    report_silence(s_xa_decoded, frames, lba, 0);
     const int rate = (coding & 0x04) ? 18900 : 37800;
     const int out = cd_xa_resample(s_xa_decoded, frames, rate, s_xa_resampled);
+    report_silence(s_xa_resampled, out, lba, 0x10000000u);
     cd_apply_volume(s_xa_resampled, out, g_cd.cd_decode_vol);
     spu_cd_audio_push(s_xa_resampled, out);
     cd_trace(65, 0, (file << 24) | (channel << 16) | (coding << 8) | ((out / 32) & 0xFF), 0);

@@ -11,3 +11,6 @@ void psx_spu_sample_event_service();
 // CD audio input: 44,100 Hz stereo frames (left, right) from the CD-ROM drive.
 void spu_cd_audio_push(const i16* frames, int count);
 void spu_cd_audio_reset();
+// Audio trace ring event (type, value, detail); the CD-ROM drive reports silence runs in
+// decoded XA audio with type 9.
+void audio_trace_event(u32 type, u32 value, u32 detail);

@@ -13,3 +13,4 @@ void spu_cd_audio_push(const i16* frames, int count) {
     fake_log_note("spu_cd_audio_push", static_cast<u32>(count), frames && count > 0 ? static_cast<u16>(frames[0]) : 0u);
 }
 void spu_cd_audio_reset() { fake_log_note("spu_cd_audio_reset", 0, 0); }
+void audio_trace_event(u32 type, u32 value, u32 detail) { fake_log_note("audio_trace_event", type, detail); (void)value; }

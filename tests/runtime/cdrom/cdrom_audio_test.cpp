@@ -85,12 +85,13 @@ protected:
         const u8 params[8] = {0x10, 0x0C, 0x10, 0x0C, 0x10, 0x0C, 0x10, 0x0C};
         const u8 nib[8] = {1, 0xF, 1, 0xF, 1, 0xF, 1, 0xF};
         for (int lba = 0; lba < 30; ++lba) {
+            const bool audio = (lba >= 20 && lba < 25) || lba == 26;  // 26: silence
             std::vector<u8> s = (lba >= 20 && lba < 25) ? xa_sector(params, nib) : std::vector<u8>(2352, 0);
             s[0] = 0;
             for (int i = 1; i < 11; ++i) s[i] = 0xFF;
             s[15] = 2;
             u8 sub[4] = {0, 0, 0x08, 0};
-            if (lba >= 20 && lba < 25) {
+            if (audio) {
                 sub[0] = 1;
                 sub[1] = 2;
                 sub[2] = lba == 24 ? 0xE4 : 0x64;
@@ -119,11 +120,11 @@ protected:
             }
         return n;
     }
-    void start(u8 mode, u8 file, u8 channel) {
+    void start(u8 mode, u8 file, u8 channel, u8 sector = 0x20) {
         fires = cdrom_get_dataready_fires();  // counters live across resets
         first(0x0D, {file, channel});
         first(0x0E, {mode});
-        first(0x02, {0x00, 0x02, 0x20});  // LBA 20
+        first(0x02, {0x00, 0x02, sector});  // LBA 20 unless asked
         first(0x06);
     }
     std::string path;
@@ -139,6 +140,17 @@ TEST_F(XaStream, FilteredAudioIsDecodedAndTheEndOfFilePausesWithInt4) {
     EXPECT_EQ(cdrom_data_read_active(), 0);
     EXPECT_EQ(cdrom_xa_stream_active(), 1);
     EXPECT_EQ(cdrom_get_dataready_fires(), fires);
+}
+
+TEST_F(XaStream, SilenceRunsAreReportedBeforeAndAfterResampling) {
+    start(0xC8, 1, 2, 0x26);  // LBA 26
+    run(451584 + 10);
+    std::vector<u32> details;
+    for (const FakeCall& c : fake_log())
+        if (std::strcmp(c.fn, "audio_trace_event") == 0 && c.a == 9) details.push_back(c.b);
+    ASSERT_GE(details.size(), 2u);
+    EXPECT_EQ(details[0], 2016u);                 // one run from frame 0
+    EXPECT_EQ(details[1], 0x10000000u + 2352u);  // the same after resampling
 }
 
 TEST_F(XaStream, OtherChannelsAreNeitherDecodedNorDelivered) {
