@@ -235,6 +235,8 @@ static uint32_t declared_size(const CorvaneV4::CueSheet* sheet, uint64_t file, b
 }
 
 static std::FILE* open_sized(const std::string& path, uint64_t* size) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return nullptr;  // folders and devices are no track files
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return nullptr;
     off_t end = -1;

@@ -11,6 +11,8 @@
 
 using namespace cdtest;
 
+extern int g_fake_dma_cdrom_active;  // the DMA stand-in's channel 3 state
+
 namespace {
 
 using Bytes = std::vector<u8>;
@@ -234,6 +236,24 @@ TEST_F(CdromWithDisc, AnUnacknowledgedSectorIsPendedAndANewerOneCountsOneLost) {
     EXPECT_EQ(until_posted(), 500u);
     EXPECT_EQ(irq_flag(), 1);
     EXPECT_EQ(response(), Bytes{0x22});
+}
+
+TEST_F(CdromWithDisc, DuringADmaTransferNewSectorsBecomeCurrentWithoutInt1) {
+    setloc(20);
+    first(0x0E, {0xA0});  // whole sectors: the header shows which one is current
+    first(0x06);
+    until_posted();  // INT1 for LBA 20, left unacknowledged
+    g_fake_dma_cdrom_active = 1;
+    run(225792);
+    g_fake_dma_cdrom_active = 0;
+    EXPECT_EQ(cdrom_get_delivered_lba(), 21);
+    bank(0);
+    cdrom_write(R3, 0x80);
+    EXPECT_EQ(cdrom_dma_read(), 0x02210200u);  // the header of 00:02:21
+    cdrom_write(R3, 0x00);
+    ack();
+    run(1000);
+    EXPECT_EQ(irq_flag(), 0);  // nothing was pended
 }
 
 // Reads six sectors of PATTERN.BIN and checks their numbered blocks: even ones through the

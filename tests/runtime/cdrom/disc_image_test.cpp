@@ -217,6 +217,7 @@ TEST_F(DiscRefusals, BadImagesFailToMountAndLeaveTheReaderClosed) {
     PS1::ISOReader r;
     EXPECT_FALSE(r.Open((dir / "missing.bin").string()));
     EXPECT_FALSE(r.Open(write("empty.bin", "")));
+    EXPECT_FALSE(r.Open(dir.string()));  // a folder
     EXPECT_FALSE(r.Open(write("a.cue", "FILE t.bin BINARY\n TRACK 01 MODE2/2336\n  INDEX 01 00:00:00\n")));
     EXPECT_FALSE(r.Open(write("b.cue", "FILE t.bin BINARY\n TRACK 01 MODE2/2352\n  INDEX 01 00:00:00\n"
                                        " TRACK 02 MODE1/2048\n  INDEX 01 00:00:01\n")));
