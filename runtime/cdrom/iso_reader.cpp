@@ -28,6 +28,7 @@ struct CHDState {
     }
 };
 
+static constexpr uint32_t k_chd_max_hunk_bytes = 1u << 20;
 static const uint8_t k_sync[12] = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
 static const char* const k_chd_modes[8] = {"MODE1",       "MODE1_RAW",   "MODE2",      "MODE2_FORM1",
                                            "MODE2_FORM2", "MODE2_FORM_MIX", "MODE2_RAW", "AUDIO"};
@@ -113,7 +114,10 @@ bool ISOReader::open_chd(const std::string& path) {
     auto state = std::make_unique<CHDState>();
     if (chd_open(path.c_str(), CHD_OPEN_READ, nullptr, &state->handle) != CHDERR_NONE) return false;
     const chd_header* header = chd_get_header(state->handle);
-    if (!header || header->hunkbytes == 0 || header->hunkbytes % k_chd_frame != 0) return false;
+    // The hunk size comes from the file: bounded before the hunk buffer is sized from it.
+    if (!header || header->hunkbytes == 0 || header->hunkbytes % k_chd_frame != 0 ||
+        header->hunkbytes > k_chd_max_hunk_bytes)
+        return false;
     state->hunk_bytes = header->hunkbytes;
     state->frames_per_hunk = header->hunkbytes / k_chd_frame;
     state->hunk_buffer.assign(header->hunkbytes, 0);
