@@ -118,7 +118,9 @@ TEST(DiscIdentity, EveryFormatIdentifiesTheSameDisc) {
         EXPECT_EQ(id.toc_fingerprint.size(), 64u);
         EXPECT_TRUE(id.error.empty()) << id.error;
         if (std::string(name) == "single.cue") fp_single = id.toc_fingerprint;
-        if (std::string(name) == "single.chd") EXPECT_EQ(id.toc_fingerprint, fp_single);
+        if (std::string(name) == "single.chd") {
+            EXPECT_EQ(id.toc_fingerprint, fp_single);
+        }
     }
     const DiscIdentity iso = identify_disc(disc_fixture::path("game.iso"), "", 0, false, false, nullptr);
     EXPECT_EQ(iso.tracks, 1);
