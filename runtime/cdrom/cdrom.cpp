@@ -106,6 +106,7 @@ void cd_present_irq() {
     g_cd.intc_latched_generation = g_cd.irq_generation;
     event_ring_record(3, 2);
     cd_trace(70, 0, g_cd.irq_flag, 0);
+    cd_timing_mark_exposed();
 }
 
 void cd_present_lid_open_irq_if_ready() {
@@ -140,7 +141,7 @@ void cd_lid_open_sequence() {
     g_cd.lid.shell_latch = 1;
     g_cd.lid_irq_pending = 1;
     cd_present_lid_open_irq_if_ready();
-    cd_trace(79, static_cast<i32>(CD_LID_OPEN_CYCLES), 0, 0);
+    cd_trace(79, 0, static_cast<i32>(CD_LID_OPEN_CYCLES), 0);
 }
 
 static void schedule_second(u8 cmd, i32 delay) {
@@ -187,6 +188,7 @@ static void cmd_setloc() {
     g_cd.setloc_pending = 1;
     const i32 dist = g_cd.setloc_lba > prev ? g_cd.setloc_lba - prev : prev - g_cd.setloc_lba;
     g_cd.setloc_seek_far = dist > 16;
+    cd_warm_route_setloc(g_cd.setloc_lba);
     int3_stat();
 }
 
@@ -249,6 +251,7 @@ static void cmd_pause() {
     g_cd.stat_reg &= 0x5F;
     int3_stat();
     schedule_second(0x09, delay);
+    cd_probe_add(CD_PROBE_PAUSE, delay);
 }
 
 static void cmd_seek(u8 cmd) {
@@ -265,7 +268,9 @@ static void cmd_seek(u8 cmd) {
     g_cd.read_sect = g_cd.seek_sect;
     g_cd.stat_reg = static_cast<u8>((g_cd.stat_reg & 0x3F) | 0x40);
     int3_stat();
-    schedule_second(cmd, cd_scaled_delay(g_cd.setloc_seek_far ? k_seek_far : k_seek_near));
+    const i32 delay = cd_scaled_delay(g_cd.setloc_seek_far ? k_seek_far : k_seek_near);
+    schedule_second(cmd, delay);
+    cd_probe_add(CD_PROBE_SEEK, delay);
 }
 
 static void cmd_getlocl() {
@@ -320,6 +325,7 @@ static void exec_body(u8 cmd) {
         }
         int3_stat();
         schedule_second(cmd, cd_scaled_delay(k_motor_delay));
+        cd_probe_add(CD_PROBE_MOTOR, cd_scaled_delay(k_motor_delay));
         break;
     case 0x08:  // Stop
         cd_stop_read_stream();
@@ -329,6 +335,7 @@ static void exec_body(u8 cmd) {
         g_cd.stat_reg &= 0x1F;
         int3_stat();
         schedule_second(cmd, cd_scaled_delay(k_motor_delay));
+        cd_probe_add(CD_PROBE_STOP, cd_scaled_delay(k_motor_delay));
         break;
     case 0x09: cmd_pause(); break;
     case 0x0A:  // Init
@@ -418,12 +425,16 @@ static void exec_command(u8 cmd) {
     }
     if (g_cd.param_count < 0) g_cd.param_count = 0;
     if (g_cd.param_count > 16) g_cd.param_count = 16;
+    u8 params[16];
+    const i32 count = g_cd.param_count;
+    std::memcpy(params, g_cd.param_fifo, sizeof params);
     g_cd.response_read = 0;
     g_cd.response_count = 0;
     exec_body(cmd);
     g_cd.param_count = 0;
     cd_masked_check();
     cd_present_irq();
+    cd_command_history(67, cmd, params, count);
 }
 
 void cd_process_pending() {
@@ -541,6 +552,7 @@ void cdrom_write(u32 phys, u32 value32) {
                 g_cd.queued.queued = 1;
                 g_cd.param_count = 0;
                 cd_trace(81, 0, v, 0);
+                cd_command_history(81, v, g_cd.queued.params, g_cd.queued.length);
             }
         } else if (bank == 3) {
             g_cd.cd_pending_vol[3] = v;
@@ -589,6 +601,7 @@ void cdrom_init(const char* path) {
     }
     g_cd_iso = iso;
     g_cd.stat_reg = g_cd_iso ? 0x02 : 0x10;
+    cd_warm_route_reset_counters();
     cd_diag_reset_logs();
     cd_trace(78, 0, g_cd_iso ? 1 : 0, 0);
 }
@@ -621,7 +634,8 @@ u32 cdrom_cycles_to_irq(u32 filter) {
         else if (g_cd.irq_flag == 0) r = 0;
     }
     if (g_cd.pending_dataready && g_cd.pending_present_due) r = std::min(r, distance(g_cd.pending_present_due));
-    if (g_cd.reading && g_cd.read_delay > 0 && static_cast<u32>(g_cd.read_delay) < r) r = static_cast<u32>(g_cd.read_delay);
+    if (g_cd.reading && !cd_warm_route_waiting() && g_cd.read_delay > 0 && static_cast<u32>(g_cd.read_delay) < r)
+        r = static_cast<u32>(g_cd.read_delay);
     return r;
 }
 

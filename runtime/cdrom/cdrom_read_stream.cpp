@@ -8,6 +8,7 @@
 #include "runtime/cdrom/cdrom.h"
 #include "runtime/cdrom/cdrom_state.h"
 #include "runtime/cdrom/cdrom_xa.h"
+#include "runtime/core/scheduler_services.h"
 #include "runtime/devices/dma.h"
 #include "runtime/devices/spu.h"
 
@@ -40,6 +41,7 @@ void cd_start_read_stream(u8 cmd) {
     g_cd.pending_dataready = 0;
     g_cd.pending_dataready_stat = 0;
     g_cd.pending_present_due = 0;
+    cd_timing_clear_pended();
     if (g_cd.mode_reg & 0x40) {
         cd_reset_xa_decoder();
         spu_cd_audio_reset();
@@ -53,10 +55,12 @@ void cd_start_read_stream(u8 cmd) {
     if (cd_accel_applies()) delay = cd_accelerated_delay(delay);
     g_cd.read_delay = delay;
     g_cd.timing_next_due = cd_now() + static_cast<u64>(delay);
+    cd_probe_add(CD_PROBE_READ_START, delay);
     ++g_cd_counters.stream_starts;
     g_cd.reading = 1;
     g_cd.stat_reg |= 0x20;
     event_ring_record_aux(9, 18, static_cast<u32>(delay));
+    cd_bisect_read_start(delay, g_cd.read_min * 4500 + g_cd.read_sec * 75 + g_cd.read_sect - 150);
 }
 
 void cd_start_cdda(i32 track, i32 lba) {
@@ -65,6 +69,24 @@ void cd_start_cdda(i32 track, i32 lba) {
     g_cd.cdda_lba = lba;
     g_cd.cdda_delay = CD_SECTOR_SINGLE;
     g_cd.cdda_data_end_pending = 0;
+}
+
+// Reports runs of at least 64 silent stereo frames to the audio trace.
+static void report_silence(const i16* frames, int count, i32 lba, u32 extra) {
+    int run_start = -1;
+    for (int i = 0; i <= count; ++i) {
+        const bool silent = i < count && frames[2 * i] == 0 && frames[2 * i + 1] == 0;
+        if (silent && run_start < 0) run_start = i;
+        if (!silent && run_start >= 0) {
+            const int run = i - run_start;
+            if (run >= 64) {
+                const u32 detail = static_cast<u32>(run < 0x3FFF ? run : 0x3FFF) |
+                                   ((static_cast<u32>(run_start) << 14) & 0x0FFFC000u);
+                audio_trace_event(9, static_cast<u32>(lba), detail + extra);
+            }
+            run_start = -1;
+        }
+    }
 }
 
 static bool xa_decode(const u8* raw, i32 lba, u8 file, u8 channel, u8 coding) {
@@ -78,11 +100,13 @@ static bool xa_decode(const u8* raw, i32 lba, u8 file, u8 channel, u8 coding) {
     }
     const bool stereo = coding & 1;
     const int frames = cd_xa_decode_sector(raw, stereo, g_cd.xa_hist_l, g_cd.xa_hist_r, s_xa_decoded);
+    report_silence(s_xa_decoded, frames, lba, 0);
     const int rate = (coding & 0x04) ? 18900 : 37800;
     const int out = cd_xa_resample(s_xa_decoded, frames, rate, s_xa_resampled);
+    report_silence(s_xa_resampled, out, lba, 0x10000000u);
     cd_apply_volume(s_xa_resampled, out, g_cd.cd_decode_vol);
     spu_cd_audio_push(s_xa_resampled, out);
-    cd_trace(65, lba, (file << 24) | (channel << 16) | (coding << 8) | ((out / 32) & 0xFF), 0);
+    cd_trace(65, 0, (file << 24) | (channel << 16) | (coding << 8) | ((out / 32) & 0xFF), 0);
     return true;
 }
 
@@ -116,10 +140,10 @@ bool cd_read_sector_at(i32 minute, i32 second, i32 sector) {
     bool filtered_out = false;
     if (raw_mode == 2 && (g_cd.mode_reg & 0x40) && !g_cd.cd_muted && realtime_audio) {
         if (filter_on && !filter_match) {
-            cd_trace(97, lba, (file << 16) | (channel << 8) | coding, 0);
+            cd_trace(97, 0, (file << 16) | (channel << 8) | coding, 0);
             filtered_out = true;
         } else if ((coding & 0x30) || (coding & 0x08)) {
-            cd_trace(88, lba, (file << 16) | (channel << 8) | coding, 0);
+            cd_trace(88, 0, (file << 16) | (channel << 8) | coding, 0);
         } else {
             decoded = xa_decode(raw, lba, file, channel, coding);
         }
@@ -152,6 +176,7 @@ bool cd_read_sector_at(i32 minute, i32 second, i32 sector) {
         g_cd.ring_write = slot;
         std::memset(g_cd.last_sector_buffer, 0, CD_SLOT_BYTES);
         std::memcpy(g_cd.last_sector_buffer, s.data, static_cast<size_t>(s.size));
+        cd_burst_note_sector();
         g_cd.last_sector_lba = lba;
         g_cd.last_sector_size = s.size;
     } else {
@@ -160,7 +185,7 @@ bool cd_read_sector_at(i32 minute, i32 second, i32 sector) {
         g_cd.last_sector_lba = lba;
         g_cd.last_sector_size = k_user;
     }
-    g_cd.last_sector_frame = 0;
+    g_cd.last_sector_frame = static_cast<i32>(psx_sched_frame_counter());
     g_cd.last_sector_have_raw = have_raw;
     g_cd.last_sector_raw_mode = raw_mode;
     g_cd.last_sector_mode = g_cd.mode_reg;
@@ -168,8 +193,9 @@ bool cd_read_sector_at(i32 minute, i32 second, i32 sector) {
     g_cd.last_xa_channel = channel;
     g_cd.last_xa_submode = submode;
     g_cd.last_xa_coding = coding;
-    cd_trace(83, lba, lba, 0);
-    if (!delivered) cd_trace(115, lba, (file << 24) | (channel << 16) | (submode << 8) | coding, 0);
+    cd_sector_history(lba, g_cd.last_sector_size, delivered, decoded, g_cd.last_sector_buffer);
+    cd_trace(83, 0, lba, 0);
+    if (!delivered) cd_trace(115, 0, (file << 24) | (channel << 16) | (submode << 8) | coding, 0);
     return delivered;
 }
 
@@ -195,32 +221,39 @@ static void read_step(u32 n) {
     const i64 left = static_cast<i64>(g_cd.read_delay) - static_cast<i64>(n);
     g_cd.read_delay = static_cast<i32>(left < INT32_MIN ? INT32_MIN : left);
     if (g_cd.read_delay >= 1) return;
+    const i64 timing = cd_timing_open(g_cd.read_min * 4500 + g_cd.read_sec * 75 + g_cd.read_sect - 150);
     if (g_cd.irq_flag != 0) {
         const bool delivered = cd_read_sector_at(g_cd.read_min, g_cd.read_sec, g_cd.read_sect);
         advance_position();
         if (delivered) {
             g_cd.ring_read = g_cd.ring_write;
-            if (!dma_cdrom_transfer_active()) {
+            if (dma_cdrom_transfer_active()) {
+                cd_timing_flag(timing, 0x03);
+            } else {
                 if (g_cd.pending_dataready) {
                     ++g_cd_counters.int1_lost;
-                    cd_trace(80, g_cd.last_sector_lba, g_cd.last_sector_lba, 0);
+                    cd_trace(80, 0, g_cd.last_sector_lba, 0);
+                    cd_timing_pended_lost();
                 }
                 g_cd.pending_dataready = 1;
                 g_cd.pending_dataready_stat = g_cd.stat_reg;
                 g_cd.pending_dataready_slot = g_cd.ring_write;
                 ++g_cd_counters.int1_pended;
+                cd_timing_pend(timing);
             }
         }
     } else {
         const CdSlot& cur = g_cd.ring[g_cd.ring_read % CD_RING_SLOTS];
-        if (cur.size > 0 && cur.pos < cur.size) cd_trace(79, cur.pos, cur.pos, 0);
+        if (cur.size > 0 && cur.pos < cur.size) cd_trace(79, 0, cur.pos, 0);
         const bool delivered = cd_read_sector_at(g_cd.read_min, g_cd.read_sec, g_cd.read_sect);
         advance_position();
         if (g_cd.xa_data_end_pending) {
             g_cd.xa_data_end_pending = 0;
+            cd_timing_mark_armed(timing);
             post_stat(4);
         } else if (delivered) {
             g_cd.ring_read = g_cd.ring_write;
+            cd_timing_mark_armed(timing);
             post_stat(1);
             ++g_cd_counters.dataready_fires;
         }
@@ -291,7 +324,7 @@ static void cdda_step(u32 n) {
         cd_apply_volume(s_cdda_frames, k_cdda_frames, g_cd.cd_decode_vol);
         spu_cd_audio_push(s_cdda_frames, k_cdda_frames);
         ++g_cd.cdda_sectors_played;
-        cd_trace(100, g_cd.cdda_lba, g_cd.cdda_lba, static_cast<u8>(g_cd.cdda_track));
+        cd_trace(100, 0, g_cd.cdda_lba, static_cast<u8>(g_cd.cdda_track));
         g_cd.cdda_delay += CD_SECTOR_SINGLE;
         ++g_cd.cdda_lba;
         ++played;
@@ -324,6 +357,7 @@ void cd_advance_stream(u32 n) {
             g_cd.pending_dataready = 0;
             g_cd.ring_read = g_cd.pending_dataready_slot;
             cd_response1(g_cd.pending_dataready_stat);
+            cd_timing_pended_armed();
             cd_set_irq(1);
             cd_masked_check();
             cd_present_irq();

@@ -54,6 +54,7 @@ int cdrom_disc_select(int n) {
     g_cd.last_sector_lba = -1;
     g_cd.last_sector_size = 0;
     g_cd.setloc_lba = -1;
+    cd_warm_route_reset_tracking();
     s_disc_selected = n;
     savestate_set_disc_scope(s_disc_roster_count < 2 ? 0 : n);
     cd_trace(77, n, 1, 0);

@@ -92,18 +92,21 @@ void walk(Cursor& c, CdromState& s, Extra& x) {
 
 }  // namespace
 
+// Scratch copies (the state is large); the emulation thread is the only user.
+static CdromState s_scratch_state;
+static Extra s_scratch_extra;
+
 u32 cdrom_snapshot_bytes() {
     Cursor c{nullptr, nullptr, 0, 0};
-    CdromState s = g_cd;
-    static Extra x;
-    walk(c, s, x);
+    walk(c, s_scratch_state, s_scratch_extra);
     return c.pos;
 }
 
 void cdrom_snapshot_write(u8* buffer) {
     if (!buffer) return;
-    static Extra x;
-    CdromState s = g_cd;
+    Extra& x = s_scratch_extra;
+    CdromState& s = s_scratch_state;
+    s = g_cd;
     const CdSlot& cur = g_cd.ring[g_cd.ring_read % CD_RING_SLOTS];
     std::memcpy(x.slot, cur.data, CD_SLOT_BYTES);
     x.slot_pos = cur.pos;
@@ -120,8 +123,8 @@ void cdrom_snapshot_write(u8* buffer) {
 
 int cdrom_snapshot_read(const u8* data, u32 size) {
     if (!data || size != cdrom_snapshot_bytes()) return 0;
-    static CdromState s;
-    static Extra x;
+    CdromState& s = s_scratch_state;
+    Extra& x = s_scratch_extra;
     s = g_cd;
     Cursor c{nullptr, data, 0, size};
     walk(c, s, x);

@@ -132,10 +132,29 @@ i32 cd_scaled_delay(i32 d);
 i32 cd_accelerated_delay(i32 d);
 bool cd_accel_applies();
 bool cd_consumer_wait(u32 n);
+bool cd_warm_route_waiting();
+void cd_warm_route_setloc(i32 lba);
+void cd_warm_route_reset_tracking();
+void cd_warm_route_reset_counters();
+void cd_burst_note_sector();
 
 // Diagnostics (cdrom_diag.cpp).
 void cd_trace(u8 kind, i32 value, i32 value2, u8 detail);
 void cd_diag_reset_logs();
+void cd_command_history(u8 kind, u8 cmd, const u8* params, i32 count);
+void cd_sector_history(i32 lba, i32 size, bool delivered, bool decoded, const u8* bytes);
+// Timing ring: a record per expired read delay, linked to the INT1 it produced.
+i64 cd_timing_open(i32 lba);
+void cd_timing_flag(i64 seq, u8 flags);
+void cd_timing_mark_armed(i64 seq);
+void cd_timing_pend(i64 seq);
+void cd_timing_pended_lost();
+void cd_timing_pended_armed();
+void cd_timing_clear_pended();
+void cd_timing_mark_exposed();
+enum CdProbe { CD_PROBE_READ_START, CD_PROBE_PAUSE, CD_PROBE_SEEK, CD_PROBE_MOTOR, CD_PROBE_STOP, CD_PROBE_COUNT };
+void cd_probe_add(CdProbe probe, i64 cycles);
+void cd_bisect_read_start(i32 delay, i32 lba);
 struct CdromCounters {
     u64 dataready_fires, int1_pended, int1_lost, ring_starved, ring_dropped;
     u64 stream_starts, consumer_waits, consumer_wait_cycles;

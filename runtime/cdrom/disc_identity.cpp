@@ -217,7 +217,8 @@ static bool read_exact(std::FILE* f, uint64_t offset, uint8_t* out, size_t size)
 
 static void file_stage(DiscIdentity& id, const DiscPathResolution& res, const std::string& expected_serial,
                        uint32_t expected_crc, bool compute_crc, const NetplayDiscExpect* netplay) {
-    std::FILE* f = std::fopen(res.data_path.string().c_str(), "rb");
+    std::error_code ec;
+    std::FILE* f = fs::is_regular_file(res.data_path, ec) ? std::fopen(res.data_path.string().c_str(), "rb") : nullptr;
     off_t end = -1;
     if (f && fseeko(f, 0, SEEK_END) == 0) end = ftello(f);
     if (!f || end < 0) {

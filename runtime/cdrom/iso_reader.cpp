@@ -28,6 +28,7 @@ struct CHDState {
     }
 };
 
+static constexpr uint32_t k_chd_max_hunk_bytes = 1u << 20;
 static const uint8_t k_sync[12] = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
 static const char* const k_chd_modes[8] = {"MODE1",       "MODE1_RAW",   "MODE2",      "MODE2_FORM1",
                                            "MODE2_FORM2", "MODE2_FORM_MIX", "MODE2_RAW", "AUDIO"};
@@ -113,7 +114,10 @@ bool ISOReader::open_chd(const std::string& path) {
     auto state = std::make_unique<CHDState>();
     if (chd_open(path.c_str(), CHD_OPEN_READ, nullptr, &state->handle) != CHDERR_NONE) return false;
     const chd_header* header = chd_get_header(state->handle);
-    if (!header || header->hunkbytes == 0 || header->hunkbytes % k_chd_frame != 0) return false;
+    // The hunk size comes from the file: bounded before the hunk buffer is sized from it.
+    if (!header || header->hunkbytes == 0 || header->hunkbytes % k_chd_frame != 0 ||
+        header->hunkbytes > k_chd_max_hunk_bytes)
+        return false;
     state->hunk_bytes = header->hunkbytes;
     state->frames_per_hunk = header->hunkbytes / k_chd_frame;
     state->hunk_buffer.assign(header->hunkbytes, 0);
@@ -235,6 +239,8 @@ static uint32_t declared_size(const CorvaneV4::CueSheet* sheet, uint64_t file, b
 }
 
 static std::FILE* open_sized(const std::string& path, uint64_t* size) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return nullptr;  // folders and devices are no track files
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return nullptr;
     off_t end = -1;
@@ -384,18 +390,19 @@ bool ISOReader::ReadRawSector(uint32_t lba, uint8_t* buffer) {
 }
 
 uint16_t cd_crc16(const uint8_t* data, size_t size) {
-    static uint16_t table[256];
-    static bool ready = false;
-    if (!ready) {
-        for (uint32_t i = 0; i < 256; ++i) {
-            uint16_t c = static_cast<uint16_t>(i << 8);
-            for (int k = 0; k < 8; ++k) c = static_cast<uint16_t>((c & 0x8000) ? (c << 1) ^ 0x1021 : c << 1);
-            table[i] = c;
+    struct Table {
+        uint16_t t[256];
+        Table() {
+            for (uint32_t i = 0; i < 256; ++i) {
+                uint16_t c = static_cast<uint16_t>(i << 8);
+                for (int k = 0; k < 8; ++k) c = static_cast<uint16_t>((c & 0x8000) ? (c << 1) ^ 0x1021 : c << 1);
+                t[i] = c;
+            }
         }
-        ready = true;
-    }
+    };
+    static const Table table;  // built once, thread-safe
     uint16_t crc = 0;
-    for (size_t i = 0; i < size; ++i) crc = static_cast<uint16_t>((crc << 8) ^ table[((crc >> 8) ^ data[i]) & 0xFF]);
+    for (size_t i = 0; i < size; ++i) crc = static_cast<uint16_t>((crc << 8) ^ table.t[((crc >> 8) ^ data[i]) & 0xFF]);
     return crc;
 }
 

@@ -101,3 +101,8 @@ void spu_debug_info(SpuDebugInfo* out);
 
 // The published 512-entry Gaussian interpolation table.
 extern const i16 spu_gauss_table[512];
+
+// Used by other devices; stand-in until built.
+// Audio trace ring event (type, value, detail); the CD-ROM drive reports silence runs in
+// decoded XA audio with type 9.
+void audio_trace_event(u32 type, u32 value, u32 detail);

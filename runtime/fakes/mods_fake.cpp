@@ -10,9 +10,14 @@ void mod_runtime_function_entry_context_restore(const ModFunctionEntryContext*) 
 
 int g_psx_mod_guest_functions = 0;
 int psx_mod_dispatch_guest_function(CPUState*, u32) { return 0; }
-// No mod plan: no disc extents, no patches, no replacement CD audio tracks.
-u32 mod_runtime_disc_extent_start() { return 0; }
-u32 mod_runtime_disc_sector_count(u32 sector_count) { return sector_count; }
+// No mod plan: no disc extents, no patches, no replacement CD audio tracks (tests may set
+// an extent range [g_fake_mod_extent_start, g_fake_mod_extent_end)).
+u32 g_fake_mod_extent_start = 0;
+u32 g_fake_mod_extent_end = 0;
+u32 mod_runtime_disc_extent_start() { return g_fake_mod_extent_start; }
+u32 mod_runtime_disc_sector_count(u32 sector_count) {
+    return g_fake_mod_extent_start && g_fake_mod_extent_end > sector_count ? g_fake_mod_extent_end : sector_count;
+}
 int mod_runtime_read_disc_extent(u32, int, u8*, u32) { return 0; }
 void mod_runtime_patch_disc_sector(u32, int, u8*, u32) {}
 u32 mod_runtime_cdda_track_count() { return 0; }

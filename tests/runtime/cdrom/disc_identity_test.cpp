@@ -103,7 +103,7 @@ TEST(DiscSerial, ScanAndRegion) {
 
 TEST(DiscIdentity, EveryFormatIdentifiesTheSameDisc) {
     ASSERT_FALSE(disc_fixture::dir().empty());
-    std::string fp_single;
+    std::string fp_single, fp_multi;
     for (const char* name : {"game.iso", "game.bin", "single.cue", "single.chd", "multi.cue", "multi.chd"}) {
         SCOPED_TRACE(name);
         const DiscIdentity id = identify_disc(disc_fixture::path(name), "abcd-12345", 0, false, false, nullptr);
@@ -118,7 +118,15 @@ TEST(DiscIdentity, EveryFormatIdentifiesTheSameDisc) {
         EXPECT_EQ(id.toc_fingerprint.size(), 64u);
         EXPECT_TRUE(id.error.empty()) << id.error;
         if (std::string(name) == "single.cue") fp_single = id.toc_fingerprint;
-        if (std::string(name) == "single.chd") EXPECT_EQ(id.toc_fingerprint, fp_single);
+        // A CHD made from a cue sheet has the same track table, gaps included.
+        if (std::string(name) == "multi.cue") fp_multi = id.toc_fingerprint;
+        if (std::string(name) == "single.chd") {
+            EXPECT_EQ(id.toc_fingerprint, fp_single);
+        }
+        if (std::string(name) == "multi.chd") {
+            EXPECT_EQ(id.toc_fingerprint, fp_multi);
+            EXPECT_EQ(id.tracks, 3);
+        }
     }
     const DiscIdentity iso = identify_disc(disc_fixture::path("game.iso"), "", 0, false, false, nullptr);
     EXPECT_EQ(iso.tracks, 1);

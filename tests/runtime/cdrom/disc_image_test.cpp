@@ -15,6 +15,10 @@
 
 namespace fs = std::filesystem;
 
+// The mod runtime stand-in's extent range (runtime/fakes/mods_fake.cpp).
+extern u32 g_fake_mod_extent_start;
+extern u32 g_fake_mod_extent_end;
+
 namespace {
 
 constexpr uint32_t kDataSectors = 378;  // the ISO as made (padded to at least 160 sectors)
@@ -213,6 +217,7 @@ TEST_F(DiscRefusals, BadImagesFailToMountAndLeaveTheReaderClosed) {
     PS1::ISOReader r;
     EXPECT_FALSE(r.Open((dir / "missing.bin").string()));
     EXPECT_FALSE(r.Open(write("empty.bin", "")));
+    EXPECT_FALSE(r.Open(dir.string()));  // a folder
     EXPECT_FALSE(r.Open(write("a.cue", "FILE t.bin BINARY\n TRACK 01 MODE2/2336\n  INDEX 01 00:00:00\n")));
     EXPECT_FALSE(r.Open(write("b.cue", "FILE t.bin BINARY\n TRACK 01 MODE2/2352\n  INDEX 01 00:00:00\n"
                                        " TRACK 02 MODE1/2048\n  INDEX 01 00:00:01\n")));
@@ -281,6 +286,37 @@ TEST_F(DiscRefusals, SectorsBeyondFourGibibytesAreReadAtTheirOffset) {
     uint8_t s[2048];
     ASSERT_TRUE(r.ReadSector(static_cast<uint32_t>(lba), s));
     EXPECT_EQ(std::string(reinterpret_cast<char*>(s), 10), "FAR SECTOR");
+}
+
+// A mod's appended extent shows as one more data track with its own Q records.
+TEST_F(DiscRefusals, ModExtentsAddADataTrack) {
+    {
+        std::ofstream out(dir / "x.bin", std::ios::binary);
+        out.seekp(2352 * 1000 - 1);
+        out.put('\0');
+    }
+    const std::string cue =
+        write("x.cue", "FILE x.bin BINARY\n TRACK 01 MODE2/2352\n  INDEX 01 00:00:00\n"
+                       " TRACK 02 AUDIO\n  INDEX 01 00:10:00\n");
+    IsoHandle* h = iso_open(cue.c_str());
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(iso_sector_count(h), 1000u);
+    EXPECT_EQ(iso_track_count(h), 2);
+    g_fake_mod_extent_start = 1000;
+    g_fake_mod_extent_end = 1050;
+    EXPECT_EQ(iso_sector_count(h), 1050u);
+    EXPECT_EQ(iso_track_count(h), 3);
+    EXPECT_EQ(iso_track_start_lba(h, 3), 1000u);
+    EXPECT_EQ(iso_track_pregap_lba(h, 3), 1000u);
+    EXPECT_EQ(iso_track_is_audio(h, 3), 0);
+    uint8_t q[12];
+    int32_t flag = 0;
+    ASSERT_EQ(iso_read_subq(h, 1005, q, 12, &flag), 1);
+    const uint8_t want[12] = {0x41, 0x03, 0x01, 0x00, 0x00, 0x05, 0x00, 0x15, 0x30, 0x00, 0x66, 0x06};
+    EXPECT_EQ(std::memcmp(q, want, 12), 0);
+    EXPECT_EQ(flag, 1);
+    g_fake_mod_extent_start = g_fake_mod_extent_end = 0;
+    iso_close(h);
 }
 
 TEST(DiscAccess, NullHandleAndShortBuffersAnswerAsAnEmptyDrive) {
