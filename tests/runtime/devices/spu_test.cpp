@@ -24,6 +24,8 @@ constexpr u16 kEnable = 0x8000, kIrqOn = 0x0040, kReverbOn = 0x0080, kCdReverb =
 constexpr u32 kBlock = 0x1000;  // sample block used by most tests
 constexpr u32 kSnapVoices = 512, kSnapVoice = 114, kSnapXfer = 3248, kSnapRevCur = 3275;
 
+void configure_echo(u16 delay);
+
 class SpuTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -285,6 +287,58 @@ TEST_F(SpuTest, InterpolationOutputIsExact) {
             hist[2] = block[27];
         }
     }
+}
+
+// Voices render a batch one voice at a time when nothing they read can be
+// written by the batch; with the SPU interrupt enabled (on a block nobody
+// touches) every frame is rendered voice by voice in turn. Both give the
+// same samples, events and state.
+TEST_F(SpuTest, VoiceByVoiceBatchesEqualFrameByFrameBatches) {
+    auto render = [&](bool irq_on) {
+        SetUp();
+        configure_echo(40);
+        w(kIrqAddr, 0x0500);  // 0x2800: no voice, capture or reverb access
+        w(kCtrl, static_cast<u16>(kEnable | kReverbOn | (irq_on ? kIrqOn : 0)));
+        w(0x194, 0x0010);  // voice 4 plays noise
+        w(kEon, 0x00FF);
+        for (int b = 0; b < 6; ++b)
+            put_block(kBlock + 16 * b, static_cast<u8>(0x10 * (b % 4) + b), b == 5 ? 0x03 : (b == 1 ? 0x04 : 0),
+                      {static_cast<u8>(0x37 * b + 1), 0x9A, 0x5C, static_cast<u8>(b * 29), 0x71, 0xE3});
+        put_block(kBlock + 0x100, 0x00, 0x01, {0x77, 0x11});  // one-shot
+        for (u32 v = 0; v < 10; ++v)
+            voice(v, static_cast<u16>(0x0600 + v * 0x0555), v == 7 ? kBlock + 0x100 : kBlock, static_cast<u16>(0x8F0A + v),
+                  0x5FC0, kBlock + 16);
+        w(0x12, 0x8000 | 0x45);  // a sweeping voice volume
+        w(0x60, 0x8000 | 0x2000 | 0x40);  // and a decreasing one
+        w(0xC0, 0x8000 | 0x45);           // a voice that does not play still sweeps
+        samples(3000);
+        key_off(2);
+        samples(1000);
+        struct Out {
+            std::vector<i16> pcm;
+            std::vector<u8> snap;
+            std::vector<SpuEvent> events;
+        } out{pop_all(), snapshot(), {}};
+        out.events.resize(256);
+        out.events.resize(spu_event_get(out.events.data(), 256));
+        for (SpuEvent& e : out.events) e.seq = 0;
+        return out;
+    };
+    auto a = render(false);
+    auto b = render(true);
+    EXPECT_EQ(a.pcm, b.pcm);
+    // The control register differs by the interrupt bit, nothing else.
+    EXPECT_EQ(a.snap[2 * 0xD5] ^ b.snap[2 * 0xD5], 0x40);
+    a.snap[2 * 0xD5] = b.snap[2 * 0xD5] = 0;
+    ASSERT_EQ(a.snap.size(), b.snap.size());
+    for (size_t i = 0; i < a.snap.size(); ++i) EXPECT_EQ(a.snap[i], b.snap[i]) << "snapshot byte " << i;
+    ASSERT_EQ(a.events.size(), b.events.size());
+    for (size_t i = 0; i < a.events.size(); ++i) {
+        EXPECT_EQ(a.events[i].kind, b.events[i].kind) << i;
+        EXPECT_EQ(a.events[i].voice, b.events[i].voice) << i;
+        EXPECT_EQ(a.events[i].addr, b.events[i].addr) << i;
+    }
+    EXPECT_GT(a.events.size(), 30u);
 }
 
 // --- Mixing clock, status, capture -----------------------------------------------------
