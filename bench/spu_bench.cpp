@@ -79,8 +79,7 @@ void BM_SpuMixOneSecond24VoicesReverb(benchmark::State& state) {
     SpuDebugInfo d;
     spu_debug_info(&d);
     if (d.active_mask != 0xFFFFFF) state.SkipWithError("voices stopped");
-    state.counters["core_percent"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) / 100.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.SetLabel("one emulated second; 20 ms = 2% of one core");
 }
 BENCHMARK(BM_SpuMixOneSecond24VoicesReverb)->Unit(benchmark::kMillisecond);
 
