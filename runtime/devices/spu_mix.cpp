@@ -265,14 +265,16 @@ static inline void capture_write(u32 offset, i32 value) {
 }
 
 static inline void noise_step(u16 ctrl) {
-    noise_timer -= ((ctrl >> 8) & 3) + 4;
-    if (noise_timer >= 0) return;
-    const u16 l = noise_lfsr;
-    const u16 bit = static_cast<u16>(1 ^ (l >> 15) ^ ((l >> 12) & 1) ^ ((l >> 11) & 1) ^ ((l >> 10) & 1));
-    noise_lfsr = static_cast<u16>((l << 1) | (bit & 1));
-    const i32 period = 0x20000 >> ((ctrl >> 10) & 0xF);
-    noise_timer += period;
-    if (noise_timer < 0) noise_timer += period;
+    i64 timer = static_cast<i64>(noise_timer) - (((ctrl >> 8) & 3) + 4);  // wide: a restored timer may be anything
+    if (timer < 0) {
+        const u16 l = noise_lfsr;
+        const u16 bit = static_cast<u16>(1 ^ (l >> 15) ^ ((l >> 12) & 1) ^ ((l >> 11) & 1) ^ ((l >> 10) & 1));
+        noise_lfsr = static_cast<u16>((l << 1) | (bit & 1));
+        const i32 period = 0x20000 >> ((ctrl >> 10) & 0xF);
+        timer += period;
+        if (timer < 0) timer += period;
+    }
+    noise_timer = static_cast<i32>(timer);
 }
 
 // Voice-major rendering: each voice renders the whole batch in one pass

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "runtime/core/cycles.h"
@@ -755,6 +756,42 @@ TEST_F(SpuTest, LongFormBodyRunsPrivateVoicesAndShortFormStopsThem) {
     EXPECT_EQ(spu_snapshot_read(lng.data(), 6460), 0);
     ASSERT_EQ(spu_snapshot_read(shrt.data(), 3316), 1);
     EXPECT_EQ(spu_snapshot_bytes(), 3316u);
+}
+
+// --- Hostile input ----------------------------------------------------------------------------
+
+TEST_F(SpuTest, AnyRegisterValuesAndRestoredStateStayInsideTheSpu) {
+    std::mt19937 rng(9);
+    for (u32 a = 0; a < spu_get_ram_bytes(); ++a) ram()[a] = static_cast<u8>(rng());
+    for (int round = 0; round < 40; ++round) {
+        for (int i = 0; i < 200; ++i) {
+            const u32 off = (rng() % 0x260) & ~1u;
+            spu_write(kBase + off, static_cast<u16>(rng()));
+        }
+        w(kCtrl, static_cast<u16>(rng() | kEnable));
+        w(kKon, static_cast<u16>(rng()));
+        w(kKon + 2, static_cast<u16>(rng()));
+        spu_dma_write(static_cast<u32>(rng()));
+        spu_dma_read();
+        std::vector<i16> cd(2 * 100, static_cast<i16>(rng()));
+        spu_cd_audio_push(cd.data(), 100);
+        samples(1 + rng() % 3000);
+        if (round % 8 == 7) {
+            std::vector<u8> junk(round % 16 == 15 ? 6460 : 3316);
+            for (u8& b : junk) b = static_cast<u8>(rng());
+            for (u32 v = 0; v < 48; ++v) {  // banks in range so that the body is taken
+                const u32 at = v < 24 ? kSnapVoices + v * kSnapVoice : 3312 + (v - 24) * 131 + 17;
+                if (at + 20 > junk.size()) continue;
+                junk[at + 12] = junk[at + 13] = junk[at + 14] = junk[at + 15] = 0;
+                junk[at + 16] = junk[at + 17] = junk[at + 18] = junk[at + 19] = 0;
+            }
+            for (u32 p = 0; p < 24 && junk.size() == 6460; ++p) junk[3312 + p * 131 + 16] &= 3;
+            EXPECT_EQ(spu_snapshot_read(junk.data(), static_cast<u32>(junk.size())), 1);
+            samples(500);
+        }
+        EXPECT_LE(spu_output_available(), 16384u);
+        spu_output_flush();
+    }
 }
 
 // --- Sample events ---------------------------------------------------------------------------
