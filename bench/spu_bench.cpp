@@ -15,7 +15,7 @@ constexpr u32 kBase = 0x1F801C00u;
 void w(u32 off, u16 v) { spu_write(kBase + off, v); }
 
 // 24 voices on four looping sample regions, all feeding the reverb.
-void setup_spu() {
+void setup_spu(bool irq_on) {
     g_psx_cyc_batch = 0;
     g_psx_cyc_local_acc = nullptr;
     psx_cycle_count = 0;
@@ -46,7 +46,8 @@ void setup_spu() {
     w(0x1B2, 0x3000);
     w(0x198, 0xFFFF);
     w(0x19A, 0x00FF);
-    w(0x1AA, 0xC085);  // SPU on, reverb on, CD input on (with reverb)
+    w(0x1A4, 0x0500);  // an interrupt address nothing reaches
+    w(0x1AA, irq_on ? 0xC0C5 : 0xC085);  // SPU on, reverb on, CD input on (with reverb)
     for (u32 v = 0; v < 24; ++v) {
         const u32 b = v * 16;
         const u16 start = static_cast<u16>((0x1000 + (v % 4) * 0x400) / 8);
@@ -63,7 +64,8 @@ void setup_spu() {
 }
 
 void BM_SpuMixOneSecond24VoicesReverb(benchmark::State& state) {
-    setup_spu();
+    const bool irq_on = state.range(0) != 0;
+    setup_spu(irq_on);
     std::vector<i16> cd(2 * 588, 1000);
     std::vector<i16> out(2 * 4096);
     for (auto _ : state) {
@@ -79,9 +81,12 @@ void BM_SpuMixOneSecond24VoicesReverb(benchmark::State& state) {
     SpuDebugInfo d;
     spu_debug_info(&d);
     if (d.active_mask != 0xFFFFFF) state.SkipWithError("voices stopped");
-    state.SetLabel("one emulated second; 20 ms = 2% of one core");
+    state.SetLabel(irq_on ? "SPU interrupt enabled (frame-by-frame order); 20 ms = 2% of one core"
+                          : "one emulated second; 20 ms = 2% of one core");
 }
-BENCHMARK(BM_SpuMixOneSecond24VoicesReverb)->Unit(benchmark::kMillisecond);
+// Arg 0: the usual case; arg 1: the SPU interrupt enabled, which keeps the
+// frame-by-frame order of every access.
+BENCHMARK(BM_SpuMixOneSecond24VoicesReverb)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,6 +3,9 @@
 // CD input, capture buffers and the final mix into the output ring.
 #include <algorithm>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "runtime/core/cycles.h"
 #include "runtime/devices/spu_internal.h"
@@ -40,13 +43,24 @@ static inline i32 clamp_level(i32 v) { return v < 0 ? 0 : (v > 0x7FFF ? 0x7FFF :
 
 // --- Envelopes -------------------------------------------------------------------
 
-// One sample of the envelope rate rule for rate r. Returns 1 and the step
-// when the counter completes this sample.
-static inline int env_tick(i32* counter, int r, bool decreasing, bool exponential, i32 level, int frozen, i32* step_out) {
-    if (r == frozen) return 0;
+// The envelope rate rule for a 7-bit rate r: the step and the counter
+// increment before the exponential adjustments.
+struct EnvRate {
+    i32 step;
+    u32 inc;
+};
+
+static inline EnvRate env_rate(int r, bool decreasing) {
     i32 step = decreasing ? (r & 3) - 8 : 7 - (r & 3);
     if (r < 44) step *= 1 << (11 - (r >> 2));
-    u32 inc = r < 48 ? 0x8000u : 0x8000u >> ((r >> 2) - 11);
+    return {step, r < 48 ? 0x8000u : 0x8000u >> ((r >> 2) - 11)};
+}
+
+// One sample of the rule at a given level. Returns 1 and the step when the
+// counter completes this sample.
+static inline int env_apply(i32* counter, EnvRate rate, int r, bool decreasing, bool exponential, i32 level, i32* step_out) {
+    i32 step = rate.step;
+    u32 inc = rate.inc;
     if (exponential) {
         if (decreasing) {
             step = (step * level) >> 15;
@@ -72,15 +86,38 @@ static inline int env_tick(i32* counter, int r, bool decreasing, bool exponentia
     return 0;
 }
 
+// The frozen rate (127 for attack, sustain and sweeps, 124 for release) never advances.
+static inline int env_tick(i32* counter, int r, bool decreasing, bool exponential, i32 level, int frozen, i32* step_out) {
+    if (r == frozen) return 0;
+    return env_apply(counter, env_rate(r, decreasing), r, decreasing, exponential, level, step_out);
+}
+
+// A volume register in sweep mode, decoded once per batch.
+struct SweepRate {
+    EnvRate rate;
+    int r;
+    bool sweeping, frozen, decreasing, exponential, negative;
+};
+
+static inline SweepRate sweep_rate(u16 reg) {
+    const int r = reg & 0x7F;
+    const bool decreasing = reg & 0x2000;
+    return {env_rate(r, decreasing), r, (reg & 0x8000) != 0, r == k_rate_frozen, decreasing, (reg & 0x4000) != 0,
+            (reg & 0x1000) != 0};
+}
+
+static inline void sweep_apply(SweepEnv* e, const SweepRate& sr) {
+    if (!sr.sweeping || sr.frozen) return;
+    i32 level = clamp_level(sr.negative ? -static_cast<i32>(e->level) : e->level);
+    i32 step;
+    if (!env_apply(&e->counter, sr.rate, sr.r, sr.decreasing, sr.exponential, level, &step)) return;
+    level = clamp_level(level + step);
+    e->level = static_cast<i16>(sr.negative ? -level : level);
+}
+
 void spu_detail::sweep_env_step(SweepEnv* e, u16 reg) {
     if (!(reg & 0x8000)) return;
-    const int r = reg & 0x7F;
-    const bool negative = reg & 0x1000;
-    i32 level = clamp_level(negative ? -static_cast<i32>(e->level) : e->level);
-    i32 step;
-    if (!env_tick(&e->counter, r, reg & 0x2000, reg & 0x4000, level, k_rate_frozen, &step)) return;
-    level = clamp_level(level + step);
-    e->level = static_cast<i16>(negative ? -level : level);
+    sweep_apply(e, sweep_rate(reg));
 }
 
 static void adsr_tick(SpuVoice& v, u16 adsr1, u16 adsr2) {
@@ -212,6 +249,35 @@ static void fetch_block(u32 vi, SpuVoice& v) {
     if (hw && (flags & 1)) endx_latch |= 1u << vi;
 }
 
+// The four coefficients of each interpolation position, in the order of
+// the samples they weigh: s[-3], s[-2], s[-1], s[0].
+struct Gauss4 {
+    alignas(8) i16 c[256][4];
+    Gauss4() {
+        for (int i = 0; i < 256; ++i) {
+            c[i][0] = spu_gauss_table[255 - i];
+            c[i][1] = spu_gauss_table[511 - i];
+            c[i][2] = spu_gauss_table[256 + i];
+            c[i][3] = spu_gauss_table[i];
+        }
+    }
+};
+static const Gauss4 s_gauss4;
+
+// (g[255-i] s[-3] + g[511-i] s[-2] + g[256+i] s[-1] + g[i] s[0]) >> 15 with
+// s pointing at s[-3]; no partial sum can overflow 32 bits.
+static inline i32 gauss_interpolate(const i16* s, int i) {
+#if defined(__SSE2__)
+    const __m128i c = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s_gauss4.c[i]));
+    const __m128i x = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s));
+    const __m128i p = _mm_madd_epi16(c, x);
+    return (_mm_cvtsi128_si32(p) + _mm_cvtsi128_si32(_mm_srli_si128(p, 4))) >> 15;
+#else
+    const i16* c = s_gauss4.c[i];
+    return (c[0] * s[0] + c[1] * s[1] + c[2] * s[2] + c[3] * s[3]) >> 15;
+#endif
+}
+
 // A voice's registers and switches, fixed for one batch (every register
 // write catches the mixer up first, so nothing changes inside a batch).
 struct BatchVoice {
@@ -220,13 +286,15 @@ struct BatchVoice {
     SweepEnv* sweep;  // the voice's left and right sweep records
     u16 vol_l, vol_r, pitch, adsr1, adsr2;
     bool noise, reverb;
+    bool sustain_frozen;  // the sustain rate is 127: a sustaining envelope stands still
+    SweepRate sweep_rate[2];
 };
 
 // One sample of a voice: its volume sweeps step (playing or not), then its
 // output before the volumes (0 when it does not play) and its two sides.
 [[gnu::always_inline]] static inline i32 voice_frame(const BatchVoice& b, i32 noise, i32* left, i32* right) {
-    if (b.vol_l & 0x8000) sweep_env_step(&b.sweep[0], b.vol_l);
-    if (b.vol_r & 0x8000) sweep_env_step(&b.sweep[1], b.vol_r);
+    sweep_apply(&b.sweep[0], b.sweep_rate[0]);
+    sweep_apply(&b.sweep[1], b.sweep_rate[1]);
     SpuVoice& v = *b.vc;
     if (!v.active) return 0;
     if (v.sample_idx >= 28) fetch_block(b.index, v);
@@ -234,13 +302,10 @@ struct BatchVoice {
     if (b.noise) {
         x = noise;
     } else {
-        const i16* s = v.hs + v.sample_idx;  // s[-3], s[-2], s[-1], s[0]
-        const int i = (v.phase >> 4) & 0xFF;
-        x = (spu_gauss_table[255 - i] * s[0] + spu_gauss_table[511 - i] * s[1] + spu_gauss_table[256 + i] * s[2] +
-             spu_gauss_table[i] * s[3]) >> 15;
+        x = gauss_interpolate(v.hs + v.sample_idx, (v.phase >> 4) & 0xFF);
     }
     const i32 out = clamp16((x * v.env) >> 15);
-    adsr_tick(v, b.adsr1, b.adsr2);
+    if (!(b.sustain_frozen && v.env_phase == SPU_ENV_SUSTAIN)) adsr_tick(v, b.adsr1, b.adsr2);
     if (v.env_phase == SPU_ENV_RELEASE && v.env == 0) v.active = 0;
     // Whole steps advance the sample index, never past 28 in one sample.
     v.phase += b.pitch;
@@ -324,7 +389,12 @@ static void render_voices_voice_major(const BatchVoice* bv, u32 nv, u32 n, u16 c
     }
     s_defer_events = true;
     for (u32 k = 0; k < nv; ++k) {
-        const BatchVoice& b = bv[k];
+        // The voice works on local copies, which the stores into the sums cannot alias.
+        SpuVoice local = *bv[k].vc;
+        SweepEnv sweep[2] = {bv[k].sweep[0], bv[k].sweep[1]};
+        BatchVoice b = bv[k];
+        b.vc = &local;
+        b.sweep = sweep;
         i32* cap = b.index == 1 ? s_cap[0] : (b.index == 3 ? s_cap[1] : nullptr);
         for (u32 f = 0; f < n; ++f) {
             s_event_frame = f;
@@ -339,6 +409,9 @@ static void render_voices_voice_major(const BatchVoice* bv, u32 nv, u32 n, u16 c
                 s_acc[3][f] += r;
             }
         }
+        *bv[k].vc = local;
+        bv[k].sweep[0] = sweep[0];
+        bv[k].sweep[1] = sweep[1];
     }
     s_defer_events = false;
     flush_pending_events();
@@ -378,9 +451,18 @@ static void render_batch(u32 n) {
             }
             const bool hw = v < SPU_HW_VOICES;
             const u8 mode = hw ? 0 : private_modes[v - SPU_HW_VOICES];
-            bv[n_voices++] = {v, &voices[v], sweep_voice_env[v], regs[SPU_V_VOL_L], regs[SPU_V_VOL_R],
-                              static_cast<u16>(regs[SPU_V_PITCH] & 0x3FFF), regs[SPU_V_ADSR1], regs[SPU_V_ADSR2],
-                              hw ? ((non >> v) & 1) != 0 : (mode & 1) != 0, hw ? ((eon >> v) & 1) != 0 : (mode & 2) != 0};
+            bv[n_voices++] = {v,
+                              &voices[v],
+                              sweep_voice_env[v],
+                              regs[SPU_V_VOL_L],
+                              regs[SPU_V_VOL_R],
+                              static_cast<u16>(regs[SPU_V_PITCH] & 0x3FFF),
+                              regs[SPU_V_ADSR1],
+                              regs[SPU_V_ADSR2],
+                              hw ? ((non >> v) & 1) != 0 : (mode & 1) != 0,
+                              hw ? ((eon >> v) & 1) != 0 : (mode & 2) != 0,
+                              ((regs[SPU_V_ADSR2] >> 6) & 0x7F) == k_rate_frozen,
+                              {sweep_rate(regs[SPU_V_VOL_L]), sweep_rate(regs[SPU_V_VOL_R])}};
         }
     }
     const bool voice_major = any_active && voice_major_is_exact(bv, n_voices, n, ctrl);
