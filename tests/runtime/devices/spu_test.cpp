@@ -758,6 +758,30 @@ TEST_F(SpuTest, LongFormBodyRunsPrivateVoicesAndShortFormStopsThem) {
     EXPECT_EQ(spu_snapshot_bytes(), 3316u);
 }
 
+TEST_F(SpuTest, SnapshotPartDigestsFollowTheirParts) {
+    u32 a[3], b[3];
+    spu_snapshot_part_digests(a);
+    w(0x1B0, 0x1234);  // a register
+    spu_snapshot_part_digests(b);
+    EXPECT_NE(a[0], b[0]);
+    EXPECT_EQ(a[1], b[1]);
+    EXPECT_EQ(a[2], b[2]);
+    put_block(kBlock, 0x00, 0x03);
+    voice(0, 0x1000, kBlock, 0, 0x1FC0, kBlock);
+    std::memcpy(a, b, sizeof a);
+    spu_snapshot_part_digests(b);
+    EXPECT_NE(a[1], b[1]);  // the voice (and the key-on latch and count in the rest)
+    EXPECT_NE(a[2], b[2]);
+    // The digest of the registers is the standard CRC-32 of their 512 bytes.
+    std::vector<u8> body = snapshot();
+    u32 crc = 0xFFFFFFFFu;
+    for (int i = 0; i < 512; ++i) {
+        crc ^= body[i];
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    EXPECT_EQ(b[0], ~crc);
+}
+
 // --- Hostile input ----------------------------------------------------------------------------
 
 TEST_F(SpuTest, AnyRegisterValuesAndRestoredStateStayInsideTheSpu) {
