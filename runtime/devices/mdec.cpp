@@ -620,8 +620,15 @@ int mdec_dma_read_ready() { return output_pending() ? 1 : 0; }
 u32 mdec_dma_read_word() { return read_data(true); }
 
 u32 mdec_dma_read_words(u32* buffer, u32 count) {
-    if (!buffer) return 0;
-    u32 n = 0;
+    if (!buffer || !output_pending()) return 0;
+    // Whole words in one copy (the output bytes are in guest order), then
+    // the last, partial word through the single-word path.
+    const u32 whole = (mdec.output_size - mdec.output_pos) / 4;
+    u32 n = count < whole ? count : whole;
+    std::memcpy(buffer, mdec.output_buffer + mdec.output_pos, static_cast<size_t>(n) * 4);
+    mdec.output_pos += n * 4;
+    mdec.dma_out_words += n;
+    if (mdec.output_pos >= mdec.output_size) mdec.output_pos = mdec.output_size = 0;
     while (n < count && output_pending()) buffer[n++] = read_data(false);
     return n;
 }

@@ -89,10 +89,9 @@ u32 spu_event_get(SpuEvent* destination, u32 n) {
     return static_cast<u32>(m);
 }
 
-void spu_event_reset() {
-    std::memset(s_events, 0, sizeof s_events);
-    s_event_idx = s_event_seq = 0;
-}
+// Records beyond the sequence count are never read back, so emptying the
+// ring needs no pass over its 32 MiB.
+void spu_event_reset() { s_event_idx = s_event_seq = 0; }
 
 // --- Key-on and key-off -------------------------------------------------------------
 

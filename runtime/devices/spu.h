@@ -61,6 +61,9 @@ u32 spu_snapshot_bytes();
 int spu_snapshot_len_ok(u32 size);
 void spu_snapshot_write(u8* buffer);
 int spu_snapshot_read(const u8* buffer, u32 size);
+// CRC-32 of a fresh body's registers (bytes 0..511), hardware voices
+// (512..3247) and the rest; for outside comparison tools.
+void spu_snapshot_part_digests(u32 out[3]);
 
 // --- Event ring and statistics ---
 enum SpuEventKind : u8 { SPU_EV_KEYON = 1, SPU_EV_KEYOFF = 2, SPU_EV_END_STOP = 3, SPU_EV_END_LOOP = 4, SPU_EV_IRQ = 5 };

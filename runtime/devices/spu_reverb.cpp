@@ -30,8 +30,17 @@ struct WorkArea {
     u32 size;
     u32 addr(u32 reg, i32 adjust) const {
         i64 off = static_cast<i64>(rev_cur) - base + static_cast<i64>(spu_regs[reg]) * 8 + adjust;
-        off %= size;
-        if (off < 0) off += size;
+        // Usually within one turn of the area either way; a division only otherwise.
+        if (off >= static_cast<i64>(size)) {
+            off -= size;
+            if (off >= static_cast<i64>(size)) off %= size;
+        } else if (off < 0) {
+            off += size;
+            if (off < 0) {
+                off %= size;
+                if (off < 0) off += size;
+            }
+        }
         return (base + static_cast<u32>(off)) & 0x7FFFE;
     }
     i32 read(u32 reg, i32 adjust = 0) const {

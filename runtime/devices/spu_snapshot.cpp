@@ -2,7 +2,10 @@
 // capture position, main-volume sweeps, private voices in the long form
 // and the phase of the mixing clock. Sound RAM and the CD ring are
 // sections of their own.
+#include <cstdlib>
 #include <cstring>
+
+#include "runtime/cdrom/digest.h"
 
 #include "runtime/core/cycles.h"
 #include "runtime/devices/spu_internal.h"
@@ -226,4 +229,22 @@ int spu_snapshot_read(const u8* buffer, u32 size) {
     s_clock_valid = 1;
     spu_output_flush();
     return 1;
+}
+
+void spu_snapshot_part_digests(u32 out[3]) {
+    if (!out) return;
+    static u8* scratch = nullptr;
+    static u32 scratch_size = 0;
+    const u32 size = spu_snapshot_bytes();
+    if (size > scratch_size) {
+        void* p = std::realloc(scratch, size);
+        if (!p) return;
+        scratch = static_cast<u8*>(p);
+        scratch_size = size;
+    }
+    spu_snapshot_write(scratch);
+    const u32 voices_end = 512 + SPU_HW_VOICES * k_voice_record;
+    out[0] = ~crc32_update(0xFFFFFFFFu, scratch, 512);
+    out[1] = ~crc32_update(0xFFFFFFFFu, scratch + 512, voices_end - 512);
+    out[2] = ~crc32_update(0xFFFFFFFFu, scratch + voices_end, size - voices_end);
 }

@@ -461,6 +461,13 @@ TEST_F(MdecTest, SnapshotRefusesBadBodiesAndReadsVersionOne) {
     EXPECT_EQ(mdec_read(k_data), 0x04030201u);
     EXPECT_EQ(mdec_read(k_data), 0x00000605u);  // the last word carries zeros above
     EXPECT_EQ(mdec_dma_read_ready(), 0);
+    // The same through a DMA block read.
+    ASSERT_EQ(mdec_snapshot_read(v1.data(), static_cast<u32>(v1.size())), 1);
+    u32 words[4] = {};
+    EXPECT_EQ(mdec_dma_read_words(words, 4), 2u);
+    EXPECT_EQ(words[0], 0x04030201u);
+    EXPECT_EQ(words[1], 0x00000605u);
+    EXPECT_EQ(mdec_dma_read_ready(), 0);
 }
 
 }  // namespace
