@@ -8,6 +8,7 @@
 #include "config/config_values.h"
 #include "config/toml_adapter.h"
 #include "config/user_settings.h"
+#include "platform/files.h"
 #include "config_test_util.h"
 
 namespace {
@@ -289,14 +290,15 @@ TEST(UserSettingsWriter, RoundTripKeepsEveryChoice) {
 TEST(UserSettingsWriter, FailedWriteKeepsThePreviousFile) {
     TempProject p;
     p.write("settings.toml", "[video]\nrenderer = \"vulkan\"\n");
+    p.write("game.toml", "[controller]\nk = true\n");
     UserSettings s;
     s.renderer.set(0);
-    if (geteuid() != 0) {
-        chmod(p.dir().c_str(), 0500);
-        EXPECT_FALSE(save_user_settings(p.path("settings.toml"), s));
-        chmod(p.dir().c_str(), 0700);
-        EXPECT_EQ(p.read("settings.toml"), "[video]\nrenderer = \"vulkan\"\n");
-    }
+    host_files_set_write_fail_after(8);  // the disk fills during the write
+    EXPECT_FALSE(save_user_settings(p.path("settings.toml"), s));
+    EXPECT_FALSE(upsert_game_toml_controller_bool(p.path("game.toml"), "k", false));
+    host_files_set_write_fail_after(-1);
+    EXPECT_EQ(p.read("settings.toml"), "[video]\nrenderer = \"vulkan\"\n");
+    EXPECT_EQ(p.read("game.toml"), "[controller]\nk = true\n");
 }
 
 TEST(ControllerUpsert, EditsOnlyItsLine) {
