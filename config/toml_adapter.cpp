@@ -73,6 +73,10 @@ TomlValue toml_parse_text(const std::string& text, const std::string& name) {
 }
 
 TomlValue toml_parse_file(const std::filesystem::path& path) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (!ec && size > kTomlMaxFileBytes)
+        throw std::runtime_error(fmt::format("{}: {} bytes is too large for a configuration file", path.string(), size));
     std::vector<unsigned char> bytes;
     std::string err;
     switch (host_read_file(path.string(), &bytes, &err)) {
