@@ -31,7 +31,11 @@ TEST(UserSettings, MissingEmptyAndBrokenFiles) {
     UserSettings empty = read_text("# only a comment\n");
     EXPECT_FALSE(empty.parse_failed);
     EXPECT_FALSE(empty.window_width.has);
-    for (const char* broken : {"[video]\nrenderer = \"vulkan\"\n[video\n", "\x7f\x45\x4c\x46\x01", "a=1\na=2\n"}) {
+    // The last two once made the TOML parser read past its buffer (invalid UTF-8, a NUL byte).
+    for (std::string broken : {std::string("[video]\nrenderer = \"vulkan\"\n[video\n"), std::string("\x7f\x45\x4c\x46\x01"),
+                               std::string("a=1\na=2\n"),
+                               std::string("\xdf'\xdf'mul+titap'\xff\xff\xff\xff\xff\xff\x00[g\xff" "e\xff\xff\xff]", 29),
+                               std::string("key = 'abc\x01'\n")}) {
         UserSettings b = read_text(broken);
         EXPECT_TRUE(b.parse_failed) << broken;
         EXPECT_FALSE(b.renderer.has);
