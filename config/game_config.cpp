@@ -202,9 +202,12 @@ void read_recompiler(const TomlValue& root, GameConfig& cfg, const std::string& 
     }
     if (toml_has(root, "data_shards"))
         read_hex_list(toml_at(root, "data_shards"), "funcs", "data_shards.funcs", cfg.data_shards_funcs);
-    read_hex_list(t, "mod_instruction_sites", "recompiler.mod_instruction_sites", cfg.mod_instruction_sites);
-    for (std::uint32_t a : cfg.mod_instruction_sites)
-        if (a > 0xBFFFFFFFu || (a & 0x1F800003u) != 0) fail("mod instruction site must be aligned main RAM");
+    if (toml_has(t, "mod_instruction_sites"))
+        for (const std::string& s : toml_string_array(t, "mod_instruction_sites")) {
+            std::uint32_t a = parse_hex(s, "recompiler.mod_instruction_sites");
+            if (a > 0xBFFFFFFFu || (a & 0x1F800003u) != 0) fail("mod instruction site must be aligned main RAM");
+            cfg.mod_instruction_sites.push_back(a);
+        }
     read_hex_list(t, "mod_function_entry_funcs", "recompiler.mod_function_entry_funcs", cfg.mod_function_entry_funcs);
     read_hex_list(t, "hot_funcs", "recompiler.hot_funcs", cfg.hot_funcs);
     if (toml_has(t, "load_charge_batch")) cfg.load_charge_batch = toml_bool(t, "load_charge_batch");

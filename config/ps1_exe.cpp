@@ -1,10 +1,11 @@
 #include "config/ps1_exe.h"
 
 #include <cstring>
+#include <fstream>
+#include <system_error>
 
 #include <fmt/format.h>
 
-#include "platform/files.h"
 
 namespace Corvane {
 namespace {
@@ -29,15 +30,43 @@ const char* segment_name(std::uint32_t a) {
 }  // namespace
 
 std::optional<PS1Executable> PS1ExeParser::parse_file(const std::filesystem::path& path, std::string& error) {
-    std::vector<unsigned char> bytes;
-    std::string why;
-    switch (host_read_file(path.string(), &bytes, &why)) {
-        case HostReadResult::ok: break;
-        case HostReadResult::missing:
-        case HostReadResult::unreadable: error = fmt::format("Failed to open file: {}", path.string()); return {};
+    // Only a regular file is read, and never more than the largest valid
+    // executable: a device, a pipe or a huge file cannot stall the reader.
+    std::error_code ec;
+    const bool regular = std::filesystem::is_regular_file(path, ec);
+    std::ifstream in;
+    if (regular) in.open(path, std::ios::binary | std::ios::ate);
+    if (!regular || !in) {
+        error = fmt::format("Failed to open file: {}", path.string());
+        return {};
     }
-    if (bytes.size() < kPsxExeMinimumSize) {
-        error = fmt::format("File too small: {} bytes (minimum 2052 bytes)", bytes.size());
+    const std::streamoff end = in.tellg();
+    if (end < 0) {
+        error = "Failed to read file";
+        return {};
+    }
+    const std::uint64_t size = std::uint64_t(end);
+    if (size < kPsxExeMinimumSize) {
+        error = fmt::format("File too small: {} bytes (minimum 2052 bytes)", size);
+        return {};
+    }
+    const std::uint64_t largest = kPsxExeHeaderSize + kRamWindow;
+    std::vector<std::uint8_t> bytes(std::size_t(size > largest ? kPsxExeHeaderSize : size));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()))) {
+        error = "Failed to read file";
+        return {};
+    }
+    if (size > largest) {
+        PS1ExeHeader header;
+        std::memcpy(header.bytes.data(), bytes.data(), kPsxExeHeaderSize);
+        std::string message;
+        if (!validate_header(header, message)) {
+            error = message;
+        } else {
+            error = fmt::format("File size mismatch: header specifies {} bytes total (2048 + {}), got {}",
+                                kPsxExeHeaderSize + header.text_size(), header.text_size(), size);
+        }
         return {};
     }
     return parse_buffer(bytes, error);

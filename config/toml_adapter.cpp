@@ -54,16 +54,64 @@ int max_nesting(const std::string& s, std::size_t* where) {
     return deepest;
 }
 
+// TOML documents are UTF-8 text without control characters other than tab,
+// line feed and carriage return. Checked before parsing, so that the parser
+// only ever sees well-formed text. Returns the offset of the first offending
+// byte, or npos.
+std::size_t first_invalid_byte(const std::string& s, const char** why) {
+    const auto* b = reinterpret_cast<const unsigned char*>(s.data());
+    const std::size_t n = s.size();
+    for (std::size_t i = 0; i < n;) {
+        unsigned c = b[i];
+        if (c < 0x80) {
+            if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F) {
+                *why = "control character";
+                return i;
+            }
+            ++i;
+            continue;
+        }
+        std::size_t len = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c <= 0xDF ? 2 : 0;
+        if (c >= 0xF5) len = 0;
+        if (len == 0 || i + len > n) {
+            *why = "invalid UTF-8";
+            return i;
+        }
+        std::uint32_t cp = c & (0xFF >> (len + 1));
+        for (std::size_t k = 1; k < len; ++k) {
+            if ((b[i + k] & 0xC0) != 0x80) {
+                *why = "invalid UTF-8";
+                return i;
+            }
+            cp = cp << 6 | (b[i + k] & 0x3F);
+        }
+        const std::uint32_t min = len == 2 ? 0x80 : len == 3 ? 0x800 : 0x10000;
+        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            *why = "invalid UTF-8";
+            return i;
+        }
+        i += len;
+    }
+    return std::string::npos;
+}
+
+std::size_t line_of(const std::string& text, std::size_t offset) {
+    std::size_t line = 1;
+    for (std::size_t i = 0; i < offset && i < text.size(); ++i) line += text[i] == '\n';
+    return line;
+}
+
 }  // namespace
 
 TomlValue toml_parse_text(const std::string& text, const std::string& name) {
+    const char* why = nullptr;
+    if (std::size_t bad = first_invalid_byte(text, &why); bad != std::string::npos)
+        throw TomlSyntaxError(fmt::format("{}: line {}: {} (byte 0x{:02X}); a TOML file is UTF-8 text", name,
+                                          line_of(text, bad), why, static_cast<unsigned char>(text[bad])));
     std::size_t where = 0;
-    if (max_nesting(text, &where) > kTomlMaxNesting) {
-        std::size_t line = 1;
-        for (std::size_t i = 0; i < where; ++i) line += text[i] == '\n';
-        throw TomlSyntaxError(fmt::format("{}: line {}: arrays and inline tables nested deeper than {} levels",
-                                          name, line, kTomlMaxNesting));
-    }
+    if (max_nesting(text, &where) > kTomlMaxNesting)
+        throw TomlSyntaxError(fmt::format("{}: line {}: arrays and inline tables nested deeper than {} levels", name,
+                                          line_of(text, where), kTomlMaxNesting));
     std::istringstream in(text);
     try {
         return toml::parse(in, name);
@@ -73,6 +121,10 @@ TomlValue toml_parse_text(const std::string& text, const std::string& name) {
 }
 
 TomlValue toml_parse_file(const std::filesystem::path& path) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (!ec && size > kTomlMaxFileBytes)
+        throw std::runtime_error(fmt::format("{}: {} bytes is too large for a configuration file", path.string(), size));
     std::vector<unsigned char> bytes;
     std::string err;
     switch (host_read_file(path.string(), &bytes, &err)) {

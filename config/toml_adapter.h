@@ -27,6 +27,8 @@ struct TomlSyntaxError : std::runtime_error {
 // Deepest nesting of arrays and inline tables accepted: deeper input is
 // refused as a syntax error before the recursive parser sees it.
 inline constexpr int kTomlMaxNesting = 128;
+// Largest configuration file read (larger ones are refused unread).
+inline constexpr std::uintmax_t kTomlMaxFileBytes = 64u << 20;
 
 // Parses a whole file. A missing or unreadable file throws std::runtime_error
 // naming the path; invalid TOML throws TomlSyntaxError.

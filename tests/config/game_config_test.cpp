@@ -544,3 +544,50 @@ TEST(DrawDistance, ClampRegisterTest) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GameConfig, OptionalTablesAndTheirEdges) {
+    TempProject p;
+    auto load = [&](const std::string& rest) { return load_game_config(p.write("game.toml", doc("", "", rest))); };
+    // Load acceleration: all five addresses absent ignores the lists; present keeps them unmasked.
+    EXPECT_TRUE(load("[load_accel.vsync_query]\nevent_horizon_sites = ['1']\n").event_horizon_sites.empty());
+    EXPECT_NE(thrown([&] { load("[load_accel.vsync_query]\nfunc=1\ncounter_addr=1\ngpustat_ptr_addr=1\n"
+                                "timer1_ptr_addr=1\ntimer1_cache_addr=1\n"); }),
+              "");  // integers, not hex strings: the library's type error
+    // Background streamer counts.
+    EXPECT_EQ(load("[widescreen.bg2d]\nring_cols = 1\nlayer_count = 4294967295\n").layer_count, 4294967295u);
+    EXPECT_EQ(thrown([&] { load("[widescreen.bg2d]\nring_cols = 4294967295\n"); }),
+              "widescreen.bg2d.ring_cols must be a power of two");
+    EXPECT_EQ(thrown([&] { load("[widescreen.bg2d]\nring_cols = 4294967296\n"); }),
+              "widescreen.bg2d.ring_cols must be a positive 32-bit integer");
+    // Seventeen warm routes: one deprecated table plus sixteen array entries.
+    std::string routes = "[runtime.warm_cd_route]\narm_lba = 0\nlbas = [0]\n";
+    for (int i = 1; i <= 16; ++i)
+        routes += "[[runtime.warm_cd_routes]]\narm_lba = " + std::to_string(i) + "\nlbas = [1, 2]\n";
+    GameConfig r = load(routes);
+    ASSERT_EQ(r.runtime.warm_cd_routes.size(), 17u);
+    EXPECT_EQ(r.runtime.warm_cd_routes[1].instant_max_per_frame, 32u);
+    // Region floor forms, gate predicates, quorrel table present but empty.
+    GameConfig f = load("[runtime]\noverlay_region_floor = '0x80010000'\noverlay_capture_persist_dir = 'a/./b'\n"
+                        "[quorrel_timing]\n[timing]\nguest_cycle_scale_gate = [{addr = 0x80001002, value = 1, size = 2}]\n");
+    EXPECT_EQ(f.runtime.overlay_region_floor, 0x80010000u);
+    EXPECT_TRUE(f.runtime.has_quorrel_timing);
+    EXPECT_EQ(f.runtime.quorrel_mode, "stock");
+    EXPECT_EQ(f.runtime.guest_cycle_scale_gate.at(0).size, 2u);
+    EXPECT_EQ(load("[runtime]\noverlay_region_floor = 0x007FFFFF\n").runtime.overlay_region_floor, 0x7FFFFFu);
+    // Settings of the signed-bound and aspect-cone sites that pass.
+    GameConfig w = load("[[widescreen.signed_x_bound]]\naddress='1'\nexpected='3C000000'\n"
+                        "[[widescreen.signed_x_bound]]\naddress='2'\nexpected='3402FEC0'\n");
+    EXPECT_EQ(w.signed_x_bound.size(), 2u);
+    // Netplay: exactly sixteen width sites, a zero lead-out still counts as given.
+    std::string sixteen;
+    for (int i = 0; i < 16; ++i) sixteen += (i ? ", '" : "'") + std::to_string(1000 + i * 4 * 10) + "'";
+    GameConfig n = load("[netplay]\nlocal_viewport='vertical_split'\nlocal_viewport_renderer='projection'\n"
+                        "local_viewport_width_sites=[" + sixteen + "]\n");
+    EXPECT_EQ(n.local_viewport_width_sites.size(), 16u);
+    // Unknown keys and tables anywhere are accepted.
+    EXPECT_NO_THROW(load("[unknown]\nx = 1\n[widescreen.cull.unknown]\ny = 'z'\n"));
+}
+
+}  // namespace

@@ -131,6 +131,14 @@ TEST(PsxExe, FileFailures) {
     p.write("small.exe", std::string(2051, 'x'));
     EXPECT_FALSE(PS1ExeParser::parse_file(p.path("small.exe"), error));
     EXPECT_EQ(error, "File too small: 2051 bytes (minimum 2052 bytes)");
+    EXPECT_FALSE(PS1ExeParser::parse_file("/dev/zero", error));  // not a regular file: never read
+    EXPECT_EQ(error, "Failed to open file: /dev/zero");
+    EXPECT_FALSE(PS1ExeParser::parse_file(p.dir(), error));
+    // Larger than any valid executable: only the header is read.
+    auto big = image(0x80010000u, 0x80010000u, 16, 2048 + 0x800001);
+    std::ofstream(p.path("big.exe"), std::ios::binary).write(reinterpret_cast<const char*>(big.data()), std::streamsize(big.size()));
+    EXPECT_FALSE(PS1ExeParser::parse_file(p.path("big.exe"), error));
+    EXPECT_EQ(error, "File size mismatch: header specifies 2064 bytes total (2048 + 16), got 8390657");
 }
 
 TEST(PsxExe, GuardTrailer) {
