@@ -77,6 +77,7 @@ struct DeliveryFrame {
     u32 gpr[32], hi, lo, sr_entry;
     u32 istat_entry, pending_entry;
     u32 tcb_before;
+    u32 epc, outer_real_epc;  // this delivery's EPC; the one in force before it
     u64 cycle_entry;
     u8 prev_in_exception;
     void* owner_fiber;
@@ -397,6 +398,8 @@ void psx_exception_deliver(CPUState* cpu, u32 resume) {
     u32 candidate = 0;
     const u32 epc = choose_epc(cpu, resume, &candidate);
     cpu->cop0[PSX_COP0_EPC] = epc;
+    f.epc = epc;
+    f.outer_real_epc = g_exception_real_epc;
     g_exception_real_epc = epc;
     f.rec->candidate = candidate;
     f.rec->epc = epc;
@@ -414,6 +417,9 @@ void psx_exception_deliver(CPUState* cpu, u32 resume) {
     g_exception_jmpbuf_armed = 1;
     run_handler(cpu, handler, &f);
     restore_host_state(&f);
+    // A nested delivery inside the handler replaced the real EPC: the
+    // decision below is about this delivery's.
+    g_exception_real_epc = f.epc;
     // Step 11.
     const u32 after = psx_sched_current_tcb(cpu);
     const int d = same_thread_decision(cpu, f.tcb_before, after);
@@ -450,6 +456,7 @@ void psx_exception_deliver(CPUState* cpu, u32 resume) {
     if (!(cpu->cop0[PSX_COP0_SR] & 1u)) cpu->cop0[PSX_COP0_SR] = sr_pop(cpu->cop0[PSX_COP0_SR]);
     in_exception = f.prev_in_exception;
     if (exception_nest_depth > 0) --exception_nest_depth;
+    if (f.prev_in_exception) g_exception_real_epc = f.outer_real_epc;
     // Step 15.
     const u32 pend_now = i_stat & i_mask & PSX_IRQ_BITS;
     const u32 acked = f.istat_entry & ~i_stat;
