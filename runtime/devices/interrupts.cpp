@@ -305,7 +305,6 @@ void interrupts_init() {
     s_last_outcome = 0xFFFF;
     s_last_istat = 0;
     video_timing_reset();
-    psx_irq_refresh_cause_ip2();
 }
 
 void interrupts_resync_after_restore() {
