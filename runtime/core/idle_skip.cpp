@@ -80,6 +80,8 @@ void progress_of(const CPUState* cpu, int* reg, int* delta) {
 }
 
 void try_skip(CPUState* cpu, u32 pc, u32 q) {
+    // The devices' distances count from where they stand: bring them to now.
+    psx_devices_service_to_now();
     const u32 e = psx_idle_cycles_to_next_observable_event();
     if (q >= e) return;
     u64 k = (static_cast<u64>(e) + q - 1) / q;
