@@ -361,4 +361,42 @@ TEST_F(DmaTest, HostCdromWriteChecksItsRange) {
     EXPECT_EQ(tag, -1);
 }
 
+TEST_F(DmaTest, DiagnosticsRecordStartsCompletionsWalksAndHolds) {
+    dma_debug_clear_trace();
+    dma_write(kDicr, 1u << 23);
+    dma_write(madr(6), 0x80000100u);
+    dma_write(bcr(6), 2);
+    dma_write(chcr(6), BUSY | 2u);
+    u64 seq = 0;
+    const PsxDmaTraceRecord* t = dma_debug_get_trace(&seq);
+    ASSERT_EQ(seq, 3u);
+    EXPECT_EQ(t[0].kind, 'W');
+    EXPECT_EQ(t[0].dicr_after, 1u << 23);
+    EXPECT_EQ(t[1].kind, 'S');
+    EXPECT_EQ(t[1].channel, 6);
+    EXPECT_EQ(t[1].words, 2u);
+    EXPECT_EQ(t[2].kind, 'C');
+    // A held walk of three empty nodes.
+    h.write_word(0x80006000u, 0x00006010u);
+    h.write_word(0x80006010u, 0x00006020u);
+    h.write_word(0x80006020u, 0x00FFFFFFu);
+    dma_write(madr(2), 0x80006000u);
+    dma_write(chcr(2), BUSY | (2u << 9) | 1u);
+    const PsxGpuOtStats* st = dma_debug_get_gpu_ot_stats();
+    EXPECT_EQ(st->walks, 1u);
+    EXPECT_EQ(st->last_nodes, 3u);
+    EXPECT_EQ(st->last_cycles, 3u);
+    const PsxGpuHoldRecord* ring = nullptr;
+    u64 holds = 0;
+    const PsxGpuHoldStats* hs = dma_debug_get_gpu_hold(&ring, &holds);
+    ASSERT_EQ(holds, 1u);
+    EXPECT_EQ(hs->cycles, 3u);
+    EXPECT_EQ(ring[0].words, 3u);
+    EXPECT_EQ(ring[0].still_running, 0);
+    PsxDmaDebugState state;
+    dma_debug_get_state(&state);
+    EXPECT_EQ(state.dpcr, 0x0FFFFFFFu);
+    EXPECT_EQ(state.channels[2].madr, 0xFFFFFFu);
+}
+
 }  // namespace
