@@ -317,7 +317,9 @@ static void handler_thread_switch(CPUState* cpu, const DeliveryFrame* f, u32 bef
     if (cpu->read_word(after) != PSX_TCB_IN_USE) return;
     if (overlay_loader_shadow_native_thread_switch_bail()) return;
     const u32 epc = g_exception_real_epc;
-    if (defer_switch_enabled() && (epc & 0x1FFF0000u) && (g_call_unit_depth || g_psx_dispatch_depth) && epc != 0 &&
+    // A call unit or a dispatch nested below the outermost one (depth 1)
+    // still has host frames that an escape to the scheduler would drop.
+    if (defer_switch_enabled() && (epc & 0x1FFF0000u) && (g_call_unit_depth || g_psx_dispatch_depth > 1) && epc != 0 &&
         epc != PSX_EXCEPTION_RETURN_SENTINEL && word_aligned(epc) && psx_is_dispatchable(epc)) {
         restore_registers(cpu, f);
         cpu->cop0[PSX_COP0_SR] = f->sr_entry;

@@ -15,8 +15,10 @@
 #include "runtime/core/code_integrity.h"
 #include "runtime/core/cycles.h"
 #include "runtime/core/dirty_ram.h"
+#include "runtime/core/guest_threads.h"
 #include "runtime/core/scheduler.h"
 #include "runtime/devices/interrupts.h"
+#include "runtime/devices/video_timing.h"
 #include "tests/harness/guest_harness.h"
 #include "tests/harness/mips_asm.h"
 
@@ -348,6 +350,107 @@ TEST_F(ExceptionsTest, ControllerSnapshotTakesTwelveOrEightBytes) {
     EXPECT_EQ(interrupts_get_cycles_since_vblank(), 1234u);
     ASSERT_EQ(interrupts_snapshot_read(body, 8), 1);
     EXPECT_EQ(interrupts_get_cycles_since_vblank(), 0u);
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ thread switch by a handler
+
+namespace {
+
+constexpr u32 kPcb = 0x80001000u;
+constexpr u32 kTcbA = 0x80002000u;
+constexpr u32 kTcbB = kTcbA + PSX_TCB_SIZE;
+constexpr u32 kCodeA = 0x80100400u, kCodeB = 0x80100800u;
+
+// Thread A waits for the flag at 0x300, then marks 0x304 and ends its chain.
+// Thread B sets the flag, marks 0x308 and ends its chain. The VBlank
+// handler saves A's resume pc in its control block, makes B current and
+// returns: the handler woke thread B.
+int compiled_thread_a(CPUState* cpu, u32 phys) {
+    if (phys != (kCodeA & 0x1FFFFFFFu)) return 0;
+    psx_check_interrupts_at(cpu, kCodeA + 8);
+    ADD_FAILURE() << "the deferred switch did not escape";
+    cpu->gpr[RA] = 0;
+    return 1;
+}
+
+class HandlerThreadSwitchTest : public ExceptionsTest {
+protected:
+    void SetUp() override {
+        ExceptionsTest::SetUp();
+        h.write_word(PSX_KT_PROCESS_BLOCK, kPcb);
+        h.write_word(PSX_KT_TCB_ARRAY, kTcbA);
+        h.write_word(PSX_KT_TCB_ARRAY_SIZE, 2 * PSX_TCB_SIZE);
+        h.write_word(kPcb, kTcbA);
+        for (u32 t : {kTcbA, kTcbB}) h.write_word(t + PSX_TCB_STATUS, PSX_TCB_IN_USE);
+        h.write_word(kTcbA + PSX_TCB_RESUME_PC, kCodeA);
+        h.write_word(kTcbB + PSX_TCB_RESUME_PC, kCodeB);
+        code(kHandler, {lui(K1, 0x8000), mfc0(K0, PSX_COP0_EPC), nop,
+                        sw(K0, (kTcbA + PSX_TCB_RESUME_PC) & 0xFFFF, K1), lui(T0, IO), sw(ZERO, 0x1070, T0),
+                        lui(T0, kTcbB >> 16), ori(T0, T0, kTcbB & 0xFFFF), sw(T0, kPcb & 0xFFFF, K1),
+                        mfc0(K0, PSX_COP0_EPC), nop, jr(K0), rfe});
+        code(kCodeA, {addiu(T2, ZERO, 0x401), mtc0(T2, PSX_COP0_SR), lui(T1, 0x8000), lw(T0, 0x300, T1), nop,
+                      beq(T0, ZERO, -4), nop, addiu(T0, ZERO, 0xA), sw(T0, 0x304, T1), jr(ZERO), nop});
+        code(kCodeB, {lui(T1, 0x8000), addiu(T0, ZERO, 1), sw(T0, 0x300, T1), addiu(T0, ZERO, 0xB),
+                      sw(T0, 0x308, T1), jr(ZERO), nop});
+        i_mask = 1;
+    }
+};
+
+TEST_F(HandlerThreadSwitchTest, AtTopLevelTheHandlerSwitchEscapesToTheScheduler) {
+    ASSERT_EQ(psx_hle_scheduler_enabled(), 1);
+    interrupts_set_cycles_since_vblank(g_psx_vblank_cycles - 3000);
+    psx_devices_recompute_deadline();
+    cpu->pc = kCodeA;
+    psx_scheduler_run(cpu);
+    // B ran after the interrupt; nothing brought A back (B ended its chain).
+    EXPECT_EQ(h.read_word(0x80000308u), 0xBu);
+    EXPECT_EQ(h.read_word(0x80000304u), 0u);
+    EXPECT_EQ(h.read_word(kPcb), kTcbB);
+    EXPECT_EQ(g_irq_deliver_count, 1u);
+    EXPECT_EQ(s_defer_switch_pending, 0);
+    EXPECT_EQ(in_exception, 0);
+}
+
+TEST_F(HandlerThreadSwitchTest, InsideANestedDispatchTheSwitchWaitsForTheNextCheck) {
+    // The interrupt is taken while a dispatch below the outermost one runs.
+    cpu->cop0[PSX_COP0_SR] = 0x401;
+    cpu->gpr[S3] = 0x5353;
+    psx_irq_raise(PSX_IRQ_VBLANK, 0);
+    g_psx_dispatch_depth = 2;
+    psx_check_interrupts_at(cpu, kCodeA + 12);
+    g_psx_dispatch_depth = 0;
+    ASSERT_EQ(s_defer_switch_pending, 1);
+    EXPECT_EQ(s_defer_switch_from, kTcbA);
+    EXPECT_EQ(s_defer_switch_target, kTcbB);
+    EXPECT_EQ(h.read_word(kPcb), kTcbA);  // the old thread stays current for now
+    EXPECT_EQ(cpu->pc, kCodeA + 12);
+    EXPECT_EQ(cpu->gpr[S3], 0x5353u);
+    EXPECT_EQ(cpu->cop0[PSX_COP0_SR], 0x401u);
+    // A resumes as compiled code (a hook stands in for it) whose next block
+    // exit checks at kCodeA + 8: that full check completes the switch, A is
+    // saved at that pc and B runs.
+    h.write_word(kTcbA + PSX_TCB_RESUME_PC, kCodeA);
+    g_psx_bios_hle_hook = compiled_thread_a;
+    psx_scheduler_run(cpu);
+    g_psx_bios_hle_hook = nullptr;
+    EXPECT_EQ(s_defer_switch_pending, 0);
+    EXPECT_EQ(h.read_word(0x80000308u), 0xBu);
+    EXPECT_EQ(h.read_word(kPcb), kTcbB);
+    EXPECT_EQ(h.read_word(kTcbA + PSX_TCB_RESUME_PC), kCodeA + 8);
+}
+
+TEST_F(HandlerThreadSwitchTest, DeferredSwitchIsCancelledWhenItsThreadIsNoLongerCurrent) {
+    cpu->cop0[PSX_COP0_SR] = 0x401;
+    psx_irq_raise(PSX_IRQ_VBLANK, 0);
+    g_psx_dispatch_depth = 2;
+    psx_check_interrupts_at(cpu, kCodeA + 12);
+    g_psx_dispatch_depth = 0;
+    ASSERT_EQ(s_defer_switch_pending, 1);
+    h.write_word(kPcb, kTcbB);  // something else switched threads meanwhile
+    psx_check_interrupts_at(cpu, kCodeA + 12);
+    EXPECT_EQ(s_defer_switch_pending, 0);
 }
 
 }  // namespace
