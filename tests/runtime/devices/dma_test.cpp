@@ -361,6 +361,29 @@ TEST_F(DmaTest, HostCdromWriteChecksItsRange) {
     EXPECT_EQ(tag, -1);
 }
 
+TEST_F(DmaTest, MdecInputMovesOneWordPerCycleOfCredit) {
+    for (u32 i = 0; i < 8; ++i) h.write_word(0x80009000u + 4 * i, 0x3D000000u + i);
+    fake_log_enable(true);
+    dma_write(madr(0), 0x80009000u);
+    dma_write(bcr(0), (2u << 16) | 4u);
+    dma_write(chcr(0), BUSY | (1u << 9) | 1u);
+    EXPECT_EQ(dma_cycles_to_internal_event(), 1u);
+    dma_advance(5);
+    EXPECT_EQ(dma_read(madr(0)), 0x9014u);  // five words moved
+    EXPECT_NE(dma_read(chcr(0)) & BUSY, 0u);
+    dma_advance(3);
+    EXPECT_EQ(dma_read(chcr(0)) & BUSY, 0u);
+    u32 n = 0;
+    for (const FakeCall& c : fake_log())
+        if (std::strcmp(c.fn, "mdec_dma_write_word") == 0) EXPECT_EQ(c.a, 0x3D000000u + n++);
+    EXPECT_EQ(n, 8u);
+    // A transfer in the wrong direction ends at its first step.
+    dma_write(bcr(0), 4);
+    dma_write(chcr(0), BUSY | (1u << 9));
+    dma_advance(1);
+    EXPECT_EQ(dma_read(chcr(0)) & BUSY, 0u);
+}
+
 TEST_F(DmaTest, DiagnosticsRecordStartsCompletionsWalksAndHolds) {
     dma_debug_clear_trace();
     dma_write(kDicr, 1u << 23);

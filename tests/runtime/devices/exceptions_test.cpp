@@ -320,6 +320,40 @@ TEST_F(ExceptionsTest, ContextRestoreEscapeDispatchesAgainInsideTheException) {
     EXPECT_EQ(g_psx_dispatch_depth, 0);
 }
 
+TEST_F(ExceptionsTest, DeliveryPredictionForOverlayWrappers) {
+    struct Case {
+        const char* name;
+        u32 sr, pending;
+        u64 cooldown;
+        int in_exc, depth, frozen, deferred, expect;
+    };
+    const Case cases[] = {
+        {"deliverable", 0x401, 1, 0, 0, 0, 0, 0, 1},
+        {"nothing_pending", 0x401, 0, 0, 0, 0, 0, 0, 0},
+        {"iec_clear", 0x400, 1, 0, 0, 0, 0, 0, 0},
+        {"im2_clear", 0x001, 1, 0, 0, 0, 0, 0, 0},
+        {"cooldown", 0x401, 1, ~0ull, 0, 0, 0, 0, 0},
+        {"nested_depth_2", 0x401, 1, 0, 1, 2, 0, 0, 0},
+        {"nested_depth_1", 0x401, 1, 0, 1, 1, 0, 0, 1},
+        {"frozen", 0x401, 1, 0, 0, 0, 1, 0, 0},
+        {"deferred_switch", 0x000, 0, 0, 0, 0, 0, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cpu->cop0[PSX_COP0_SR] = c.sr;
+        i_mask = 1;
+        i_stat = c.pending;
+        post_exception_cooldown_until = c.cooldown;
+        in_exception = static_cast<u8>(c.in_exc);
+        exception_nest_depth = c.depth;
+        g_psx_guest_time_frozen = c.frozen;
+        s_defer_switch_pending = static_cast<u8>(c.deferred);
+        EXPECT_EQ(psx_interrupt_delivery_needed(cpu), c.expect);
+    }
+    exceptions_reset();
+    g_psx_guest_time_frozen = 0;
+}
+
 TEST_F(ExceptionsTest, EnvironmentSwitchesParse) {
     struct Case {
         const char* text;
