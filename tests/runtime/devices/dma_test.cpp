@@ -301,6 +301,26 @@ TEST_F(DmaTest, LoopingListEndsAtTheNodeLimitWithMadrAtTheNodeReached) {
     EXPECT_EQ(i_stat & (1u << 3), 1u << 3);
 }
 
+TEST_F(DmaTest, LongListDeliversEveryWordInOrderAndTakesItsCycles) {
+    constexpr u32 kNodes = 5000, kBase = 0x80010000u;
+    for (u32 i = 0; i < kNodes; ++i) {
+        const u32 node = kBase + 8 * i;
+        const u32 next = i + 1 == kNodes ? 0xFFFFFFu : ((node + 8) & 0xFFFFFFu);
+        h.write_word(node, (1u << 24) | next);
+        h.write_word(node + 4, 0x60000000u + i);
+    }
+    fake_log_enable(true);
+    psx_devices_service_to_now();
+    const u64 start = psx_get_cycle_count();
+    dma_write(madr(2), kBase);
+    dma_write(chcr(2), BUSY | (2u << 9) | 1u);
+    const std::vector<u32> words = gp0_words();
+    ASSERT_EQ(words.size(), kNodes);
+    for (u32 i = 0; i < kNodes; ++i) ASSERT_EQ(words[i], 0x60000000u + i);
+    EXPECT_EQ(psx_get_cycle_count() - start, 2u * kNodes);  // the CPU was held for the walk
+    EXPECT_EQ(dma_read(madr(2)), 0xFFFFFFu);
+}
+
 TEST_F(DmaTest, LinksOutsideRamStayInsideGuestRam) {
     // Every link has high bits set that lie beyond 2 MiB of RAM; the walk
     // reads the masked RAM offsets instead and ends normally.
