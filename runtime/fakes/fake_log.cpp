@@ -21,8 +21,8 @@ u32 fake_register_get(u32 phys) {
 }
 
 // Timed fake devices: an event every `period` cycles.
-static const char* const k_names[FAKE_DEVICE_COUNT] = {"sio", "cdrom", "spu"};
-static const char* const k_event_names[FAKE_DEVICE_COUNT] = {"sio_event", "cdrom_event", "spu_event"};
+static const char* const k_names[FAKE_DEVICE_COUNT] = {"sio", "cdrom"};
+static const char* const k_event_names[FAKE_DEVICE_COUNT] = {"sio_event", "cdrom_event"};
 static u32 s_period[FAKE_DEVICE_COUNT];
 static u32 s_left[FAKE_DEVICE_COUNT];
 

@@ -17,7 +17,7 @@ const std::vector<FakeCall>& fake_log();
 void fake_log_note(const char* fn, u32 a, u32 b);
 
 // The stand-in devices advanced by the device service, in service order.
-enum FakeDevice { FAKE_SIO, FAKE_CDROM, FAKE_SPU, FAKE_DEVICE_COUNT };
+enum FakeDevice { FAKE_SIO, FAKE_CDROM, FAKE_DEVICE_COUNT };
 // Each fake device has an event every `period` cycles (0 = never) and
 // reports the cycles left to it; an event is logged as "<device>_event".
 void fake_device_set_period(FakeDevice dev, u32 period);

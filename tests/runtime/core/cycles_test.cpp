@@ -21,7 +21,7 @@
 namespace {
 
 bool is_device_entry(const char* fn) {
-    static const char* const k[] = {"sio", "cdrom", "spu_service"};
+    static const char* const k[] = {"sio", "cdrom"};
     for (const char* n : k)
         if (std::strcmp(fn, n) == 0) return true;
     return false;
@@ -56,7 +56,7 @@ size_t log_count(const char* fn) {
 }
 
 std::vector<DeviceCall> one_step(u32 k) {
-    return {{"sio", k}, {"cdrom", k}, {"spu_service", 0}};
+    return {{"sio", k}, {"cdrom", k}};
 }
 
 class CyclesTest : public ::testing::Test {
@@ -161,7 +161,11 @@ TEST_F(CyclesTest, DeadlineIsTheNearestEventWithinTheBound) {
         {"far_vblank_is_bounded", FAKE_SIO, 0, PSX_SERVICE_MAX_AHEAD,
          [] { interrupts_set_cycles_since_vblank(g_psx_vblank_cycles - 100000); }},
         {"vblank", FAKE_SIO, 0, 50, [] { interrupts_set_cycles_since_vblank(g_psx_vblank_cycles - 50); }},
-        {"spu_sample", FAKE_SPU, 768, 768, nullptr},
+        {"spu_sample", FAKE_SIO, 0, 768 - 500,
+         [] {
+             psx_set_midframe_audio_pump([] {});
+             fake_register_set(0x1F801DAAu, PSX_SPUCNT_IRQ_ENABLE);
+         }},
         {"sio", FAKE_SIO, 3, 3, nullptr},
         {"timers", FAKE_SIO, 0, 0x4000,
          [] {
@@ -175,6 +179,8 @@ TEST_F(CyclesTest, DeadlineIsTheNearestEventWithinTheBound) {
         timers_init();
         interrupts_init();
         fake_device_set_period(c.dev, c.period);
+        psx_set_midframe_audio_pump(nullptr);
+        fake_registers_reset();
         if (c.arm) c.arm();
         psx_cycle_count = 500;
         EXPECT_EQ(psx_devices_recompute_deadline(), c.expect);

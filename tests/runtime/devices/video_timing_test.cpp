@@ -7,6 +7,7 @@
 #include "runtime/core/cycles.h"
 #include "runtime/devices/exceptions.h"
 #include "runtime/devices/interrupts.h"
+#include "runtime/devices/spu.h"
 #include "runtime/devices/timers.h"
 #include "runtime/fakes/fake_log.h"
 
@@ -92,6 +93,32 @@ TEST_F(VideoTimingTest, CyclesToNextEventCountsOnlyUnmaskedLines) {
     EXPECT_EQ(cycles_to_next_event(), 1000u);
     i_mask = 0x11;
     EXPECT_EQ(cycles_to_next_event(), 300u);
+}
+
+TEST_F(VideoTimingTest, SampleEventsStopTheServiceAtEverySampleBoundary) {
+    EXPECT_EQ(psx_spu_sample_events_parse(nullptr), 1);
+    EXPECT_EQ(psx_spu_sample_events_parse("0"), 0);
+    EXPECT_EQ(psx_spu_sample_events_parse("00"), 1);
+    fake_registers_reset();
+    psx_set_midframe_audio_pump(pump);
+    // The SPU interrupt disabled: no sample deadline, the pump runs at VBlank only.
+    EXPECT_EQ(psx_spu_sample_event_cycles_to_next(), 0xFFFFFFFFu);
+    fake_register_set(0x1F801DAAu, PSX_SPUCNT_IRQ_ENABLE);
+    psx_devices_service_to_now();
+    psx_advance_cycles_g(1536);
+    psx_devices_service_to_now();
+    EXPECT_EQ(psx_get_cycle_count(), 1536u);
+    EXPECT_EQ(psx_spu_sample_event_cycles_to_next(), 768u);  // on a boundary: the next one
+    EXPECT_EQ(g_pumps, 2);
+    psx_advance_cycles_g(768 * 3 + 100);
+    psx_devices_service_to_now();
+    EXPECT_EQ(g_pumps, 5);
+    EXPECT_EQ(psx_spu_sample_event_cycles_to_next(), 668u);
+    fake_register_set(0x1F801DAAu, 0);
+    psx_advance_cycles_g(768 * 4);
+    psx_devices_service_to_now();
+    EXPECT_EQ(g_pumps, 5);
+    fake_registers_reset();
 }
 
 }  // namespace
