@@ -214,3 +214,5 @@ void psx_host_threads_reset() {
         e = PsxHostThread{};
     }
 }
+
+u32 traps_parity_rw(CPUState* cpu, u32 addr) { return cpu->read_word(addr); }

@@ -61,3 +61,5 @@ int psx_fiber_change_thread(CPUState* cpu, u32 cur, u32 next);
 u32 psx_fiber_stack_kb_parse(const char* text);
 // Frees every thread fiber and empties the table (tests, shutdown).
 void psx_host_threads_reset();
+// The CPU's read-word accessor, as the parity trace takes it.
+u32 traps_parity_rw(CPUState* cpu, u32 addr);

@@ -357,6 +357,9 @@ int psx_exception_complete_deferred_switch(CPUState* cpu, u32 pc) {
     debug_server_log_thread_event(k_ev_deferred_done, cpu, from, target, pc);
     g_dirty_interp_active = 0;
     interrupts_clear_compiled_resume_pc();
+    // The check that completes the switch never returns: take back its
+    // lockstep suppression here.
+    if (g_ls_suppress_record > 0) --g_ls_suppress_record;
     escape_to_scheduler(target);
 }
 
