@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "runtime/bios/bios_dispatch.h"
@@ -114,6 +115,29 @@ TEST_F(ExceptionsTest, InterruptEntersTheHandlerAndRfeResumesAtTheCheckPc) {
     EXPECT_EQ(rec.restored, 1u);
     // The handler acknowledged: a short cooldown.
     EXPECT_EQ(post_exception_cooldown_until, psx_get_cycle_count() + 128);
+}
+
+TEST_F(ExceptionsTest, SameThreadRestoreZeroKeepsTheHandlersRegistersExceptForTheSentinel) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("PSX_SAME_THREAD_RESTORE", "0", 1);
+            simple_handler(true);
+            cpu->gpr[S0] = 0x1234;
+            cpu->cop0[PSX_COP0_SR] = 0x401;
+            i_mask = 1;
+            psx_irq_raise(PSX_IRQ_VBLANK, 0);
+            psx_check_interrupts_at(cpu, kResume);
+            if (cpu->gpr[S0] != kResume) std::exit(3);  // the handler's s0 (its EPC) stays
+            // With no resumable pc (reason 3) the registers come back all the same.
+            cpu->gpr[S0] = 0x1234;
+            post_exception_cooldown_until = 0;
+            psx_irq_raise(PSX_IRQ_VBLANK, 0);
+            psx_check_interrupts_at(cpu, 0);
+            if (cpu->gpr[S0] != 0x1234) std::exit(4);
+            std::exit(42);
+        },
+        ::testing::ExitedWithCode(42), "");
 }
 
 TEST_F(ExceptionsTest, NoResumablePcUsesTheSentinelAndAlwaysRestores) {
