@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/bios/bios_dispatch.h"
+#include "runtime/core/code_integrity.h"
 #include "runtime/core/cycles.h"
 #include "runtime/fakes/core_fake.h"
 #include "tests/harness/guest_harness.h"
@@ -100,6 +101,25 @@ TEST_F(BiosHleTest, OpenTestEnableDisableCloseOnTheEventTable) {
     EXPECT_EQ(bios_hle_dispatch(cpu, 0xB0), 0);
     cpu->gpr[9] = 0x20;
     EXPECT_EQ(bios_hle_dispatch(cpu, 0xB0), 0);
+}
+
+TEST_F(BiosHleTest, DeliverEventCallsTheHandlerOfACallEvent) {
+    // Handler: increments the word at 0x80000400 and returns.
+    constexpr u32 kHandler = 0x80100000u;
+    const u32 words[] = {0x3C088000u /* lui t0,0x8000 */, 0x8D090400u /* lw t1,0x400(t0) */, 0,
+                         0x25290001u /* addiu t1,t1,1 */, 0xAD090400u /* sw t1,0x400(t0) */,
+                         0x03E00008u /* jr ra */, 0};
+    for (u32 i = 0; i < 7; ++i) h.write_word(kHandler + 4 * i, words[i]);
+    dirty_ram_mark_executable_range(kHandler & 0x1FFFFFFFu, sizeof words);
+    const u32 handle = call(8, 0xF2000000u, 2, PSX_EV_MODE_CALL, kHandler);
+    call(12, handle);
+    cpu->gpr[31] = 0x80012345u;
+    call(7, 0xF2000000u, 2);
+    EXPECT_EQ(h.read_word(0x80000400u), 1u);
+    EXPECT_EQ(cpu->gpr[31], 0x80012345u);  // r31 is put back after the handler
+    EXPECT_EQ(status(0), PSX_EV_ENABLED);  // a call event is not marked as fired
+    call(7, 0xF2000000u, 3);               // another spec: no call
+    EXPECT_EQ(h.read_word(0x80000400u), 1u);
 }
 
 TEST_F(BiosHleTest, OpenEventOnAFullTableFails) {
