@@ -1,6 +1,7 @@
 // GPU register side until it is built: ports that record what they get.
 #include "runtime/gpu/gpu.h"
 #include "runtime/fakes/fake_log.h"
+#include "runtime/devices/interrupts.h"
 
 // GPUSTAT as after a reset with "ready" bits set, so guest polls proceed.
 static constexpr u32 k_gpustat_idle = 0x1C000000u;
@@ -13,7 +14,6 @@ void gpu_write_gp1(u32 value) { fake_log_note("gpu_write_gp1", value, 0); }
 void gpu_set_gp0_source(u32 source) { s_gp0_source = source; fake_log_note("gpu_set_gp0_source", source, 0); }
 
 // VBlank tick: raises interrupt 0 as the real tick does; no host callback.
-#include "runtime/devices/interrupts.h"
 void gpu_vblank_tick() {
     fake_log_note("gpu_vblank_tick", 0, 0);
     psx_irq_raise(PSX_IRQ_VBLANK, 0);
