@@ -15,6 +15,7 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 #define CORVANE_FIBER_ASAN 1
+#include <sanitizer/asan_interface.h>
 #include <sanitizer/common_interface_defs.h>
 #endif
 
@@ -137,6 +138,11 @@ void* psx_fiber_create(std::uint64_t stack_size, PsxFiberEntry entry, void* para
         return nullptr;
     }
     mprotect(map, page, PROT_NONE);  // guard page below the stack
+#ifdef CORVANE_FIBER_ASAN
+    // The mapping may reuse addresses of an earlier fiber's stack whose
+    // frames were never unwound: start from clean shadow memory.
+    __asan_unpoison_memory_region(static_cast<char*>(map) + page, size);
+#endif
     f->map = map;
     f->map_size = size + page;
     f->stack_bottom = static_cast<char*>(map) + page;
@@ -167,6 +173,9 @@ void psx_fiber_switch(void* fiber) {
 void psx_fiber_destroy(void* fiber) {
     Fiber* f = static_cast<Fiber*>(fiber);
     if (!f || f == t_current || f == t_thread_fiber) return;
+#ifdef CORVANE_FIBER_ASAN
+    if (f->map) __asan_unpoison_memory_region(f->stack_bottom, f->stack_size);
+#endif
     if (f->map) munmap(f->map, f->map_size);
     delete f;
 }

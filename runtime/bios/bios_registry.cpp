@@ -4,6 +4,7 @@
 #include "runtime/bios/bios_dispatch.h"
 
 int g_psx_dispatch_depth = 0;
+int (*g_psx_bios_hle_hook)(CPUState* cpu, u32 phys) = nullptr;
 
 const PsxBiosBackend* psx_bios_registry[PSX_BIOS_REGISTRY_MAX];
 u32 psx_bios_registry_count = 0;

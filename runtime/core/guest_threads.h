@@ -36,3 +36,30 @@ u32 psx_restore_context_from_tcb(CPUState* cpu, u32 tcb);
 void psx_sched_set_current_tcb(CPUState* cpu, u32 tcb);
 u32 psx_sched_current_tcb(CPUState* cpu);
 u32 psx_tcb_state(CPUState* cpu, u32 tcb);
+
+// Guest threads on host fibers (when the HLE scheduler is off): one fiber
+// per guest thread, all on the emulation thread.
+struct PsxHostThread {
+    u32 tcb;
+    void* fiber;
+    void* return_fiber;
+    u32 return_tcb;
+    CPUState* cpu;
+    u32 in_use, owns_fiber, finished;
+};
+constexpr u32 PSX_HOST_THREADS = 32;
+extern PsxHostThread s_host_threads[PSX_HOST_THREADS];
+PsxHostThread* psx_find_host_thread(u32 tcb);
+// The first free entry, zeroed and in use; a full table is fatal.
+PsxHostThread* psx_alloc_host_thread();
+// ChangeThread from cur to next (both valid TCBs, next in use, next != cur)
+// in fiber mode: switches to next's fiber and returns when this thread is
+// switched back to (cpu->pc 0, g_pc0_reason 2). 1 when the overlay loader
+// asked for a bail instead.
+int psx_fiber_change_thread(CPUState* cpu, u32 cur, u32 next);
+// PSX_FIBER_STACK_KB from its text (null = unset): KiB, default 1024, at least 256.
+u32 psx_fiber_stack_kb_parse(const char* text);
+// Frees every thread fiber and empties the table (tests, shutdown).
+void psx_host_threads_reset();
+// The CPU's read-word accessor, as the parity trace takes it.
+u32 traps_parity_rw(CPUState* cpu, u32 addr);

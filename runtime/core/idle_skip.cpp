@@ -80,6 +80,8 @@ void progress_of(const CPUState* cpu, int* reg, int* delta) {
 }
 
 void try_skip(CPUState* cpu, u32 pc, u32 q) {
+    // The devices' distances count from where they stand: bring them to now.
+    psx_devices_service_to_now();
     const u32 e = psx_idle_cycles_to_next_observable_event();
     if (q >= e) return;
     u64 k = (static_cast<u64>(e) + q - 1) / q;
@@ -107,9 +109,9 @@ int psx_idle_skip_parse(const char* text) { return text && text[0] == '1'; }
 void psx_idle_skip_set_enabled(int on) { g_idle_skip_enabled = on < 0 ? -1 : (on ? 1 : 0); }
 
 int psx_idle_skip_is_enabled() {
-    if (psx_netplay_active() || psx_selfcheck_enabled()) return 0;
     if (g_idle_skip_enabled < 0) g_idle_skip_enabled = psx_idle_skip_parse(host_env_text("PSX_IDLE_SKIP"));
-    return g_idle_skip_enabled;
+    if (!g_idle_skip_enabled) return 0;
+    return !psx_netplay_active() && !psx_selfcheck_enabled();
 }
 
 u32 psx_idle_cycles_to_next_observable_event() {

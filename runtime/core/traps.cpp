@@ -119,10 +119,7 @@ static int change_thread(CPUState* cpu) {
         return 0;
     }
     if (psx_tcb_state(cpu, next) != PSX_TCB_IN_USE) return restore_or_return(cpu);
-    if (!psx_hle_scheduler_enabled()) {
-        // Guest threads on host fibers are not available in this build.
-        trap_crash("ChangeThread: guest threads on host fibers are not available (set PSX_HLE_SCHEDULER=1)");
-    }
+    if (!psx_hle_scheduler_enabled()) return psx_fiber_change_thread(cpu, cur, next);
     if (overlay_loader_shadow_native_thread_switch_bail()) return 1;
     if (!g_in_scheduler_run) trap_crash("ChangeThread: thread switch requested outside the scheduler run");
     if (psx_tcb_state(cpu, cur) == PSX_TCB_IN_USE) psx_save_context_to_tcb(cpu, cur, cpu->gpr[PSX_REG_RA]);

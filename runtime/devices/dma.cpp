@@ -3,6 +3,7 @@
 // guest-controlled MADR, BCR or linked list reaches outside guest memory.
 #include "runtime/devices/dma.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -15,6 +16,7 @@
 #include "runtime/core/cycles.h"
 #include "runtime/core/memory.h"
 #include "runtime/core/pending_services.h"
+#include "runtime/core/scheduler_services.h"
 #include "runtime/devices/device_services.h"
 #include "runtime/devices/interrupts.h"
 #include "runtime/devices/mdec.h"
@@ -52,6 +54,13 @@ PsxGpuLinkedList gpu_linked_list;
 u32 s_dma_ch_initiator_pc[PSX_DMA_CHANNELS];
 u64 s_open_bus_reads = 0, s_open_bus_writes = 0, s_ot_polls = 0, s_ll_restarts = 0;
 
+PsxDmaTraceRecord dma_trace[PSX_DMA_TRACE_SIZE];
+u64 dma_trace_seq = 0;
+PsxGpuOtStats gpu_ot_stats;
+PsxGpuHoldStats s_hold_stats;
+PsxGpuHoldRecord s_hold_ring[PSX_GPU_HOLD_RING_SIZE];
+u64 s_hold_seq = 0;
+
 constexpr u32 k_cd_log_size = 65536;
 CdDmaLogEntry cd_dma_log[k_cd_log_size];
 u64 cd_dma_log_total = 0;
@@ -75,16 +84,29 @@ int busy(int n) { return (channels[n].chcr & CHCR_BUSY) != 0; }
 u32 step_of(u32 chcr) { return (chcr & CHCR_STEP_BACK) ? 0xFFFFFFFCu : 4u; }
 u32 next_addr(u32 addr, u32 chcr) { return ram_offset(addr + step_of(chcr)); }
 int irq_flag() { return (dicr & DICR_FORCE) || ((dicr & DICR_MASTER) && (dicr & DICR_FLAGS)); }
+u32 stored_dicr() { return dicr; }
 int completion_raises(int n) { return (dicr & (1u << (16 + n))) && (dicr & DICR_MASTER); }
 u32 sat_add(u32 a, u32 b) { return a + b < a ? 0xFFFFFFFFu : a + b; }
+u32 stored_dicr();
+
+void trace(u8 kind, int channel, u32 address, u32 words, u32 dicr_before, u32 istat_before) {
+    PsxDmaTraceRecord& r = dma_trace[dma_trace_seq % PSX_DMA_TRACE_SIZE];
+    const PsxDmaChannel c = (channel >= 0 && channel < PSX_DMA_CHANNELS) ? channels[channel] : PsxDmaChannel{};
+    r = PsxDmaTraceRecord{dma_trace_seq, psx_sched_frame_counter(), kind, static_cast<u8>(channel), {0, 0},
+                          address, words, c.madr, c.bcr, c.chcr, dpcr, dicr_before, stored_dicr(), istat_before,
+                          i_stat, g_debug_current_func_addr, g_debug_last_store_pc, {0, 0, 0, 0}};
+    ++dma_trace_seq;
+}
 
 void complete_transfer(int n) {
+    const u32 dicr_before = stored_dicr(), istat_before = i_stat;
     channels[n].chcr &= ~(CHCR_BUSY | CHCR_TRIGGER);
     if (completion_raises(n)) {
         const int before = irq_flag();
         dicr |= 1u << (24 + n);
         if (!before) psx_irq_raise(PSX_IRQ_DMA, static_cast<int>(dicr >> 24));
     }
+    trace('C', n, channels[n].madr, 0, dicr_before, istat_before);
     event_ring_record_aux(EV_COMPLETE, static_cast<u8>(n), channels[n].chcr);
     event_ring_record_aux(EV_EVENT, static_cast<u8>(n + 1), channels[n].chcr);
 }
@@ -121,6 +143,18 @@ void ll_emit(void*, u32 addr, u32 word) {
     gpu_write_gp0(word);
 }
 void ll_complete(void*, int limited) {
+    const PsxGpuLinkedList& w = gpu_linked_list;
+    PsxGpuOtStats& st = gpu_ot_stats;
+    ++st.walks;
+    if (limited) ++st.limited_walks;
+    st.total_nodes += w.nodes;
+    st.total_words += w.words;
+    st.last_nodes = w.nodes;
+    st.last_words = w.words;
+    if (w.nodes > st.max_nodes) st.max_nodes = w.nodes;
+    if (w.words > st.max_words) st.max_words = w.words;
+    st.last_cycles = psx_get_cycle_count() - st.start_cycle;
+    if (st.last_cycles > st.max_cycles) st.max_cycles = st.last_cycles;
     gpu_timeline_note(5, gpu_linked_list.nodes, gpu_linked_list.words);
     channels[DMA_GPU].madr = limited ? gpu_linked_list.node : PSX_GPU_LL_END;
     gpu_ws_end_linked_list();
@@ -136,12 +170,32 @@ void walker_advance(u32 cycles) {
 // Holds the CPU while the walk runs: guest time moves to each walker step
 // and the devices (the walker among them) are serviced there.
 void hold_cpu_for_walk() {
+    const auto host_start = std::chrono::steady_clock::now();
+    const u64 start = psx_get_cycle_count();
+    const u32 words_before = gpu_linked_list.words;
+    u32 iterations = 0;
     while (gpu_linked_list.active && busy(DMA_GPU) && enabled(DMA_GPU)) {
         const u32 before = gpu_linked_list.words;
         psx_advance_cycles_g(dma_gpu_ll_cycles_to_event(&gpu_linked_list));
         psx_devices_service_to_now();
+        ++iterations;
         if (gpu_linked_list.active && gpu_linked_list.words == before) break;
     }
+    const u64 us = static_cast<u64>(
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - host_start).count());
+    const u64 held = psx_get_cycle_count() - start;
+    const u32 words = gpu_linked_list.words - words_before;
+    s_hold_ring[s_hold_seq % PSX_GPU_HOLD_RING_SIZE] =
+        PsxGpuHoldRecord{start, held, us, words, iterations, psx_sched_frame_counter(), g_debug_last_store_pc,
+                         channels[DMA_GPU].madr, static_cast<u8>(psx_get_in_exception() ? 1 : 0),
+                         gpu_linked_list.active, {0, 0}};
+    ++s_hold_seq;
+    ++s_hold_stats.holds;
+    s_hold_stats.cycles += held;
+    s_hold_stats.words += words;
+    s_hold_stats.iterations += iterations;
+    s_hold_stats.host_us += us;
+    if (held > s_hold_stats.max_cycles) s_hold_stats.max_cycles = held;
 }
 
 void start_gpu(u32 words) {
@@ -150,12 +204,14 @@ void start_gpu(u32 words) {
     if (sync == 2 && (ch.chcr & CHCR_FROM_RAM)) {
         if (gpu_linked_list.active) {
             ++s_ll_restarts;
+            ++gpu_ot_stats.restarts;
             return;
         }
         const u32 start = psx_mod_gpu_dma_resolve_address(ch.madr);
         gpu_ws_begin_linked_list();
         gpu_ws_prepass_linked_list(start);
         dma_gpu_ll_start(&gpu_linked_list, start, PSX_GPU_LL_NODE_LIMIT);
+        gpu_ot_stats.start_cycle = psx_get_cycle_count();
         gpu_timeline_note(4, start, 0);
         event_ring_record_aux(EV_DELAYED, DMA_GPU, ch.chcr);
         if (g_psx_render_pass_active) {
@@ -204,6 +260,7 @@ void start_channel(int n) {
     u64 words = bs ? bs : 0x10000u;
     if (n == DMA_CDROM && bs == 0) words = cdrom_dma_sector_word_count();
     if (sync == 1) words *= ba ? ba : 1u;
+    trace('S', n, ch.madr, static_cast<u32>(words), stored_dicr(), i_stat);
     event_ring_record_aux(EV_START, static_cast<u8>(n), ch.chcr);
     event_ring_record_aux(EV_DEADLINE, static_cast<u8>(n + 1), static_cast<u32>(words));
     const int linked_list_gpu = n == DMA_GPU && sync == 2;
@@ -290,6 +347,11 @@ void cancel_channel(int n) {
     if (n == DMA_MDEC_IN || n == DMA_MDEC_OUT) mdec_async[n] = AsyncRecord{};
     if (n == DMA_CDROM) cdrom_async = AsyncRecord{};
     if (n == DMA_GPU && gpu_linked_list.active) {
+        PsxGpuOtStats& st = gpu_ot_stats;
+        st.cancel_ring[st.cancels % 8] = PsxGpuOtCancel{psx_get_cycle_count(), gpu_linked_list.node,
+                                                        gpu_linked_list.nodes, gpu_linked_list.words,
+                                                        channels[DMA_GPU].madr};
+        ++st.cancels;
         gpu_ws_end_linked_list();
         dma_gpu_ll_cancel(&gpu_linked_list);
     }
@@ -409,7 +471,10 @@ u32 dma_read(u32 phys) {
         case 0: return channels[n].madr;
         case 4: return channels[n].bcr;
         case 8:
-            if (n == DMA_GPU && gpu_linked_list.active) ++s_ot_polls;
+            if (n == DMA_GPU && gpu_linked_list.active) {
+                ++s_ot_polls;
+                ++gpu_ot_stats.ot_polls;
+            }
             return channels[n].chcr;
         default: return 0;
         }
@@ -426,6 +491,7 @@ void dma_write_masked(u32 phys, u32 value, u32 mask) {
         return;
     }
     if (phys == k_dicr) {
+        const u32 dicr_before = dicr, istat_before = i_stat;
         const int before = irq_flag();
         const u32 w = mask & DICR_WRITABLE;
         dicr = (dicr & ~w) | (value & w);
@@ -433,6 +499,7 @@ void dma_write_masked(u32 phys, u32 value, u32 mask) {
         dicr &= ~0x80000000u;
         if (!before && ((dicr & DICR_FORCE) || ((dicr & DICR_MASTER) && (dicr & DICR_FLAGS))))
             psx_irq_raise(PSX_IRQ_DMA, static_cast<int>(dicr >> 24));
+        trace('W', -1, phys, 0, dicr_before, istat_before);
         return;
     }
     if (phys < k_base || phys >= k_base + 16 * PSX_DMA_CHANNELS || (phys & 3u)) {
@@ -533,6 +600,10 @@ void dma_init() {
     std::memset(s_dma_ch_initiator_pc, 0, sizeof s_dma_ch_initiator_pc);
     s_open_bus_reads = s_open_bus_writes = s_ot_polls = s_ll_restarts = 0;
     cd_dma_log_total = 0;
+    dma_debug_clear_trace();
+    gpu_ot_stats = PsxGpuOtStats{};
+    s_hold_stats = PsxGpuHoldStats{};
+    s_hold_seq = 0;
     g_dma_exec_depth = 0;
     g_dma_cur_ch = -1;
     g_dma_cur_madr = g_dma_cur_bcr = g_dma_initiator_pc = 0;
@@ -579,6 +650,39 @@ int dma_host_cdrom_write(u32 address, const u8* data, u32 length, int tag) {
 }
 
 u64 cd_dma_log_get_total() { return cd_dma_log_total; }
+
+void dma_debug_get_state(PsxDmaDebugState* out) {
+    out->dpcr = dpcr;
+    out->dicr = dma_get_dicr();
+    for (int n = 0; n < PSX_DMA_CHANNELS; ++n) {
+        out->channels[n] = channels[n];
+        u32 left = delayed_complete[n].active ? delayed_complete[n].remaining : 0;
+        if (n <= DMA_MDEC_OUT && mdec_async[n].active) left = mdec_async[n].remaining;
+        if (n == DMA_CDROM && cdrom_async.active) left = cdrom_async.remaining;
+        if (n == DMA_GPU && gpu_linked_list.active) left = gpu_linked_list.countdown;
+        out->remaining[n] = left;
+    }
+    out->open_bus_reads = s_open_bus_reads;
+    out->open_bus_writes = s_open_bus_writes;
+}
+
+const PsxDmaTraceRecord* dma_debug_get_trace(u64* seq) {
+    if (seq) *seq = dma_trace_seq;
+    return dma_trace;
+}
+
+void dma_debug_clear_trace() {
+    std::memset(dma_trace, 0, sizeof dma_trace);
+    dma_trace_seq = 0;
+}
+
+const PsxGpuOtStats* dma_debug_get_gpu_ot_stats() { return &gpu_ot_stats; }
+
+const PsxGpuHoldStats* dma_debug_get_gpu_hold(const PsxGpuHoldRecord** ring, u64* seq) {
+    if (ring) *ring = s_hold_ring;
+    if (seq) *seq = s_hold_seq;
+    return &s_hold_stats;
+}
 
 void cd_dma_log_get_entry(u64 index, i32* tag, u32* address, u32* length) {
     const int valid = index < cd_dma_log_total && cd_dma_log_total - index <= k_cd_log_size;

@@ -38,6 +38,48 @@ u64 cd_dma_log_get_total();
 // tag -1 when the index was never written or has been overwritten.
 void cd_dma_log_get_entry(u64 index, i32* tag, u32* address, u32* length);
 
+// Diagnostics for the debug server.
+// One record per start ('S'), completion ('C') and DICR write ('W').
+struct PsxDmaTraceRecord {
+    u64 seq;
+    u32 frame;
+    u8 kind, channel, pad[2];
+    u32 address, words, madr, bcr, chcr, dpcr, dicr_before, dicr_after, istat_before, istat_after;
+    u32 func, store_pc;
+    u32 reserved[4];
+};
+static_assert(sizeof(PsxDmaTraceRecord) == 80);
+constexpr u32 PSX_DMA_TRACE_SIZE = 16384;
+// Linked-list walk statistics (288 bytes).
+struct PsxGpuOtCancel { u64 cycle; u32 node, nodes, words, madr; };
+struct PsxGpuOtStats {
+    u64 walks, limited_walks, restarts, cancels, ot_polls, total_nodes, total_words, start_cycle;
+    u32 last_nodes, last_words, max_nodes, max_words;
+    u64 last_cycles, max_cycles;
+    PsxGpuOtCancel cancel_ring[8];  // the last eight cancellations, slot = cancels mod 8
+};
+static_assert(sizeof(PsxGpuOtStats) == 288);
+// CPU holds while a linked list is walked.
+struct PsxGpuHoldRecord {
+    u64 start_cycle, cycles_held, host_us;
+    u32 words, iterations, frame, store_pc, madr;
+    u8 in_exception, still_running, pad[2];
+};
+struct PsxGpuHoldStats { u64 holds, cycles, words, iterations, host_us, max_cycles; };
+constexpr u32 PSX_GPU_HOLD_RING_SIZE = 4096;
+struct PsxDmaDebugState {
+    u32 dpcr, dicr;
+    PsxDmaChannel channels[PSX_DMA_CHANNELS];
+    u32 remaining[PSX_DMA_CHANNELS];  // words (async) or cycles (delayed) still to go
+    u64 open_bus_reads, open_bus_writes;
+};
+void dma_debug_get_state(PsxDmaDebugState* out);
+// The trace ring and its sequence (records older than the window are gone).
+const PsxDmaTraceRecord* dma_debug_get_trace(u64* seq);
+void dma_debug_clear_trace();
+const PsxGpuOtStats* dma_debug_get_gpu_ot_stats();
+const PsxGpuHoldStats* dma_debug_get_gpu_hold(const PsxGpuHoldRecord** ring, u64* seq);
+
 // Save-state section 12 (253 bytes, packed).
 constexpr u32 PSX_DMA_SECTION = 12;
 constexpr u32 PSX_DMA_SNAPSHOT_BYTES = 253;

@@ -77,6 +77,7 @@ struct DeliveryFrame {
     u32 gpr[32], hi, lo, sr_entry;
     u32 istat_entry, pending_entry;
     u32 tcb_before;
+    u32 epc, outer_real_epc;  // this delivery's EPC; the one in force before it
     u64 cycle_entry;
     u8 prev_in_exception;
     void* owner_fiber;
@@ -316,7 +317,9 @@ static void handler_thread_switch(CPUState* cpu, const DeliveryFrame* f, u32 bef
     if (cpu->read_word(after) != PSX_TCB_IN_USE) return;
     if (overlay_loader_shadow_native_thread_switch_bail()) return;
     const u32 epc = g_exception_real_epc;
-    if (defer_switch_enabled() && (epc & 0x1FFF0000u) && (g_call_unit_depth || g_psx_dispatch_depth) && epc != 0 &&
+    // A call unit or a dispatch nested below the outermost one (depth 1)
+    // still has host frames that an escape to the scheduler would drop.
+    if (defer_switch_enabled() && (epc & 0x1FFF0000u) && (g_call_unit_depth || g_psx_dispatch_depth > 1) && epc != 0 &&
         epc != PSX_EXCEPTION_RETURN_SENTINEL && word_aligned(epc) && psx_is_dispatchable(epc)) {
         restore_registers(cpu, f);
         cpu->cop0[PSX_COP0_SR] = f->sr_entry;
@@ -354,6 +357,9 @@ int psx_exception_complete_deferred_switch(CPUState* cpu, u32 pc) {
     debug_server_log_thread_event(k_ev_deferred_done, cpu, from, target, pc);
     g_dirty_interp_active = 0;
     interrupts_clear_compiled_resume_pc();
+    // The check that completes the switch never returns: take back its
+    // lockstep suppression here.
+    if (g_ls_suppress_record > 0) --g_ls_suppress_record;
     escape_to_scheduler(target);
 }
 
@@ -397,6 +403,8 @@ void psx_exception_deliver(CPUState* cpu, u32 resume) {
     u32 candidate = 0;
     const u32 epc = choose_epc(cpu, resume, &candidate);
     cpu->cop0[PSX_COP0_EPC] = epc;
+    f.epc = epc;
+    f.outer_real_epc = g_exception_real_epc;
     g_exception_real_epc = epc;
     f.rec->candidate = candidate;
     f.rec->epc = epc;
@@ -414,6 +422,9 @@ void psx_exception_deliver(CPUState* cpu, u32 resume) {
     g_exception_jmpbuf_armed = 1;
     run_handler(cpu, handler, &f);
     restore_host_state(&f);
+    // A nested delivery inside the handler replaced the real EPC: the
+    // decision below is about this delivery's.
+    g_exception_real_epc = f.epc;
     // Step 11.
     const u32 after = psx_sched_current_tcb(cpu);
     const int d = same_thread_decision(cpu, f.tcb_before, after);
@@ -450,6 +461,7 @@ void psx_exception_deliver(CPUState* cpu, u32 resume) {
     if (!(cpu->cop0[PSX_COP0_SR] & 1u)) cpu->cop0[PSX_COP0_SR] = sr_pop(cpu->cop0[PSX_COP0_SR]);
     in_exception = f.prev_in_exception;
     if (exception_nest_depth > 0) --exception_nest_depth;
+    if (f.prev_in_exception) g_exception_real_epc = f.outer_real_epc;
     // Step 15.
     const u32 pend_now = i_stat & i_mask & PSX_IRQ_BITS;
     const u32 acked = f.istat_entry & ~i_stat;

@@ -169,7 +169,6 @@ static void check_body(CPUState* cpu) {
         if ((++s_fast_maintenance & k_poll_period_mask) == 0) polls(cpu, s_compiled_interrupt_resume_pc);
         return;
     }
-    const int idle_on = psx_idle_skip_is_enabled();
     int sw_pending = (cpu->cop0[PSX_COP0_CAUSE] & sr & k_sw_irq_bits) != 0;
     // Step 7.
     if (in_exception) {
@@ -177,7 +176,7 @@ static void check_body(CPUState* cpu) {
     } else {
         // Step 8: nothing pending.
         if (!pending() && !sw_pending && !s_defer_switch_pending) {
-            if (idle_on) {
+            if (psx_idle_skip_is_enabled()) {
                 note_check(resume_pc());
                 psx_idle_note_check(cpu, resume_pc());
             }
@@ -305,7 +304,6 @@ void interrupts_init() {
     s_last_outcome = 0xFFFF;
     s_last_istat = 0;
     video_timing_reset();
-    psx_irq_refresh_cause_ip2();
 }
 
 void interrupts_resync_after_restore() {

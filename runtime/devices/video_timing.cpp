@@ -5,13 +5,17 @@
 // transfer keeps making progress.
 #include "runtime/devices/video_timing.h"
 
+#include <cstring>
+
 #include "diagnostics/diag_services.h"
+#include "platform/env.h"
 #include "runtime/cdrom/cdrom.h"
 #include "runtime/core/cycles.h"
 #include "runtime/core/guest_cycle_scale.h"
 #include "runtime/devices/dma.h"
 #include "runtime/devices/interrupts.h"
 #include "runtime/devices/sio.h"
+#include "runtime/devices/spu.h"
 #include "runtime/devices/timers.h"
 #include "runtime/gpu/gpu.h"
 
@@ -93,6 +97,64 @@ void interrupts_service_scheduled_events() {
         gpu_vblank_tick();
         psx_guest_cycle_scale_vblank();
         if (s_midframe_audio_pump) s_midframe_audio_pump();
+    }
+}
+
+// ---------------------------------------------------------------- SPU sample events
+
+u64 g_spu_sample_deadline_queries = 0, g_spu_sample_mode_rejects = 0, g_spu_sample_pump_null_rejects = 0,
+    g_spu_sample_enabled_queries = 0, g_spu_sample_ctrl_rejects = 0, g_spu_sample_service_checks = 0,
+    g_spu_sample_enabled_services = 0, g_spu_sample_raw_boundaries = 0, g_spu_sample_deferred_mismatches = 0,
+    g_spu_sample_service_pumps = 0;
+static u32 s_spu_last_query_phase = 0, s_spu_last_query_delta = 0, s_spu_last_service_phase = 0;
+
+int psx_spu_sample_events_parse(const char* text) { return !(text && std::strcmp(text, "0") == 0); }
+
+static int spu_sample_events_on() {
+    static int enabled = -1;
+    if (enabled < 0) enabled = psx_spu_sample_events_parse(host_env_text("PSX_SPU_SAMPLE_EVENTS"));
+    return enabled;
+}
+
+static int spu_irq_enabled() { return (spu_ctrl_read() & PSX_SPUCNT_IRQ_ENABLE) != 0; }
+
+u32 psx_spu_sample_event_cycles_to_next() {
+    ++g_spu_sample_deadline_queries;
+    if (!spu_sample_events_on()) {
+        ++g_spu_sample_mode_rejects;
+        return 0xFFFFFFFFu;
+    }
+    if (!s_midframe_audio_pump) {
+        ++g_spu_sample_pump_null_rejects;
+        return 0xFFFFFFFFu;
+    }
+    if (!spu_irq_enabled()) {
+        ++g_spu_sample_ctrl_rejects;
+        return 0xFFFFFFFFu;
+    }
+    ++g_spu_sample_enabled_queries;
+    s_spu_last_query_phase = static_cast<u32>(psx_get_cycle_count() % PSX_SPU_SAMPLE_CYCLES);
+    s_spu_last_query_delta = PSX_SPU_SAMPLE_CYCLES - s_spu_last_query_phase;
+    return s_spu_last_query_delta;
+}
+
+void psx_spu_sample_event_service() {
+    ++g_spu_sample_service_checks;
+    if (!spu_sample_events_on() || !s_midframe_audio_pump) return;
+    const u64 c = psx_cycle_count;
+    const int irq_on = spu_irq_enabled();
+    if (irq_on) {
+        ++g_spu_sample_enabled_services;
+        s_spu_last_service_phase = static_cast<u32>(c % PSX_SPU_SAMPLE_CYCLES);
+    }
+    const int at_now = psx_get_cycle_count() % PSX_SPU_SAMPLE_CYCLES == 0;
+    if (c % PSX_SPU_SAMPLE_CYCLES == 0) {
+        ++g_spu_sample_raw_boundaries;
+        if (!at_now) ++g_spu_sample_deferred_mismatches;
+    }
+    if (irq_on && at_now) {
+        ++g_spu_sample_service_pumps;
+        s_midframe_audio_pump();
     }
 }
 

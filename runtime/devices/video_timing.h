@@ -27,3 +27,14 @@ PsxAudioPumpFn psx_midframe_audio_pump();
 void video_timing_reset();
 // Notes the serial port's current activity as progress at this cycle.
 void video_timing_mark_sio_progress();
+
+// SPU sample events: while the SPU interrupt is enabled and a pump is
+// installed, the device service stops at every 768-cycle sample boundary
+// and the pump runs there. Off when PSX_SPU_SAMPLE_EVENTS is exactly "0".
+constexpr u32 PSX_SPU_SAMPLE_CYCLES = 768;  // 33,868,800 / 44,100
+constexpr u16 PSX_SPUCNT_IRQ_ENABLE = 1u << 6;
+int psx_spu_sample_events_parse(const char* text);
+extern u64 g_spu_sample_deadline_queries, g_spu_sample_mode_rejects, g_spu_sample_pump_null_rejects,
+    g_spu_sample_enabled_queries, g_spu_sample_ctrl_rejects, g_spu_sample_service_checks,
+    g_spu_sample_enabled_services, g_spu_sample_raw_boundaries, g_spu_sample_deferred_mismatches,
+    g_spu_sample_service_pumps;

@@ -94,7 +94,3 @@ void psx_segment_miss_record_kind(u32 pc, u32 canonical, u32, u32, u32, int) {
     fake_log_note("segment_miss", pc, canonical);
 }
 
-// BIOS high-level emulation: neither tier exists yet, so configuring it
-// only removes the dispatcher hook.
-int (*g_psx_bios_hle_hook)(CPUState* cpu, u32 phys) = nullptr;
-void psx_bios_hle_configure(int, int) { g_psx_bios_hle_hook = nullptr; }

@@ -16,7 +16,8 @@ void fake_log_clear();
 const std::vector<FakeCall>& fake_log();
 void fake_log_note(const char* fn, u32 a, u32 b);
 
-// The stand-in devices advanced by the device service, in service order.
+// Timed fake devices for tests of the device service: once reset, they are
+// walked after the console's devices at every service step, in this order.
 enum FakeDevice { FAKE_SIO, FAKE_CDROM, FAKE_DMA, FAKE_TIMERS, FAKE_VBLANK, FAKE_SPU, FAKE_DEVICE_COUNT };
 // Each fake device has an event every `period` cycles (0 = never) and
 // reports the cycles left to it; an event is logged as "<device>_event".

@@ -1,5 +1,6 @@
 // Mod runtime until it is built: no hooks are registered.
 #include "features/mods/mod_runtime.h"
+#include "runtime/core/memory.h"
 
 int g_psx_mod_function_entry_hooks = 0;
 int g_psx_mod_instruction_hooks = 0;
@@ -26,7 +27,6 @@ int mod_runtime_read_cdda_sector(u32, u8*, u32, u32*) { return 0; }
 void mod_runtime_on_vblank() {}
 // Netplay is never active; no hook context exists; every GPU-DMA address
 // is a RAM offset (no mod arena is in use).
-#include "runtime/core/memory.h"
 int psx_netplay_active() { return 0; }
 void psx_netplay_poll_snap(CPUState*, u32) {}
 void mod_runtime_function_entry_context_save(ModFunctionEntryContext* ctx) {

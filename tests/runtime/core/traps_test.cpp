@@ -217,7 +217,7 @@ TEST_F(TrapsTest, ChangeThreadInsideAnExceptionLeavesIt) {
     EXPECT_EQ(cpu.pc, 0x80100040u);
 }
 
-TEST_F(TrapsTest, ChangeThreadOnHostFibersIsReportedPlainly) {
+TEST_F(TrapsTest, ChangeThreadOnHostFibersRunsTheOtherThreadAndComesBack) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
@@ -226,11 +226,12 @@ TEST_F(TrapsTest, ChangeThreadOnHostFibersIsReportedPlainly) {
             cpu.gpr[A0] = 3;
             cpu.gpr[A1] = kTcbA;
             if (psx_syscall(&cpu, 0) != 0 || g_pc0_reason != PSX_PC0_SAME_THREAD) std::exit(3);
+            // B has no resume pc: its fiber ends at once and switches back to A.
             cpu.gpr[A1] = kTcbB;
-            psx_syscall(&cpu, 0);
+            if (psx_syscall(&cpu, 0) != 0 || g_pc0_reason != PSX_PC0_FIBER_BACK) std::exit(5);
             std::exit(4);
         },
-        ::testing::ExitedWithCode(1), "guest threads on host fibers are not available");
+        ::testing::ExitedWithCode(4), "");
 }
 
 // ------------------------------------------------------------------ fatal traps

@@ -14,6 +14,7 @@
 #include "runtime/core/cycles.h"
 #include "runtime/core/memory.h"
 #include "runtime/devices/interrupts.h"
+#include "runtime/devices/mdec.h"
 #include "runtime/devices/spu.h"
 #include "runtime/fakes/fake_log.h"
 #include "runtime/gpu/gpu.h"
@@ -310,6 +311,26 @@ TEST_F(DmaTest, LoopingListEndsAtTheNodeLimitWithMadrAtTheNodeReached) {
     EXPECT_EQ(i_stat & (1u << 3), 1u << 3);
 }
 
+TEST_F(DmaTest, LongListDeliversEveryWordInOrderAndTakesItsCycles) {
+    constexpr u32 kNodes = 5000, kBase = 0x80010000u;
+    for (u32 i = 0; i < kNodes; ++i) {
+        const u32 node = kBase + 8 * i;
+        const u32 next = i + 1 == kNodes ? 0xFFFFFFu : ((node + 8) & 0xFFFFFFu);
+        h.write_word(node, (1u << 24) | next);
+        h.write_word(node + 4, 0x60000000u + i);
+    }
+    fake_log_enable(true);
+    psx_devices_service_to_now();
+    const u64 start = psx_get_cycle_count();
+    dma_write(madr(2), kBase);
+    dma_write(chcr(2), BUSY | (2u << 9) | 1u);
+    const std::vector<u32> words = gp0_words();
+    ASSERT_EQ(words.size(), kNodes);
+    for (u32 i = 0; i < kNodes; ++i) ASSERT_EQ(words[i], 0x60000000u + i);
+    EXPECT_EQ(psx_get_cycle_count() - start, 2u * kNodes);  // the CPU was held for the walk
+    EXPECT_EQ(dma_read(madr(2)), 0xFFFFFFu);
+}
+
 TEST_F(DmaTest, LinksOutsideRamStayInsideGuestRam) {
     // Every link has high bits set that lie beyond 2 MiB of RAM; the walk
     // reads the masked RAM offsets instead and ends normally.
@@ -368,6 +389,69 @@ TEST_F(DmaTest, HostCdromWriteChecksItsRange) {
     EXPECT_EQ(len, 8u);
     cd_dma_log_get_entry(before + 5, &tag, nullptr, nullptr);
     EXPECT_EQ(tag, -1);
+}
+
+TEST_F(DmaTest, MdecInputMovesOneWordPerCycleOfCredit) {
+    for (u32 i = 0; i < 8; ++i) h.write_word(0x80009000u + 4 * i, 0x3D000000u + i);
+    mdec_init();
+    MdecDebugState before;
+    mdec_debug_get_state(&before);
+    dma_write(madr(0), 0x80009000u);
+    dma_write(bcr(0), (2u << 16) | 4u);
+    dma_write(chcr(0), BUSY | (1u << 9) | 1u);
+    EXPECT_EQ(dma_cycles_to_internal_event(), 1u);
+    dma_advance(5);
+    EXPECT_EQ(dma_read(madr(0)), 0x9014u);  // five words moved
+    EXPECT_NE(dma_read(chcr(0)) & BUSY, 0u);
+    dma_advance(3);
+    EXPECT_EQ(dma_read(chcr(0)) & BUSY, 0u);
+    // The MDEC counted the eight words of the finished transfer.
+    MdecDebugState after;
+    mdec_debug_get_state(&after);
+    EXPECT_EQ(after.values[18] - before.values[18], 8u);  // dma_in_words
+    // A transfer in the wrong direction ends at its first step.
+    dma_write(bcr(0), 4);
+    dma_write(chcr(0), BUSY | (1u << 9));
+    dma_advance(1);
+    EXPECT_EQ(dma_read(chcr(0)) & BUSY, 0u);
+}
+
+TEST_F(DmaTest, DiagnosticsRecordStartsCompletionsWalksAndHolds) {
+    dma_debug_clear_trace();
+    dma_write(kDicr, 1u << 23);
+    dma_write(madr(6), 0x80000100u);
+    dma_write(bcr(6), 2);
+    dma_write(chcr(6), BUSY | 2u);
+    u64 seq = 0;
+    const PsxDmaTraceRecord* t = dma_debug_get_trace(&seq);
+    ASSERT_EQ(seq, 3u);
+    EXPECT_EQ(t[0].kind, 'W');
+    EXPECT_EQ(t[0].dicr_after, 1u << 23);
+    EXPECT_EQ(t[1].kind, 'S');
+    EXPECT_EQ(t[1].channel, 6);
+    EXPECT_EQ(t[1].words, 2u);
+    EXPECT_EQ(t[2].kind, 'C');
+    // A held walk of three empty nodes.
+    h.write_word(0x80006000u, 0x00006010u);
+    h.write_word(0x80006010u, 0x00006020u);
+    h.write_word(0x80006020u, 0x00FFFFFFu);
+    dma_write(madr(2), 0x80006000u);
+    dma_write(chcr(2), BUSY | (2u << 9) | 1u);
+    const PsxGpuOtStats* st = dma_debug_get_gpu_ot_stats();
+    EXPECT_EQ(st->walks, 1u);
+    EXPECT_EQ(st->last_nodes, 3u);
+    EXPECT_EQ(st->last_cycles, 3u);
+    const PsxGpuHoldRecord* ring = nullptr;
+    u64 holds = 0;
+    const PsxGpuHoldStats* hs = dma_debug_get_gpu_hold(&ring, &holds);
+    ASSERT_EQ(holds, 1u);
+    EXPECT_EQ(hs->cycles, 3u);
+    EXPECT_EQ(ring[0].words, 3u);
+    EXPECT_EQ(ring[0].still_running, 0);
+    PsxDmaDebugState state;
+    dma_debug_get_state(&state);
+    EXPECT_EQ(state.dpcr, 0x0FFFFFFFu);
+    EXPECT_EQ(state.channels[2].madr, 0xFFFFFFu);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ constexpr u64 kPeriod = 8ull * kTarget;   // cycles between counter-2 interrupts
 
 struct FramesCase {
     u32 frames;
+    int pal;
 };
 
 class TimingProgramTest : public ::testing::TestWithParam<FramesCase> {};
@@ -36,6 +37,7 @@ TEST_P(TimingProgramTest, CountsExactlyTheInterruptsTheTimingGives) {
         GTEST_SKIP() << e.what() << " (the irq_count fixture is not built in this tree)";
     }
     GuestHarness h;
+    psx_video_timing_set_pal(GetParam().pal);
     static const PsxDispatchTables empty{nullptr, 0, nullptr, 0, 0, nullptr, 0};
     h.use_tables(&empty);
     h.write_ram(kEntry, image.data(), static_cast<u32>(image.size()));
@@ -45,12 +47,14 @@ TEST_P(TimingProgramTest, CountsExactlyTheInterruptsTheTimingGives) {
 
     const u32 frames = GetParam().frames;
     RunReport r = h.call(kEntry, {frames, kTarget});
+    psx_video_timing_set_pal(0);
     ASSERT_EQ(r.stop, Stop::Returned) << r.fatal_reason;
 
     // The counter starts within the program's first few hundred cycles; the
     // frame ends sit far from any counter event, so the count is exact.
-    const u64 end = static_cast<u64>(frames) * PSX_NTSC_FRAME_CYCLES;
+    const u64 end = static_cast<u64>(frames) * (GetParam().pal ? PSX_PAL_FRAME_CYCLES : PSX_NTSC_FRAME_CYCLES);
     ASSERT_GT(end % kPeriod, 1000u);
+    ASSERT_GT(kPeriod - end % kPeriod, 2000u);
     const u32 expect_timer = static_cast<u32>(end / kPeriod);
     EXPECT_EQ(h.cpu().gpr[3], frames);        // v1: VBlanks counted
     EXPECT_EQ(h.cpu().gpr[2], expect_timer);  // v0: counter-2 interrupts counted
@@ -65,9 +69,10 @@ TEST_P(TimingProgramTest, CountsExactlyTheInterruptsTheTimingGives) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, TimingProgramTest,
-                         ::testing::Values(FramesCase{1}, FramesCase{2}, FramesCase{3}),
+                         ::testing::Values(FramesCase{1, 0}, FramesCase{2, 0}, FramesCase{3, 0}, FramesCase{1, 1},
+                                           FramesCase{3, 1}),
                          [](const ::testing::TestParamInfo<FramesCase>& i) {
-                             return std::to_string(i.param.frames) + "_frames";
+                             return std::to_string(i.param.frames) + (i.param.pal ? "_pal_frames" : "_ntsc_frames");
                          });
 
 }  // namespace
