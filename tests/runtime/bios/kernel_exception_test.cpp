@@ -184,6 +184,50 @@ TEST(KernelException, EntrySavesEveryRegisterAndSkipsAnInterruptedGteCommand) {
     }
 }
 
+// The walk: priorities in order, nodes along their links, the second
+// routine only after a non-zero first result (with that result in a0).
+TEST(KernelException, WalkVisitsEveryNodeAndCallsSecondRoutinesOnNonZero) {
+    GuestHarness h;
+    boot_kernel(h);
+    struct Node {
+        u32 addr, prio, first, second, result;
+    } nodes[] = {
+        {0x80007800u, 2, 0x80008000u, 0x80008100u, 0},      // 0: second not called
+        {0x80007810u, 0, 0x80008010u, 0x80008110u, 0x55},   // 1: second called with 0x55
+        {0x80007820u, 2, 0x80008020u, 0, 7},                // 2: no second routine
+        {0x80007830u, 3, 0, 0x80008130u, 0},                // 3: no first routine
+    };
+    std::vector<u32> order;
+    for (const Node& n : nodes) {
+        const u32 result = n.result;
+        if (n.first)
+            h.stub(n.first, [&order, first = n.first, result](CPUState& cpu) {
+                order.push_back(first & 0x1FFFFFFFu);
+                cpu.gpr[2] = result;
+            });
+        if (n.second)
+            h.stub(n.second, [&order, second = n.second](CPUState& cpu) {
+                order.push_back(second & 0x1FFFFFFFu);
+                order.push_back(cpu.gpr[4]);
+            });
+        RunReport r = h.call(0x1EB8, {n.prio, n.addr & 0x1FFFFFFFu});
+        ASSERT_EQ(r.stop, Stop::Returned);
+        h.write_word(n.addr + 4, n.second & 0x1FFFFFFFu);
+        h.write_word(n.addr + 8, n.first & 0x1FFFFFFFu);
+    }
+    h.write_word(0x80004BF8u, kJumpBuffer & 0x1FFFFFFFu);
+    h.write_word(kJumpBuffer, kSentinel);
+    h.write_word(kJumpBuffer + 4, h.cpu().gpr[29]);
+    h.cpu().gpr[26] = 0x27AC;
+    h.cpu().cop0[PSX_COP0_EPC] = kProgram;
+    RunReport r = h.run(0x27AC);
+    ASSERT_EQ(r.stop, Stop::Returned) << r.fatal_reason;
+    // Priority 0: node 1; priority 2: node 2 (linked last), then node 0.
+    EXPECT_EQ(order, (std::vector<u32>{0x8010, 0x8110, 0x55, 0x8020, 0x8000}));
+    EXPECT_EQ(h.cpu().gpr[2], 1u);
+    EXPECT_EQ(h.cpu().gpr[29], h.read_word(kJumpBuffer + 4));
+}
+
 // A rewritten word in the first patch range runs as guest code; with the
 // words restored the entry is all compiled again.
 TEST(KernelException, PatchedEntryRunsTheGuestsWords) {
@@ -362,6 +406,7 @@ TEST(KernelCalls, VectorsReachTheirTableEntries) {
         {0xA0, 0x3F, 0x800002FCu, 0xA0},
         {0xB0, 0x00, 0x800049CCu, 0xB0},
         {0xC0, 0x1F, 0x800049C8u, 0xC0},
+        {0xA0, 0xC0, 0x80000500u, 0xA0},  // past the A0 table: the first kernel word
     };
     for (const Case& c : cases) {
         GuestHarness h;
