@@ -106,7 +106,9 @@ TEST(KernelHardwareEvents, DeliversPendingEnabledLinesInTheKernelsOrder) {
         EXPECT_EQ(h.cpu().gpr[29], sp) << c.name;
         EXPECT_EQ(deliveries(r), c.events) << c.name;
         EXPECT_EQ(i_stat, c.stat_after) << c.name;
-        if (c.flagged_lines.empty()) EXPECT_TRUE(mmio_at(r, 0x1F801070u, true).empty()) << c.name;
+        if (c.flagged_lines.empty()) {
+            EXPECT_TRUE(mmio_at(r, 0x1F801070u, true).empty()) << c.name;
+        }
     }
 }
 

@@ -276,8 +276,11 @@ TEST(KernelException, ReturnRestoresTheWholeContext) {
     RunReport r = h.run(0x29CC);
     ASSERT_EQ(r.stop, Stop::Returned) << r.fatal_reason;
     CPUState& cpu = h.cpu();
-    for (u32 reg = 1; reg < 32; ++reg)
-        if (reg != 26) EXPECT_EQ(cpu.gpr[reg], reg_value(reg)) << reg;
+    for (u32 reg = 1; reg < 32; ++reg) {
+        if (reg != 26) {
+            EXPECT_EQ(cpu.gpr[reg], reg_value(reg)) << reg;
+        }
+    }
     EXPECT_EQ(cpu.gpr[26], kSentinel);
     EXPECT_EQ(cpu.hi, 0xAAAA0001u);
     EXPECT_EQ(cpu.lo, 0xBBBB0002u);
