@@ -31,8 +31,9 @@ Manifest format (one per unit source):
 Output (--cpp): the sorted dispatch table `VidaVIVO_psx_dispatch_table`, the
 continuation entries (`<function>_cont_<resume pc>`), the unknown-dispatch
 entries, the kernel-body rows of every RAM-kernel key and the patch ranges.
-One header per unit declares its functions and the resume lists
-PSX_RESUME_<name>(X) used by PSX_BIOS_FN_BEGIN.
+One header per unit declares its functions, their entry keys
+PSX_ENTRY_<name> and the resume lists PSX_RESUME_<name>(X) used by
+PSX_BIOS_FN_BEGIN.
 
 Checked: names match entry keys; keys word-aligned and inside one region;
 entry and resume keys inside the function's range; no key twice; no two
@@ -197,6 +198,7 @@ def emit_header(u) -> str:
            '#include "runtime/core/cpu_state.h"', ""]
     for fn in u["functions"]:
         out.append(f"void {fn.name}(CPUState* cpu);")
+        out.append(f"constexpr u32 PSX_ENTRY_{fn.name} = {hex8(fn.entry)}u;")
         cases = " ".join(f"X({hex8(resume_pc(k))})" for k in fn.resume)
         out.append(f"#define PSX_RESUME_{fn.name}(X) {cases}".rstrip())
     out.append("")

@@ -127,6 +127,7 @@ class GenBiosDispatch(unittest.TestCase):
         self.assertIn("void VidaVIVO_func_000027AC_cont_BFC207B8(CPUState* cpu) "
                       "{ cpu->pc = 0xBFC207B8u; VidaVIVO_func_000027AC(cpu); }", src)
         self.assertIn("VidaVIVO_func_1FC06000_cont_BFC06010", src)
+        self.assertIn("constexpr u32 PSX_ENTRY_VidaVIVO_func_000027AC = 0x000027ACu;", h)
         self.assertIn("#define PSX_RESUME_VidaVIVO_func_000027AC" +
                       "(X) X(0xBFC207B8) X(0xBFC20804)", h)
         self.assertIn("psx_unknown_dispatch(cpu, 0xBFC22674u, 0x000046A0u)", src)
