@@ -40,7 +40,7 @@ bool stretch_applies() {
     return g_wide_w - 2 * g_wide_off > 0;
 }
 
-i32 stretch_x(i32 x) {
+i32 stretch_x(i64 x) {
     const i32 c_w = g_wide_w - 2 * g_wide_off;
     const float k = g_ws_bd_stretch_pct > 0 ? static_cast<float>(g_ws_bd_stretch_pct) / 100.0f
                                             : static_cast<float>(g_wide_w) / static_cast<float>(c_w);
@@ -324,7 +324,7 @@ void sw_draw_flat_rect(i32 x, i32 y, i32 w, i32 h, u16 colour) {
         if (c_w > 0 && x <= g_wide_cur_base && static_cast<i64>(x) + w - g_wide_cur_base >= c_w) {
             raster_flat_rect(&wt, 0, s * y, s * g_wide_w, s * h, colour);
         } else if (stretch_applies()) {
-            const i32 x0 = stretch_x(x), x1 = stretch_x(x + w);
+            const i32 x0 = stretch_x(x), x1 = stretch_x(static_cast<i64>(x) + w);
             raster_flat_rect(&wt, s * (o + x0), s * y, s * (static_cast<i64>(x1) - x0), s * h, colour);
         } else {
             raster_flat_rect(&wt, s * (o + x), s * y, s * w, s * h, colour);
@@ -352,7 +352,7 @@ void sw_draw_textured_rect(i32 x, i32 y, i32 w, i32 h, i32 u, i32 v, u16 clut_x,
         const SwRasterTarget wt = wide_target();
         const i64 o = wide_offset();
         if (stretch_applies()) {
-            const i32 x0 = stretch_x(x), x1 = stretch_x(x + w);
+            const i32 x0 = stretch_x(x), x1 = stretch_x(static_cast<i64>(x) + w);
             raster_textured_rect_scaled(&wt, s * (o + x0), s * y, s * (static_cast<i64>(x1) - x0), s * h, u, v,
                                         u + w, v + h, clut_x, clut_y, texpage);
         } else {
@@ -390,7 +390,7 @@ void sw_draw_textured_rect_scaled(i32 x, i32 y, i32 w, i32 h, i32 u0, i32 v0, i3
         const SwRasterTarget wt = wide_target();
         const i64 o = wide_offset();
         if (stretch_applies()) {
-            const i32 x0 = stretch_x(x), x1 = stretch_x(x + w);
+            const i32 x0 = stretch_x(x), x1 = stretch_x(static_cast<i64>(x) + w);
             raster_textured_rect_scaled(&wt, s * (o + x0), s * y, s * (static_cast<i64>(x1) - x0), s * h, u0, v0,
                                         u1, v1, clut_x, clut_y, texpage);
         } else {

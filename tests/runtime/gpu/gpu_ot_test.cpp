@@ -6,6 +6,8 @@
 #include <stb/stb_image_write.h>
 
 #include <cstring>
+#include <filesystem>
+#include <iostream>
 #include <vector>
 
 #include "runtime/core/memory.h"
@@ -168,7 +170,12 @@ TEST_F(GpuOtTest, OrderingTableDrawsTheExpectedImage) {
         rgb[3 * i + 1] = static_cast<u8>(image[i] >> 8);
         rgb[3 * i + 2] = static_cast<u8>(image[i]);
     }
-    EXPECT_NE(stbi_write_png("gpu_ot_scene.png", k_w, k_h, 3, rgb.data(), k_w * 3), 0);
+    // Beside the test program, whatever directory the test runs from.
+    std::error_code ec;
+    const std::filesystem::path png = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / "gpu_ot_scene.png";
+    ASSERT_FALSE(ec);
+    EXPECT_NE(stbi_write_png(png.c_str(), k_w, k_h, 3, rgb.data(), k_w * 3), 0);
+    std::cout << "scene read-out written to " << png << "\n";
 }
 
 }  // namespace
