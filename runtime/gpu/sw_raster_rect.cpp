@@ -415,3 +415,21 @@ void sw_draw_shaded_line(i32 x0, i32 y0, u16 c0, i32 x1, i32 y1, u16 c1) {
         return;
     walk_line<true>(x0, y0, c0, x1, y1, c1);
 }
+
+void sw_wide_emit_tile(i32 top, i32 x, i32 y, i32 u, i32 v, u16 clut_x, u16 clut_y, u16 texpage, u32 colour,
+                       i32 semi, i32 mode, i32 raw) {
+    if (!g_wide_cur || !g_vram) return;
+    g_mod_r = static_cast<u8>((colour >> 3) & 31u);
+    g_mod_g = static_cast<u8>((colour >> 11) & 31u);
+    g_mod_b = static_cast<u8>((colour >> 19) & 31u);
+    g_raw_texture = raw != 0;
+    g_semi_trans_enabled = semi != 0;
+    g_semi_trans_mode = mode & 3;
+    const i64 s = g_scale;
+    const i64 r0 = s * top, r1 = s * (static_cast<i64>(top) + 240) - 1;
+    if (r0 < -k_rect_limit || r1 > k_rect_limit) return;
+    const SwRasterTarget wt = {g_wide_cur, static_cast<u32>(s * g_wide_w), static_cast<u32>(512 * s), static_cast<i32>(s),
+                               0, static_cast<i32>(r0), static_cast<i32>(s * g_wide_w - 1), static_cast<i32>(r1)};
+    raster_textured_rect(&wt, s * (static_cast<i64>(x) + wide_offset()), s * y, 16 * s, 16 * s, u, v, clut_x, clut_y,
+                         texpage);
+}

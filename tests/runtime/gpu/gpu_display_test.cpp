@@ -137,6 +137,10 @@ TEST_F(GpuDisplayTest, WideSurfacesMapClearAndReadOut) {
     EXPECT_EQ(sw_wide_dump_full(full.data(), 368 * 512, &w, &h, 0), 368 * 512);
     EXPECT_EQ(w, 368u);
     EXPECT_EQ(h, 512u);
+    // The wide tile lands at its mapped column, clipped only to its rows.
+    set_px(512 + 1, 0, 0x0123);
+    sw_wide_emit_tile(0, 0, 20, 0, 0, 0, 0, 8 | 2 << 7, 0x808080u, 0, 0, 1);
+    EXPECT_EQ(surf[20 * 368 + 30 + 1], 0x0123);  // margin 30 now
     sw_wide_set_view(0, 5, 6, 7);
     EXPECT_EQ(view_shift + view_pad_left + view_pad_right, 0);
     sw_renderer_set_scale(2);  // a scale change drops every surface
