@@ -1,5 +1,6 @@
 // GPU registers: GPUSTAT, GPUREAD, the GP0 command stream and transfers,
 // GP1 control, the display description, the VBlank tick and the snapshot.
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -292,6 +293,29 @@ TEST_F(GpuRegsTest, VblankTickAndSplitTrace) {
     EXPECT_EQ(split_recent_right_age, 1);
     for (int i = 0; i < 300; ++i) gpu_vblank_tick();
     EXPECT_EQ(split_recent_left_age, 255);
+}
+
+TEST_F(GpuRegsTest, DitherBitIsShownButTheSoftwareRendererDoesNotDither) {
+    open_area();
+    const std::initializer_list<u32> tri = {0x300000F8u, 0, 0x0000F800u, 0x00000040u, 0x00F80000u, 0x00400000u};
+    gp0(tri);
+    std::vector<u16> plain(gpu_get_vram(), gpu_get_vram() + 1024 * 70);
+    sw_fill_rect(0, 0, 1024, 70, 0);
+    gp0({0xE1000200u});
+    EXPECT_NE(gpu_read_gpustat() & (1u << 9), 0u);
+    gp0(tri);
+    EXPECT_TRUE(std::equal(plain.begin(), plain.end(), gpu_get_vram()));
+}
+
+TEST_F(GpuRegsTest, InterlaceFieldFollowsTheLineBit) {
+    gpu_write_gp1(0x08000024u);  // 480 lines, interlaced
+    for (int i = 0; i < 3; ++i) {
+        gpu_vblank_tick();
+        const u32 st = gpu_read_gpustat();
+        EXPECT_EQ((st >> 13) & 1u, 1u - (st >> 31)) << i;
+    }
+    gpu_write_gp1(0x08000004u);  // interlace off clears the field bit
+    EXPECT_EQ(gpu_read_gpustat() & (1u << 13), 0u);
 }
 
 TEST_F(GpuRegsTest, PollHackOnlyWithItsSwitch) {
