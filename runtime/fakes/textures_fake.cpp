@@ -33,3 +33,6 @@ void gpu_hd_textures_set_vram(u16*) {}
 void gpu_hd_textures_track_upload(i32 x, i32 y, i32, i32) {
     fake_log_note("gpu_hd_textures_track_upload", static_cast<u32>(x), static_cast<u32>(y));
 }
+void text_xlate_vram_upload(int x, int y, int, int) {
+    fake_log_note("text_xlate_vram_upload", static_cast<u32>(x), static_cast<u32>(y));
+}

@@ -149,3 +149,5 @@ void gpu_hd_textures_observe_draw(i32 texpage, i32 clut_x, i32 clut_y, const i32
                                   i32 semi);
 void gpu_hd_textures_set_vram(u16* vram);
 void gpu_hd_textures_track_upload(i32 x, i32 y, i32 w, i32 h);
+// Text translation re-applies its VRAM patches inside a finished upload.
+void text_xlate_vram_upload(int x, int y, int w, int h);

@@ -54,6 +54,7 @@ void gp0_commit_cpu_to_vram() {
     }
     gp0_state = 0;
     vram_write_remaining = 0;
+    text_xlate_vram_upload(vram_write_x, vram_write_y, static_cast<int>(cw), static_cast<int>(ch));
 }
 
 // One CPU-to-VRAM pixel; returns true when the rectangle is complete.
