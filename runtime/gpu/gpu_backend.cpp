@@ -344,6 +344,16 @@ static void hd_track_upload(int x, int y, int w, int h) {
     else gpu_hd_textures_track_upload(x, y, w, h);
 }
 
+i32 gr_render_display_hires_into(u32* out, size_t capacity_bytes, i32 stride_bytes, i32 x, i32 y, i32 w, i32 h) {
+    if (!out || w <= 0 || h <= 0 || stride_bytes <= 0) return 0;
+    const u64 s = static_cast<u64>(std::max(g_b->scale(), 1));
+    const u64 row_bytes = std::min<u64>(static_cast<u64>(w), 1024) * s * 4u;
+    const u64 rows = std::min<u64>(static_cast<u64>(h), 512) * s;
+    if (static_cast<u64>(stride_bytes) < row_bytes) return 0;
+    if ((rows - 1) * static_cast<u64>(stride_bytes) + row_bytes > capacity_bytes) return 0;
+    return g_b->render_display_hires(out, stride_bytes, x, y, w, h);
+}
+
 void gr_vram_write(int x, int y, u16 value) {
     g_b->vram_write(x, y, value);
     hd_invalidate(x, y, 1, 1);

@@ -100,6 +100,10 @@ void gr_draw_line(int x0, int y0, int x1, int y1, u16 colour);
 void gr_draw_shaded_line(int x0, int y0, u16 c0, int x1, int y1, u16 c1);
 i32 gr_render_display(u32* out, i32 stride_bytes, i32 x, i32 y, i32 w, i32 h);
 i32 gr_render_display_hires(u32* out, i32 stride_bytes, i32 x, i32 y, i32 w, i32 h);
+// The same read-out into a buffer of capacity_bytes: writes nothing and
+// returns 0 when the area at the current scale would not fit (a buffer sized
+// before a scale change, a stride shorter than a row).
+i32 gr_render_display_hires_into(u32* out, size_t capacity_bytes, i32 stride_bytes, i32 x, i32 y, i32 w, i32 h);
 void gr_vram_write(int x, int y, u16 value);
 u16 gr_vram_read(int x, int y);
 void gr_vram_transfer_in(int x, int y, int w, int h, const u16* data);

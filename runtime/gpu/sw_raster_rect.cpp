@@ -96,8 +96,8 @@ void raster_textured_rect(const SwRasterTarget* t, i64 x, i64 y, i64 w, i64 h, i
             const i64 j = c - x;
             u16 tex;
             if (g_texture_filter)
-                tex = sw_fetch_bilinear(tp, static_cast<float>(j / s) + static_cast<float>(u) + bias,
-                                        static_cast<float>(i / s) + static_cast<float>(v) + bias);
+                tex = sw_fetch_bilinear(tp, static_cast<float>(j) / static_cast<float>(s) + static_cast<float>(u) + bias,
+                                        static_cast<float>(i) / static_cast<float>(s) + static_cast<float>(v) + bias);
             else
                 tex = sw_fetch(tp, static_cast<u32>(u + j / s) & 0xFFu, tv);
             sw_write_textured(row + c, tex, fr, fg, fb, raw);

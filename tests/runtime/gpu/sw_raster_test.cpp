@@ -249,6 +249,11 @@ TEST_F(SwRasterTest, HighResolutionTargetFollowsTheScale) {
     EXPECT_EQ(px(10, 0), 0x3E0);
     EXPECT_EQ(g_hr[0 * g_hr_w + 20], 0);      // 10.25 x 2 = 20.5 rounds to 21
     EXPECT_EQ(g_hr[0 * g_hr_w + 21], 0x3E0);
+    // A buffer sized for scale 1 is refused once the scale is 2.
+    std::vector<u32> small(4 * 4);
+    EXPECT_EQ(gr_render_display_hires_into(small.data(), small.size() * 4, 16, 0, 0, 4, 4), 0);
+    EXPECT_EQ(gr_render_display_hires_into(out.data(), out.size() * 4, 32, 0, 0, 4, 4), 64);
+    EXPECT_EQ(gr_render_display_hires_into(out.data(), out.size() * 4, 16, 0, 0, 4, 4), 0);  // stride too short
     // Scale requests are clamped; 0 drops the buffer.
     sw_renderer_set_scale(9);
     EXPECT_EQ(sw_renderer_scale(), 4);
