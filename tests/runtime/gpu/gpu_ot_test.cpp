@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "runtime/core/memory.h"
+#include "tests/harness/guest_harness.h"
+#include "tests/harness/mips_asm.h"
 #include "tests/runtime/gpu/gpu_test_util.h"
 
 namespace {
@@ -73,14 +75,18 @@ protected:
     std::vector<u8> rom_;
 };
 
-TEST_F(GpuOtTest, OrderingTableDrawsTheExpectedImage) {
+// The scene: display set-up through GP1, then an ordering table of fills,
+// an upload of a 4-bit texture and its CLUT, rectangles, a triangle,
+// sprites, a line and a polyline. Returns the CLUT for the expectation.
+void build_scene(u16 clut[4]) {
     // Display: 320 x 240 NTSC at VRAM (0, 0), enabled.
     for (u32 w : {0x00000000u, 0x08000001u, 0x06C60260u, 0x07040010u, 0x05000000u, 0x03000000u})
         psx_write_word(k_gp1, w);
 
     // 4-bit texture at page 5 (x 320), 8 x 8 texels of index (u + v) & 3,
     // CLUT at (0, 480): 0 transparent, then red, green, blue with bit 15.
-    const u16 clut[4] = {0, rgb15(31, 0, 0), rgb15(0, 31, 0), static_cast<u16>(0x8000 | rgb15(0, 0, 31))};
+    const u16 k_clut[4] = {0, rgb15(31, 0, 0), rgb15(0, 31, 0), static_cast<u16>(0x8000 | rgb15(0, 0, 31))};
+    std::memcpy(clut, k_clut, sizeof k_clut);
     OtBuilder ot;
     ot.add(0, {0xE1000005u, 0xE3000000u, 0xE4000000u | 239u << 10 | 319u, 0xE5000000u, 0xE6000000u});
     ot.add(0, {0x02000000u | cmd_colour(2, 4, 8), 0, static_cast<u32>(k_h) << 16 | k_w});  // background
@@ -109,9 +115,10 @@ TEST_F(GpuOtTest, OrderingTableDrawsTheExpectedImage) {
     ot.add(6, {0x48000000u | cmd_colour(31, 0, 31), 210u << 16 | 20u, 230u << 16 | 20u, 230u << 16 | 40u, 0x55555555u});
     ot.add(7, {0x62000000u | cmd_colour(8, 8, 8), 150u << 16 | 250u, 20u << 16 | 20u});  // semi rect, mode 0
 
-    walk_ot_through_gp0(k_ot);
-    EXPECT_EQ(psx_read_word(k_gp1) & 0x14000000u, 0x14000000u);  // ready, idle
+}
 
+// The expected 320 x 240 display area, built independently from the packets.
+std::vector<u16> expected_scene(const u16 clut[4]) {
     // Expected image, built independently from the packet list.
     std::vector<u16> expect(static_cast<size_t>(k_w) * k_h, rgb15(2, 4, 8));
     auto at = [&](int x, int y) -> u16& { return expect[static_cast<size_t>(y) * k_w + x]; };
@@ -134,11 +141,18 @@ TEST_F(GpuOtTest, OrderingTableDrawsTheExpectedImage) {
     for (int y = 150; y < 170; ++y)
         for (int x = 250; x < 270; ++x) at(x, y) = blend_pixels(at(x, y), rgb15(8, 8, 8), 0);
 
+    return expect;
+}
+
+// VRAM, a VRAM-to-CPU download through the ports and the displayed-area
+// read-out all match; the read-out is left in *rgb as RGB bytes.
+void check_scene(const std::vector<u16>& expect, std::vector<u8>* rgb_out) {
+    auto at = [&](int x, int y) { return expect[static_cast<size_t>(y) * k_w + x]; };
     int mismatches = 0;
     for (int y = 0; y < k_h; ++y)
         for (int x = 0; x < k_w; ++x)
-            if (px(x, y) != at(x, y) && ++mismatches < 10)
-                ADD_FAILURE() << "VRAM (" << x << ", " << y << ") = " << std::hex << px(x, y) << ", expected " << at(x, y);
+            if (GpuTest::px(x, y) != at(x, y) && ++mismatches < 10)
+                ADD_FAILURE() << "VRAM (" << x << ", " << y << ") = " << std::hex << GpuTest::px(x, y) << ", expected " << at(x, y);
     EXPECT_EQ(mismatches, 0);
 
     // VRAM-to-CPU through the memory map reads back exactly what was drawn.
@@ -164,18 +178,61 @@ TEST_F(GpuOtTest, OrderingTableDrawsTheExpectedImage) {
     for (int y = 0; y < k_h; ++y)
         for (int x = 0; x < k_w; ++x) ASSERT_EQ(image[static_cast<size_t>(y) * k_w + x], sw_pixel_to_host(at(x, y)));
 
-    std::vector<u8> rgb(static_cast<size_t>(k_w) * k_h * 3);
+    std::vector<u8>& rgb = *rgb_out;
+    rgb.resize(static_cast<size_t>(k_w) * k_h * 3);
     for (size_t i = 0; i < image.size(); ++i) {
         rgb[3 * i] = static_cast<u8>(image[i] >> 16);
         rgb[3 * i + 1] = static_cast<u8>(image[i] >> 8);
         rgb[3 * i + 2] = static_cast<u8>(image[i]);
     }
+}
+
+// A guest routine that walks an ordering table (a0 = its first entry) and
+// stores every packet word to GP0, as a program without DMA would.
+std::vector<u8> ot_walker_code() {
+    using namespace mips_asm;
+    const u32 code[] = {
+        lui(T0, 0x1F80), ori(T0, T0, 0x1810), lui(T3, 0x00FF), ori(T3, T3, 0xFFFF), lui(T4, 0x8000),
+        /* 5 loop:  */ lw(T1, 0, A0), nop, srl(T2, T1, 24), addiu(T5, A0, 4),
+        /* 9 words: */ beq(T2, ZERO, 6), nop, lw(T6, 0, T5), addiu(T5, T5, 4), sw(T6, 0, T0),
+        beq(ZERO, ZERO, -6), addiu(T2, T2, 0xFFFF),
+        /* 16 next: */ and_(T7, T1, T3), beq(T7, T3, 3), nop, beq(ZERO, ZERO, -15), or_(A0, T7, T4),
+        /* 21 done: */ jr(RA), nop,
+    };
+    std::vector<u8> bytes(sizeof code);
+    std::memcpy(bytes.data(), code, sizeof code);
+    return bytes;
+}
+
+TEST_F(GpuOtTest, OrderingTableDrawsTheExpectedImage) {
+    u16 clut[4];
+    build_scene(clut);
+    walk_ot_through_gp0(k_ot);
+    EXPECT_EQ(psx_read_word(k_gp1) & 0x14000000u, 0x14000000u);  // ready, idle
+    std::vector<u8> rgb;
+    check_scene(expected_scene(clut), &rgb);
+    ASSERT_FALSE(HasFatalFailure());
     // Beside the test program, whatever directory the test runs from.
     std::error_code ec;
     const std::filesystem::path png = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / "gpu_ot_scene.png";
     ASSERT_FALSE(ec);
     EXPECT_NE(stbi_write_png(png.c_str(), k_w, k_h, 3, rgb.data(), k_w * 3), 0);
     std::cout << "scene read-out written to " << png << "\n";
+}
+
+TEST_F(GpuOtTest, GuestProgramWalksTheTableThroughTheMemoryMap) {
+    harness::GuestHarness h;
+    gpu_init();
+    h.use_tables(&harness::k_no_compiled_code);
+    constexpr u32 k_code = 0x80030000u;
+    h.load_text(k_code, ot_walker_code());
+    u16 clut[4];
+    build_scene(clut);
+    const harness::RunReport r = h.call(k_code, {k_ot});
+    ASSERT_EQ(r.stop, harness::Stop::Returned) << r.fatal_reason;
+    EXPECT_GT(r.interpreted, 0u);
+    std::vector<u8> rgb;
+    check_scene(expected_scene(clut), &rgb);
 }
 
 }  // namespace
