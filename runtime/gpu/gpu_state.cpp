@@ -99,6 +99,8 @@ void gpu_set_power_on_video_mode(int pal) {
 
 u16* gpu_get_vram() { return vram; }
 
+u16 gpu_vram_peek(u32 x, u32 y) { return x <= 1023u && y <= 511u ? gr_vram_read(static_cast<int>(x), static_cast<int>(y)) : 0; }
+
 u32 gpu_read_gpustat() {
     if (++gpustat_poll_count > 999u) {
         gpustat_poll_count = 0;

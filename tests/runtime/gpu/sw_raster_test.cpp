@@ -285,6 +285,8 @@ TEST_F(SwRasterTest, DisplayReadOutAndTransfersWrap) {
     for (int i = 0; i < 8; ++i) EXPECT_EQ(back[i], data[i]);
     sw_vram_write(1030, 515, 0x1234);
     EXPECT_EQ(px(6, 3), 0x1234);
+    EXPECT_EQ(gpu_vram_peek(6, 3), 0x1234);
+    EXPECT_EQ(gpu_vram_peek(1030, 3), 0);
 }
 
 TEST_F(SwRasterTest, DirtyRowsMarkOnlyWhileTracking) {
