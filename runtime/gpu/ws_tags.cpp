@@ -407,3 +407,49 @@ void ws_tags_reset() {
     }
     ws_background_tags_used = 0;
 }
+
+namespace {
+struct WsTagsCheckpoint {
+    WsScreenTag tags[WS_TAG_SLOTS];
+    WsRoleEntry roles[WS_TAG_SLOTS];
+    WsAnchorTag hud[WS_TAG_SLOTS], background[WS_TAG_SLOTS], reveal[WS_TAG_SLOTS], mask[WS_TAG_SLOTS];
+    WsRepeatTag repeat[WS_SMALL_TAG_SLOTS];
+    WsRadialTag radial[WS_SMALL_TAG_SLOTS];
+    int background_used;
+    u32 background_frame, phase_frame;
+    int phase_over;
+};
+WsTagsCheckpoint s_tags_checkpoint;
+}  // namespace
+
+void ws_tags_checkpoint_save() {
+    WsTagsCheckpoint& c = s_tags_checkpoint;
+    std::memcpy(c.tags, ws_tags, sizeof ws_tags);
+    std::memcpy(c.roles, ws_primitive_roles, sizeof ws_primitive_roles);
+    std::memcpy(c.hud, ws_hud_anchor_tags, sizeof ws_hud_anchor_tags);
+    std::memcpy(c.background, ws_background_tags, sizeof ws_background_tags);
+    std::memcpy(c.reveal, ws_reveal_clear_tags, sizeof ws_reveal_clear_tags);
+    std::memcpy(c.mask, ws_screen_mask_tags, sizeof ws_screen_mask_tags);
+    std::memcpy(c.repeat, ws_repeat_rect_tags, sizeof ws_repeat_rect_tags);
+    std::memcpy(c.radial, ws_radial_screen_mask_tags, sizeof ws_radial_screen_mask_tags);
+    c.background_used = ws_background_tags_used;
+    c.background_frame = ws_background_tag_frame;
+    c.phase_frame = s_bg_phase_frame;
+    c.phase_over = s_bg_phase_over;
+}
+
+void ws_tags_checkpoint_restore() {
+    const WsTagsCheckpoint& c = s_tags_checkpoint;
+    std::memcpy(ws_tags, c.tags, sizeof ws_tags);
+    std::memcpy(ws_primitive_roles, c.roles, sizeof ws_primitive_roles);
+    std::memcpy(ws_hud_anchor_tags, c.hud, sizeof ws_hud_anchor_tags);
+    std::memcpy(ws_background_tags, c.background, sizeof ws_background_tags);
+    std::memcpy(ws_reveal_clear_tags, c.reveal, sizeof ws_reveal_clear_tags);
+    std::memcpy(ws_screen_mask_tags, c.mask, sizeof ws_screen_mask_tags);
+    std::memcpy(ws_repeat_rect_tags, c.repeat, sizeof ws_repeat_rect_tags);
+    std::memcpy(ws_radial_screen_mask_tags, c.radial, sizeof ws_radial_screen_mask_tags);
+    ws_background_tags_used = c.background_used;
+    ws_background_tag_frame = c.background_frame;
+    s_bg_phase_frame = c.phase_frame;
+    s_bg_phase_over = c.phase_over;
+}

@@ -102,6 +102,11 @@ int gpu_ws_background_stretch_active();
 int gpu_ws_background_requires_full_composite();
 void ws_bg_phase_note(i32 cmd);
 
+// Render-pass checkpoints carry every tag table and the backdrop phase:
+// save copies them, restore puts the copy back.
+void ws_tags_checkpoint_save();
+void ws_tags_checkpoint_restore();
+
 // GPU reset: anchor, background, reveal-clear, screen-mask, repeat and
 // radial tables emptied, background use cleared.
 void ws_tags_reset();

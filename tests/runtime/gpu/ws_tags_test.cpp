@@ -95,6 +95,18 @@ TEST_F(WsTagsTest, RolesCoexistAndTheInsertionRuleFallsBackToHome) {
     EXPECT_EQ(ws_primitive_roles[(home + 1) & (WS_TAG_SLOTS - 1u)].key, psx_gpu_packet_key(base + stride));
 }
 
+TEST_F(WsTagsTest, CheckpointsCarryTheTags) {
+    const u32 a = 0x80070000u;
+    gpu_ws_tag_world_primitive(a, 1);
+    ASSERT_EQ(gpu_pass_checkpoint_save(), 1);
+    gpu_ws_tag_world_primitive(a, 0);
+    run_from(a + 4, {0x20000000u, 0, 0, 0});
+    EXPECT_EQ(ws_tagged_world_primitive(), 0);
+    gpu_pass_checkpoint_restore();
+    run_from(a + 4, {0x20000000u, 0, 0, 0});
+    EXPECT_EQ(ws_tagged_world_primitive(), 1);
+}
+
 TEST_F(WsTagsTest, WritersThatNeedWidescreenRefuseAt43) {
     const u32 a = 0x80050000u;
     put_packet(a, {0x28000000u, 0, 0, 0, 0});
