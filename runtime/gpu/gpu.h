@@ -18,6 +18,8 @@ void gpu_reset_state(int clear_vram);
 void gpu_set_power_on_video_mode(int pal);
 // The 1024 x 512 16-bit VRAM image (row stride 1024 pixels).
 u16* gpu_get_vram();
+// One pixel as the current backend holds it; 0 outside 1024 x 512.
+u16 gpu_vram_peek(u32 x, u32 y);
 
 // GP0 command lengths in words (-1 polyline, 0 unknown opcode).
 int gp0_command_word_count(u8 opcode);

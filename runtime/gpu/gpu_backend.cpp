@@ -1,6 +1,7 @@
 // Renderer backend table, its selection and the gr_ call layer.
 #include "runtime/gpu/gpu_backend.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "runtime/gpu/sw_renderer.h"
@@ -62,8 +63,95 @@ i32 g_hd_perspective = 0;
 // The Vulkan renderer never yields a table in this system.
 static const GpuBackend* vk_backend_get() { return nullptr; }
 
-// Texture replacement is not part of this build: it is never active, so the
-// call layer's invalidation and observation steps have nothing to do.
+// ---- texture-replacement bookkeeping ----
+
+static bool hd_active() { return gpu_hd_textures_active() != 0; }
+
+static void hd_invalidate(int x, int y, int w, int h) {
+    if (!hd_active()) return;
+    if (g_b->hd_texture_note) g_b->hd_texture_note(0, x, y, w, h, 0, 0);
+    else gpu_hd_textures_invalidate(x, y, w, h);
+}
+
+// Invalidates the bounding box of a draw, limited to the drawing area.
+static void hd_invalidate_bbox(int x_min, int y_min, int x_max, int y_max) {
+    if (!hd_active()) return;
+    i32 l, t, r, b;
+    g_b->get_draw_area(&l, &t, &r, &b);
+    x_min = std::max(x_min, l);
+    x_max = std::min(x_max, r);
+    y_min = std::max(y_min, t);
+    y_max = std::min(y_max, b);
+    if (x_max < x_min || y_max < y_min) return;
+    hd_invalidate(x_min, y_min, x_max - x_min + 1, y_max - y_min + 1);
+}
+
+static void hd_invalidate_tri(const int* xs, const int* ys) {
+    hd_invalidate_bbox(std::min({xs[0], xs[1], xs[2]}), std::min({ys[0], ys[1], ys[2]}),
+                       std::max({xs[0], xs[1], xs[2]}), std::max({ys[0], ys[1], ys[2]}));
+}
+
+// The 256-block rule shared by both texel rectangles.
+static void texel_block(i32* lo, i32* hi) {
+    if (static_cast<u32>(*lo ^ *hi) > 255u) {
+        *lo = 0;
+        *hi = 255;
+    } else {
+        *lo &= 0xFF;
+        *hi &= 0xFF;
+    }
+}
+
+void gr_texel_rect_of_rect(i32 u0, i32 v0, i32 u1, i32 v1, i32 out[4]) {
+    const i32 a[2] = {u0, v0}, e[2] = {u1, v1};
+    for (int ax = 0; ax < 2; ++ax) {
+        i32 lo, hi;
+        if (e[ax] > a[ax]) {
+            lo = a[ax];
+            hi = e[ax] - 1;
+        } else if (e[ax] < a[ax]) {
+            lo = e[ax] + 1;
+            hi = a[ax];
+        } else {
+            lo = hi = a[ax];
+        }
+        texel_block(&lo, &hi);
+        out[ax] = lo;
+        out[ax + 2] = hi;
+    }
+}
+
+void gr_texel_rect_of_triangle(const i32* xs, const i32* ys, const i32* us, const i32* vs, i32 out[4]) {
+    auto w = [](i32 v) { return static_cast<u32>(v); };
+    const i32 area = static_cast<i32>((w(xs[1]) - w(xs[0])) * (w(ys[2]) - w(ys[0])) -
+                                      (w(xs[2]) - w(xs[0])) * (w(ys[1]) - w(ys[0])));
+    const i32* ts[2] = {us, vs};
+    for (int ax = 0; ax < 2; ++ax) {
+        const i32* t = ts[ax];
+        i32 lo = std::min({t[0], t[1], t[2]}), hi = std::max({t[0], t[1], t[2]});
+        if (g_hd_perspective != 1) {
+            const i32 gx = static_cast<i32>(w(t[0]) * (w(ys[1]) - w(ys[2])) + w(t[1]) * (w(ys[2]) - w(ys[0])) +
+                                            w(t[2]) * (w(ys[0]) - w(ys[1])));
+            const i32 gy = static_cast<i32>(w(t[0]) * (w(xs[2]) - w(xs[1])) + w(t[1]) * (w(xs[0]) - w(xs[2])) +
+                                            w(t[2]) * (w(xs[1]) - w(xs[0])));
+            i64 d = 0;
+            if (area != 0 && (gx == 0 || gy == 0)) d = static_cast<i64>(gx) + gy;
+            if (area < 0) d = -d;
+            if (d > 0 && hi > lo) --hi;
+            if (d < 0 && hi > lo) ++lo;
+        }
+        texel_block(&lo, &hi);
+        out[ax] = lo;
+        out[ax + 2] = hi;
+    }
+}
+
+// Shows a textured draw to texture dumping before the backend draws it.
+static void hd_observe(u16 texpage, u16 clut_x, u16 clut_y, const i32 rect[4]) {
+    if (g_effective == 1 || !gpu_hd_textures_dump_enabled()) return;
+    if (g_effective == 2) g_b->vram_read(0, 0);
+    gpu_hd_textures_observe_draw(texpage, clut_x, clut_y, rect, g_hd_texture_window, g_hd_semi);
+}
 
 void gr_set_backend(i32 id) {
     const GpuBackend* table = nullptr;
@@ -96,6 +184,7 @@ void gr_refresh_backend() {
 }
 
 void gr_init(u16* vram) {
+    gpu_hd_textures_set_vram(vram);
     g_b->init(vram);
     g_hd_texture_window = 0;
     g_hd_perspective = 0;
@@ -138,49 +227,107 @@ void gr_set_dither(int on) {
     if (g_b->set_dither) g_b->set_dither(on);
 }
 
-void gr_fill_rect(int x, int y, int w, int h, u16 colour) { g_b->fill_rect(x, y, w, h, colour); }
+void gr_fill_rect(int x, int y, int w, int h, u16 colour) {
+    g_b->fill_rect(x, y, w, h, colour);
+    hd_invalidate(x, y, w, h);
+}
 
-void gr_copy_rect(int sx, int sy, int dx, int dy, int w, int h) { g_b->copy_rect(sx, sy, dx, dy, w, h); }
+void gr_copy_rect(int sx, int sy, int dx, int dy, int w, int h) {
+    if (!hd_active()) {
+        g_b->copy_rect(sx, sy, dx, dy, w, h);
+    } else if (g_b->hd_texture_note) {
+        g_b->hd_texture_note(3, dx, dy, w, h, sx, sy);
+        g_b->copy_rect(sx, sy, dx, dy, w, h);
+        g_b->hd_texture_note(4, 0, 0, 0, 0, 0, 0);
+    } else {
+        if (g_effective == 2) g_b->vram_read(0, 0);
+        gpu_hd_textures_begin_copy(sx, sy, dx, dy, w, h);
+        g_b->copy_rect(sx, sy, dx, dy, w, h);
+        if (g_effective == 2) g_b->vram_read(0, 0);
+        gpu_hd_textures_end_copy();
+    }
+}
 
 void gr_draw_flat_triangle(int x0, int y0, int x1, int y1, int x2, int y2, u16 colour) {
     g_b->draw_flat_triangle(x0, y0, x1, y1, x2, y2, colour);
+    const int xs[3] = {x0, x1, x2}, ys[3] = {y0, y1, y2};
+    hd_invalidate_tri(xs, ys);
     g_hd_perspective = 0;
 }
 
 void gr_draw_gouraud_triangle(int x0, int y0, u16 c0, int x1, int y1, u16 c1, int x2, int y2, u16 c2) {
     g_b->draw_gouraud_triangle(x0, y0, c0, x1, y1, c1, x2, y2, c2);
+    const int xs[3] = {x0, x1, x2}, ys[3] = {y0, y1, y2};
+    hd_invalidate_tri(xs, ys);
     g_hd_perspective = 0;
 }
 
 void gr_draw_textured_triangle(int x0, int y0, int u0, int v0, int x1, int y1, int u1, int v1, int x2, int y2,
                                int u2, int v2, u16 clut_x, u16 clut_y, u16 texpage) {
+    const int xs[3] = {x0, x1, x2}, ys[3] = {y0, y1, y2}, us[3] = {u0, u1, u2}, vs[3] = {v0, v1, v2};
+    if (g_effective != 1 && gpu_hd_textures_dump_enabled()) {
+        i32 rect[4];
+        gr_texel_rect_of_triangle(xs, ys, us, vs, rect);
+        hd_observe(texpage, clut_x, clut_y, rect);
+    }
     g_b->draw_textured_triangle(x0, y0, u0, v0, x1, y1, u1, v1, x2, y2, u2, v2, clut_x, clut_y, texpage);
+    hd_invalidate_tri(xs, ys);
     g_hd_perspective = 0;
 }
 
 void gr_draw_shaded_textured_triangle(int x0, int y0, int u0, int v0, u32 c0, int x1, int y1, int u1, int v1,
                                       u32 c1, int x2, int y2, int u2, int v2, u32 c2, u16 clut_x, u16 clut_y,
                                       u16 texpage, int raw) {
+    const int xs[3] = {x0, x1, x2}, ys[3] = {y0, y1, y2}, us[3] = {u0, u1, u2}, vs[3] = {v0, v1, v2};
+    if (g_effective != 1 && gpu_hd_textures_dump_enabled()) {
+        i32 rect[4];
+        gr_texel_rect_of_triangle(xs, ys, us, vs, rect);
+        hd_observe(texpage, clut_x, clut_y, rect);
+    }
     g_b->draw_shaded_textured_triangle(x0, y0, u0, v0, c0, x1, y1, u1, v1, c1, x2, y2, u2, v2, c2, clut_x, clut_y,
                                        texpage, raw);
+    hd_invalidate_tri(xs, ys);
     g_hd_perspective = 0;
 }
 
-void gr_draw_flat_rect(int x, int y, int w, int h, u16 colour) { g_b->draw_flat_rect(x, y, w, h, colour); }
+static void hd_invalidate_rect_draw(int x, int y, int w, int h) {
+    if (w > 0 && h > 0) hd_invalidate_bbox(x, y, x + w - 1, y + h - 1);
+}
+
+void gr_draw_flat_rect(int x, int y, int w, int h, u16 colour) {
+    g_b->draw_flat_rect(x, y, w, h, colour);
+    hd_invalidate_rect_draw(x, y, w, h);
+}
 
 void gr_draw_textured_rect(int x, int y, int w, int h, int u, int v, u16 clut_x, u16 clut_y, u16 texpage) {
+    if (g_effective != 1 && gpu_hd_textures_dump_enabled()) {
+        i32 rect[4];
+        gr_texel_rect_of_rect(u, v, u + w, v + h, rect);
+        hd_observe(texpage, clut_x, clut_y, rect);
+    }
     g_b->draw_textured_rect(x, y, w, h, u, v, clut_x, clut_y, texpage);
+    hd_invalidate_rect_draw(x, y, w, h);
 }
 
 void gr_draw_textured_rect_scaled(int x, int y, int w, int h, int u0, int v0, int u1, int v1, u16 clut_x,
                                   u16 clut_y, u16 texpage) {
+    if (g_effective != 1 && gpu_hd_textures_dump_enabled()) {
+        i32 rect[4];
+        gr_texel_rect_of_rect(u0, v0, u1, v1, rect);
+        hd_observe(texpage, clut_x, clut_y, rect);
+    }
     g_b->draw_textured_rect_scaled(x, y, w, h, u0, v0, u1, v1, clut_x, clut_y, texpage);
+    hd_invalidate_rect_draw(x, y, w, h);
 }
 
-void gr_draw_line(int x0, int y0, int x1, int y1, u16 colour) { g_b->draw_line(x0, y0, x1, y1, colour); }
+void gr_draw_line(int x0, int y0, int x1, int y1, u16 colour) {
+    g_b->draw_line(x0, y0, x1, y1, colour);
+    hd_invalidate_bbox(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1));
+}
 
 void gr_draw_shaded_line(int x0, int y0, u16 c0, int x1, int y1, u16 c1) {
     g_b->draw_shaded_line(x0, y0, c0, x1, y1, c1);
+    hd_invalidate_bbox(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1));
 }
 
 i32 gr_render_display(u32* out, i32 stride_bytes, i32 x, i32 y, i32 w, i32 h) {
@@ -191,17 +338,43 @@ i32 gr_render_display_hires(u32* out, i32 stride_bytes, i32 x, i32 y, i32 w, i32
     return g_b->render_display_hires(out, stride_bytes, x, y, w, h);
 }
 
-void gr_vram_write(int x, int y, u16 value) { g_b->vram_write(x, y, value); }
+static void hd_track_upload(int x, int y, int w, int h) {
+    if (!hd_active()) return;
+    if (g_b->hd_texture_note) g_b->hd_texture_note(1, x, y, w, h, 0, 0);
+    else gpu_hd_textures_track_upload(x, y, w, h);
+}
+
+i32 gr_render_display_hires_into(u32* out, size_t capacity_bytes, i32 stride_bytes, i32 x, i32 y, i32 w, i32 h) {
+    if (!out || w <= 0 || h <= 0 || stride_bytes <= 0) return 0;
+    const u64 s = static_cast<u64>(std::max(g_b->scale(), 1));
+    const u64 row_bytes = std::min<u64>(static_cast<u64>(w), 1024) * s * 4u;
+    const u64 rows = std::min<u64>(static_cast<u64>(h), 512) * s;
+    if (static_cast<u64>(stride_bytes) < row_bytes) return 0;
+    if ((rows - 1) * static_cast<u64>(stride_bytes) + row_bytes > capacity_bytes) return 0;
+    return g_b->render_display_hires(out, stride_bytes, x, y, w, h);
+}
+
+void gr_vram_write(int x, int y, u16 value) {
+    g_b->vram_write(x, y, value);
+    hd_invalidate(x, y, 1, 1);
+}
 u16 gr_vram_read(int x, int y) { return g_b->vram_read(x, y); }
-void gr_vram_transfer_in(int x, int y, int w, int h, const u16* data) { g_b->vram_transfer_in(x, y, w, h, data); }
+void gr_vram_transfer_in(int x, int y, int w, int h, const u16* data) {
+    g_b->vram_transfer_in(x, y, w, h, data);
+    hd_track_upload(x, y, w, h);
+}
 void gr_vram_transfer_out(int x, int y, int w, int h, u16* out) { g_b->vram_transfer_out(x, y, w, h, out); }
 
-void gr_vram_upload_begin(int, int, int, int) {
+void gr_vram_upload_begin(int x, int y, int w, int h) {
     if (g_b->vram_upload_open) g_b->vram_upload_open(1);
+    if (!hd_active()) return;
+    if (g_b->hd_texture_note) g_b->hd_texture_note(2, x, y, w, h, 0, 0);
+    else gpu_hd_textures_begin_upload(x, y, w, h);
 }
 
 void gr_vram_upload_commit(int x, int y, int w, int h, const u16* pixels) {
     g_b->vram_transfer_in(x, y, w, h, pixels);
+    hd_track_upload(x, y, w, h);
     if (g_b->vram_upload_open) g_b->vram_upload_open(0);
 }
 

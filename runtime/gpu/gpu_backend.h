@@ -100,6 +100,10 @@ void gr_draw_line(int x0, int y0, int x1, int y1, u16 colour);
 void gr_draw_shaded_line(int x0, int y0, u16 c0, int x1, int y1, u16 c1);
 i32 gr_render_display(u32* out, i32 stride_bytes, i32 x, i32 y, i32 w, i32 h);
 i32 gr_render_display_hires(u32* out, i32 stride_bytes, i32 x, i32 y, i32 w, i32 h);
+// The same read-out into a buffer of capacity_bytes: writes nothing and
+// returns 0 when the area at the current scale would not fit (a buffer sized
+// before a scale change, a stride shorter than a row).
+i32 gr_render_display_hires_into(u32* out, size_t capacity_bytes, i32 stride_bytes, i32 x, i32 y, i32 w, i32 h);
 void gr_vram_write(int x, int y, u16 value);
 u16 gr_vram_read(int x, int y);
 void gr_vram_transfer_in(int x, int y, int w, int h, const u16* data);
@@ -120,6 +124,12 @@ void gr_wide_clear_margins(u32 fb_x, u32 y, u32 rows, u16 colour, int sides);
 i32 gr_render_wide_display(u32* out, i32 stride_bytes, i32 base_x, i32 y, i32 h);
 i32 gr_wide_dump_full(u32* out, i32 capacity, u32* width, u32* height, i32 base_x);
 
+// Texel rectangles {u_min, v_min, u_max, v_max} (inclusive, 0..255) that
+// texture dumping is shown for a rectangle (start and end texel, the end one
+// past the last in the direction of travel) and for a triangle.
+void gr_texel_rect_of_rect(i32 u0, i32 v0, i32 u1, i32 v1, i32 out[4]);
+void gr_texel_rect_of_triangle(const i32* xs, const i32* ys, const i32* us, const i32* vs, i32 out[4]);
+
 // Call-layer state remembered for texture replacement (0 after gr_init).
 extern i32 g_hd_texture_window;
 extern i32 g_hd_semi;
@@ -129,3 +139,19 @@ extern i32 g_hd_perspective;
 // The OpenGL renderer's table for the current thread state (none when the
 // renderer is unavailable).
 const GpuBackend* gl_backend_get();
+
+// Used by other devices; stand-in until built.
+// Texture replacement: the bookkeeping the call layer does around draws,
+// uploads and copies whatever renderer is current.
+i32 gpu_hd_textures_active();
+i32 gpu_hd_textures_dump_enabled();
+void gpu_hd_textures_begin_copy(i32 sx, i32 sy, i32 dx, i32 dy, i32 w, i32 h);
+void gpu_hd_textures_end_copy();
+void gpu_hd_textures_begin_upload(i32 x, i32 y, i32 w, i32 h);
+void gpu_hd_textures_invalidate(i32 x, i32 y, i32 w, i32 h);
+void gpu_hd_textures_observe_draw(i32 texpage, i32 clut_x, i32 clut_y, const i32* uv_rect, i32 texture_window,
+                                  i32 semi);
+void gpu_hd_textures_set_vram(u16* vram);
+void gpu_hd_textures_track_upload(i32 x, i32 y, i32 w, i32 h);
+// Text translation re-applies its VRAM patches inside a finished upload.
+void text_xlate_vram_upload(int x, int y, int w, int h);

@@ -5,6 +5,7 @@
 #include "runtime/gpu/gpu_regs.h"
 #include "runtime/gpu/vram_dirty.h"
 #include "runtime/gpu/ws_seam.h"
+#include "runtime/gpu/ws_tags.h"
 
 u64 gp0_write_count = 0, gp0_nop_count = 0, gp0_fill_count = 0, gp0_draw_count = 0, gp0_env_count = 0,
     gp0_copy_count = 0;
@@ -53,6 +54,7 @@ void gp0_commit_cpu_to_vram() {
     }
     gp0_state = 0;
     vram_write_remaining = 0;
+    text_xlate_vram_upload(vram_write_x, vram_write_y, static_cast<int>(cw), static_cast<int>(ch));
 }
 
 // One CPU-to-VRAM pixel; returns true when the rectangle is complete.
@@ -189,6 +191,7 @@ void gpu_write_gp0(u32 word) {
 void gp0_execute_command() {
     const u8 op = static_cast<u8>(gp0_cmd_buf[0] >> 24);
     ++gp0_opcode_count[op];
+    ws_bg_phase_note(op);
     if (op < 0x20 || op >= 0x80) {
         if (op <= 0x01) ++gp0_nop_count;
         else if (op == 0x02) ++gp0_fill_count;

@@ -6,6 +6,7 @@
 #include "runtime/gpu/gpu_backend.h"
 #include "runtime/gpu/gpu_regs.h"
 #include "runtime/gpu/ws_seam.h"
+#include "runtime/gpu/ws_tags.h"
 
 namespace {
 
@@ -104,6 +105,7 @@ int gpu_snapshot_read(const u8* buffer, u32 size) {
     }
     psx_video_timing_set_pal(static_cast<int>(video_mode & 1u));
     ws_reset_frame_state();
+    ws_tags_reset();  // nothing tagged before the load counts
     gr_set_draw_area(static_cast<int>(draw_area_left), static_cast<int>(draw_area_top),
                      static_cast<int>(draw_area_right), static_cast<int>(draw_area_bottom));
     gr_set_dither(static_cast<int>(dither_enabled));
@@ -122,6 +124,7 @@ int gpu_pass_checkpoint_save() {
     s_pass_doff_max = g_doff_max_this;
     s_pass_doff_cnt = g_doff_cnt_this;
     s_pass_split_this = split_trace_this;
+    ws_tags_checkpoint_save();
     return 1;
 }
 
@@ -133,6 +136,7 @@ void gpu_pass_checkpoint_restore() {
     g_doff_max_this = s_pass_doff_max;
     g_doff_cnt_this = s_pass_doff_cnt;
     split_trace_this = s_pass_split_this;
+    ws_tags_checkpoint_restore();
     gr_set_texture_window(texture_window_value);
     gr_set_draw_area(static_cast<int>(draw_area_left), static_cast<int>(draw_area_top),
                      static_cast<int>(draw_area_right), static_cast<int>(draw_area_bottom));

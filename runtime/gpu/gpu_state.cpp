@@ -8,6 +8,7 @@
 #include "runtime/gpu/gpu_regs.h"
 #include "runtime/gpu/vram_dirty.h"
 #include "runtime/gpu/ws_seam.h"
+#include "runtime/gpu/ws_tags.h"
 
 // Register values at process start equal those after a reset.
 u32 texpage_x = 0, texpage_y = 0, semi_transparency = 0, texpage_colors = 0;
@@ -52,6 +53,7 @@ void gpu_reset_state(int clear_vram) {
     std::memset(gp0_cmd_buf, 0, sizeof gp0_cmd_buf);
     gp0_next_source_addr = 0xFFFFFFFFu;
     gp0_cmd_source_addr = 0xFFFFFFFFu;
+    ws_tags_reset();
     polyline_color = polyline_prev_c = 0;
     polyline_prev_x = polyline_prev_y = 0;
     polyline_semi_trans = polyline_has_prev = 0;
@@ -96,6 +98,8 @@ void gpu_set_power_on_video_mode(int pal) {
 }
 
 u16* gpu_get_vram() { return vram; }
+
+u16 gpu_vram_peek(u32 x, u32 y) { return x <= 1023u && y <= 511u ? gr_vram_read(static_cast<int>(x), static_cast<int>(y)) : 0; }
 
 u32 gpu_read_gpustat() {
     if (++gpustat_poll_count > 999u) {

@@ -4,21 +4,38 @@
 #include "runtime/gpu/sw_renderer.h"
 #include "runtime/gpu/vram_dirty.h"
 
-// Per-channel semi-transparency of background b and foreground f.
+// Per-channel semi-transparency of background b and foreground f, computed
+// on all three channels at once: each 5-bit channel is spread into its own
+// 11-bit lane of a 32-bit word so carries and borrows stay inside the lane.
+inline u32 sw_spread(u32 c) { return (c & 0x1Fu) | (c & 0x3E0u) << 6 | (c & 0x7C00u) << 12; }
+inline u16 sw_compact(u32 r) {
+    return static_cast<u16>((r & 0x1Fu) | ((r >> 6) & 0x3E0u) | ((r >> 12) & 0x7C00u));
+}
+constexpr u32 k_lane_bit5 = 0x08010020u;   // bit 5 of each lane
+constexpr u32 k_lane_mask = 0x07C0F81Fu;   // the 5 value bits of each lane
+
 inline u16 sw_blend(u16 b, u16 f, i32 mode) {
-    i32 br = b & 31, bg = (b >> 5) & 31, bb = (b >> 10) & 31;
-    i32 fr = f & 31, fg = (f >> 5) & 31, fb = (f >> 10) & 31;
-    i32 r, g, bl;
     switch (mode & 3) {
-    case 0: r = (br + fr) >> 1; g = (bg + fg) >> 1; bl = (bb + fb) >> 1; break;
-    case 1: r = br + fr; g = bg + fg; bl = bb + fb;
-        r = r > 31 ? 31 : r; g = g > 31 ? 31 : g; bl = bl > 31 ? 31 : bl; break;
-    case 2: r = br - fr; g = bg - fg; bl = bb - fb;
-        r = r < 0 ? 0 : r; g = g < 0 ? 0 : g; bl = bl < 0 ? 0 : bl; break;
-    default: r = br + (fr >> 2); g = bg + (fg >> 2); bl = bb + (fb >> 2);
-        r = r > 31 ? 31 : r; g = g > 31 ? 31 : g; bl = bl > 31 ? 31 : bl; break;
+    case 0: {
+        const u32 bb = b & 0x7FFFu, ff = f & 0x7FFFu;
+        return static_cast<u16>((bb & ff) + (((bb ^ ff) & 0x7BDEu) >> 1));
     }
-    return static_cast<u16>(r | g << 5 | bl << 10);
+    case 1: {
+        const u32 sum = sw_spread(b) + sw_spread(f);
+        const u32 sat = ((sum & k_lane_bit5) >> 5) * 31u;
+        return sw_compact((sum | sat) & k_lane_mask);
+    }
+    case 2: {
+        const u32 d = (sw_spread(b) | k_lane_bit5) - sw_spread(f);
+        const u32 keep = ((d & k_lane_bit5) >> 5) * 31u;
+        return sw_compact(d & keep);
+    }
+    default: {
+        const u32 sum = sw_spread(b) + ((sw_spread(f) >> 2) & 0x01C03807u);
+        const u32 sat = ((sum & k_lane_bit5) >> 5) * 31u;
+        return sw_compact((sum | sat) & k_lane_mask);
+    }
+    }
 }
 
 // Modulated texel colour (bit 15 clear); factor 16 leaves a channel as it is.

@@ -40,7 +40,7 @@ bool stretch_applies() {
     return g_wide_w - 2 * g_wide_off > 0;
 }
 
-i32 stretch_x(i32 x) {
+i32 stretch_x(i64 x) {
     const i32 c_w = g_wide_w - 2 * g_wide_off;
     const float k = g_ws_bd_stretch_pct > 0 ? static_cast<float>(g_ws_bd_stretch_pct) / 100.0f
                                             : static_cast<float>(g_wide_w) / static_cast<float>(c_w);
@@ -96,8 +96,8 @@ void raster_textured_rect(const SwRasterTarget* t, i64 x, i64 y, i64 w, i64 h, i
             const i64 j = c - x;
             u16 tex;
             if (g_texture_filter)
-                tex = sw_fetch_bilinear(tp, static_cast<float>(j / s) + static_cast<float>(u) + bias,
-                                        static_cast<float>(i / s) + static_cast<float>(v) + bias);
+                tex = sw_fetch_bilinear(tp, static_cast<float>(j) / static_cast<float>(s) + static_cast<float>(u) + bias,
+                                        static_cast<float>(i) / static_cast<float>(s) + static_cast<float>(v) + bias);
             else
                 tex = sw_fetch(tp, static_cast<u32>(u + j / s) & 0xFFu, tv);
             sw_write_textured(row + c, tex, fr, fg, fb, raw);
@@ -324,7 +324,7 @@ void sw_draw_flat_rect(i32 x, i32 y, i32 w, i32 h, u16 colour) {
         if (c_w > 0 && x <= g_wide_cur_base && static_cast<i64>(x) + w - g_wide_cur_base >= c_w) {
             raster_flat_rect(&wt, 0, s * y, s * g_wide_w, s * h, colour);
         } else if (stretch_applies()) {
-            const i32 x0 = stretch_x(x), x1 = stretch_x(x + w);
+            const i32 x0 = stretch_x(x), x1 = stretch_x(static_cast<i64>(x) + w);
             raster_flat_rect(&wt, s * (o + x0), s * y, s * (static_cast<i64>(x1) - x0), s * h, colour);
         } else {
             raster_flat_rect(&wt, s * (o + x), s * y, s * w, s * h, colour);
@@ -352,7 +352,7 @@ void sw_draw_textured_rect(i32 x, i32 y, i32 w, i32 h, i32 u, i32 v, u16 clut_x,
         const SwRasterTarget wt = wide_target();
         const i64 o = wide_offset();
         if (stretch_applies()) {
-            const i32 x0 = stretch_x(x), x1 = stretch_x(x + w);
+            const i32 x0 = stretch_x(x), x1 = stretch_x(static_cast<i64>(x) + w);
             raster_textured_rect_scaled(&wt, s * (o + x0), s * y, s * (static_cast<i64>(x1) - x0), s * h, u, v,
                                         u + w, v + h, clut_x, clut_y, texpage);
         } else {
@@ -390,7 +390,7 @@ void sw_draw_textured_rect_scaled(i32 x, i32 y, i32 w, i32 h, i32 u0, i32 v0, i3
         const SwRasterTarget wt = wide_target();
         const i64 o = wide_offset();
         if (stretch_applies()) {
-            const i32 x0 = stretch_x(x), x1 = stretch_x(x + w);
+            const i32 x0 = stretch_x(x), x1 = stretch_x(static_cast<i64>(x) + w);
             raster_textured_rect_scaled(&wt, s * (o + x0), s * y, s * (static_cast<i64>(x1) - x0), s * h, u0, v0,
                                         u1, v1, clut_x, clut_y, texpage);
         } else {
@@ -414,4 +414,22 @@ void sw_draw_shaded_line(i32 x0, i32 y0, u16 c0, i32 x1, i32 y1, u16 c1) {
         std::abs(y1) > k_line_limit)
         return;
     walk_line<true>(x0, y0, c0, x1, y1, c1);
+}
+
+void sw_wide_emit_tile(i32 top, i32 x, i32 y, i32 u, i32 v, u16 clut_x, u16 clut_y, u16 texpage, u32 colour,
+                       i32 semi, i32 mode, i32 raw) {
+    if (!g_wide_cur || !g_vram) return;
+    g_mod_r = static_cast<u8>((colour >> 3) & 31u);
+    g_mod_g = static_cast<u8>((colour >> 11) & 31u);
+    g_mod_b = static_cast<u8>((colour >> 19) & 31u);
+    g_raw_texture = raw != 0;
+    g_semi_trans_enabled = semi != 0;
+    g_semi_trans_mode = mode & 3;
+    const i64 s = g_scale;
+    const i64 r0 = s * top, r1 = s * (static_cast<i64>(top) + 240) - 1;
+    if (r0 < -k_rect_limit || r1 > k_rect_limit) return;
+    const SwRasterTarget wt = {g_wide_cur, static_cast<u32>(s * g_wide_w), static_cast<u32>(512 * s), static_cast<i32>(s),
+                               0, static_cast<i32>(r0), static_cast<i32>(s * g_wide_w - 1), static_cast<i32>(r1)};
+    raster_textured_rect(&wt, s * (static_cast<i64>(x) + wide_offset()), s * y, 16 * s, 16 * s, u, v, clut_x, clut_y,
+                         texpage);
 }

@@ -1,6 +1,8 @@
 // Software rasteriser: flat, Gouraud, textured and shaded textured triangles.
 // Edges walk in 32.32 fixed point (top-left fill rule: left and top edges
 // drawn, right and bottom edges not), attributes interpolate in floats.
+// The span set-up loops are written to be vectorised.
+#pragma GCC optimize("tree-vectorize")
 #include <algorithm>
 #include <cmath>
 
@@ -108,6 +110,60 @@ inline u32 tex_coord(float f) {
     return static_cast<u32>(static_cast<i32>(f)) & 0xFFu;
 }
 
+// Fast texel pass of the affine, unfiltered case: depth and blend mode are
+// fixed per span so the inner loop carries no switches.
+template <bool Semi, bool Check, bool Set, int Mode, int Depth, bool PerPixelMod>
+void textured_span(u16* p, int n, const SwTexPage& tp, const i32* us, const i32* vs, i32 raw, const i32* fr,
+                   const i32* fg, const i32* fb, i32 mr, i32 mg, i32 mb) {
+    for (int i = 0; i < n; ++i) {
+        u32 u = (static_cast<u32>(us[i]) & tp.and_x) | tp.or_x;
+        const u32 v = (static_cast<u32>(vs[i]) & tp.and_y) | tp.or_y;
+        const u16* trow = tp.vram + ((v + tp.row_add) & 511u) * 1024u;
+        u16 t;
+        if constexpr (Depth == 0) {
+            const u16 w = trow[(tp.base_x + (u >> 2)) & 1023u];
+            t = tp.clut_row[(tp.clut_x + ((w >> (4u * (u & 3u))) & 0xFu)) & 1023u];
+        } else if constexpr (Depth == 1) {
+            const u16 w = trow[(tp.base_x + (u >> 1)) & 1023u];
+            t = tp.clut_row[(tp.clut_x + ((w >> (8u * (u & 1u))) & 0xFFu)) & 1023u];
+        } else {
+            t = trow[(tp.base_x + u) & 1023u];
+        }
+        if (t == 0) continue;
+        const u16 old = p[i];
+        if (Check && (old & 0x8000u)) continue;
+        u16 c;
+        if (raw) c = static_cast<u16>(t & 0x7FFFu);
+        else if constexpr (PerPixelMod) c = sw_modulate(t, fr[i], fg[i], fb[i]);
+        else c = sw_modulate(t, mr, mg, mb);
+        if (Semi && (t & 0x8000u)) c = sw_blend(old, c, Mode);
+        p[i] = Set ? static_cast<u16>(c | 0x8000u) : c;
+    }
+}
+
+template <bool Semi, bool Check, bool Set, bool PerPixelMod>
+void textured_span_dispatch(int mode, u16* p, int n, const SwTexPage& tp, const i32* us, const i32* vs, i32 raw,
+                            const i32* fr, const i32* fg, const i32* fb, i32 mr, i32 mg, i32 mb) {
+    const int depth = tp.depth >= 2 ? 2 : static_cast<int>(tp.depth);
+#define CORVANE_SPAN(M, D) \
+    textured_span<Semi, Check, Set, M, D, PerPixelMod>(p, n, tp, us, vs, raw, fr, fg, fb, mr, mg, mb)
+    switch ((Semi ? mode : 0) * 3 + depth) {
+    case 0: CORVANE_SPAN(0, 0); break;
+    case 1: CORVANE_SPAN(0, 1); break;
+    case 2: CORVANE_SPAN(0, 2); break;
+    case 3: CORVANE_SPAN(1, 0); break;
+    case 4: CORVANE_SPAN(1, 1); break;
+    case 5: CORVANE_SPAN(1, 2); break;
+    case 6: CORVANE_SPAN(2, 0); break;
+    case 7: CORVANE_SPAN(2, 1); break;
+    case 8: CORVANE_SPAN(2, 2); break;
+    case 9: CORVANE_SPAN(3, 0); break;
+    case 10: CORVANE_SPAN(3, 1); break;
+    default: CORVANE_SPAN(3, 2); break;
+    }
+#undef CORVANE_SPAN
+}
+
 template <int Kind, bool Semi, bool Check, bool Set>
 void raster_triangle(const SwRasterTarget* tg, const TriIn& tri, bool filter) {
     int o[3] = {0, 1, 2};
@@ -175,53 +231,85 @@ void raster_triangle(const SwRasterTarget* tg, const TriIn& tri, bool filter) {
             const Attr& L = short_left ? a_short : a_long;
             const Attr& R = short_left ? a_long : a_short;
             const float den = static_cast<float>(xr - xl);
-            for (i32 x = xs; x <= xe; ++x) {
-                const float f = static_cast<float>(x - xl) / den;
-                u16* p = row + x;
+            // Spans run in chunks: the per-pixel interpolation (same float
+            // operations, pixel by pixel) fills small arrays the compiler can
+            // vectorise, then a scalar pass fetches and writes.
+            constexpr int k_chunk = 64;
+            float fb_[k_chunk];
+            i32 ca[k_chunk], cb[k_chunk], cc[k_chunk];
+            for (i32 x0 = xs; x0 <= xe; x0 += k_chunk) {
+                const int n = std::min(k_chunk, xe - x0 + 1);
+                for (int i = 0; i < n; ++i) fb_[i] = static_cast<float>(x0 + i - xl) / den;
+                u16* p = row + x0;
                 if constexpr (Kind == TRI_GOURAUD) {
-                    const i32 r = clamp31(static_cast<i32>(L.r) + static_cast<i32>(f * (R.r - L.r)));
-                    const i32 g = clamp31(static_cast<i32>(L.g) + static_cast<i32>(f * (R.g - L.g)));
-                    const i32 b = clamp31(static_cast<i32>(L.b) + static_cast<i32>(f * (R.b - L.b)));
-                    const u16 c = static_cast<u16>(r | g << 5 | b << 10);
-                    u16 old = *p;
-                    if (Check && (old & 0x8000u)) continue;
-                    u16 v = Semi ? sw_blend(old, c, mode) : c;
-                    *p = Set ? static_cast<u16>(v | 0x8000u) : v;
+                    const float dr = R.r - L.r, dg = R.g - L.g, db = R.b - L.b;
+                    const i32 lr = static_cast<i32>(L.r), lg = static_cast<i32>(L.g), lb = static_cast<i32>(L.b);
+                    for (int i = 0; i < n; ++i) {
+                        ca[i] = clamp31(lr + static_cast<i32>(fb_[i] * dr));
+                        cb[i] = clamp31(lg + static_cast<i32>(fb_[i] * dg));
+                        cc[i] = clamp31(lb + static_cast<i32>(fb_[i] * db));
+                    }
+                    for (int i = 0; i < n; ++i) {
+                        const u16 c = static_cast<u16>(ca[i] | cb[i] << 5 | cc[i] << 10);
+                        const u16 old = p[i];
+                        if (Check && (old & 0x8000u)) continue;
+                        const u16 v = Semi ? sw_blend(old, c, mode) : c;
+                        p[i] = Set ? static_cast<u16>(v | 0x8000u) : v;
+                    }
                 } else {
-                    float u = L.u + f * (R.u - L.u);
-                    float v = L.v + f * (R.v - L.v);
-                    if (persp) {
-                        const float q = L.q + f * (R.q - L.q);
-                        if (q > 1e-12f) {
-                            u = (L.uq + f * (R.uq - L.uq)) / q;
-                            v = (L.vq + f * (R.vq - L.vq)) / q;
+                    i32 fr[k_chunk], fg[k_chunk], fbl[k_chunk];
+                    if constexpr (Kind == TRI_SHADED_TEXTURED) {
+                        const float dr = R.r - L.r, dg = R.g - L.g, db = R.b - L.b;
+                        for (int i = 0; i < n; ++i) {
+                            fr[i] = clamp31(static_cast<i32>(L.r + fb_[i] * dr));
+                            fg[i] = clamp31(static_cast<i32>(L.g + fb_[i] * dg));
+                            fbl[i] = clamp31(static_cast<i32>(L.b + fb_[i] * db));
                         }
                     }
-                    i32 fr, fg, fb, raw;
-                    if constexpr (Kind == TRI_SHADED_TEXTURED) {
-                        fr = clamp31(static_cast<i32>(L.r + f * (R.r - L.r)));
-                        fg = clamp31(static_cast<i32>(L.g + f * (R.g - L.g)));
-                        fb = clamp31(static_cast<i32>(L.b + f * (R.b - L.b)));
-                        raw = tri.raw;
-                    } else {
-                        fr = g_mod_r;
-                        fg = g_mod_g;
-                        fb = g_mod_b;
-                        raw = g_raw_texture;
+                    const i32 raw = Kind == TRI_SHADED_TEXTURED ? tri.raw : g_raw_texture;
+                    const float du = R.u - L.u, dv = R.v - L.v;
+                    const bool affine_fast = !persp && !filter;
+                    if (affine_fast) {
+                        // Affine coordinates stay between the vertex values
+                        // (0..255), so the conversion is always defined.
+                        for (int i = 0; i < n; ++i) {
+                            ca[i] = static_cast<i32>(L.u + fb_[i] * du) & 0xFF;
+                            cb[i] = static_cast<i32>(L.v + fb_[i] * dv) & 0xFF;
+                        }
                     }
-                    u16 t;
-                    if (filter) {
-                        if (!(u > -1.0e6f && u < 1.0e6f && v > -1.0e6f && v < 1.0e6f)) u = v = 0.0f;
-                        t = sw_fetch_bilinear(tp, u + bias, v + bias);
-                    } else {
-                        t = sw_fetch(tp, tex_coord(u), tex_coord(v));
+                    if (affine_fast) {
+                        textured_span_dispatch<Semi, Check, Set, Kind == TRI_SHADED_TEXTURED>(
+                            mode, p, n, tp, ca, cb, raw, fr, fg, fbl, g_mod_r, g_mod_g, g_mod_b);
+                        continue;
                     }
-                    if (t == 0) continue;
-                    u16 old = *p;
-                    if (Check && (old & 0x8000u)) continue;
-                    u16 c = raw ? static_cast<u16>(t & 0x7FFFu) : sw_modulate(t, fr, fg, fb);
-                    if (Semi && (t & 0x8000u)) c = sw_blend(old, c, mode);
-                    *p = Set ? static_cast<u16>(c | 0x8000u) : c;
+                    for (int i = 0; i < n; ++i) {
+                        const float f = fb_[i];
+                        float u = L.u + f * du;
+                        float v = L.v + f * dv;
+                        if (persp) {
+                            const float q = L.q + f * (R.q - L.q);
+                            if (q > 1e-12f) {
+                                u = (L.uq + f * (R.uq - L.uq)) / q;
+                                v = (L.vq + f * (R.vq - L.vq)) / q;
+                            }
+                        }
+                        u16 t;
+                        if (filter) {
+                            if (!(u > -1.0e6f && u < 1.0e6f && v > -1.0e6f && v < 1.0e6f)) u = v = 0.0f;
+                            t = sw_fetch_bilinear(tp, u + bias, v + bias);
+                        } else {
+                            t = sw_fetch(tp, tex_coord(u), tex_coord(v));
+                        }
+                        if (t == 0) continue;
+                        const u16 old = p[i];
+                        if (Check && (old & 0x8000u)) continue;
+                        u16 c;
+                        if (raw) c = static_cast<u16>(t & 0x7FFFu);
+                        else if constexpr (Kind == TRI_SHADED_TEXTURED) c = sw_modulate(t, fr[i], fg[i], fbl[i]);
+                        else c = sw_modulate(t, g_mod_r, g_mod_g, g_mod_b);
+                        if (Semi && (t & 0x8000u)) c = sw_blend(old, c, mode);
+                        p[i] = Set ? static_cast<u16>(c | 0x8000u) : c;
+                    }
                 }
             }
         }
@@ -247,6 +335,14 @@ void raster_dispatch(const SwRasterTarget* tg, const TriIn& tri) {
     case 6: raster_triangle<Kind, true, true, false>(tg, tri, filter); break;
     default: raster_triangle<Kind, true, true, true>(tg, tri, filter); break;
     }
+}
+
+// A target coordinate; values past the drawable limit saturate just past
+// it, so the triangle is refused instead of overflowing.
+inline i32 sat_coord(i64 v) {
+    if (v > k_coord_limit) return static_cast<i32>(k_coord_limit + 1);
+    if (v < -k_coord_limit) return static_cast<i32>(-k_coord_limit - 1);
+    return static_cast<i32>(v);
 }
 
 // s x p for a 16.16 value, rounded half away from zero.
@@ -290,8 +386,8 @@ void draw_triangle(TriIn tri) {
                                        s * g_clip_x1, s * g_clip_y1, s * g_clip_x2 + s - 1, s * g_clip_y2 + s - 1};
             TriIn h = tri;
             for (int i = 0; i < 3; ++i) {
-                h.x[i] = g_precise_valid ? round_scaled(s, g_precise_x16[i]) : tri.x[i] * s;
-                h.y[i] = g_precise_valid ? round_scaled(s, g_precise_y16[i]) : tri.y[i] * s;
+                h.x[i] = g_precise_valid ? round_scaled(s, g_precise_x16[i]) : sat_coord(static_cast<i64>(tri.x[i]) * s);
+                h.y[i] = g_precise_valid ? round_scaled(s, g_precise_y16[i]) : sat_coord(static_cast<i64>(tri.y[i]) * s);
             }
             raster_dispatch<Kind>(&ht, h);
         }
@@ -299,17 +395,17 @@ void draw_triangle(TriIn tri) {
             const SwRasterTarget wt = {g_wide_cur, static_cast<u32>(s * g_wide_w), static_cast<u32>(512 * s), s,
                                        s * view_pad_left, s * g_clip_y1, s * (g_wide_w - view_pad_right) - 1,
                                        s * g_clip_y2 + s - 1};
-            const i32 off = view_shift + g_wide_off - g_wide_cur_base;
+            const i64 off = static_cast<i64>(view_shift) + g_wide_off - g_wide_cur_base;
             const bool stretch = !g_precise_valid && backdrop_stretch_applies();
             TriIn w = tri;
             for (int i = 0; i < 3; ++i) {
                 if (g_precise_valid) {
-                    w.x[i] = round_scaled(s, g_precise_x16[i]) + s * off;
+                    w.x[i] = sat_coord(round_scaled(s, g_precise_x16[i]) + s * off);
                     w.y[i] = round_scaled(s, g_precise_y16[i]);
                 } else {
-                    const i32 x = stretch ? backdrop_stretch_x(tri.x[i]) : tri.x[i];
-                    w.x[i] = s * (off + x);
-                    w.y[i] = s * tri.y[i];
+                    const i64 x = stretch ? backdrop_stretch_x(tri.x[i]) : tri.x[i];
+                    w.x[i] = sat_coord(s * (off + x));
+                    w.y[i] = sat_coord(static_cast<i64>(s) * tri.y[i]);
                 }
             }
             raster_dispatch<Kind>(&wt, w);
@@ -342,10 +438,13 @@ void sw_tri_uv_limits(const i32* xs, const i32* ys, const i32* us, const i32* vs
         const i32* t = ts[axis];
         i32 lo = std::min({t[0], t[1], t[2]}), hi = std::max({t[0], t[1], t[2]});
         if (!g_perspective_valid) {
-            const i64 gx = static_cast<i64>(t[0]) * (ys[1] - ys[2]) + static_cast<i64>(t[1]) * (ys[2] - ys[0]) +
-                           static_cast<i64>(t[2]) * (ys[0] - ys[1]);
-            const i64 gy = static_cast<i64>(t[0]) * (xs[2] - xs[1]) + static_cast<i64>(t[1]) * (xs[0] - xs[2]) +
-                           static_cast<i64>(t[2]) * (xs[1] - xs[0]);
+            // Gradient numerators in 32-bit arithmetic (wrapping, as the
+            // console's own integer maths would).
+            auto w32 = [](i32 v) { return static_cast<u32>(v); };
+            const i64 gx = static_cast<i32>(w32(t[0]) * (w32(ys[1]) - w32(ys[2])) + w32(t[1]) * (w32(ys[2]) - w32(ys[0])) +
+                                            w32(t[2]) * (w32(ys[0]) - w32(ys[1])));
+            const i64 gy = static_cast<i32>(w32(t[0]) * (w32(xs[2]) - w32(xs[1])) + w32(t[1]) * (w32(xs[0]) - w32(xs[2])) +
+                                            w32(t[2]) * (w32(xs[1]) - w32(xs[0])));
             i64 d = 0;
             if (a != 0) {
                 if (gx == 0) d = gy;

@@ -105,6 +105,10 @@ void sw_draw_textured_rect_scaled(i32 x, i32 y, i32 w, i32 h, i32 u0, i32 v0, i3
                                   u16 clut_x, u16 clut_y, u16 texpage);
 void sw_draw_line(i32 x0, i32 y0, i32 x1, i32 y1, u16 colour);
 void sw_draw_shaded_line(i32 x0, i32 y0, u16 c0, i32 x1, i32 y1, u16 c1);
+// A 16 x 16 textured tile drawn into the current wide surface only, rows
+// top .. top + 239 (the colour is 0xBBGGRR modulation; the state it sets stays).
+void sw_wide_emit_tile(i32 top, i32 x, i32 y, i32 u, i32 v, u16 clut_x, u16 clut_y, u16 texpage, u32 colour,
+                       i32 semi, i32 mode, i32 raw);
 
 // Pixel pipeline.
 u16 texel_fetch(i32 u, i32 v, u16 texpage, u16 clut_x, u16 clut_y);

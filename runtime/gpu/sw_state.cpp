@@ -248,8 +248,14 @@ void sw_vram_transfer_out(i32 x, i32 y, i32 w, i32 h, u16* out) {
     }
 }
 
+// Read-outs never cover more than one VRAM image: a wider or taller request
+// would only repeat wrapped pixels into a buffer that need not hold them.
+constexpr i32 k_readout_w = 1024, k_readout_h = 512;
+
 i32 sw_render_display(u32* out, i32 stride_bytes, i32 x, i32 y, i32 w, i32 h) {
     if (w <= 0 || h <= 0 || !out || !g_vram) return 0;
+    if (w > k_readout_w) w = k_readout_w;
+    if (h > k_readout_h) h = k_readout_h;
     for (i32 i = 0; i < h; ++i) {
         u32* dst = reinterpret_cast<u32*>(reinterpret_cast<u8*>(out) + static_cast<i64>(i) * stride_bytes);
         const u16* row = g_vram + ((static_cast<u32>(y) + static_cast<u32>(i)) & 511u) * 1024u;
@@ -261,6 +267,8 @@ i32 sw_render_display(u32* out, i32 stride_bytes, i32 x, i32 y, i32 w, i32 h) {
 i32 sw_render_display_hires(u32* out, i32 stride_bytes, i32 x, i32 y, i32 w, i32 h) {
     if (!g_hr || g_scale < 2) return sw_render_display(out, stride_bytes, x, y, w, h);
     const i64 s = g_scale;
+    if (w > k_readout_w) w = k_readout_w;
+    if (h > k_readout_h) h = k_readout_h;
     const i64 ow = static_cast<i64>(w) * s, oh = static_cast<i64>(h) * s;
     if (ow <= 0 || oh <= 0 || !out) return 0;
     for (i64 i = 0; i < oh; ++i) {

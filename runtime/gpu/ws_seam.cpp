@@ -21,8 +21,7 @@ void ws_nw_backdrop_stretch_quad(i32*, const i32*) {}
 int ws_tagged_anchor(i32*) { return 0; }
 u32 ws_sprt_fixed_transform(i32*, i32*, u32, i32*) { return 0; }
 void ws_expand_fullscreen_rect(i32*, i32, i32*, i32) {}
-int ws_tagged_world_primitive() { return 0; }
-int psx_ws_prim_in_backdrop() { return 0; }
+int ws_squeeze_active() { return 0; }
 
 int ws_axis_aligned_quad(const i32 xs[4], const i32 ys[4]) {
     const i32 x0 = *std::min_element(xs, xs + 4), x1 = *std::max_element(xs, xs + 4);

@@ -26,6 +26,8 @@ void ws_nw_backdrop_stretch_quad(i32 xs[4], const i32 us[4]);
 int ws_tagged_anchor(i32* anchor);
 u32 ws_sprt_fixed_transform(i32* x, i32* y, u32 w, i32* h);
 void ws_expand_fullscreen_rect(i32* x, i32 y, i32* w, i32 h);
+int ws_squeeze_active();             // projection-mode squeeze of 2-D elements
+// Primitive tags of the packet being executed (ws_tags.cpp).
 int ws_tagged_world_primitive();
 int psx_ws_prim_in_backdrop();       // 1 backdrop, 2 textured edge, 0 neither
 // 1 when the four vertices are the four corners of an axis-aligned rectangle.

@@ -249,6 +249,11 @@ TEST_F(SwRasterTest, HighResolutionTargetFollowsTheScale) {
     EXPECT_EQ(px(10, 0), 0x3E0);
     EXPECT_EQ(g_hr[0 * g_hr_w + 20], 0);      // 10.25 x 2 = 20.5 rounds to 21
     EXPECT_EQ(g_hr[0 * g_hr_w + 21], 0x3E0);
+    // A buffer sized for scale 1 is refused once the scale is 2.
+    std::vector<u32> small(4 * 4);
+    EXPECT_EQ(gr_render_display_hires_into(small.data(), small.size() * 4, 16, 0, 0, 4, 4), 0);
+    EXPECT_EQ(gr_render_display_hires_into(out.data(), out.size() * 4, 32, 0, 0, 4, 4), 64);
+    EXPECT_EQ(gr_render_display_hires_into(out.data(), out.size() * 4, 16, 0, 0, 4, 4), 0);  // stride too short
     // Scale requests are clamped; 0 drops the buffer.
     sw_renderer_set_scale(9);
     EXPECT_EQ(sw_renderer_scale(), 4);
@@ -280,6 +285,8 @@ TEST_F(SwRasterTest, DisplayReadOutAndTransfersWrap) {
     for (int i = 0; i < 8; ++i) EXPECT_EQ(back[i], data[i]);
     sw_vram_write(1030, 515, 0x1234);
     EXPECT_EQ(px(6, 3), 0x1234);
+    EXPECT_EQ(gpu_vram_peek(6, 3), 0x1234);
+    EXPECT_EQ(gpu_vram_peek(1030, 3), 0);
 }
 
 TEST_F(SwRasterTest, DirtyRowsMarkOnlyWhileTracking) {
@@ -297,6 +304,62 @@ TEST_F(SwRasterTest, DirtyRowsMarkOnlyWhileTracking) {
     EXPECT_EQ(gpu_vram_dirty_row_count(), 2u);
     gpu_vram_dirty_set_tracking(0);
     EXPECT_EQ(gpu_vram_dirty_any(), 1);
+}
+
+TEST_F(SwRasterTest, BilinearFilterAndUvLimits) {
+    // A sample exactly on a texel centre returns that texel, bit 15 included.
+    set_px(512 + 3, 2, 0x8000 | 0x1234);
+    set_px(512 + 4, 2, 0x7FFF);
+    set_px(512 + 3, 3, 0x7FFF);
+    EXPECT_EQ(texel_fetch_bilinear(3.5f, 2.5f, k_page15, 0, 0), 0x8000 | 0x1234);
+    // A transparent base texel makes the sample transparent.
+    set_px(512 + 10, 2, 0);
+    set_px(512 + 11, 2, 0x7FFF);
+    EXPECT_EQ(texel_fetch_bilinear(10.9f, 2.5f, k_page15, 0, 0), 0);
+    // Triangle limits: the last texel in the direction u grows is excluded.
+    const i32 xs[3] = {0, 16, 0}, ys[3] = {0, 0, 16};
+    const i32 u_a[3] = {0, 16, 0}, v_a[3] = {0, 0, 16};
+    sw_tri_uv_limits(xs, ys, u_a, v_a);
+    EXPECT_EQ(g_uv_lim[0], 0);
+    EXPECT_EQ(g_uv_lim[2], 15);
+    EXPECT_EQ(g_uv_lim[1], 0);
+    EXPECT_EQ(g_uv_lim[3], 15);
+    const i32 u_b[3] = {16, 0, 16};
+    sw_tri_uv_limits(xs, ys, u_b, v_a);
+    EXPECT_EQ(g_uv_lim[0], 1);
+    EXPECT_EQ(g_uv_lim[2], 16);
+    // Textured rectangle crossing a 256 block: the limits open to 0..255.
+    sw_set_texture_filter(1);
+    sw_draw_textured_rect(0, 0, 16, 1, 250, 0, 0, 0, k_page15);
+    EXPECT_EQ(g_uv_lim[0], 0);
+    EXPECT_EQ(g_uv_lim[2], 255);
+    sw_set_texture_filter(0);
+}
+
+TEST_F(SwRasterTest, FaithfulAuthorityRefusesEnhancements) {
+    sw_set_faithful_authority(1);
+    sw_set_texture_filter(1);
+    EXPECT_EQ(sw_texture_filter(), 0);
+    const u32 before = g_perspective_triangles;
+    sw_set_perspective_triangle(1, 1.0f, 2.0f, 3.0f);
+    EXPECT_EQ(g_perspective_valid, 0);
+    EXPECT_EQ(g_perspective_triangles, before + 1);
+    sw_set_perspective_triangle(1, 1.0f, 0.0f, 3.0f);
+    EXPECT_EQ(g_perspective_triangles, before + 1);
+    sw_set_faithful_authority(0);
+    EXPECT_EQ(sw_texture_filter(), 1);  // the request is kept
+    sw_set_texture_filter(0);
+    sw_set_draw_area(-5, 600, 2000, -1);
+    i32 a, b, c, d;
+    sw_get_draw_area(&a, &b, &c, &d);
+    EXPECT_EQ(a, 0);
+    EXPECT_EQ(b, 511);
+    EXPECT_EQ(c, 1023);
+    EXPECT_EQ(d, 0);
+    sw_set_color_modulation(128, 255, 0, 0);
+    EXPECT_EQ(g_mod_r, 16);
+    EXPECT_EQ(g_mod_g, 31);
+    EXPECT_EQ(g_mod_b, 0);
 }
 
 }  // namespace

@@ -1,0 +1,38 @@
+// Texture replacement and text translation until they are built: no pack
+// is loaded; calls are logged like the other stand-ins.
+#include "runtime/fakes/fake_log.h"
+#include "runtime/fakes/textures_fake.h"
+#include "runtime/gpu/gpu_backend.h"
+
+static int s_active = 0, s_dump = 0;
+
+void fake_textures_set(int active, int dump) {
+    s_active = active;
+    s_dump = dump;
+}
+
+i32 gpu_hd_textures_active() { return s_active; }
+i32 gpu_hd_textures_dump_enabled() { return s_dump; }
+void gpu_hd_textures_begin_copy(i32 sx, i32 sy, i32, i32, i32, i32) {
+    fake_log_note("gpu_hd_textures_begin_copy", static_cast<u32>(sx), static_cast<u32>(sy));
+}
+void gpu_hd_textures_end_copy() { fake_log_note("gpu_hd_textures_end_copy", 0, 0); }
+void gpu_hd_textures_begin_upload(i32 x, i32 y, i32, i32) {
+    fake_log_note("gpu_hd_textures_begin_upload", static_cast<u32>(x), static_cast<u32>(y));
+}
+void gpu_hd_textures_invalidate(i32 x, i32 y, i32 w, i32 h) {
+    fake_log_note("gpu_hd_textures_invalidate", static_cast<u32>(x) | static_cast<u32>(y) << 16,
+                  static_cast<u32>(w) | static_cast<u32>(h) << 16);
+}
+// The observed texel rectangle is logged as (u_min | v_min << 16, u_max | v_max << 16).
+void gpu_hd_textures_observe_draw(i32, i32, i32, const i32* uv, i32, i32) {
+    fake_log_note("gpu_hd_textures_observe_draw", static_cast<u32>(uv[0]) | static_cast<u32>(uv[1]) << 16,
+                  static_cast<u32>(uv[2]) | static_cast<u32>(uv[3]) << 16);
+}
+void gpu_hd_textures_set_vram(u16*) {}
+void gpu_hd_textures_track_upload(i32 x, i32 y, i32, i32) {
+    fake_log_note("gpu_hd_textures_track_upload", static_cast<u32>(x), static_cast<u32>(y));
+}
+void text_xlate_vram_upload(int x, int y, int, int) {
+    fake_log_note("text_xlate_vram_upload", static_cast<u32>(x), static_cast<u32>(y));
+}
