@@ -7,14 +7,16 @@
 #include <cstring>
 
 #include "runtime/core/compiled_unit.h"
+#include "runtime/core/exec_core.h"
 #include "runtime/fakes/fake_log.h"
 
 namespace {
 
 void reset_clock() {
+    static CPUState core;
+    psx_exec_core_reset(&core);
     fake_devices_reset();
     fake_log_enable(false);
-    psx_cycles_reset_for_boot();
     g_psx_gcs_recip_q16 = PSX_GCS_ONE;
     g_event_step_conservative = 0;
     g_ls_replay_active = 0;

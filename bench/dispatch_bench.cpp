@@ -9,6 +9,7 @@
 
 #include "runtime/core/code_integrity.h"
 #include "runtime/core/dispatch_table.h"
+#include "runtime/core/exec_core.h"
 #include "runtime/core/memory.h"
 
 namespace {
@@ -60,6 +61,8 @@ BenchTables& bench_tables() {
 void setup_text() {
     static std::vector<u8> rom(PSX_ROM_SIZE, 0);
     memory_init_with_rom(rom.data(), PSX_ROM_SIZE);
+    static CPUState core;
+    psx_exec_core_reset(&core);
     g_text_image_lo = 0x10000;
     g_overlay_region_floor = 0xAF000;
     const u32 lo = k_window_lo & 0x1FFFFFFF, size = k_words * 4;

@@ -1,15 +1,29 @@
-// Interpreter speed: guest instructions per host second on a fixed mixed
-// workload (ALU, loads and stores, taken and untaken branches with their
-// delay slots) running from game RAM through exec_one_fetched, with the
-// instruction cache and the load-delay cycle model on. The goal is at least
-// 150 million guest instructions per second on one core.
+// Interpreter speed: guest instructions per host second on a
+// compiler-generated workload (bench/workload/interp_workload.c, our own C
+// built by the cross toolchain: integer, memory, calls and loops) running
+// from game RAM through the dispatcher and the interpreter (each iteration
+// calls bench_pass, which calls and returns as game code does: interpreted
+// calls nest on the host stack), with every cycle, instruction cache and
+// load-delay rule in force. The goal is at least 250 million
+// guest instructions per second on one core.
+//
+// The variants switch the instruction-cache model and the load-delay
+// model off, so that their cost per instruction is the difference of the
+// ns/insn counters.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
+#include "runtime/bios/bios_dispatch.h"
+#include "runtime/core/code_integrity.h"
 #include "runtime/core/cycles.h"
 #include "runtime/core/dirty_ram.h"
+#include "runtime/core/exec_core.h"
 #include "runtime/core/icache.h"
 #include "runtime/core/interpreter.h"
 #include "runtime/core/memory.h"
@@ -17,79 +31,86 @@
 
 namespace {
 
-constexpr u32 R(u32 fn, u32 rd, u32 rs, u32 rt, u32 sa = 0) { return (rs << 21) | (rt << 16) | (rd << 11) | (sa << 6) | fn; }
-constexpr u32 I(u32 op, u32 rt, u32 rs, u32 imm) { return (op << 26) | (rs << 21) | (rt << 16) | (imm & 0xFFFFu); }
+constexpr u32 kLoad = 0x80010000u;
 
-constexpr u32 kCode = 0x80010000u;
-constexpr u32 kData = 0x80100000u;
-enum : u32 { A0 = 4, A1 = 5, T0 = 8, T1 = 9, T2 = 10, T3 = 11, T4 = 12, T5 = 13, T6 = 14, T7 = 15, T8 = 24 };
+std::vector<u8> read_workload() {
+    std::vector<u8> bytes;
+    if (std::FILE* f = std::fopen(CORVANE_INTERP_WORKLOAD, "rb")) {
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
+        std::fclose(f);
+    }
+    return bytes;
+}
 
-// An endless loop over a 1 KiB table:
-//   outer: a0 = table, a1 = table + 0x400, t8 = 256
-//   inner: lw t0; addiu a0; addu t1; sll t2; xor t3; sw t3; andi t4; lbu t5;
-//          slt t6; bne t6 (skips one ori); ori t7; addiu t8; bne t8 inner (slot: addiu a1)
-//   j outer (slot: nop)
-const u32 kProgram[] = {
-    /* 00 outer */ I(0x0F, A0, 0, kData >> 16),
-    /* 04 */ I(0x0F, A1, 0, kData >> 16),
-    /* 08 */ I(0x0D, A1, A1, 0x400),
-    /* 0C */ I(0x09, T8, 0, 256),
-    /* 10 inner */ I(0x23, T0, A0, 0),
-    /* 14 */ I(0x09, A0, A0, 4),
-    /* 18 */ R(0x21, T1, T1, T0),
-    /* 1C */ R(0x00, T2, 0, T0, 3),
-    /* 20 */ R(0x26, T3, T2, T1),
-    /* 24 */ I(0x2B, T3, A1, 0),
-    /* 28 */ I(0x0C, T4, T0, 0xFF),
-    /* 2C */ I(0x24, T5, A0, 1),
-    /* 30 */ R(0x2A, T6, T4, T5),
-    /* 34 */ I(0x05, 0, T6, 2),          // bne t6, zero, +2 -> 0x40
-    /* 38 */ 0,
-    /* 3C */ I(0x0D, T7, T7, 1),
-    /* 40 */ I(0x09, T8, T8, 0xFFFF),
-    /* 44 */ I(0x05, 0, T8, 0xFFF2),     // bne t8, zero, inner
-    /* 48 */ I(0x09, A1, A1, 4),
-    /* 4C */ (0x02u << 26) | ((kCode >> 2) & 0x03FFFFFFu),
-    /* 50 */ 0,
-};
+u32 workload_symbol(const char* name) {
+    std::ifstream in(CORVANE_INTERP_WORKLOAD_SYM);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string addr, type, sym;
+        if (fields >> addr >> type >> sym && sym == name) return static_cast<u32>(std::stoul(addr, nullptr, 16));
+    }
+    return 0;
+}
 
-void BM_InterpreterMixedWorkload(benchmark::State& state) {
+// Return address of each pass: never dispatched, the call ends there.
+constexpr u32 kSentinel = 0x8F00DEA0u;
+
+enum : int64_t { kAllModels = 0, kNoICache = 1, kNoLoadDelay = 2 };
+
+void BM_InterpreterCompiledWorkload(benchmark::State& state) {
+    static const std::vector<u8> image = read_workload();
+    if (image.empty()) {
+        state.SkipWithError("cannot read " CORVANE_INTERP_WORKLOAD);
+        return;
+    }
     static std::vector<u8> rom(PSX_ROM_SIZE);
+    static CPUState cpu;
+    psx_ram_reset_size_request();
     memory_init_with_rom(rom.data(), PSX_ROM_SIZE);
+    psx_exec_core_reset(&cpu);
     fake_devices_reset();
     fake_log_enable(false);
-    psx_cycles_reset_for_boot();
-    psx_icache_reset();
-    interp_reset();
     g_interp_site_hooks = nullptr;
-    for (u32 i = 0; i < sizeof kProgram / 4; ++i) std::memcpy(g_psx_ram + (kCode & 0x1FFFFFu) + 4 * i, &kProgram[i], 4);
-    for (u32 i = 0; i < 0x800 / 4; ++i) {
-        u32 w = i * 0x9E3779B9u;
-        std::memcpy(g_psx_ram + (kData & 0x1FFFFFu) + 4 * i, &w, 4);
-    }
-    static CPUState cpu;
-    psx_cpu_init(&cpu);
-    psx_cpu_reset_load_delay(&cpu);
     cpu.cop0[PSX_COP0_SR] = 0;
+    if (state.range(0) & kNoICache) g_psx_icache_active = 0;
+    if (state.range(0) & kNoLoadDelay) g_psx_load_delay = 0;
+    // Loaded the way interpreted code is: code the game put into RAM, on
+    // pages marked as holding code.
+    std::memcpy(g_psx_ram + (kLoad & 0x1FFFFFu), image.data(), image.size());
+    dirty_ram_mark_executable_range(kLoad & 0x1FFFFFFFu, static_cast<u32>(image.size()));
 
-    constexpr int kBatch = 10000;
-    u32 pc = kCode;
-    const u64 slots_before = g_dirty_ram_insns_run;
-    u64 top_level = 0;
-    for (auto _ : state) {
-        for (int i = 0; i < kBatch; ++i) {
-            u32 next;
-            int r = exec_one_fetched(&cpu, pc, fetch_word(pc), &next);
-            pc = r ? cpu.pc : next;
-        }
-        top_level += kBatch;
+    const u32 pass = workload_symbol("bench_pass");
+    if (!pass) {
+        state.SkipWithError("bench_pass not in " CORVANE_INTERP_WORKLOAD_SYM);
+        return;
     }
-    const u64 executed = top_level + (g_dirty_ram_insns_run - slots_before);
+    cpu.gpr[29] = 0x801FFF00u;
+    const u64 insns_before = g_dirty_ram_insns_run;
+    const u64 cycles_before = psx_get_cycle_count();
+    for (auto _ : state) {
+        cpu.gpr[31] = kSentinel;
+        psx_dispatch_call(&cpu, pass, kSentinel);
+        if (cpu.pc != 0 || g_unsupported_seen) break;
+    }
+    const u64 executed = g_dirty_ram_insns_run - insns_before;
     state.counters["guest_insns_per_s"] = benchmark::Counter(static_cast<double>(executed), benchmark::Counter::kIsRate);
-    state.counters["guest_cycles"] = static_cast<double>(psx_get_cycle_count());
+    state.counters["ns_per_insn"] = benchmark::Counter(static_cast<double>(executed),
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["cycles_per_insn"] =
+        static_cast<double>(psx_get_cycle_count() - cycles_before) / static_cast<double>(executed);
     if (g_unsupported_seen) state.SkipWithError("the workload hit a refused instruction");
+    if (cpu.pc != 0) state.SkipWithError("a pass did not return");
 }
-BENCHMARK(BM_InterpreterMixedWorkload)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InterpreterCompiledWorkload)
+    ->ArgName("models_off")
+    ->Arg(kAllModels)
+    ->Arg(kNoICache)
+    ->Arg(kNoLoadDelay)
+    ->Arg(kNoICache | kNoLoadDelay)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

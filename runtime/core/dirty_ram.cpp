@@ -431,7 +431,10 @@ int dirty_ram_dispatch(CPUState* cpu, u32 pc, u32 stop_pc) {
                 ++g_dirty_ram_native_handoffs;
                 break;
             }
-            if (began_in_text && interp_enter_compiled(cpu, t)) {
+            // (interp_enter_compiled does nothing for an address without a
+            // row but note the 0x8001A954 site: the inline lookup spares the
+            // call.)
+            if (began_in_text && (t == k_site_a954 || psx_game_lookup_inline(t)) && interp_enter_compiled(cpu, t)) {
                 ++g_dirty_ram_native_handoffs;
                 break;
             }
@@ -446,7 +449,8 @@ int dirty_ram_dispatch(CPUState* cpu, u32 pc, u32 stop_pc) {
         } else {
             const u32 q = next;
             const u32 qm = psx_fold_phys(q);
-            if (began_in_text && psx_game_text_native_ok_full(q) && interp_enter_compiled(cpu, q)) {
+            if (began_in_text && psx_game_lookup_inline(q) && psx_game_text_native_ok_full(q) &&
+                interp_enter_compiled(cpu, q)) {
                 ++g_dirty_ram_native_handoffs;
                 break;
             }

@@ -24,16 +24,7 @@ void psx_dispatch_tables_install(const PsxDispatchTables* tables) {
 
 void psx_cps_mark_game_ctor() { g_psx_cps_mode = 1; }
 
-const PsxDispatchRow* psx_game_lookup(u32 addr) {
-    const PsxDispatchTables* t = g_psx_dispatch_tables;
-    if (addr & 3u) return nullptr;
-    u32 word = ((addr & k_phys_mask) - t->window_lo_phys) >> 2;  // wraps below the window
-    if (word >= t->window_words) return nullptr;
-    u32 n = t->index[word];
-    if (n == 0 || n > t->row_count) return nullptr;
-    const PsxDispatchRow* row = &t->rows[n - 1];
-    return row->addr == addr ? row : nullptr;
-}
+const PsxDispatchRow* psx_game_lookup(u32 addr) { return psx_game_lookup_inline(addr); }
 
 int psx_game_address_in_text(u32 addr) { return ((addr & k_page_mask) - k_text_page_first) < k_text_page_span; }
 

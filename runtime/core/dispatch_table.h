@@ -43,6 +43,17 @@ extern int g_psx_cps_mode;
 
 // The row serving addr exactly (KSEG0 only), or null.
 const PsxDispatchRow* psx_game_lookup(u32 addr);
+// The same lookup inline, for the interpreter's per-instruction tests.
+inline const PsxDispatchRow* psx_game_lookup_inline(u32 addr) {
+    const PsxDispatchTables* t = g_psx_dispatch_tables;
+    if (addr & 3u) return nullptr;
+    const u32 word = ((addr & 0x1FFFFFFFu) - t->window_lo_phys) >> 2;  // wraps below the window
+    if (word >= t->window_words) return nullptr;
+    const u32 n = t->index[word];
+    if (n == 0 || n > t->row_count) return nullptr;
+    const PsxDispatchRow* row = &t->rows[n - 1];
+    return row->addr == addr ? row : nullptr;
+}
 int psx_game_address_in_text(u32 addr);
 int psx_game_is_function_entry(u32 addr);
 int psx_game_text_native_ok(u32 addr);

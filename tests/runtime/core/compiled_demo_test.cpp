@@ -49,11 +49,14 @@ TEST_F(CompiledDemo, RunsThroughTheDispatcherWithAStubbedCallee) {
     EXPECT_EQ(r.calls[0].args[0], 10u);
     EXPECT_EQ(r.calls[0].args[1], 3u);
     EXPECT_EQ(r.calls[0].ra, 0x80020054u);
+    EXPECT_EQ(r.calls[0].sp, GuestHarness::kStackTop - 24);
+    EXPECT_TRUE(harness::expect_fully_compiled(r));
     // Three loop back-edges, the fall-through, the call and the return, then
     // the dispatcher's own check as the outermost call finishes.
     EXPECT_EQ(r.irq_check_pcs, (std::vector<u32>{0x80020034u, 0x80020034u, 0x80020034u, 0x80020048u, kScale,
                                                  GuestHarness::kSentinel, GuestHarness::kSentinel}));
     EXPECT_EQ(r.dispatches, (std::vector<u32>{kSum, kScale, 0x80020054u}));
+    EXPECT_EQ(r.dispatch_count, 3u);
     // The frame's saved words and the result changed; nothing else.
     std::vector<u32> changed;
     for (const auto& d : r.ram_diff) changed.push_back(d.addr & ~3u);
