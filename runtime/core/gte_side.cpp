@@ -19,6 +19,7 @@
 using namespace Corvane::GTE;
 
 GteProjectionSettings g_gte_proj;
+bool g_gte_geom_on = false;
 
 namespace {
 
@@ -388,6 +389,7 @@ void gte_geometry_correction_set(int on) {
         s_geom_cache = static_cast<GeomCell*>(std::calloc(k_cells, sizeof(GeomCell)));
         if (!s_geom_cache) s_geom_enabled = false;
     }
+    g_gte_geom_on = s_geom_enabled && s_geom_cache;
     nclip_clear_valid();
     geom_bump();
     gpu_pgxp_rederive_enable();
