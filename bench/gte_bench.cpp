@@ -1,6 +1,6 @@
 // GTE speed: nanoseconds per RTPT and per NCCT through gte_execute, the
 // entry compiled code and the interpreter use (register unpack, arithmetic,
-// pack, busy time), on a register file that keeps every command on its
+// pack, busy time, without a stall on the previous command), on a register file that keeps every command on its
 // ordinary path (divisions through the table, colours in range). Goals:
 // RTPT under 60 ns and NCCT under 100 ns on one core. The second pair leaves
 // out the busy time (psx_hle_gte_execute) to show the command alone.
@@ -70,6 +70,9 @@ void run(benchmark::State& state, u32 command, void (*exec)(CPUState*, u32)) {
     for (auto _ : state) {
         // Vary the input a little so nothing is hoisted out of the loop.
         cpu.gte_data[0] = v0 + (n++ & 7u);
+        // The CPU has run other instructions since the previous command:
+        // no stall on the busy time (the interpreter benchmark counts those).
+        cpu.gte_ready = 0;
         exec(&cpu, command);
         benchmark::DoNotOptimize(cpu.gte_data[14]);
         benchmark::DoNotOptimize(cpu.gte_data[22]);

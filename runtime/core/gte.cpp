@@ -63,6 +63,21 @@ inline void canonicalize_ctrl(u32* c) {
     c[30] = sext16(c[30]);
 }
 
+// After a fast path: the words it did not produce (it writes MAC, IR1-3,
+// IRGB/ORGB, FLAG and its FIFOs in canonical form).
+void canonicalize_untouched(CPUState* cpu) {
+    u32* d = cpu->gte_data;
+    d[D_VZ0] = sext16(d[D_VZ0]);
+    d[D_VZ1] = sext16(d[D_VZ1]);
+    d[D_VZ2] = sext16(d[D_VZ2]);
+    d[D_OTZ] = zext16(d[D_OTZ]);
+    d[D_IR0] = sext16(d[D_IR0]);
+    d[D_SXYP] = d[D_SXY2];
+    for (u32 r = D_SZ0; r <= D_SZ3; ++r) d[r] = zext16(d[r]);
+    d[D_LZCR] = gte_count_leading(d[D_LZCS]);
+    canonicalize_ctrl(cpu->gte_ctrl);
+}
+
 void canonicalize(CPUState* cpu) {
     u32* d = cpu->gte_data;
     u32* c = cpu->gte_ctrl;
@@ -148,19 +163,19 @@ void execute_impl(CPUState* cpu, u32 command, bool start_busy_time) {
     const bool projection = op == GTE_OP_RTPS || op == GTE_OP_RTPT;
     const bool notes = !g_gte_replay_sandbox;
     // The ordinary paths of the hot commands.
-    if (projection && !g_psx_projection_command && gte_projection_settings_default() &&
+    if (projection && !g_psx_projection_command && g_gte_proj.all_default &&
         !(notes && (g_pgxp_active || g_gte_geom_on || gte_side_fg_enabled()))) {
         if (!g_gte_div_table_ready) gte_div_table_build();
         if (gte_fast_rtp(cpu->gte_data, cpu->gte_ctrl, command, op == GTE_OP_RTPT)) {
             if (notes) psx_ws_note_gte_project(op == GTE_OP_RTPT ? 3 : 1);
-            canonicalize(cpu);
+            canonicalize_untouched(cpu);
             if (start_busy_time) psx_gte_set(cpu, psx_gte_cmd_latency(command));
             return;
         }
     }
     if ((op == GTE_OP_NCCS || op == GTE_OP_NCCT) &&
         gte_fast_ncc(cpu->gte_data, cpu->gte_ctrl, command, op == GTE_OP_NCCT)) {
-        canonicalize(cpu);
+        canonicalize_untouched(cpu);
         pgxp_gte_op_end(op);
         if (start_busy_time) psx_gte_set(cpu, psx_gte_cmd_latency(command));
         return;
@@ -200,16 +215,6 @@ bool gte_opcode_defined(u32 opcode) {
                               (1ull << 0x2A) | (1ull << 0x2D) | (1ull << 0x2E) | (1ull << 0x30) | (1ull << 0x3D) |
                               (1ull << 0x3E) | (1ull << 0x3F);
     return opcode < 64 && ((k_defined >> opcode) & 1u);
-}
-
-u32 gte_derived_colour(i32 ir1, i32 ir2, i32 ir3) {
-    auto c = [](i32 ir) -> u32 { return ir <= 0 ? 0u : ir >= 0xF80 ? 31u : static_cast<u32>(ir >> 7); };
-    return c(ir1) | (c(ir2) << 5) | (c(ir3) << 10);
-}
-
-u32 gte_count_leading(u32 v) {
-    if (v & 0x80000000u) v = ~v;
-    return v ? static_cast<u32>(__builtin_clz(v)) : 32u;
 }
 
 void gte_unpack(GTEState* s, const u32* d, const u32* c) {

@@ -48,8 +48,10 @@ struct ProjectionInputs {
     Projection o;
     u32 f = 0;
     i64 r[3];
+    #pragma GCC unroll 4
     for (int i = 0; i < 3; ++i)
         r[i] = in.tr[i] * 4096 + in.rt[i * 3] * vx + in.rt[i * 3 + 1] * vy + in.rt[i * 3 + 2] * vz;
+    #pragma GCC unroll 4
     for (int i = 0; i < 3; ++i) o.mac[i] = low32(r[i] >> in.sh);
     o.ir[0] = sat_ir(1, o.mac[0], in.lo, &f);
     o.ir[1] = sat_ir(2, o.mac[1], in.lo, &f);
@@ -101,6 +103,7 @@ inline u32 depth_cue(const u32* c, i64 q, u32* d) {
 }
 
 inline void store_mac_ir(u32* d, const i32* mac, const i32* ir) {
+    #pragma GCC unroll 4
     for (int i = 0; i < 3; ++i) {
         d[25 + i] = static_cast<u32>(mac[i]);
         d[9 + i] = static_cast<u32>(ir[i]);
@@ -113,14 +116,17 @@ inline u32 summary(u32 f) { return (f & GTE_FLAG_ERROR_MASK) ? (f | GTE_FLAG_ERR
 }  // namespace
 
 bool gte_fast_rtp(u32* d, u32* c, u32 command, bool triple) {
+    #pragma GCC unroll 4
     for (int i = 0; i < 3; ++i)
         if (static_cast<u32>(c[5 + i] + 0x40000000u) >= 0x80000000u) return false;  // |TR| >= 2^30
     ProjectionInputs in;
+    #pragma GCC unroll 4
     for (int i = 0; i < 4; ++i) {
         in.rt[2 * i] = lo16(c[i]);
         in.rt[2 * i + 1] = hi16(c[i]);
     }
     in.rt[8] = lo16(c[4]);
+    #pragma GCC unroll 4
     for (int i = 0; i < 3; ++i) in.tr[i] = static_cast<i32>(c[5 + i]);
     in.ofx = static_cast<i32>(c[24]);
     in.ofy = static_cast<i32>(c[25]);
@@ -178,16 +184,19 @@ struct ColourInputs {
     // the light-colour sum: no overflow flags, no truncation.
     u32 f = 0;
     i64 ir1[3];
+    #pragma GCC unroll 4
     for (int i = 0; i < 3; ++i) {
         const i64 s = in.llm[i * 3] * vx + in.llm[i * 3 + 1] * vy + in.llm[i * 3 + 2] * vz;
         ir1[i] = sat_ir(i + 1, low32(s >> in.sh), in.lo, &f);
     }
     i64 ir2[3];
+    #pragma GCC unroll 4
     for (int i = 0; i < 3; ++i) {
         const i64 a = in.bk[i] * 4096 + in.lcm[i * 3] * ir1[0] + in.lcm[i * 3 + 1] * ir1[1] + in.lcm[i * 3 + 2] * ir1[2];
         ir2[i] = sat_ir(i + 1, low32(a >> in.sh), in.lo, &f);
     }
     u32 colour = in.code;
+    #pragma GCC unroll 4
     for (int i = 0; i < 3; ++i) {
         mac[i] = low32((in.rgb[i] * ir2[i] * 16) >> in.sh);
         ir[i] = sat_ir(i + 1, mac[i], in.lo, &f);
@@ -205,9 +214,11 @@ struct ColourInputs {
 }  // namespace
 
 bool gte_fast_ncc(u32* d, u32* c, u32 command, bool triple) {
+    #pragma GCC unroll 4
     for (int i = 0; i < 3; ++i)
         if (static_cast<u32>(c[13 + i] + 0x40000000u) >= 0x80000000u) return false;  // |BK| >= 2^30
     ColourInputs in;
+    #pragma GCC unroll 4
     for (int i = 0; i < 4; ++i) {
         in.llm[2 * i] = lo16(c[8 + i]);
         in.llm[2 * i + 1] = hi16(c[8 + i]);
@@ -216,6 +227,7 @@ bool gte_fast_ncc(u32* d, u32* c, u32 command, bool triple) {
     }
     in.llm[8] = lo16(c[12]);
     in.lcm[8] = lo16(c[20]);
+    #pragma GCC unroll 4
     for (int i = 0; i < 3; ++i) {
         in.bk[i] = static_cast<i32>(c[13 + i]);
         in.rgb[i] = (d[6] >> (8 * i)) & 0xFFu;

@@ -22,7 +22,10 @@ struct GteProjectionSettings {
     bool pose_projection = false;      // render pose projection override
     i32 pose[19] = {};
     i32 view[3] = {};                  // view offset
+    bool all_default = true;           // every setting above at its default
 };
+// Recomputes all_default after a setting changed.
+void gte_projection_settings_changed();
 extern GteProjectionSettings g_gte_proj;
 
 // Side-table notes made by the projection and NCLIP (gte_side.cpp).

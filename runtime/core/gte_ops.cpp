@@ -189,6 +189,7 @@ inline i64 div_trunc(i64 a, i64 b) { return b ? a / b : 0; }
 bool gte_projection_settings_default() {
     return Corvane::GTE::projection_defaults() && g_gte_proj.h_num == g_gte_proj.h_den;
 }
+void gte_projection_settings_changed() { g_gte_proj.all_default = gte_projection_settings_default(); }
 
 namespace Corvane::GTE {
 namespace {
@@ -662,11 +663,13 @@ void gte_set_fov_scale(int num, int den) {
     if (num <= 0 || den <= 0) num = den = 1;
     g_gte_proj.h_num = static_cast<u32>(num);
     g_gte_proj.h_den = static_cast<u32>(den);
+    gte_projection_settings_changed();
 }
 
 void gte_set_display_aspect(int w, int h) {
     if (w <= 0 || h <= 0) {
         g_gte_proj.ws_xnum = g_gte_proj.ws_xden = 1;
+        gte_projection_settings_changed();
         return;
     }
     const u64 n = 4ull * static_cast<u32>(h), d = 3ull * static_cast<u32>(w);
@@ -679,6 +682,7 @@ void gte_set_display_aspect(int w, int h) {
     // Reduced; kept within 32 bits (the inputs are screen sizes).
     g_gte_proj.ws_xnum = static_cast<u32>(n / a);
     g_gte_proj.ws_xden = static_cast<u32>(d / a);
+    gte_projection_settings_changed();
     (void)gcd32;
 }
 

@@ -151,6 +151,7 @@ void recompute_dome_site_key() {
     g_gte_proj.dome_site_gte = false;
     for (u32 i = 0; i < s_ws_dome_call_sites_n; ++i)
         if (s_ws_dome_call_sites[i] == k_gte_dome_key) g_gte_proj.dome_site_gte = true;
+    gte_projection_settings_changed();
 }
 
 }  // namespace
@@ -461,7 +462,10 @@ int gte_fg_source_lookup(u32 sxy, GteFgSourceRecord* out) {
 
 // ---- widescreen ------------------------------------------------------------------
 
-void gte_ws_set_suppress(int on) { g_gte_proj.ws_suppress = on != 0; }
+void gte_ws_set_suppress(int on) {
+    g_gte_proj.ws_suppress = on != 0;
+    gte_projection_settings_changed();
+}
 void gte_ws_set_far_threshold(int sz) { g_gte_proj.far_threshold = sz; }
 int gte_ws_get_far_threshold() { return g_gte_proj.far_threshold; }
 void gte_ws_get_sz_stats(int* min, int* max, int* n, int* far) {
@@ -480,6 +484,7 @@ void gte_ws_set_dome_expand(int on, int a, int b) {
     } else {
         g_gte_proj.dome_num = g_gte_proj.dome_den = 1;
     }
+    gte_projection_settings_changed();
 }
 void gte_ws_configure_dome_sites(const u32* sites, unsigned n) {
     const int count = static_cast<int>(n);
@@ -492,6 +497,7 @@ void gte_dome_probe(int arm, int threshold) {
     g_gte_proj.dome_probe_on = arm != 0;
     if (threshold > 0) g_gte_proj.dome_probe_thr = threshold;
     if (arm) std::memset(s_dome_probe, 0, sizeof s_dome_probe);
+    gte_projection_settings_changed();
 }
 int gte_dome_probe_dump(int32_t* sites, int32_t* counts, int32_t* maxsz, int count) {
     int n = 0;
@@ -514,6 +520,7 @@ static void pose_derived() {
     p.render_rotate = p.pose[0] != 0 && std::memcmp(&p.pose[1], k_identity, sizeof k_identity) != 0;
     p.pose_projection = p.pose[13] != 0;
     for (int i = 0; i < 3; ++i) p.view[i] = p.pose[10 + i];
+    gte_projection_settings_changed();
 }
 void gte_render_pose_set(const GteRenderPose* pose) {
     if (!pose) return;

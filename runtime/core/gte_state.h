@@ -68,9 +68,15 @@ enum : u32 {
 bool gte_opcode_defined(u32 opcode);
 
 // The 15-bit colour IRGB/ORGB derived from IR1..IR3.
-u32 gte_derived_colour(i32 ir1, i32 ir2, i32 ir3);
+inline u32 gte_derived_colour(i32 ir1, i32 ir2, i32 ir3) {
+    auto c = [](i32 ir) -> u32 { return ir <= 0 ? 0u : ir >= 0xF80 ? 31u : static_cast<u32>(ir >> 7); };
+    return c(ir1) | (c(ir2) << 5) | (c(ir3) << 10);
+}
 // Leading bits equal to the sign bit (32 for 0 and -1).
-u32 gte_count_leading(u32 v);
+inline u32 gte_count_leading(u32 v) {
+    if (v & 0x80000000u) v = ~v;
+    return v ? static_cast<u32>(__builtin_clz(v)) : 32u;
+}
 
 // Register moves on a GTEState (same rules as the CPUState functions).
 void gte_mtc2(GTEState* s, u8 reg, u32 value);
