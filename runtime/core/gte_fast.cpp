@@ -19,7 +19,7 @@ inline u32 f_mac0(i64 v) {
     return v > 0 ? GTE_FLAG_MAC0_POS : GTE_FLAG_MAC0_NEG;
 }
 inline i32 sat_ir(int i, i32 v, i32 lo, u32* flag) {
-    if (__builtin_expect(static_cast<u32>(v - lo) <= static_cast<u32>(0x7FFF - lo), 1)) return v;
+    if (__builtin_expect(static_cast<u32>(v) - static_cast<u32>(lo) <= static_cast<u32>(0x7FFF - lo), 1)) return v;
     *flag |= 1u << (25 - i);
     return v < lo ? lo : 0x7FFF;
 }

@@ -39,7 +39,7 @@ inline void flag_mac0(GTEState* s, i64 v) {
 // IRi (1..3) saturated to [lm ? 0 : -0x8000, 0x7FFF] with its FLAG bit.
 inline i16 sat_ir(GTEState* s, int i, i32 v, bool lm) {
     const i32 lo = lm ? 0 : -0x8000;
-    if (__builtin_expect(static_cast<u32>(v - lo) <= static_cast<u32>(0x7FFF - lo), 1)) return static_cast<i16>(v);
+    if (__builtin_expect(static_cast<u32>(v) - static_cast<u32>(lo) <= static_cast<u32>(0x7FFF - lo), 1)) return static_cast<i16>(v);
     if (v < lo) {
         s->FLAG |= 1u << (25 - i);
         return static_cast<i16>(lo);

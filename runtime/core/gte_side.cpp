@@ -268,9 +268,9 @@ i32 gte_side_nclip_after(const GTEState* s, i32 m) {
         for (unsigned i = 0; i < 3 && all; ++i) all = pgxp_get_gte_sxy_checked(i, s->SXY[i], 1, &px[i], &py[i]) != 0;
         if (all) {
             ++s_nclip_precise_hits;
-            const i64 w = (static_cast<i64>(px[1]) - px[0]) * (static_cast<i64>(py[2]) - py[0]) -
-                          (static_cast<i64>(px[2]) - px[0]) * (static_cast<i64>(py[1]) - py[0]);
-            s_nclip_last.sign = static_cast<i8>(sign_of(w));
+            const __int128 w = static_cast<__int128>(static_cast<i64>(px[1]) - px[0]) * (static_cast<i64>(py[2]) - py[0]) -
+                               static_cast<__int128>(static_cast<i64>(px[2]) - px[0]) * (static_cast<i64>(py[1]) - py[0]);
+            s_nclip_last.sign = static_cast<i8>((w > 0) - (w < 0));
             s_nclip_last.valid = true;
             const u32 h2 = gte_h_scaled(s->H) / 2;
             bool consistent = true, clamped = false, edge = false;

@@ -391,3 +391,63 @@ TEST_F(Pgxp, OrderingTableHints) {
 }
 
 }  // namespace
+
+namespace {
+
+// Random instruction words, addresses and values through every hook and the
+// GPU queries: no host trap (run under UndefinedBehaviorSanitizer too), and
+// records stay tied to their raw values.
+TEST_F(Pgxp, RandomHookTrafficIsSafe) {
+    pgxp_set_enabled(1);
+    pgxp_set_cpu_mode(1);
+    pgxp_set_preserve_projection(1);
+    pgxp_set_projection_tracking(1);
+    gte_geometry_correction_set(1);
+    u64 state = 0x9E3779B97F4A7C15ull;
+    auto next = [&state]() {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return static_cast<u32>(state >> 16);
+    };
+    const u32 bases[] = {0x80010000u, 0x1F800000u, 0x00800000u, 0x1F000000u, 0xBFC00000u};
+    CPUState c{};
+    for (int i = 0; i < 200000; ++i) {
+        const u32 insn = next(), value = next(), other = next();
+        const u32 addr = bases[next() % 5] + (next() & 0x3FFu);
+        switch (next() % 8) {
+        case 0: psx_pgxp_load(&c, insn, addr, value); break;
+        case 1: psx_pgxp_store(&c, insn, addr, value); break;
+        case 2: psx_pgxp_alu(&c, insn, value, other, next()); break;
+        case 3: psx_pgxp_muldiv(&c, insn, value, other, next(), next()); break;
+        case 4: psx_pgxp_cop2(&c, insn, value, addr); break;
+        case 5: {
+            i32 x, y;
+            u16 z;
+            pgxp_get_precise_vertex(addr, value, static_cast<i16>(value << 5) >> 5, static_cast<i16>(value >> 16 << 5) >> 5,
+                                    &x, &y, &z);
+            pgxp_load_precise_word(addr, value, &x, &y, &z);
+            break;
+        }
+        case 6: pgxp_test_seed_gte_sxy(next() % 4, value, static_cast<i32>(other), static_cast<i32>(next()),
+                                       static_cast<u16>(next()), 1);
+                break;
+        default: {
+            for (u32 r = 0; r < 32; ++r) c.gte_data[r] = next();
+            for (u32 r = 0; r < 32; ++r) c.gte_ctrl[r] = next();
+            constexpr u32 ops[] = {0x01, 0x06, 0x12, 0x30};
+            psx_hle_gte_execute(&c, ops[next() % 4] | (next() & 0x01FFFFC0u));
+            gte_precision_store_word(addr & ~3u, 12 + next() % 4);
+            break;
+        }
+        }
+        const PGXPValue* r = pgxp_ptr(addr);
+        if (r && pgxp_current(*r) && (r->flags & 3u) == 3u && r->raw != 0 && i % 97 == 0) {
+            i32 x, y;
+            // Asked about another raw value the record never answers.
+            EXPECT_NE(pgxp_get_precise_vertex(addr, r->raw ^ 0x00010001u, 0, 0, &x, &y, nullptr), 2);
+        }
+    }
+}
+
+}  // namespace
