@@ -38,13 +38,13 @@ struct ProjectionInputs {
     i64 tr[3];
     i64 ofx, ofy;
     u32 h;
-    int sh;
-    i32 lo;
 };
 
 // With |TR| < 2^30 every partial sum stays below 2^42 + 3 * 2^30 < 2^43:
 // the accumulation can neither overflow nor need truncating.
+template <int Sh, bool Lm>
 [[gnu::always_inline]] inline Projection project(const ProjectionInputs& in, i64 vx, i64 vy, i64 vz) {
+    constexpr i32 lo = Lm ? 0 : -0x8000;
     Projection o;
     u32 f = 0;
     i64 r[3];
@@ -52,11 +52,11 @@ struct ProjectionInputs {
     for (int i = 0; i < 3; ++i)
         r[i] = in.tr[i] * 4096 + in.rt[i * 3] * vx + in.rt[i * 3 + 1] * vy + in.rt[i * 3 + 2] * vz;
     #pragma GCC unroll 4
-    for (int i = 0; i < 3; ++i) o.mac[i] = low32(r[i] >> in.sh);
-    o.ir[0] = sat_ir(1, o.mac[0], in.lo, &f);
-    o.ir[1] = sat_ir(2, o.mac[1], in.lo, &f);
+    for (int i = 0; i < 3; ++i) o.mac[i] = low32(r[i] >> Sh);
+    o.ir[0] = sat_ir(1, o.mac[0], lo, &f);
+    o.ir[1] = sat_ir(2, o.mac[1], lo, &f);
     const i32 m3 = o.mac[2];
-    o.ir[2] = m3 < in.lo ? in.lo : m3 > 0x7FFF ? 0x7FFF : m3;
+    o.ir[2] = m3 < lo ? lo : m3 > 0x7FFF ? 0x7FFF : m3;
     const i64 z12 = r[2] >> 12;
     if (static_cast<u64>(z12 + 0x8000) > 0xFFFFu) f |= GTE_FLAG_IR3;
     u32 sz3;
@@ -113,12 +113,8 @@ inline void store_mac_ir(u32* d, const i32* mac, const i32* ir) {
 
 inline u32 summary(u32 f) { return (f & GTE_FLAG_ERROR_MASK) ? (f | GTE_FLAG_ERROR) : f; }
 
-}  // namespace
-
-bool gte_fast_rtp(u32* d, u32* c, u32 command, bool triple) {
-    #pragma GCC unroll 4
-    for (int i = 0; i < 3; ++i)
-        if (static_cast<u32>(c[5 + i] + 0x40000000u) >= 0x80000000u) return false;  // |TR| >= 2^30
+template <bool Triple, int Sh, bool Lm>
+void rtp(u32* d, u32* c) {
     ProjectionInputs in;
     #pragma GCC unroll 4
     for (int i = 0; i < 4; ++i) {
@@ -131,15 +127,13 @@ bool gte_fast_rtp(u32* d, u32* c, u32 command, bool triple) {
     in.ofx = static_cast<i32>(c[24]);
     in.ofy = static_cast<i32>(c[25]);
     in.h = c[26] & 0xFFFFu;
-    in.sh = gte_cmd_sh(command);
-    in.lo = gte_cmd_lm(command) ? 0 : -0x8000;
     u32 f;
     const Projection* last;
     Projection p[3];
-    if (triple) {
-        p[0] = project(in, lo16(d[0]), hi16(d[0]), lo16(d[1]));
-        p[1] = project(in, lo16(d[2]), hi16(d[2]), lo16(d[3]));
-        p[2] = project(in, lo16(d[4]), hi16(d[4]), lo16(d[5]));
+    if constexpr (Triple) {
+        p[0] = project<Sh, Lm>(in, lo16(d[0]), hi16(d[0]), lo16(d[1]));
+        p[1] = project<Sh, Lm>(in, lo16(d[2]), hi16(d[2]), lo16(d[3]));
+        p[2] = project<Sh, Lm>(in, lo16(d[4]), hi16(d[4]), lo16(d[5]));
         d[16] = d[19] & 0xFFFFu;
         d[17] = p[0].sz3;
         d[18] = p[1].sz3;
@@ -150,7 +144,7 @@ bool gte_fast_rtp(u32* d, u32* c, u32 command, bool triple) {
         f = p[0].flag | p[1].flag | p[2].flag;
         last = &p[2];
     } else {
-        p[0] = project(in, lo16(d[0]), hi16(d[0]), lo16(d[1]));
+        p[0] = project<Sh, Lm>(in, lo16(d[0]), hi16(d[0]), lo16(d[1]));
         d[16] = d[17] & 0xFFFFu;
         d[17] = d[18] & 0xFFFFu;
         d[18] = d[19] & 0xFFFFu;
@@ -164,6 +158,20 @@ bool gte_fast_rtp(u32* d, u32* c, u32 command, bool triple) {
     f |= depth_cue(c, last->q, d);
     store_mac_ir(d, last->mac, last->ir);
     c[31] = summary(f);
+}
+
+}  // namespace
+
+bool gte_fast_rtp(u32* d, u32* c, u32 command, bool triple) {
+    #pragma GCC unroll 4
+    for (int i = 0; i < 3; ++i)
+        if (static_cast<u32>(c[5 + i] + 0x40000000u) >= 0x80000000u) return false;  // |TR| >= 2^30
+    using Fn = void (*)(u32*, u32*);
+    static constexpr Fn k_variants[8] = {rtp<false, 0, false>, rtp<false, 0, true>, rtp<false, 12, false>,
+                                         rtp<false, 12, true>,  rtp<true, 0, false>,  rtp<true, 0, true>,
+                                         rtp<true, 12, false>,  rtp<true, 12, true>};
+    const u32 k = (triple ? 4u : 0u) | (gte_cmd_sh(command) ? 2u : 0u) | (gte_cmd_lm(command) ? 1u : 0u);
+    k_variants[k](d, c);
     return true;
 }
 

@@ -451,3 +451,48 @@ TEST_F(Pgxp, RandomHookTrafficIsSafe) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Pgxp, DebugRingsRecordStoresAndWordMisses) {
+    pgxp_set_enabled(1);
+    PgxpStoreRecord* stores;
+    u32 cap;
+    const u32 before = pgxp_store_ring(&stores, &cap);
+    ASSERT_EQ(cap, 262144u);
+    const u32 raw = pack(3, 4);
+    seed_word(kWord, raw, px(3.25), px(4.25), 8);
+    psx_pgxp_load(&cpu, lw(T0, 0, A0), kWord, raw);
+    psx_pgxp_store(&cpu, sw(T0, 0, A0), kOther, raw);
+    ASSERT_EQ(pgxp_store_ring(&stores, &cap), before + 1);
+    const PgxpStoreRecord& s = stores[before & (cap - 1)];
+    EXPECT_EQ(s.opcode, 43);
+    EXPECT_EQ(s.addr, kOther);
+    EXPECT_EQ(s.src_reg, T0);
+    EXPECT_EQ(s.x, px(3.25));
+
+    PgxpWordMissRecord* misses;
+    const u32 m0 = pgxp_word_miss_ring(&misses, &cap);
+    i32 x, y;
+    u16 z;
+    EXPECT_EQ(pgxp_load_precise_word(kOther, raw, &x, &y, &z), 1);
+    EXPECT_EQ(z, 8);
+    EXPECT_EQ(pgxp_load_precise_word(kOther, raw + 1, &x, &y, &z), 0);
+    EXPECT_EQ(pgxp_load_precise_word(kOther + 4, raw, &x, &y, &z), 0);
+    ASSERT_EQ(pgxp_word_miss_ring(&misses, &cap), m0 + 2);
+    EXPECT_EQ(misses[m0 & (cap - 1)].reason, 2);
+    EXPECT_EQ(misses[(m0 + 1) & (cap - 1)].reason, 1);
+
+    PgxpTriangleRecord* tris;
+    const u32 t0 = pgxp_tri_ring(&tris, &cap);
+    PgxpTriangleRecord t{};
+    t.bytes[20] = 0xAB;
+    gte_precision_checkpoint_begin();
+    pgxp_note_triangle_detail(&t);
+    gte_precision_checkpoint_rollback();
+    ASSERT_EQ(pgxp_tri_ring(&tris, &cap), t0 + 1);
+    EXPECT_EQ(tris[t0 & (cap - 1)].bytes[17], 1);
+    EXPECT_EQ(tris[t0 & (cap - 1)].bytes[20], 0xAB);
+}
+
+}  // namespace
