@@ -153,33 +153,16 @@ void pack_results(const GTEState* s, u32* d, u32* c) {
 }
 
 // Runs one command: hook, unpack, arithmetic with its notes, pack, busy time.
-void execute_impl(CPUState* cpu, u32 command, bool start_busy_time) {
+[[noreturn, gnu::noinline, gnu::cold]] void undefined_command(u32 command) {
+    char text[96];
+    std::snprintf(text, sizeof text, "GTE unknown command 0x%02X (word 0x%08X)", gte_cmd_opcode(command), command);
+    trap_crash(text);
+}
+
+// The general path: unpack the whole register file, run, pack.
+[[gnu::noinline]] void execute_general(CPUState* cpu, u32 command) {
     const u32 op = gte_cmd_opcode(command);
-    if (!gte_opcode_defined(op)) {
-        char text[96];
-        std::snprintf(text, sizeof text, "GTE unknown command 0x%02X (word 0x%08X)", op, command);
-        trap_crash(text);
-    }
     const bool projection = op == GTE_OP_RTPS || op == GTE_OP_RTPT;
-    const bool notes = !g_gte_replay_sandbox;
-    // The ordinary paths of the hot commands.
-    if (projection && !g_psx_projection_command && g_gte_proj.all_default &&
-        !(notes && (g_pgxp_active || g_gte_geom_on || gte_side_fg_enabled()))) {
-        if (!g_gte_div_table_ready) gte_div_table_build();
-        if (gte_fast_rtp(cpu->gte_data, cpu->gte_ctrl, command, op == GTE_OP_RTPT)) {
-            if (notes) psx_ws_note_gte_project(op == GTE_OP_RTPT ? 3 : 1);
-            canonicalize_untouched(cpu);
-            if (start_busy_time) psx_gte_set(cpu, psx_gte_cmd_latency(command));
-            return;
-        }
-    }
-    if ((op == GTE_OP_NCCS || op == GTE_OP_NCCT) &&
-        gte_fast_ncc(cpu->gte_data, cpu->gte_ctrl, command, op == GTE_OP_NCCT)) {
-        canonicalize_untouched(cpu);
-        pgxp_gte_op_end(op);
-        if (start_busy_time) psx_gte_set(cpu, psx_gte_cmd_latency(command));
-        return;
-    }
     u32 saved_ctrl[8];
     bool restore_ctrl = false;
     if (projection && g_psx_projection_command) {
@@ -190,7 +173,7 @@ void execute_impl(CPUState* cpu, u32 command, bool start_busy_time) {
     GTEState s;
     gte_unpack(&s, cpu->gte_data, cpu->gte_ctrl);
     gte_run_command(&s, command, true);
-    if (!g_gte_replay_sandbox && projection && gte_side_fg_enabled()) {
+    if (!g_gte_replay_sandbox && projection && g_gte_fg_on) {
         const u32 site = cpu->gpr[31] & 0x1FFFFFFFu;
         if (op == GTE_OP_RTPT) {
             for (int i = 0; i < 3; ++i) gte_side_fg_note(&s, s.SXY[i], site, s.V[i]);
@@ -200,22 +183,39 @@ void execute_impl(CPUState* cpu, u32 command, bool start_busy_time) {
     }
     pack_results(&s, cpu->gte_data, cpu->gte_ctrl);
     if (restore_ctrl) std::memcpy(cpu->gte_ctrl, saved_ctrl, sizeof saved_ctrl);
+}
+
+// Runs one command: the ordinary paths of the hot commands on the packed
+// words, every other case through the general path; then the busy time.
+inline void execute_impl(CPUState* cpu, u32 command, bool start_busy_time) {
+    const u32 op = gte_cmd_opcode(command);
+    if (__builtin_expect(!gte_opcode_defined(op), 0)) undefined_command(command);
+    bool done = false;
+    if (op == GTE_OP_RTPS || op == GTE_OP_RTPT) {
+        const bool notes = !g_gte_replay_sandbox;
+        if (!g_psx_projection_command && g_gte_proj.all_default &&
+            !(notes && (g_pgxp_active || g_gte_geom_on || g_gte_fg_on))) {
+            if (__builtin_expect(!g_gte_div_table_ready, 0)) gte_div_table_build();
+            done = gte_fast_rtp(cpu->gte_data, cpu->gte_ctrl, command, op == GTE_OP_RTPT);
+            if (done) {
+                if (notes) psx_ws_note_gte_project(op == GTE_OP_RTPT ? 3 : 1);
+                canonicalize_untouched(cpu);
+            }
+        }
+    } else if (op == GTE_OP_NCCS || op == GTE_OP_NCCT) {
+        done = gte_fast_ncc(cpu->gte_data, cpu->gte_ctrl, command, op == GTE_OP_NCCT);
+        if (done) {
+            canonicalize_untouched(cpu);
+            pgxp_gte_op_end(op);
+        }
+    }
+    if (!done) execute_general(cpu, command);
     if (start_busy_time) psx_gte_set(cpu, psx_gte_cmd_latency(command));
 }
 
 }  // namespace
 
 namespace Corvane::GTE {
-
-bool gte_opcode_defined(u32 opcode) {
-    // One bit per opcode of the command table.
-    constexpr u64 k_defined = (1ull << 0x01) | (1ull << 0x06) | (1ull << 0x0C) | (1ull << 0x10) | (1ull << 0x11) |
-                              (1ull << 0x12) | (1ull << 0x13) | (1ull << 0x14) | (1ull << 0x16) | (1ull << 0x1B) |
-                              (1ull << 0x1C) | (1ull << 0x1E) | (1ull << 0x20) | (1ull << 0x28) | (1ull << 0x29) |
-                              (1ull << 0x2A) | (1ull << 0x2D) | (1ull << 0x2E) | (1ull << 0x30) | (1ull << 0x3D) |
-                              (1ull << 0x3E) | (1ull << 0x3F);
-    return opcode < 64 && ((k_defined >> opcode) & 1u);
-}
 
 void gte_unpack(GTEState* s, const u32* d, const u32* c) {
     // The packed words hold the 16-bit elements little-endian in the

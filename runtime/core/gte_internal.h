@@ -61,6 +61,8 @@ inline u32 gte_divide_inline(u32 h, u32 sz3, bool* overflow) {
 }
 // Geometry-correction cells are recorded (the table exists and is on).
 extern bool g_gte_geom_on;
+// Frame-generation sources are noted (the tables exist).
+extern bool g_gte_fg_on;
 
 // Fast paths on the packed words (gte_fast.cpp): RTPS/RTPT with every
 // projection setting at its default and nothing to note, and NCCS/NCCT.

@@ -20,6 +20,7 @@ using namespace Corvane::GTE;
 
 GteProjectionSettings g_gte_proj;
 bool g_gte_geom_on = false;
+bool g_gte_fg_on = false;
 
 namespace {
 
@@ -440,6 +441,7 @@ void gte_fg_source_set(int on) {
         s_fgsrc = nullptr;
         s_fgsrc_ring = nullptr;
     }
+    g_gte_fg_on = s_fgsrc != nullptr;
 }
 int gte_fg_source_enabled() { return s_fgsrc ? 1 : 0; }
 

@@ -65,7 +65,14 @@ enum : u32 {
     GTE_OP_GPL = 0x3E, GTE_OP_NCCT = 0x3F,
 };
 // True for the opcodes of the command table.
-bool gte_opcode_defined(u32 opcode);
+constexpr bool gte_opcode_defined(u32 opcode) {
+    constexpr u64 k_defined = (1ull << 0x01) | (1ull << 0x06) | (1ull << 0x0C) | (1ull << 0x10) | (1ull << 0x11) |
+                              (1ull << 0x12) | (1ull << 0x13) | (1ull << 0x14) | (1ull << 0x16) | (1ull << 0x1B) |
+                              (1ull << 0x1C) | (1ull << 0x1E) | (1ull << 0x20) | (1ull << 0x28) | (1ull << 0x29) |
+                              (1ull << 0x2A) | (1ull << 0x2D) | (1ull << 0x2E) | (1ull << 0x30) | (1ull << 0x3D) |
+                              (1ull << 0x3E) | (1ull << 0x3F);
+    return opcode < 64 && ((k_defined >> opcode) & 1u);
+}
 
 // The 15-bit colour IRGB/ORGB derived from IR1..IR3.
 inline u32 gte_derived_colour(i32 ir1, i32 ir2, i32 ir3) {
