@@ -310,7 +310,7 @@ template <bool Defaults>
         sy = static_cast<i64>(s->OFY) + p.pose[18] + qy;
     } else {
         i64 px = static_cast<i64>(s->IR[1]) * q;
-        if (k.num != k.den) px = px * k.num / k.den;
+        if (k.num != k.den) px = static_cast<i64>(static_cast<__int128>(px) * k.num / k.den);
         sx = static_cast<i64>(s->OFX) + px;
         sy = static_cast<i64>(s->OFY) + static_cast<i64>(s->IR[2]) * q;
     }

@@ -480,9 +480,11 @@ void gte_ws_get_sz_stats(int* min, int* max, int* n, int* far) {
 }
 void gte_ws_set_dome_expand(int on, int a, int b) {
     g_gte_proj.dome_on = on != 0;
-    if (a > 0 && b > 0 && 3ll * a > 4ll * b) {
-        g_gte_proj.dome_num = 3u * static_cast<u32>(a);
-        g_gte_proj.dome_den = 4u * static_cast<u32>(b);
+    const u64 n = 3ull * static_cast<u64>(a > 0 ? a : 0);
+    const u64 d = 4ull * static_cast<u64>(b > 0 ? b : 0);
+    if (a > 0 && b > 0 && n > d && n <= 0xFFFFFFFFull && d <= 0xFFFFFFFFull) {
+        g_gte_proj.dome_num = static_cast<u32>(n);
+        g_gte_proj.dome_den = static_cast<u32>(d);
     } else {
         g_gte_proj.dome_num = g_gte_proj.dome_den = 1;
     }

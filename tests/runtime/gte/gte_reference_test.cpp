@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "runtime/core/gte.h"
+#include "runtime/core/pgxp.h"
 
 namespace {
 
@@ -37,7 +38,30 @@ std::vector<std::string> split(const std::string& s, char sep) {
     return out;
 }
 
-TEST(GteReference, MatchesThePythonModelOnRandomCases) {
+// Mode 1 runs every case with precision tracking, projection records and
+// geometry correction on (the general command path with every note): the
+// guest-visible results must not change.
+class GteReference : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        if (GetParam() == 1) {
+            ASSERT_EQ(pgxp_set_enabled(1), 1);
+            pgxp_set_cpu_mode(1);
+            pgxp_set_projection_tracking(1);
+            pgxp_set_preserve_projection(1);
+            gte_geometry_correction_set(1);
+        }
+    }
+    void TearDown() override {
+        pgxp_set_enabled(0);
+        pgxp_set_cpu_mode(0);
+        pgxp_set_projection_tracking(0);
+        pgxp_set_preserve_projection(0);
+        gte_geometry_correction_set(0);
+    }
+};
+
+TEST_P(GteReference, MatchesThePythonModelOnRandomCases) {
     std::ifstream in(CORVANE_GTE_VECTORS);
     ASSERT_TRUE(in) << "missing " << CORVANE_GTE_VECTORS;
     std::string line;
@@ -78,5 +102,7 @@ TEST(GteReference, MatchesThePythonModelOnRandomCases) {
     }
     EXPECT_GE(cases, 1000u);
 }
+
+INSTANTIATE_TEST_SUITE_P(PrecisionOffAndOn, GteReference, ::testing::Values(0, 1));
 
 }  // namespace
