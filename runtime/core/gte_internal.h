@@ -36,7 +36,6 @@ void gte_side_geom_record(i32 sx2, i32 sy2, i64 sx, i64 sy);
 bool gte_side_geom_enabled();
 bool gte_side_fg_enabled();
 void gte_side_fg_note(const Corvane::GTE::GTEState* s, u32 sxy, u32 site, const i16* v);
-int gte_side_speculative_open();
 // NCLIP record step (Part of the NCLIP command after the integer area).
 i32 gte_side_nclip_after(const Corvane::GTE::GTEState* s, i32 m);
 

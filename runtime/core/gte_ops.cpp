@@ -649,14 +649,6 @@ u32 gte_avsz4(GTEState* s, u32 c) { return wrapped<avsz4_cmd>(s, c); }
 
 namespace {
 bool s_fov_netplay_warned = false;
-u32 gcd32(u32 a, u32 b) {
-    while (b) {
-        const u32 t = a % b;
-        a = b;
-        b = t;
-    }
-    return a;
-}
 }  // namespace
 
 void gte_set_fov_scale(int num, int den) {
@@ -679,11 +671,12 @@ void gte_set_display_aspect(int w, int h) {
         a = b;
         b = t;
     }
-    // Reduced; kept within 32 bits (the inputs are screen sizes).
-    g_gte_proj.ws_xnum = static_cast<u32>(n / a);
-    g_gte_proj.ws_xden = static_cast<u32>(d / a);
+    // Reduced by the greatest common divisor; a fraction that still needs
+    // more than 32 bits (no real display) counts as 1/1.
+    const bool fits = n / a <= 0xFFFFFFFFull && d / a <= 0xFFFFFFFFull;
+    g_gte_proj.ws_xnum = fits ? static_cast<u32>(n / a) : 1u;
+    g_gte_proj.ws_xden = fits ? static_cast<u32>(d / a) : 1u;
     gte_projection_settings_changed();
-    (void)gcd32;
 }
 
 u32 gte_h_scaled(u32 h) {

@@ -242,8 +242,6 @@ void gte_side_fg_note(const GTEState* s, u32 sxy, u32 site, const i16* v) {
     c.secondary = rec.id;
 }
 
-int gte_side_speculative_open() { return s_speculative_depth; }
-
 i32 gte_side_nclip_after(const GTEState* s, i32 m) {
     const bool spec = s_speculative_depth != 0;
     if (s_geom_enabled && !spec && !psx_overlay_shadow_diff_active()) {
