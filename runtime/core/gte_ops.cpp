@@ -325,7 +325,7 @@ template <bool Defaults>
     s->SXY[1] = s->SXY[2];
     s->SXY[2] = s->SXY[3] = (static_cast<u32>(sx2) & 0xFFFFu) | (static_cast<u32>(sy2) << 16);
     if (s_notes && g_pgxp_active) {
-        auto clamp28 = [](i64 v) -> i32 { return static_cast<i32>(v < -0x10000000 ? -0x10000000 : v > 0x0FFFFFFF ? 0x0FFFFFFF : v); };
+        auto clamp28 = [](i64 w) -> i32 { return static_cast<i32>(w < -0x10000000 ? -0x10000000 : w > 0x0FFFFFFF ? 0x0FFFFFFF : w); };
         i32 px = clamp28(sx), py = clamp28(sy);
         if (pose_projection) {
             pgxp_gte_push_sxy(px, py, static_cast<u16>(sz3), s->SXY[2]);
