@@ -496,3 +496,35 @@ TEST_F(Pgxp, DebugRingsRecordStoresAndWordMisses) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Pgxp, PreservedProjectionKeepsTheUnroundedCameraPosition) {
+    pgxp_set_enabled(1);
+    CPUState c{};
+    gte_write_ctrl(&c, 0, 0x800);  // RT11 = 0.5
+    gte_write_ctrl(&c, 2, 0x1000);
+    gte_write_ctrl(&c, 4, 0x1000);
+    gte_write_ctrl(&c, 7, 1000);
+    gte_write_ctrl(&c, 26, 1000);  // Q = 1
+    gte_write_data(&c, 0, pack(5, 0));
+    i32 x, y;
+    psx_hle_gte_execute(&c, 0x00080001u);
+    ASSERT_EQ(pgxp_get_gte_sxy(2, &x, &y), 1);
+    EXPECT_EQ(x, px(2.0));  // from IR1 = 2
+    pgxp_set_preserve_projection(1);
+    psx_hle_gte_execute(&c, 0x00080001u);
+    EXPECT_EQ(gte_read_data(&c, 14), pack(2, 0));
+    ASSERT_EQ(pgxp_get_gte_sxy(2, &x, &y), 1);
+    EXPECT_EQ(x, px(2.5));  // from the camera-space x of 2.5
+    // Projection records: X / W is the screen position in pixels.
+    pgxp_set_projection_tracking(1);
+    psx_hle_gte_execute(&c, 0x00080001u);
+    float rec[4];
+    ASSERT_EQ(pgxp_get_gte_projection(2, gte_read_data(&c, 14), rec), 1);
+    EXPECT_NEAR(rec[0] / rec[2], 2.0, 1e-3);  // MAC1 * H / w with MAC1 = 2
+    EXPECT_FLOAT_EQ(rec[2], 1000.0f);
+    EXPECT_FLOAT_EQ(rec[3], 500.0f);
+}
+
+}  // namespace
