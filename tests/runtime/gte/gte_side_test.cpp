@@ -5,6 +5,7 @@
 
 #include "runtime/core/gte.h"
 #include "runtime/core/pgxp.h"
+#include "runtime/gpu/gpu.h"
 
 namespace {
 
@@ -36,12 +37,14 @@ struct GteSide : ::testing::Test {
     }
 };
 
+// The dome factor applies only while the GPU does not present at 4:3.
 TEST_F(GteSide, DomeFactorWidensFarGeometryOnly) {
+    const bool native43 = gpu_ws_present_native_43() != 0;
     gte_ws_set_dome_expand(1, 4, 3);  // 4:3 is not wider: the factor stays 1/1
     gte_ws_set_far_threshold(500);
     EXPECT_EQ(project() & 0xFFFFu, 0x30u);
     gte_ws_set_dome_expand(1, 16, 9);  // 48/36
-    EXPECT_EQ(project() & 0xFFFFu, 0x40u);
+    EXPECT_EQ(project() & 0xFFFFu, native43 ? 0x30u : 0x40u);
     gte_ws_set_far_threshold(1001);     // no longer far
     EXPECT_EQ(project() & 0xFFFFu, 0x30u);
 }
