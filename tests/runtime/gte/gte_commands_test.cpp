@@ -477,6 +477,72 @@ TEST_F(GteCommands, FovScaleOnH) {
     EXPECT_EQ(gte_h_scaled(1000), 1000u);
 }
 
+// Every FLAG bit, each from one limit on its own, with the summary bit 31
+// exactly when the bit is in the summary mask.
+TEST(GteFlags, EveryLimitSetsItsOwnBit) {
+    struct Case {
+        const char* name;
+        void (*setup)(CPUState*);
+        u32 command;
+        u32 bit;
+        u32 also;  // bits the same limit necessarily brings (an overflowed MAC saturates its IR)
+    };
+    const Case cases[] = {
+        {"MAC1+", [](CPUState* c) { gte_write_ctrl(c, 5, 0x7FFFFFFF); gte_write_ctrl(c, 0, 0x7FFF); gte_write_data(c, 0, 0x7FFF); },
+         mvmva(0, 0, 0, SF | LM), 30, 1u << 24},
+        {"MAC1-", [](CPUState* c) { gte_write_ctrl(c, 5, 0x80000000u); gte_write_ctrl(c, 0, 0x7FFF); gte_write_data(c, 0, 0x8000); },
+         mvmva(0, 0, 0, SF | LM), 27, 1u << 24},
+        {"MAC2+", [](CPUState* c) { gte_write_ctrl(c, 6, 0x7FFFFFFF); gte_write_ctrl(c, 1, 0x7FFF0000u); gte_write_data(c, 0, 0x7FFF); },
+         mvmva(0, 0, 0, SF | LM), 29, 1u << 23},
+        {"MAC2-", [](CPUState* c) { gte_write_ctrl(c, 6, 0x80000000u); gte_write_ctrl(c, 1, 0x7FFF0000u); gte_write_data(c, 0, 0x8000); },
+         mvmva(0, 0, 0, SF | LM), 26, 1u << 23},
+        {"MAC3+", [](CPUState* c) { gte_write_ctrl(c, 7, 0x7FFFFFFF); gte_write_ctrl(c, 3, 0x7FFF); gte_write_data(c, 0, 0x7FFF); },
+         mvmva(0, 0, 0, SF | LM), 28, 1u << 22},
+        {"MAC3-", [](CPUState* c) { gte_write_ctrl(c, 7, 0x80000000u); gte_write_ctrl(c, 3, 0x7FFF); gte_write_data(c, 0, 0x8000); },
+         mvmva(0, 0, 0, SF | LM), 25, 1u << 22},
+        {"IR1", [](CPUState* c) { gte_write_data(c, 9, 0x1000); }, cmd(0x28), 24},
+        {"IR2", [](CPUState* c) { gte_write_data(c, 10, 0x1000); }, cmd(0x28), 23},
+        {"IR3", [](CPUState* c) { gte_write_data(c, 11, 0x1000); }, cmd(0x28), 22},
+        {"R", [](CPUState* c) { gte_write_data(c, 8, 0x1000); gte_write_data(c, 9, 0x1000); }, cmd(0x3D, SF), 21},
+        {"G", [](CPUState* c) { gte_write_data(c, 8, 0x1000); gte_write_data(c, 10, static_cast<u32>(-16)); }, cmd(0x3D, SF), 20},
+        {"B", [](CPUState* c) { gte_write_data(c, 8, 0x1000); gte_write_data(c, 11, 0x1000); }, cmd(0x3D, SF), 19},
+        {"SZ3/OTZ", [](CPUState* c) { gte_write_ctrl(c, 29, static_cast<u32>(-1)); gte_write_data(c, 19, 5); }, cmd(0x2D), 18},
+        {"MAC0+", [](CPUState* c) {
+             gte_write_data(c, 12, pack(-0x8000, -0x8000));
+             gte_write_data(c, 13, pack(0x7FFF, -0x8000));
+             gte_write_data(c, 14, pack(-0x8000, 0x7FFF));
+         }, cmd(0x06), 16},
+        {"MAC0-", [](CPUState* c) {
+             gte_write_data(c, 12, pack(-0x8000, 0x7FFF));
+             gte_write_data(c, 13, pack(0x7FFF, -0x8000));
+             gte_write_data(c, 14, pack(-0x8000, -0x8000));
+         }, cmd(0x06), 15},
+        {"SX2", [](CPUState* c) {
+             gte_write_ctrl(c, 0, 0x1000); gte_write_ctrl(c, 7, 0x100); gte_write_ctrl(c, 26, 0x100);
+             gte_write_data(c, 0, 0x500);
+         }, cmd(0x01, SF), 14},
+        {"SY2", [](CPUState* c) {
+             gte_write_ctrl(c, 2, 0x1000); gte_write_ctrl(c, 7, 0x100); gte_write_ctrl(c, 26, 0x100);
+             gte_write_data(c, 0, pack(0, -0x500));
+         }, cmd(0x01, SF), 13},
+        {"IR0", [](CPUState* c) {
+             gte_write_ctrl(c, 7, 1000); gte_write_ctrl(c, 26, 1000); gte_write_ctrl(c, 28, static_cast<u32>(-1));
+         }, cmd(0x01, SF), 12},
+    };
+    for (const Case& k : cases) {
+        CPUState cpu{};
+        k.setup(&cpu);
+        psx_hle_gte_execute(&cpu, k.command);
+        u32 expect = (1u << k.bit) | k.also;
+        if (expect & 0x7F87E000u) expect |= 0x80000000u;
+        EXPECT_EQ(gte_read_ctrl(&cpu, 31), expect) << k.name;
+    }
+    // Division overflow: SZ3 = 0 with H = 0 still divides (H < 2 * SZ3 fails).
+    CPUState cpu{};
+    psx_hle_gte_execute(&cpu, cmd(0x01, SF));
+    EXPECT_EQ(gte_read_ctrl(&cpu, 31), 0x80000000u | (1u << 17));
+}
+
 // The widescreen factor applies only while the GPU does not present the
 // frame at 4:3 (its widescreen layer answers that); both cases are checked.
 TEST_F(GteCommands, WidescreenFactorAndFarExemption) {
