@@ -467,19 +467,22 @@ def main():
             words = rand_state(rng)
             g = Gte(words)
             ops = []
-            for _ in range(rng.randint(0, 3)):
-                r, v = rng.randint(0, 31), rand_word(rng)
-                if rng.random() < 0.5:
-                    g.write_data(r, v)
-                    ops.append("d:%02X:%08X" % (r, v))
-                else:
-                    g.write_ctrl(r, v)
-                    ops.append("k:%02X:%08X" % (r, v))
-            cmd = rng.choice(DEFINED)
-            # Random sf, lm, mx, v, cv and ignored bits around the opcode.
-            cmd |= rng.getrandbits(19) << 6
-            g.execute(cmd)
-            ops.append("c:%08X" % cmd)
+            # One to three commands (a pipeline such as RTPT, NCLIP, AVSZ3
+            # shares its FIFOs), each after up to three register writes.
+            for _ in range(rng.choice([1, 1, 1, 2, 3])):
+                for _ in range(rng.randint(0, 3)):
+                    r, v = rng.randint(0, 31), rand_word(rng)
+                    if rng.random() < 0.5:
+                        g.write_data(r, v)
+                        ops.append("d:%02X:%08X" % (r, v))
+                    else:
+                        g.write_ctrl(r, v)
+                        ops.append("k:%02X:%08X" % (r, v))
+                cmd = rng.choice(DEFINED)
+                # Random sf, lm, mx, v, cv and ignored bits around the opcode.
+                cmd |= rng.getrandbits(19) << 6
+                g.execute(cmd)
+                ops.append("c:%08X" % cmd)
             reads = [g.read_data(r) for r in range(32)] + [g.read_ctrl(r) for r in range(32)]
             out.write("%s|%s|%s|%s\n" % (
                 " ".join("%08X" % w for w in words), ",".join(ops),
