@@ -528,3 +528,81 @@ TEST_F(Pgxp, PreservedProjectionKeepsTheUnroundedCameraPosition) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Pgxp, CpuModeHalfSumsShiftsAndBitwiseDepth) {
+    pgxp_set_enabled(1);
+    pgxp_set_cpu_mode(1);
+    const u32 raw = pack(10, 20);
+    seed_word(kWord, raw, px(10.5), px(20.25), 77);
+    psx_pgxp_load(&cpu, lw(T0, 0, A0), kWord, raw);
+    psx_pgxp_alu(&cpu, ori(T1, 0, 3), 3, 0, 3);
+    // ADDU of a coordinate and a small integer moves x and keeps y and depth.
+    psx_pgxp_alu(&cpu, addu(T2, T0, T1), raw + 3, raw, 3);
+    EXPECT_EQ(gpr(T2).x, px(13.5));
+    EXPECT_EQ(gpr(T2).y, px(20.25));
+    EXPECT_EQ(gpr(T2).z, 77);
+    // SUBU with a borrow out of the low half does not apply.
+    psx_pgxp_alu(&cpu, ori(T3, 0, 11), 11, 0, 11);
+    psx_pgxp_alu(&cpu, subu(T2, T0, T3), raw - 11, raw, 11);
+    EXPECT_EQ(gpr(T2).flags, 0);
+    // SLL by 16 moves x into y; SRA by 16 moves y into x.
+    psx_pgxp_alu(&cpu, sll(T4, T0, 16), raw << 16, raw, 16);
+    EXPECT_EQ(gpr(T4).y, px(10.5));
+    EXPECT_EQ(gpr(T4).x, 0);
+    EXPECT_EQ(gpr(T4).flags, 3);
+    psx_pgxp_alu(&cpu, sra(T5, T0, 16), raw >> 16, raw, 16);
+    EXPECT_EQ(gpr(T5).x, px(20.25));
+    EXPECT_EQ(gpr(T5).flags, 3);
+    // OR with r0 copies, scalar included; XOR with a value that changes the
+    // low 11 bits drops x but keeps y and the depth.
+    psx_pgxp_alu(&cpu, or_(T6, T0, 0), raw, raw, 0);
+    EXPECT_EQ(gpr(T6).x, px(10.5));
+    psx_pgxp_alu(&cpu, xor_(T7, T0, T1), raw ^ 3u, raw, 3);
+    EXPECT_FALSE(gpr(T7).flags & PGXP_F_X);
+    EXPECT_TRUE(gpr(T7).flags & PGXP_F_Y);
+    EXPECT_EQ(gpr(T7).y, px(20.25));
+    // MULT in CPU mode: LO's scalar is the product of the scalars.
+    psx_pgxp_alu(&cpu, sra(T5, T0, 16), raw >> 16, raw, 16);  // t5 = 20 (20.25)
+    psx_pgxp_muldiv(&cpu, mult(T5, T1), 0, 60, 20, 3);
+    EXPECT_NEAR(g_pgxp_gpr_s[33].value, 60.75, 1e-9);
+    // Without CPU mode none of this is carried.
+    pgxp_set_cpu_mode(0);
+    psx_pgxp_alu(&cpu, addu(T2, T0, T1), raw + 3, raw, 3);
+    EXPECT_EQ(gpr(T2).flags, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Pgxp, GeometryCellsRollBackWithTheCheckpoint) {
+    pgxp_set_enabled(1);
+    gte_geometry_correction_set(1);
+    CPUState c{};
+    gte_write_ctrl(&c, 0, 0x1000);
+    gte_write_ctrl(&c, 2, 0x1000);
+    gte_write_ctrl(&c, 4, 0x1000);
+    gte_write_ctrl(&c, 7, 1000);
+    gte_write_ctrl(&c, 26, 700);
+    gte_write_data(&c, 0, pack(5, -3));
+    psx_hle_gte_execute(&c, 0x00080001u);
+    const u32 first = gte_read_data(&c, 14);
+    const u32 gen = gte_geometry_generation();
+    gte_precision_checkpoint_begin();
+    gte_write_data(&c, 0, pack(20, 20));  // a new cell inside the checkpoint
+    psx_hle_gte_execute(&c, 0x00080001u);
+    const u32 inside = gte_read_data(&c, 14);
+    gte_write_data(&c, 0, pack(5, -4));   // and the first cell made ambiguous
+    psx_hle_gte_execute(&c, 0x00080001u);
+    i32 x, y;
+    EXPECT_EQ(gte_geometry_correction_lookup(inside, &x, &y), 1);
+    EXPECT_EQ(gte_geometry_correction_lookup(first, &x, &y), 0);
+    gte_precision_checkpoint_rollback();
+    EXPECT_EQ(gte_geometry_generation(), gen);
+    EXPECT_EQ(gte_geometry_correction_lookup(first, &x, &y), 1);  // unambiguous again
+    EXPECT_EQ(gte_geometry_correction_lookup(inside, &x, &y), 0);  // never happened
+}
+
+}  // namespace
