@@ -6,14 +6,19 @@
 // registers (SXYP, IRGB, ORGB, LZCR) agreeing with their sources. A command
 // runs on an unpacked GTEState that is packed back afterwards.
 #include <cstdio>
+#include <bit>
 #include <cstring>
+#include <initializer_list>
 
 #include "runtime/core/gte_internal.h"
 #include "runtime/core/icache.h"
 #include "runtime/core/pgxp.h"
 #include "runtime/core/scheduler.h"
+#include "runtime/gpu/gpu.h"
 
 using namespace Corvane::GTE;
+
+static_assert(std::endian::native == std::endian::little, "unpacking copies little-endian register halves");
 
 bool g_gte_replay_sandbox = false;
 PsxProjectionCommandHook g_psx_projection_command = nullptr;
@@ -47,6 +52,32 @@ inline u32 flag_word(u32 v) {
     return (v & GTE_FLAG_ERROR_MASK) ? (v | GTE_FLAG_ERROR) : v;
 }
 
+// The control words kept as sign-extended 16-bit values (k_ctrl_sext16).
+inline void canonicalize_ctrl(u32* c) {
+    c[4] = sext16(c[4]);
+    c[12] = sext16(c[12]);
+    c[20] = sext16(c[20]);
+    c[26] = sext16(c[26]);
+    c[27] = sext16(c[27]);
+    c[29] = sext16(c[29]);
+    c[30] = sext16(c[30]);
+}
+
+// After a fast path: the words it did not produce (it writes MAC, IR1-3,
+// IRGB/ORGB, FLAG and its FIFOs in canonical form).
+void canonicalize_untouched(CPUState* cpu) {
+    u32* d = cpu->gte_data;
+    d[D_VZ0] = sext16(d[D_VZ0]);
+    d[D_VZ1] = sext16(d[D_VZ1]);
+    d[D_VZ2] = sext16(d[D_VZ2]);
+    d[D_OTZ] = zext16(d[D_OTZ]);
+    d[D_IR0] = sext16(d[D_IR0]);
+    d[D_SXYP] = d[D_SXY2];
+    for (u32 r = D_SZ0; r <= D_SZ3; ++r) d[r] = zext16(d[r]);
+    d[D_LZCR] = gte_count_leading(d[D_LZCS]);
+    canonicalize_ctrl(cpu->gte_ctrl);
+}
+
 void canonicalize(CPUState* cpu) {
     u32* d = cpu->gte_data;
     u32* c = cpu->gte_ctrl;
@@ -59,8 +90,7 @@ void canonicalize(CPUState* cpu) {
     for (u32 r = D_SZ0; r <= D_SZ3; ++r) d[r] = zext16(d[r]);
     d[D_IRGB] = d[D_ORGB] = colour_of_words(d);
     d[D_LZCR] = gte_count_leading(d[D_LZCS]);
-    for (u32 r = 0; r < 32; ++r)
-        if ((k_ctrl_sext16 >> r) & 1u) c[r] = sext16(c[r]);
+    canonicalize_ctrl(c);
 }
 
 // Matrix of five packed words: elements two per word, the ninth alone.
@@ -76,11 +106,13 @@ inline void pack_matrix(const i16* m, u32* w) {
     w[4] = static_cast<u32>(static_cast<i32>(m[8]));
 }
 
-// The reciprocal table, built on the first projection.
-u8 s_gte_div_table[257];
-bool s_gte_div_table_init = false;
+}  // namespace
 
-void build_div_table() {
+// The reciprocal table, built on the first projection.
+u8 g_gte_div_table[257];
+bool g_gte_div_table_ready = false;
+
+void gte_div_table_build() {
     // 1/d for d = 0x100 + i by three Newton-Raphson steps in 2^32 fixed
     // point (x ~ 2^32 / d) from the seed 0x400 - d (in 2^18 / d units), then
     // the exact floor of 2^18 / d, rounded as (x + 1) / 2 - 1 and offset.
@@ -92,20 +124,44 @@ void build_div_table() {
         while ((q + 1) * d <= 0x40000u) ++q;
         while (q * d > 0x40000u) --q;
         const i64 e = static_cast<i64>((q + 1) / 2) - 0x101;
-        s_gte_div_table[i] = static_cast<u8>(e > 0 ? e : 0);
+        g_gte_div_table[i] = static_cast<u8>(e > 0 ? e : 0);
     }
-    s_gte_div_table[256] = s_gte_div_table[255];
-    s_gte_div_table_init = true;
+    g_gte_div_table[256] = g_gte_div_table[255];
+    g_gte_div_table_ready = true;
+}
+
+namespace {
+
+// Packs what a command may change and brings the rest of the words it left
+// alone to canonical form: the same words as a full pack of the state that
+// was unpacked from them.
+void pack_results(const GTEState* s, u32* d, u32* c) {
+    d[D_VZ0] = sext16(d[D_VZ0]);
+    d[D_VZ1] = sext16(d[D_VZ1]);
+    d[D_VZ2] = sext16(d[D_VZ2]);
+    d[D_OTZ] = s->OTZ;
+    for (int i = 0; i < 4; ++i) d[D_IR0 + i] = static_cast<u32>(static_cast<i32>(s->IR[i]));
+    std::memcpy(&d[D_SXY0], s->SXY, 12);
+    d[D_SXYP] = s->SXY[2];
+    for (int i = 0; i < 4; ++i) d[D_SZ0 + i] = s->SZ[i];
+    std::memcpy(&d[D_RGB0], s->RGB, 12);
+    std::memcpy(&d[D_MAC0], s->MAC, 16);
+    d[D_IRGB] = d[D_ORGB] = gte_derived_colour(s->IR[1], s->IR[2], s->IR[3]);
+    d[D_LZCR] = static_cast<u32>(s->LZCR);
+    canonicalize_ctrl(c);
+    c[k_ctrl_flag] = s->FLAG;
 }
 
 // Runs one command: hook, unpack, arithmetic with its notes, pack, busy time.
-void execute_impl(CPUState* cpu, u32 command, bool start_busy_time) {
+[[noreturn, gnu::noinline, gnu::cold]] void undefined_command(u32 command) {
+    char text[96];
+    std::snprintf(text, sizeof text, "GTE unknown command 0x%02X (word 0x%08X)", gte_cmd_opcode(command), command);
+    trap_crash(text);
+}
+
+// The general path: unpack the whole register file, run, pack.
+[[gnu::noinline]] void execute_general(CPUState* cpu, u32 command) {
     const u32 op = gte_cmd_opcode(command);
-    if (!gte_opcode_defined(op)) {
-        char text[96];
-        std::snprintf(text, sizeof text, "GTE unknown command 0x%02X (word 0x%08X)", op, command);
-        trap_crash(text);
-    }
     const bool projection = op == GTE_OP_RTPS || op == GTE_OP_RTPT;
     u32 saved_ctrl[8];
     bool restore_ctrl = false;
@@ -113,10 +169,11 @@ void execute_impl(CPUState* cpu, u32 command, bool start_busy_time) {
         std::memcpy(saved_ctrl, cpu->gte_ctrl, sizeof saved_ctrl);
         restore_ctrl = g_psx_projection_command(cpu, command) != 0;
     }
+    if (projection && !g_gte_div_table_ready) gte_div_table_build();
     GTEState s;
     gte_unpack(&s, cpu->gte_data, cpu->gte_ctrl);
     gte_run_command(&s, command, true);
-    if (!g_gte_replay_sandbox && projection && gte_side_fg_enabled()) {
+    if (!g_gte_replay_sandbox && projection && g_gte_fg_on) {
         const u32 site = cpu->gpr[31] & 0x1FFFFFFFu;
         if (op == GTE_OP_RTPT) {
             for (int i = 0; i < 3; ++i) gte_side_fg_note(&s, s.SXY[i], site, s.V[i]);
@@ -124,8 +181,35 @@ void execute_impl(CPUState* cpu, u32 command, bool start_busy_time) {
             gte_side_fg_note(&s, s.SXY[2], site, s.V[0]);
         }
     }
-    gte_pack(&s, cpu->gte_data, cpu->gte_ctrl);
+    pack_results(&s, cpu->gte_data, cpu->gte_ctrl);
     if (restore_ctrl) std::memcpy(cpu->gte_ctrl, saved_ctrl, sizeof saved_ctrl);
+}
+
+// Runs one command: the ordinary paths of the hot commands on the packed
+// words, every other case through the general path; then the busy time.
+inline void execute_impl(CPUState* cpu, u32 command, bool start_busy_time) {
+    const u32 op = gte_cmd_opcode(command);
+    if (__builtin_expect(!gte_opcode_defined(op), 0)) undefined_command(command);
+    bool done = false;
+    if (op == GTE_OP_RTPS || op == GTE_OP_RTPT) {
+        const bool notes = !g_gte_replay_sandbox;
+        if (!g_psx_projection_command && g_gte_proj.all_default &&
+            !(notes && (g_pgxp_active || g_gte_geom_on || g_gte_fg_on))) {
+            if (__builtin_expect(!g_gte_div_table_ready, 0)) gte_div_table_build();
+            done = gte_fast_rtp(cpu->gte_data, cpu->gte_ctrl, command, op == GTE_OP_RTPT);
+            if (done) {
+                if (notes) psx_ws_note_gte_project(op == GTE_OP_RTPT ? 3 : 1);
+                canonicalize_untouched(cpu);
+            }
+        }
+    } else if (op == GTE_OP_NCCS || op == GTE_OP_NCCT) {
+        done = gte_fast_ncc(cpu->gte_data, cpu->gte_ctrl, command, op == GTE_OP_NCCT);
+        if (done) {
+            canonicalize_untouched(cpu);
+            pgxp_gte_op_end(op);
+        }
+    }
+    if (!done) execute_general(cpu, command);
     if (start_busy_time) psx_gte_set(cpu, psx_gte_cmd_latency(command));
 }
 
@@ -133,52 +217,30 @@ void execute_impl(CPUState* cpu, u32 command, bool start_busy_time) {
 
 namespace Corvane::GTE {
 
-bool gte_opcode_defined(u32 opcode) {
-    // One bit per opcode of the command table.
-    constexpr u64 k_defined = (1ull << 0x01) | (1ull << 0x06) | (1ull << 0x0C) | (1ull << 0x10) | (1ull << 0x11) |
-                              (1ull << 0x12) | (1ull << 0x13) | (1ull << 0x14) | (1ull << 0x16) | (1ull << 0x1B) |
-                              (1ull << 0x1C) | (1ull << 0x1E) | (1ull << 0x20) | (1ull << 0x28) | (1ull << 0x29) |
-                              (1ull << 0x2A) | (1ull << 0x2D) | (1ull << 0x2E) | (1ull << 0x30) | (1ull << 0x3D) |
-                              (1ull << 0x3E) | (1ull << 0x3F);
-    return opcode < 64 && ((k_defined >> opcode) & 1u);
-}
-
-u32 gte_derived_colour(i32 ir1, i32 ir2, i32 ir3) {
-    auto c = [](i32 ir) -> u32 { return ir <= 0 ? 0u : ir >= 0xF80 ? 31u : static_cast<u32>(ir >> 7); };
-    return c(ir1) | (c(ir2) << 5) | (c(ir3) << 10);
-}
-
-u32 gte_count_leading(u32 v) {
-    if (v & 0x80000000u) v = ~v;
-    return v ? static_cast<u32>(__builtin_clz(v)) : 32u;
-}
-
 void gte_unpack(GTEState* s, const u32* d, const u32* c) {
-    for (int i = 0; i < 3; ++i) {
-        s->V[i][0] = lo16(d[2 * i]);
-        s->V[i][1] = hi16(d[2 * i]);
-        s->V[i][2] = lo16(d[2 * i + 1]);
-    }
+    // The packed words hold the 16-bit elements little-endian in the
+    // unpacked order (matrices row by row, x and y then z), so most fields
+    // are plain copies.
+    std::memcpy(s->V[0], &d[0], 6);
+    std::memcpy(s->V[1], &d[2], 6);
+    std::memcpy(s->V[2], &d[4], 6);
     std::memcpy(s->RGBC, &d[D_RGBC], 4);
     s->OTZ = static_cast<u16>(d[D_OTZ]);
     for (int i = 0; i < 4; ++i) s->IR[i] = lo16(d[D_IR0 + i]);
-    s->SXY[0] = d[D_SXY0];
-    s->SXY[1] = d[D_SXY0 + 1];
-    s->SXY[2] = s->SXY[3] = d[D_SXY2];
+    std::memcpy(s->SXY, &d[D_SXY0], 12);
+    s->SXY[3] = d[D_SXY2];
     for (int i = 0; i < 4; ++i) s->SZ[i] = static_cast<u16>(d[D_SZ0 + i]);
-    for (int i = 0; i < 3; ++i) s->RGB[i] = d[D_RGB0 + i];
+    std::memcpy(s->RGB, &d[D_RGB0], 12);
     s->RES1 = d[D_RES1];
-    for (int i = 0; i < 4; ++i) s->MAC[i] = static_cast<i32>(d[D_MAC0 + i]);
+    std::memcpy(s->MAC, &d[D_MAC0], 16);
     s->LZCS = static_cast<i32>(d[D_LZCS]);
     s->LZCR = static_cast<i32>(gte_count_leading(d[D_LZCS]));
-    unpack_matrix(s->RT, c + 0);
-    unpack_matrix(s->LLM, c + 8);
-    unpack_matrix(s->LCM, c + 16);
-    for (int i = 0; i < 3; ++i) {
-        s->TR[i] = static_cast<i32>(c[5 + i]);
-        s->BK[i] = static_cast<i32>(c[13 + i]);
-        s->FC[i] = static_cast<i32>(c[21 + i]);
-    }
+    std::memcpy(s->RT, c + 0, 18);
+    std::memcpy(s->TR, c + 5, 12);
+    std::memcpy(s->LLM, c + 8, 18);
+    std::memcpy(s->BK, c + 13, 12);
+    std::memcpy(s->LCM, c + 16, 18);
+    std::memcpy(s->FC, c + 21, 12);
     s->OFX = static_cast<i32>(c[24]);
     s->OFY = static_cast<i32>(c[25]);
     s->H = static_cast<u16>(c[26]);
@@ -251,8 +313,8 @@ u32 gte_cfc2(GTEState* s, u8 reg) {
 }
 
 const u8* gte_div_table() {
-    if (!s_gte_div_table_init) build_div_table();
-    return s_gte_div_table;
+    if (!g_gte_div_table_ready) gte_div_table_build();
+    return g_gte_div_table;
 }
 
 u8 gte_div_table_formula(u32 i) {
@@ -261,21 +323,9 @@ u8 gte_div_table_formula(u32 i) {
 }
 
 u32 gte_divide(u32 h, u32 sz3, bool* overflow) {
-    if (h >= 2 * sz3) {
-        *overflow = true;
-        return 0x1FFFFu;
-    }
-    *overflow = false;
-    const u8* table = s_gte_div_table_init ? s_gte_div_table : gte_div_table();
-    const u32 n = static_cast<u32>(__builtin_clz(sz3)) - 16u;  // sz3 is 1..0xFFFF here
-    const u32 d = sz3 << n;                                    // 0x8000..0xFFFF
-    const u32 u = table[(d - 0x7FC0u) >> 7] + 0x101u;          // 0x101..0x200
-    const u32 d1 = (0x2000080u - d * u) >> 8;                  // 0x10000..0x20000
-    const u32 u1 = (0x80u + d1 * u) >> 8;
-    const u64 q = ((static_cast<u64>(h) << n) * u1 + 0x8000u) >> 16;
-    return q < 0x1FFFFu ? static_cast<u32>(q) : 0x1FFFFu;
+    if (!g_gte_div_table_ready) gte_div_table_build();
+    return gte_divide_inline(h, sz3, overflow);
 }
-
 }  // namespace Corvane::GTE
 
 // ---- C-linkage register moves ----------------------------------------------

@@ -25,8 +25,8 @@ inline i64 trunc44(i64 v) { return static_cast<i64>(static_cast<u64>(v) << 20) >
 
 // The 44-bit overflow flags of row i (1..3).
 inline void flag44(GTEState* s, int i, i64 v) {
-    if (v > k_mac_max) s->FLAG |= 1u << (31 - i);
-    else if (v < k_mac_min) s->FLAG |= 1u << (28 - i);
+    if (__builtin_expect(static_cast<u64>(v - k_mac_min) > static_cast<u64>(k_mac_max - k_mac_min), 0))
+        s->FLAG |= v > k_mac_max ? 1u << (31 - i) : 1u << (28 - i);
 }
 inline i64 check44(GTEState* s, int i, i64 v) {
     flag44(s, i, v);
@@ -39,6 +39,7 @@ inline void flag_mac0(GTEState* s, i64 v) {
 // IRi (1..3) saturated to [lm ? 0 : -0x8000, 0x7FFF] with its FLAG bit.
 inline i16 sat_ir(GTEState* s, int i, i32 v, bool lm) {
     const i32 lo = lm ? 0 : -0x8000;
+    if (__builtin_expect(static_cast<u32>(v) - static_cast<u32>(lo) <= static_cast<u32>(0x7FFF - lo), 1)) return static_cast<i16>(v);
     if (v < lo) {
         s->FLAG |= 1u << (25 - i);
         return static_cast<i16>(lo);
@@ -183,11 +184,51 @@ bool projection_defaults() {
 inline i64 div_trunc(i64 a, i64 b) { return b ? a / b : 0; }
 
 }  // namespace
+}  // namespace Corvane::GTE
+
+bool gte_projection_settings_default() {
+    return Corvane::GTE::projection_defaults() && g_gte_proj.h_num == g_gte_proj.h_den;
+}
+void gte_projection_settings_changed() { g_gte_proj.all_default = gte_projection_settings_default(); }
+
+namespace Corvane::GTE {
+namespace {
+
+// Per-command facts of a projection, computed once for RTPT's three vertices.
+struct ProjectionContext {
+    bool defaults;
+    u32 h;
+};
+ProjectionContext projection_context(const GTEState* s) {
+    if (!g_gte_div_table_ready) gte_div_table_build();
+    return ProjectionContext{projection_defaults(), gte_h_scaled(s->H)};
+}
+
+template <bool Defaults>
+void rtps_vertex_t(GTEState* s, const i16* v, bool last, u32 command, const ProjectionContext& ctx);
+
+// One vertex; the common case (every projection setting at its default)
+// runs a copy without the settings' branches.
+[[gnu::always_inline]] inline void rtps_vertex(GTEState* s, const i16* v, bool last, u32 command,
+                                               const ProjectionContext& ctx) {
+    if (__builtin_expect(ctx.defaults, 1)) rtps_vertex_t<true>(s, v, last, command, ctx);
+    else rtps_vertex_t<false>(s, v, last, command, ctx);
+}
+
+}  // namespace
 
 void gte_rtps_internal(GTEState* s, const i16* v, bool last, u32 command) {
+    rtps_vertex(s, v, last, command, projection_context(s));
+}
+
+namespace {
+template <bool Defaults>
+[[gnu::always_inline]] inline void rtps_vertex_t(GTEState* s, const i16* v, bool last, u32 command,
+                                                 const ProjectionContext& ctx) {
     const int sh = gte_cmd_sh(command);
     const bool lm = gte_cmd_lm(command);
-    const bool defaults = projection_defaults();
+    constexpr bool defaults = Defaults;
+    (void)ctx.defaults;
     const GteProjectionSettings& p = g_gte_proj;
     // Camera-space accumulation.
     i64 r[3];
@@ -200,7 +241,8 @@ void gte_rtps_internal(GTEState* s, const i16* v, bool last, u32 command) {
         flag44(s, i + 1, a);
         r[i] = a;
     }
-    if (!defaults && p.render_rotate) {
+    if constexpr (!defaults) {
+      if (p.render_rotate) {
         // Extra render view: the pose's rotation and offset on the results.
         i64 q[3];
         for (int i = 0; i < 3; ++i) {
@@ -215,6 +257,7 @@ void gte_rtps_internal(GTEState* s, const i16* v, bool last, u32 command) {
             r[i] = q[i];
             flag44(s, i + 1, r[i]);
         }
+      }
     }
     const i64 x = r[0], y = r[1], z = r[2];
     s->MAC[1] = low32(x >> sh);
@@ -246,12 +289,12 @@ void gte_rtps_internal(GTEState* s, const i16* v, bool last, u32 command) {
         }
     }
     const u32 sz3 = s->SZ[3];
-    const u32 h = gte_h_scaled(s->H);
+    const u32 h = ctx.h;
     bool overflow;
-    const i64 q = gte_divide(h, sz3, &overflow);
+    const i64 q = gte_divide_inline(h, sz3, &overflow);
     if (overflow) s->FLAG |= GTE_FLAG_DIV;
     Factor k;
-    if (!defaults || p.ws_suppress) k = horizontal_factor(sz3);
+    if (!defaults) k = horizontal_factor(sz3);
     if (!defaults && s_notes && p.dome_probe_on && static_cast<i32>(sz3) >= p.dome_probe_thr) gte_side_dome_probe(sz3);
     // Screen position in 16.16.
     i64 sx, sy;
@@ -267,7 +310,7 @@ void gte_rtps_internal(GTEState* s, const i16* v, bool last, u32 command) {
         sy = static_cast<i64>(s->OFY) + p.pose[18] + qy;
     } else {
         i64 px = static_cast<i64>(s->IR[1]) * q;
-        if (k.num != k.den) px = px * k.num / k.den;
+        if (k.num != k.den) px = static_cast<i64>(static_cast<__int128>(px) * k.num / k.den);
         sx = static_cast<i64>(s->OFX) + px;
         sy = static_cast<i64>(s->OFY) + static_cast<i64>(s->IR[2]) * q;
     }
@@ -282,7 +325,7 @@ void gte_rtps_internal(GTEState* s, const i16* v, bool last, u32 command) {
     s->SXY[1] = s->SXY[2];
     s->SXY[2] = s->SXY[3] = (static_cast<u32>(sx2) & 0xFFFFu) | (static_cast<u32>(sy2) << 16);
     if (s_notes && g_pgxp_active) {
-        auto clamp28 = [](i64 v) -> i32 { return static_cast<i32>(v < -0x10000000 ? -0x10000000 : v > 0x0FFFFFFF ? 0x0FFFFFFF : v); };
+        auto clamp28 = [](i64 w) -> i32 { return static_cast<i32>(w < -0x10000000 ? -0x10000000 : w > 0x0FFFFFFF ? 0x0FFFFFFF : w); };
         i32 px = clamp28(sx), py = clamp28(sy);
         if (pose_projection) {
             pgxp_gte_push_sxy(px, py, static_cast<u16>(sz3), s->SXY[2]);
@@ -312,7 +355,7 @@ void gte_rtps_internal(GTEState* s, const i16* v, bool last, u32 command) {
             }
         }
     }
-    if (s_notes && gte_side_geom_enabled() && sx2 >= -1023 && sx2 <= 1022 && sy2 >= -1023 && sy2 <= 1022)
+    if (s_notes && g_gte_geom_on && gte_side_geom_enabled() && sx2 >= -1023 && sx2 <= 1022 && sy2 >= -1023 && sy2 <= 1022)
         gte_side_geom_record(static_cast<i32>(sx2), static_cast<i32>(sy2), sx, sy);
     if (last) {
         const i64 mac0 = q * s->DQA + s->DQB;
@@ -324,6 +367,7 @@ void gte_rtps_internal(GTEState* s, const i16* v, bool last, u32 command) {
         else s->IR[0] = static_cast<i16>(ir0);
     }
 }
+}  // namespace
 
 void gte_nclip(GTEState* s, u32) {
     const i64 sx0 = static_cast<i16>(s->SXY[0]), sy0 = static_cast<i16>(s->SXY[0] >> 16);
@@ -513,16 +557,20 @@ bool gte_run_command(GTEState* s, u32 command, bool notes) {
     s_notes = notes && !g_gte_replay_sandbox;
     s->FLAG = 0;
     switch (op) {
-    case GTE_OP_RTPS:
+    case GTE_OP_RTPS: {
         if (s_notes) psx_ws_note_gte_project(1);
-        gte_rtps_internal(s, s->V[0], true, command);
+        const ProjectionContext ctx = projection_context(s);
+        rtps_vertex(s, s->V[0], true, command, ctx);
         break;
-    case GTE_OP_RTPT:
+    }
+    case GTE_OP_RTPT: {
         if (s_notes) psx_ws_note_gte_project(3);
-        gte_rtps_internal(s, s->V[0], false, command);
-        gte_rtps_internal(s, s->V[1], false, command);
-        gte_rtps_internal(s, s->V[2], true, command);
+        const ProjectionContext ctx = projection_context(s);
+        rtps_vertex(s, s->V[0], false, command, ctx);
+        rtps_vertex(s, s->V[1], false, command, ctx);
+        rtps_vertex(s, s->V[2], true, command, ctx);
         break;
+    }
     case GTE_OP_NCLIP: gte_nclip(s, command); break;
     case GTE_OP_OP: gte_op(s, command); break;
     case GTE_OP_DPCS: gte_dpcs(s, command); break;
@@ -564,9 +612,10 @@ u32 wrapped(GTEState* s, u32 command) {
 }
 void rtps_body(GTEState* s, u32 c) { gte_rtps_internal(s, s->V[0], true, c); }
 void rtpt_body(GTEState* s, u32 c) {
-    gte_rtps_internal(s, s->V[0], false, c);
-    gte_rtps_internal(s, s->V[1], false, c);
-    gte_rtps_internal(s, s->V[2], true, c);
+    const ProjectionContext ctx = projection_context(s);
+    rtps_vertex(s, s->V[0], false, c, ctx);
+    rtps_vertex(s, s->V[1], false, c, ctx);
+    rtps_vertex(s, s->V[2], true, c, ctx);
 }
 void nccs_body(GTEState* s, u32 c) { gte_nccs_internal(s, s->V[0], c); }
 void ncct_body(GTEState* s, u32 c) { for (int i = 0; i < 3; ++i) gte_nccs_internal(s, s->V[i], c); }
@@ -600,25 +649,19 @@ u32 gte_avsz4(GTEState* s, u32 c) { return wrapped<avsz4_cmd>(s, c); }
 
 namespace {
 bool s_fov_netplay_warned = false;
-u32 gcd32(u32 a, u32 b) {
-    while (b) {
-        const u32 t = a % b;
-        a = b;
-        b = t;
-    }
-    return a;
-}
 }  // namespace
 
 void gte_set_fov_scale(int num, int den) {
     if (num <= 0 || den <= 0) num = den = 1;
     g_gte_proj.h_num = static_cast<u32>(num);
     g_gte_proj.h_den = static_cast<u32>(den);
+    gte_projection_settings_changed();
 }
 
 void gte_set_display_aspect(int w, int h) {
     if (w <= 0 || h <= 0) {
         g_gte_proj.ws_xnum = g_gte_proj.ws_xden = 1;
+        gte_projection_settings_changed();
         return;
     }
     const u64 n = 4ull * static_cast<u32>(h), d = 3ull * static_cast<u32>(w);
@@ -628,10 +671,12 @@ void gte_set_display_aspect(int w, int h) {
         a = b;
         b = t;
     }
-    // Reduced; kept within 32 bits (the inputs are screen sizes).
-    g_gte_proj.ws_xnum = static_cast<u32>(n / a);
-    g_gte_proj.ws_xden = static_cast<u32>(d / a);
-    (void)gcd32;
+    // Reduced by the greatest common divisor; a fraction that still needs
+    // more than 32 bits (no real display) counts as 1/1.
+    const bool fits = n / a <= 0xFFFFFFFFull && d / a <= 0xFFFFFFFFull;
+    g_gte_proj.ws_xnum = fits ? static_cast<u32>(n / a) : 1u;
+    g_gte_proj.ws_xden = fits ? static_cast<u32>(d / a) : 1u;
+    gte_projection_settings_changed();
 }
 
 u32 gte_h_scaled(u32 h) {

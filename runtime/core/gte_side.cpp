@@ -19,6 +19,8 @@
 using namespace Corvane::GTE;
 
 GteProjectionSettings g_gte_proj;
+bool g_gte_geom_on = false;
+bool g_gte_fg_on = false;
 
 namespace {
 
@@ -150,6 +152,7 @@ void recompute_dome_site_key() {
     g_gte_proj.dome_site_gte = false;
     for (u32 i = 0; i < s_ws_dome_call_sites_n; ++i)
         if (s_ws_dome_call_sites[i] == k_gte_dome_key) g_gte_proj.dome_site_gte = true;
+    gte_projection_settings_changed();
 }
 
 }  // namespace
@@ -239,8 +242,6 @@ void gte_side_fg_note(const GTEState* s, u32 sxy, u32 site, const i16* v) {
     c.secondary = rec.id;
 }
 
-int gte_side_speculative_open() { return s_speculative_depth; }
-
 i32 gte_side_nclip_after(const GTEState* s, i32 m) {
     const bool spec = s_speculative_depth != 0;
     if (s_geom_enabled && !spec && !psx_overlay_shadow_diff_active()) {
@@ -266,9 +267,9 @@ i32 gte_side_nclip_after(const GTEState* s, i32 m) {
         for (unsigned i = 0; i < 3 && all; ++i) all = pgxp_get_gte_sxy_checked(i, s->SXY[i], 1, &px[i], &py[i]) != 0;
         if (all) {
             ++s_nclip_precise_hits;
-            const i64 w = (static_cast<i64>(px[1]) - px[0]) * (static_cast<i64>(py[2]) - py[0]) -
-                          (static_cast<i64>(px[2]) - px[0]) * (static_cast<i64>(py[1]) - py[0]);
-            s_nclip_last.sign = static_cast<i8>(sign_of(w));
+            const __int128 w = static_cast<__int128>(static_cast<i64>(px[1]) - px[0]) * (static_cast<i64>(py[2]) - py[0]) -
+                               static_cast<__int128>(static_cast<i64>(px[2]) - px[0]) * (static_cast<i64>(py[1]) - py[0]);
+            s_nclip_last.sign = static_cast<i8>((w > 0) - (w < 0));
             s_nclip_last.valid = true;
             const u32 h2 = gte_h_scaled(s->H) / 2;
             bool consistent = true, clamped = false, edge = false;
@@ -388,6 +389,7 @@ void gte_geometry_correction_set(int on) {
         s_geom_cache = static_cast<GeomCell*>(std::calloc(k_cells, sizeof(GeomCell)));
         if (!s_geom_cache) s_geom_enabled = false;
     }
+    g_gte_geom_on = s_geom_enabled && s_geom_cache;
     nclip_clear_valid();
     geom_bump();
     gpu_pgxp_rederive_enable();
@@ -437,6 +439,7 @@ void gte_fg_source_set(int on) {
         s_fgsrc = nullptr;
         s_fgsrc_ring = nullptr;
     }
+    g_gte_fg_on = s_fgsrc != nullptr;
 }
 int gte_fg_source_enabled() { return s_fgsrc ? 1 : 0; }
 
@@ -459,7 +462,10 @@ int gte_fg_source_lookup(u32 sxy, GteFgSourceRecord* out) {
 
 // ---- widescreen ------------------------------------------------------------------
 
-void gte_ws_set_suppress(int on) { g_gte_proj.ws_suppress = on != 0; }
+void gte_ws_set_suppress(int on) {
+    g_gte_proj.ws_suppress = on != 0;
+    gte_projection_settings_changed();
+}
 void gte_ws_set_far_threshold(int sz) { g_gte_proj.far_threshold = sz; }
 int gte_ws_get_far_threshold() { return g_gte_proj.far_threshold; }
 void gte_ws_get_sz_stats(int* min, int* max, int* n, int* far) {
@@ -472,12 +478,15 @@ void gte_ws_get_sz_stats(int* min, int* max, int* n, int* far) {
 }
 void gte_ws_set_dome_expand(int on, int a, int b) {
     g_gte_proj.dome_on = on != 0;
-    if (a > 0 && b > 0 && 3ll * a > 4ll * b) {
-        g_gte_proj.dome_num = 3u * static_cast<u32>(a);
-        g_gte_proj.dome_den = 4u * static_cast<u32>(b);
+    const u64 n = 3ull * static_cast<u64>(a > 0 ? a : 0);
+    const u64 d = 4ull * static_cast<u64>(b > 0 ? b : 0);
+    if (a > 0 && b > 0 && n > d && n <= 0xFFFFFFFFull && d <= 0xFFFFFFFFull) {
+        g_gte_proj.dome_num = static_cast<u32>(n);
+        g_gte_proj.dome_den = static_cast<u32>(d);
     } else {
         g_gte_proj.dome_num = g_gte_proj.dome_den = 1;
     }
+    gte_projection_settings_changed();
 }
 void gte_ws_configure_dome_sites(const u32* sites, unsigned n) {
     const int count = static_cast<int>(n);
@@ -490,6 +499,7 @@ void gte_dome_probe(int arm, int threshold) {
     g_gte_proj.dome_probe_on = arm != 0;
     if (threshold > 0) g_gte_proj.dome_probe_thr = threshold;
     if (arm) std::memset(s_dome_probe, 0, sizeof s_dome_probe);
+    gte_projection_settings_changed();
 }
 int gte_dome_probe_dump(int32_t* sites, int32_t* counts, int32_t* maxsz, int count) {
     int n = 0;
@@ -512,6 +522,7 @@ static void pose_derived() {
     p.render_rotate = p.pose[0] != 0 && std::memcmp(&p.pose[1], k_identity, sizeof k_identity) != 0;
     p.pose_projection = p.pose[13] != 0;
     for (int i = 0; i < 3; ++i) p.view[i] = p.pose[10 + i];
+    gte_projection_settings_changed();
 }
 void gte_render_pose_set(const GteRenderPose* pose) {
     if (!pose) return;

@@ -65,12 +65,25 @@ enum : u32 {
     GTE_OP_GPL = 0x3E, GTE_OP_NCCT = 0x3F,
 };
 // True for the opcodes of the command table.
-bool gte_opcode_defined(u32 opcode);
+constexpr bool gte_opcode_defined(u32 opcode) {
+    constexpr u64 k_defined = (1ull << 0x01) | (1ull << 0x06) | (1ull << 0x0C) | (1ull << 0x10) | (1ull << 0x11) |
+                              (1ull << 0x12) | (1ull << 0x13) | (1ull << 0x14) | (1ull << 0x16) | (1ull << 0x1B) |
+                              (1ull << 0x1C) | (1ull << 0x1E) | (1ull << 0x20) | (1ull << 0x28) | (1ull << 0x29) |
+                              (1ull << 0x2A) | (1ull << 0x2D) | (1ull << 0x2E) | (1ull << 0x30) | (1ull << 0x3D) |
+                              (1ull << 0x3E) | (1ull << 0x3F);
+    return opcode < 64 && ((k_defined >> opcode) & 1u);
+}
 
 // The 15-bit colour IRGB/ORGB derived from IR1..IR3.
-u32 gte_derived_colour(i32 ir1, i32 ir2, i32 ir3);
+inline u32 gte_derived_colour(i32 ir1, i32 ir2, i32 ir3) {
+    auto c = [](i32 ir) -> u32 { return ir <= 0 ? 0u : ir >= 0xF80 ? 31u : static_cast<u32>(ir >> 7); };
+    return c(ir1) | (c(ir2) << 5) | (c(ir3) << 10);
+}
 // Leading bits equal to the sign bit (32 for 0 and -1).
-u32 gte_count_leading(u32 v);
+inline u32 gte_count_leading(u32 v) {
+    if (v & 0x80000000u) v = ~v;
+    return v ? static_cast<u32>(__builtin_clz(v)) : 32u;
+}
 
 // Register moves on a GTEState (same rules as the CPUState functions).
 void gte_mtc2(GTEState* s, u8 reg, u32 value);

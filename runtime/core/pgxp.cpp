@@ -39,23 +39,14 @@ bool s_position_fallback = true;
 bool s_mod_request = false, s_mod_request_cpu = false, s_mod_request_cull = false;
 
 // Debug rings.
-struct StoreEntry {
-    u64 seq;
-    u32 frame, pc, addr, value;
-    u8 opcode, src_reg, src_current, zero;
-    u16 src_flags, result_flags;
-    i32 x, y;
-};
-static_assert(sizeof(StoreEntry) == 40);
+using StoreEntry = PgxpStoreRecord;
 constexpr u32 k_store_ring = 262144;
 StoreEntry* s_store_ring = nullptr;
 u64 s_store_seq = 0;
-struct MissEntry {
-    u64 seq;
-    u32 addr, raw_asked, raw_recorded;
-    u8 flags, current, reason, pad;
-};
-static_assert(sizeof(MissEntry) == 24);
+using MissEntry = PgxpWordMissRecord;
+constexpr u32 k_tri_ring = 65536;
+PgxpTriangleRecord s_tri_ring[k_tri_ring];
+u64 s_tri_seq = 0;
 constexpr u32 k_miss_ring = 8192;
 MissEntry s_miss_ring[k_miss_ring];
 u64 s_miss_seq = 0;
@@ -420,9 +411,24 @@ void pgxp_store_ring_note(u8 opcode, u32 addr, u32 value, u8 src_reg, const PGXP
     e.x = result ? result->x : 0;
     e.y = result ? result->y : 0;
 }
-u32 pgxp_store_ring_count(u32* cap) {
+u32 pgxp_store_ring(PgxpStoreRecord** base, u32* cap) {
+    if (base) *base = s_store_ring;
     if (cap) *cap = s_store_ring ? k_store_ring : 0;
     return s_store_ring ? static_cast<u32>(s_store_seq) : 0;
+}
+
+void pgxp_note_triangle_detail(const PgxpTriangleRecord* rec) {
+    if (!rec) return;
+    PgxpTriangleRecord& e = s_tri_ring[s_tri_seq & (k_tri_ring - 1)];
+    e = *rec;
+    const u64 seq = s_tri_seq++;
+    std::memcpy(e.bytes, &seq, sizeof seq);
+    e.bytes[17] = s_ck_depth ? 1 : 0;
+}
+u32 pgxp_tri_ring(PgxpTriangleRecord** base, u32* cap) {
+    if (base) *base = s_tri_ring;
+    if (cap) *cap = k_tri_ring;
+    return static_cast<u32>(s_tri_seq);
 }
 
 void pgxp_word_miss_note(u32 addr, u32 raw_asked, const PGXPValue* rec, u8 reason) {
@@ -430,7 +436,8 @@ void pgxp_word_miss_note(u32 addr, u32 raw_asked, const PGXPValue* rec, u8 reaso
     e = MissEntry{s_miss_seq++, addr, raw_asked, rec ? rec->raw : 0u, static_cast<u8>(rec ? rec->flags : 0),
                   static_cast<u8>(rec && pgxp_current(*rec) ? 1 : 0), reason, 0};
 }
-u32 pgxp_word_miss_ring_count(u32* cap) {
+u32 pgxp_word_miss_ring(PgxpWordMissRecord** base, u32* cap) {
+    if (base) *base = s_miss_ring;
     if (cap) *cap = k_miss_ring;
     return static_cast<u32>(s_miss_seq);
 }

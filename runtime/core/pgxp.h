@@ -40,6 +40,26 @@ struct PgxpMvmvaRecord {
     u32 flag;
 };
 
+// Debug ring records: a store of a tracked value (opcode 41 SH, 43 SW,
+// 58 SWC2), a triangle detail (the caller's 80 bytes, sequence number first),
+// a precise-word query that found nothing usable (reason 1 no current
+// record, 2 raw mismatch, 3 halves not both valid, 4 no depth).
+struct PgxpStoreRecord {
+    u64 seq;
+    u32 frame, pc, addr, value;
+    u8 opcode, src_reg, src_current, zero;
+    u16 src_flags, result_flags;
+    i32 x, y;
+};
+static_assert(sizeof(PgxpStoreRecord) == 40);
+struct PgxpTriangleRecord { u8 bytes[80]; };
+struct PgxpWordMissRecord {
+    u64 seq;
+    u32 addr, raw_asked, raw_recorded;
+    u8 flags, current, reason, pad;
+};
+static_assert(sizeof(PgxpWordMissRecord) == 24);
+
 // The start-up decision of a run.
 struct PgxpSessionSettings {
     int geometry, perspective, cpu_mode;
@@ -106,8 +126,10 @@ void pgxp_note_nclip(int disagreement, int culled);
 void pgxp_note_triangle(int precise_count);
 int pgxp_debug_shadow(int kind, u32 index, int* current, int* raw, int* flags, int* x, int* y, int16_t* z);
 void pgxp_set_trace_sources(const int32_t* pc, const int32_t* frame);
-u32 pgxp_store_ring_count(u32* cap);
-u32 pgxp_word_miss_ring_count(u32* cap);
+void pgxp_note_triangle_detail(const PgxpTriangleRecord* rec);
+u32 pgxp_store_ring(PgxpStoreRecord** base, u32* cap);
+u32 pgxp_tri_ring(PgxpTriangleRecord** base, u32* cap);
+u32 pgxp_word_miss_ring(PgxpWordMissRecord** base, u32* cap);
 u32 pgxp_test_generation();
 void pgxp_test_set_generation(u32 gen);
 int pgxp_test_suppress_depth();

@@ -317,7 +317,11 @@ int pgxp_gte_nclip_precise(const u32 sxy[3], i64* area) {
         px[i] = r.x;
         py[i] = r.y;
     }
-    const i64 a = (px[1] - px[0]) * (py[2] - py[0]) - (px[2] - px[0]) * (py[1] - py[0]);
+    // Records carry any 32-bit position: the products need 66 bits.
+    const __int128 w = static_cast<__int128>(px[1] - px[0]) * (py[2] - py[0]) -
+                       static_cast<__int128>(px[2] - px[0]) * (py[1] - py[0]);
+    const __int128 lim = static_cast<__int128>(INT64_MAX);
+    const i64 a = static_cast<i64>(w > lim ? lim : w < -lim ? -lim : w);
     if (area) *area = a;
     ++g_pgxp_stats[PGXP_ST_NCLIP_AREAS];
     return 1;

@@ -199,7 +199,7 @@ void psx_pgxp_load(CPUState*, u32 instr, u32 addr, u32 value) {
         if (m && pgxp_current(*m) && (m->flags & (h ? PGXP_F_Y : PGXP_F_X)) &&
             (h ? hi16(m->raw) : lo16(m->raw)) == lo16(value)) {
             out.x = h ? m->y : m->x;
-            out.flags = static_cast<u16>(3u | ((m->flags & (h ? PGXP_F_YROUND : PGXP_F_XROUND)) ? PGXP_F_XROUND : 0u));
+            out.flags = static_cast<u16>(3u | ((m->flags & (h ? PGXP_F_YROUND : PGXP_F_XROUND)) ? u32{PGXP_F_XROUND} : 0u));
         }
     }
     g_pgxp_gpr[rt] = out;
@@ -224,7 +224,7 @@ void psx_pgxp_store(CPUState*, u32 instr, u32 addr, u32 value) {
                     *m = pgxp_plain(value);
                     m->x = static_cast<i32>(fx);
                     m->y = high_fixed(value);
-                    m->flags = static_cast<u16>(3u | (std::floor(sc.value) != iv ? PGXP_F_XROUND : 0u));
+                    m->flags = static_cast<u16>(3u | (std::floor(sc.value) != iv ? u32{PGXP_F_XROUND} : 0u));
                 }
             }
         }
@@ -420,7 +420,7 @@ void psx_pgxp_alu(CPUState*, u32 instr, u32 result, u32 a, u32 b) {
                 o.x = 0;
                 if (half_matches(S, 0, a)) {
                     o.y = S.x;
-                    o.flags = static_cast<u16>(3u | ((S.flags & PGXP_F_XROUND) ? PGXP_F_YROUND : 0u));
+                    o.flags = static_cast<u16>(3u | ((S.flags & PGXP_F_XROUND) ? u32{PGXP_F_YROUND} : 0u));
                 } else {
                     o.flags = PGXP_F_X;
                 }
@@ -428,7 +428,7 @@ void psx_pgxp_alu(CPUState*, u32 instr, u32 result, u32 a, u32 b) {
                 o.y = high_fixed(result);
                 if (half_matches(S, 1, a)) {
                     o.x = S.y;
-                    o.flags = static_cast<u16>(3u | ((S.flags & PGXP_F_YROUND) ? PGXP_F_XROUND : 0u));
+                    o.flags = static_cast<u16>(3u | ((S.flags & PGXP_F_YROUND) ? u32{PGXP_F_XROUND} : 0u));
                 } else {
                     o.flags = PGXP_F_Y;
                 }
