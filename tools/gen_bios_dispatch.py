@@ -197,6 +197,7 @@ def emit_header(u) -> str:
            '#include "runtime/core/cpu_state.h"', ""]
     for fn in u["functions"]:
         out.append(f"void {fn.name}(CPUState* cpu);")
+        out.append(f"constexpr u32 PSX_ENTRY_{fn.name} = {hex8(fn.entry)}u;")
         cases = " ".join(f"X({hex8(resume_pc(k))})" for k in fn.resume)
         out.append(f"#define PSX_RESUME_{fn.name}(X) {cases}".rstrip())
     out.append("")
