@@ -241,3 +241,53 @@ u32 bios_fake_memset(CPUState* cpu) {
 
 void bios_fake_cd_startup(CPUState* cpu) { set_v0(cpu, 1); }
 void bios_fake_cd_events(CPUState* cpu) { set_v0(cpu, 1); }
+
+u32 bios_fake_memcmp(CPUState* cpu) {
+    const u32 a = reg(cpu, PSX_REG_A0), b = reg(cpu, PSX_REG_A1);
+    const i32 n = static_cast<i32>(reg(cpu, PSX_REG_A2));
+    for (i32 i = 0; i < n; ++i) {
+        const u32 x = cpu->read_byte(a + i) & 0xFFu, y = cpu->read_byte(b + i) & 0xFFu;
+        if (x != y) {
+            set_v0(cpu, x < y ? 0xFFFFFFFFu : 1u);
+            return static_cast<u32>(i + 1);
+        }
+    }
+    set_v0(cpu, 0);
+    return n > 0 ? static_cast<u32>(n) : 0u;
+}
+
+u32 bios_fake_strtol(CPUState* cpu) {
+    const u32 s = reg(cpu, PSX_REG_A0), end = reg(cpu, PSX_REG_A1);
+    u32 base = reg(cpu, PSX_REG_A2);
+    u32 p = s;
+    auto at = [&](u32 a) { return static_cast<char>(cpu->read_byte(a) & 0xFFu); };
+    while (at(p) == ' ' || (at(p) >= 9 && at(p) <= 13)) ++p;
+    int neg = 0;
+    if (at(p) == '-' || at(p) == '+') neg = at(p++) == '-';
+    if ((base == 0 || base == 16) && at(p) == '0' && (at(p + 1) == 'x' || at(p + 1) == 'X')) {
+        p += 2;
+        base = 16;
+    } else if (base == 0) {
+        base = at(p) == '0' ? 8 : 10;
+    }
+    u64 value = 0;
+    const u32 digits_at = p;
+    if (base >= 2 && base <= 36) {
+        for (;; ++p) {
+            const char c = at(p);
+            u32 d;
+            if (c >= '0' && c <= '9') d = static_cast<u32>(c - '0');
+            else if (c >= 'a' && c <= 'z') d = static_cast<u32>(c - 'a' + 10);
+            else if (c >= 'A' && c <= 'Z') d = static_cast<u32>(c - 'A' + 10);
+            else break;
+            if (d >= base) break;
+            value = value * base + d;
+            if (value > 0x80000000ull) value = 0x80000000ull;
+        }
+    }
+    i64 v = neg ? -static_cast<i64>(value) : static_cast<i64>(value);
+    if (v > 0x7FFFFFFF) v = 0x7FFFFFFF;
+    if (end) cpu->write_word(end, p == digits_at ? s : p);
+    set_v0(cpu, static_cast<u32>(static_cast<i32>(v)));
+    return p - s + 1;
+}

@@ -19,6 +19,13 @@ void bios_fake_putchar(CPUState* cpu);
 // below does nothing. Returns the bytes moved (for the cycle charge).
 u32 bios_fake_memcpy(CPUState* cpu);
 u32 bios_fake_memset(CPUState* cpu);
+// Byte compare (a0, a1, a2 = count): -1, 0 or 1 by the first differing
+// byte, unsigned. Returns the bytes read.
+u32 bios_fake_memcmp(CPUState* cpu);
+// String to integer (a0 = text, a1 = end-pointer word or 0, a2 = base 2-36
+// or 0 for the C prefixes): white space, sign, digits; the value clamped to
+// the 32-bit signed range. Returns the bytes read.
+u32 bios_fake_strtol(CPUState* cpu);
 // The CD-ROM driver's start-up and event set-up: nothing to do; v0 = 1.
 void bios_fake_cd_startup(CPUState* cpu);
 void bios_fake_cd_events(CPUState* cpu);

@@ -1,7 +1,7 @@
 // Compiled stand-in rows for the ROM routines of other BIOS areas that the
 // boot calls and that are not built yet: the C start-up and final halt,
 // printf, the byte copy and fill, the CD-ROM start-up and event set-up, the
-// kernel-patch recogniser.
+// kernel-patch recogniser, the byte compare and the string-to-integer conversion.
 // Each does the least the boot needs (runtime/fakes/bios_services_fake.cpp)
 // and returns to ra. This file and its manifest go when those areas land.
 #include <cstdio>
@@ -102,5 +102,23 @@ void VidaVIVO_func_1FC07E84(CPUState* cpu) {
     PSX_JUMP_REG_BEGIN(R(RA))
         R(V0) = 0;
     PSX_JUMP_REG_END(cpu)
+    PSX_FN_END();
+}
+
+// The C library's byte compare (a0, a1, n): -1, 0 or 1, unsigned bytes.
+void VidaVIVO_func_1FC08674(CPUState* cpu) {
+    PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC08674);
+    BOOT_BLOCK(cpu, 0xBFC08674, 2);
+    PSX_CYC_ESTIMATE(4u + k_byte_loop_cycles * bios_fake_memcmp(cpu));
+    BOOT_RETURN(cpu);
+    PSX_FN_END();
+}
+
+// The C library's string to integer (a0 = text, a1 = end-pointer word, a2 = base).
+void VidaVIVO_func_1FC086E8(CPUState* cpu) {
+    PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC086E8);
+    BOOT_BLOCK(cpu, 0xBFC086E8, 2);
+    PSX_CYC_ESTIMATE(8u + k_byte_loop_cycles * bios_fake_strtol(cpu));
+    BOOT_RETURN(cpu);
     PSX_FN_END();
 }

@@ -196,4 +196,108 @@ TEST_F(KernelLib, SystemInformationAndRamSize) {
     }
 }
 
+TEST_F(KernelLib, DigitsAbsoluteValueAndRandomNumbers) {
+    const std::pair<u32, u32> digits[] = {{'0', 0}, {'9', 9}, {'A', 10}, {'a', 10}, {'F', 15}, {'f', 15},
+                                          {'G', 9999999}, {'g', 9999999}, {0x141, 9999999}};
+    for (auto [c, v] : digits) EXPECT_EQ(call(0xBFC05E74, {c}), v) << c;
+    call(0xBFC05E74, {'F'});
+    EXPECT_EQ(h_.cpu().gpr[A0], static_cast<u32>('f'));
+    EXPECT_EQ(call(0xBFC05EC4, {static_cast<u32>(-5)}), 5u);
+    EXPECT_EQ(h_.cpu().gpr[A0], 4u);
+    EXPECT_EQ(call(0xBFC05EC4, {0x80000000}), 0x80000000u);
+    h_.write_word(0x80008548, 0);
+    for (u32 want : {0u, 21468u, 9988u, 22117u, 3498u}) EXPECT_EQ(call(0xBFC060E4, {}), want);
+    call(0xBFC06110, {1});
+    for (u32 want : {16838u, 5758u, 10113u, 17515u, 31051u}) EXPECT_EQ(call(0xBFC060E4, {}), want);
+}
+
+TEST_F(KernelLib, SetScansAndTokenizer) {
+    put(S2, "a");
+    const struct {
+        const char* s;
+        u32 members, others;
+    } runs[] = {{"aab", 2, 1}, {"baab", 2, 1}, {"abba", 1, 2}, {"", 0, 0}};
+    for (const auto& r : runs) {
+        put(S1, r.s);
+        EXPECT_EQ(call(0xBFC05F48, {S1, S2}), r.members) << r.s;
+        EXPECT_EQ(call(0xBFC05FA8, {S1, S2}), r.others) << r.s;
+    }
+    put(S1, "xyz");
+    EXPECT_EQ(call(0xBFC05F08, {S1, S2}), 0u);
+    put(S1, "bca");
+    EXPECT_EQ(call(0xBFC05F08, {S1, S2}), S1 + 2);
+    put(S2, ",");
+    put(S1, "a,b");
+    h_.write_word(0x8000854C, 0);
+    EXPECT_EQ(call(0xBFC06008, {S1, S2}), S1);
+    EXPECT_EQ(h_.read_word(0x8000854C), S1 + 1);
+    EXPECT_EQ(bytes(S1, 3), std::string("a\0b", 3));
+    EXPECT_EQ(call(0xBFC06008, {0, S2}), S1 + 1);  // an empty token at the delimiter
+    EXPECT_EQ(h_.read_word(0x8000854C), 0u);
+}
+
+TEST_F(KernelLib, WrappersAndParse) {
+    put(S1, "abcd");
+    h_.write_ram(DST, "ZZZZ", 4);
+    EXPECT_EQ(call(0xBFC0604C, {S1, DST, 2}), S1);  // returns the source
+    EXPECT_EQ(bytes(DST, 4), "abZZ");
+    EXPECT_EQ(call(0xBFC0604C, {0, DST, 2}), 0u);
+    EXPECT_EQ(call(0xBFC0604C, {S1, DST, 0xFFFFFFFF}), S1);
+    EXPECT_EQ(call(0xBFC06084, {DST, 0}), 0u);
+    EXPECT_EQ(bytes(DST, 4), "abZZ");
+    EXPECT_EQ(call(0xBFC06084, {DST, 4}), DST);
+    EXPECT_EQ(bytes(DST, 4), std::string(4, '\0'));
+    put(S2, "\x80");
+    put(DST, "\x7F");
+    EXPECT_EQ(call(0xBFC060C4, {S2, DST, 1}), 1u);
+    EXPECT_EQ(call(0xBFC060C4, {0, DST, 1}), 0u);
+    put(S1, "  -123x");
+    EXPECT_EQ(call(0xBFC05ED4, {S1, 0x80001300}), S1 + 6);
+    EXPECT_EQ(h_.read_word(0x80001300), static_cast<u32>(-123));
+}
+
+TEST_F(KernelLib, ThreadBlocks) {
+    const u32 tcbs = 0x80100000;
+    h_.write_word(0x80000110, tcbs);
+    h_.write_word(0x80000114, 3 * 192 + 100);  // a partial block at the end is ignored
+    h_.write_word(tcbs, 0x4000);
+    h_.write_word(tcbs + 192, 0x1000);
+    h_.write_word(tcbs + 384, 0x1000);
+    EXPECT_EQ(call(0xBFC0688C, {0x80020000, 0x801F0000, 0x80090000}), 0xFF000001u);
+    EXPECT_EQ(h_.read_word(tcbs + 192), 0x4000u);
+    EXPECT_EQ(h_.read_word(tcbs + 192 + 0x04), 0x1000u);
+    EXPECT_EQ(h_.read_word(tcbs + 192 + 0x7C), 0x801F0000u);
+    EXPECT_EQ(h_.read_word(tcbs + 192 + 0x80), 0x801F0000u);
+    EXPECT_EQ(h_.read_word(tcbs + 192 + 0x88), 0x80020000u);
+    EXPECT_EQ(h_.read_word(tcbs + 192 + 0x78), 0x80090000u);
+    EXPECT_EQ(call(0xBFC0688C, {1, 2, 3}), 0xFF000002u);
+    EXPECT_EQ(call(0xBFC0688C, {1, 2, 3}), 0xFFFFFFFFu);
+    EXPECT_EQ(call(0xBFC068F8, {0x00000001}), 1u);  // upper bits ignored
+    EXPECT_EQ(h_.read_word(tcbs + 192), 0x1000u);
+    EXPECT_EQ(call(0xBFC06834, {}), 1u);
+}
+
+TEST_F(KernelLib, Searches) {
+    // The caller's comparison routine: v0 = a1 - a0, calls counted.
+    int calls = 0;
+    h_.stub(0x80002000, [&calls](CPUState& cpu) {
+        ++calls;
+        cpu.gpr[V0] = cpu.gpr[A0 + 1] - cpu.gpr[A0];
+    });
+    const u32 sp = GuestHarness::kStackTop;
+    h_.write_word(sp + 16, 0x80002000);
+    // Repeated compare: the same two arguments every time.
+    EXPECT_EQ(call(0xBFC0611C, {5, 5, 3, 0}), 5u);
+    calls = 0;
+    EXPECT_EQ(call(0xBFC0611C, {5, 6, 3, 0}), 0u);
+    EXPECT_EQ(calls, 3);
+    calls = 0;
+    EXPECT_EQ(call(0xBFC0611C, {5, 5, 0, 0}), 0u);
+    EXPECT_EQ(calls, 0);
+    // Binary search over the addresses themselves: the comparison is key - element.
+    h_.write_word(sp + 16, 0x80002000);
+    EXPECT_EQ(call(0xBFC06180, {0x1000, 0x1000, 1, 4}), 0x1000u);
+    EXPECT_EQ(call(0xBFC06180, {0x1000, 0x1000, 0, 4}), 0u);
+}
+
 }  // namespace
