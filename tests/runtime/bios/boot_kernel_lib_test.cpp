@@ -300,4 +300,34 @@ TEST_F(KernelLib, Searches) {
     EXPECT_EQ(call(0xBFC06180, {0x1000, 0x1000, 0, 4}), 0u);
 }
 
+TEST_F(KernelLib, GpuUploadsAndWords) {
+    auto gp0_writes = [](const RunReport& r) {
+        std::vector<u32> out;
+        for (const auto& m : r.mmio)
+            if (m.write && m.phys == 0x1F801810) out.push_back(m.value);
+        return out;
+    };
+    const u32 sp = GuestHarness::kStackTop;
+    h_.write_word(sp + 16, 0x80003000);
+    h_.write_word(0x80003000, 0x11112222);
+    h_.write_word(0x80003004, 0x33334444);
+    // Through GP0: w * h = 3 sends one data word after the three command words.
+    RunReport r = h_.call(0xBFC051F8, {0x12345, 2, 3, 1});
+    ASSERT_EQ(r.stop, Stop::Returned) << r.fatal_reason;
+    EXPECT_EQ(h_.cpu().gpr[V0], 0u);
+    EXPECT_EQ(gp0_writes(r), (std::vector<u32>{0xA0000000u, 0x00022345u, 0x00010003u, 0x11112222u}));
+    h_.write_word(sp + 16, 0x80003000);
+    r = h_.call(0xBFC051F8, {0, 0, 0, 5});
+    EXPECT_EQ(gp0_writes(r).size(), 3u);
+    // GP0 words: one ready wait, then the words.
+    r = h_.call(0xBFC054A0, {0x80003000, 2});
+    ASSERT_EQ(r.stop, Stop::Returned) << r.fatal_reason;
+    EXPECT_EQ(gp0_writes(r), (std::vector<u32>{0x11112222u, 0x33334444u}));
+    r = h_.call(0xBFC054A0, {0x80003000, 0});
+    EXPECT_TRUE(gp0_writes(r).empty());
+    r = h_.call(0xBFC05474, {0xE1000000});
+    EXPECT_EQ(gp0_writes(r), (std::vector<u32>{0xE1000000u}));
+    EXPECT_EQ(h_.cpu().gpr[V0], 0u);  // the wait found the GPU ready
+}
+
 }  // namespace
