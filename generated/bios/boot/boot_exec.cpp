@@ -1,5 +1,5 @@
 // Executable loading and exec (header read, exec-information load,
-// executable load, exec) and the kernel jump buffers (save, restore).
+// executable load, load-and-run, exec) and the kernel jump buffers (save, restore).
 //
 // Untrusted header values are checked before use: the executable load
 // refuses a text area outside main RAM, and exec refuses a BSS area or a
@@ -17,6 +17,11 @@ namespace {
 constexpr u32 HEADER_BUF = CNF_TEXT, HEADER_SIZE = 0x800u;
 constexpr u32 HEADER_INFO = 0x85A8u, INFO_SIZE = 60u;
 constexpr u32 RAM_BYTES = 0x200000u;
+// Load-and-run: its exec information, the stack values saved from it, the
+// name buffer's longest path, its messages.
+constexpr u32 LAR_INFO = 0x8558u, LAR_SAVED_BASE = 0x8554u, LAR_SAVED_SIZE = 0x8550u;
+constexpr u32 LAR_NAME_MAX = 35u;
+constexpr u32 MSG_LAR_FAILED = 0xBFC09A3Cu, MSG_LAR_FALLBACK = 0xBFC09A4Cu, MSG_LAR_HALTED = 0xBFC09A68u;
 // Exec information fields.
 constexpr u32 XI_PC = 0x00, XI_GP = 0x04, XI_TEXT = 0x08, XI_TEXT_SIZE = 0x0C, XI_BSS = 0x18, XI_BSS_SIZE = 0x1C,
               XI_STACK = 0x20, XI_STACK_SIZE = 0x24, XI_SP = 0x28, XI_FP = 0x2C, XI_SAVED_GP = 0x30, XI_RA = 0x34,
@@ -191,6 +196,132 @@ void VidaVIVO_func_1FC063E4(CPUState* cpu) {
     R(S0) = 0;
     PSX_CYC_ESTIMATE(2);
     PSX_GOTO(cpu, 0xBFC06450);
+    PSX_FN_END();
+}
+
+// Load-and-run (a0 = path, a1 = stack base, a2 = stack size): the path
+// upper-cased from its ':' on and given ";1" when it has no ';', the
+// executable loaded and run; on failure or return, the executable of the
+// null name with the stacks saved before, then a message and a spin.
+// The path is cut to the 36-byte name buffer (35 characters, and ";1" only
+// where it fits), so a long path cannot overwrite the saved registers.
+void VidaVIVO_func_1FC0648C(CPUState* cpu) {
+    PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC0648C);
+    BOOT_BLOCK(cpu, 0xBFC0648C, 12);
+    R(SP) = R(SP) - 80u;
+    psx_bh_sw(cpu, 0xBFC06490, R(SP) + 52u, S0, SP);
+    psx_bh_sw(cpu, 0xBFC06494, R(SP) + 56u, S1, SP);
+    psx_bh_sw(cpu, 0xBFC06498, R(SP) + 60u, S2, SP);
+    psx_bh_sw(cpu, 0xBFC0649C, R(SP) + 64u, S3, SP);
+    psx_bh_sw(cpu, 0xBFC064A0, R(SP) + 68u, S4, SP);
+    psx_bh_sw(cpu, 0xBFC064A4, R(SP) + 72u, S5, SP);
+    psx_bh_sw(cpu, 0xBFC064A8, R(SP) + 76u, RA, SP);
+    R(S2) = R(A1);
+    R(S1) = R(A2);
+    R(S0) = R(A0);
+    R(S3) = R(SP) + 16u;  // the name buffer
+    R(S4) = 0;            // seen ':'
+    R(S5) = 0;            // length
+    PSX_CYC_ESTIMATE(6);
+    PSX_GOTO(cpu, 0xBFC064BC);
+    BOOT_BLOCK(cpu, 0xBFC064BC, 10);  // the copy, upper case after ':'
+    psx_bh_lb(cpu, R(S0), T0, S0);
+    R(T0) = psx_sext8(R(T0));
+    PSX_CYC_ESTIMATE(5);
+    if (R(T0) == ':') R(S4) = 1u;
+    if (R(S4) && R(T0) >= 0x61u && R(T0) <= 0x7Au) R(T0) = R(T0) & 0xFFFFFFDFu;
+    if (R(T0) != 0 && R(S5) >= LAR_NAME_MAX) R(T0) = 0;  // cut to the buffer
+    psx_bh_sb(cpu, 0xBFC064DC, R(S3) + R(S5), T0, S3);
+    R(S0) = R(S0) + 1u;
+    if (R(T0) != 0) {
+        R(S5) = R(S5) + 1u;
+        PSX_GOTO(cpu, 0xBFC064BC);
+    }
+    R(T1) = 0;
+    PSX_GOTO(cpu, 0xBFC064E4);
+    BOOT_BLOCK(cpu, 0xBFC064E4, 6);  // a ';' anywhere?
+    psx_bh_lb(cpu, R(S3) + R(T1), T0, S3);
+    PSX_CYC_ESTIMATE(5);
+    if ((R(T0) & 0xFFu) == ';') PSX_GOTO(cpu, 0xBFC06518);
+    if ((R(T0) & 0xFFu) != 0) {
+        R(T1) = R(T1) + 1u;
+        PSX_GOTO(cpu, 0xBFC064E4);
+    }
+    PSX_GOTO(cpu, 0xBFC064FC);
+    BOOT_BLOCK(cpu, 0xBFC064FC, 7);  // the suffix ";1", where it fits
+    PSX_CYC_ESTIMATE(3);
+    if (R(T1) + 2u <= LAR_NAME_MAX) {
+        R(T0) = ';';
+        psx_bh_sb(cpu, 0xBFC06504, R(S3) + R(T1), T0, S3);
+        R(T0) = '1';
+        psx_bh_sb(cpu, 0xBFC0650C, R(S3) + R(T1) + 1u, T0, S3);
+        psx_bh_sb(cpu, 0xBFC06510, R(S3) + R(T1) + 2u, ZERO, S3);
+    }
+    PSX_GOTO(cpu, 0xBFC06518);
+    BOOT_BLOCK(cpu, 0xBFC06518, 8);  // the previous stack values saved; leave the critical section
+    psx_bh_lw(cpu, LAR_INFO + 0x20u, T0, ZERO);
+    psx_bh_sw(cpu, 0xBFC0651C, LAR_SAVED_BASE, T0, ZERO);
+    psx_bh_lw(cpu, LAR_INFO + 0x24u, T0, ZERO);
+    psx_bh_sw(cpu, 0xBFC06524, LAR_SAVED_SIZE, T0, ZERO);
+    R(A0) = 2u;
+    psx_cu_insn(cpu, 0xBFC0652C, 0);
+    cpu->pc = 0xBFC0652C;
+    if (psx_syscall(cpu, 0)) PSX_FN_EXIT();
+    R(A0) = R(S3);
+    R(A1) = LAR_INFO;
+    PSX_CYC_ESTIMATE(2);
+    PSX_CALL(cpu, ROM_EXE_LOAD, 0xBFC06538);
+    BOOT_BLOCK(cpu, 0xBFC06538, 3);
+    PSX_CYC_ESTIMATE(2);
+    PSX_BRANCH_BEGIN(R(V0) == 0)
+    PSX_BRANCH_END(cpu, 0xBFC0655C, 0xBFC06544)
+    BOOT_BLOCK(cpu, 0xBFC06544, 6);  // loaded: the caller's stack, run
+    psx_bh_sw(cpu, 0xBFC06544, LAR_INFO + 0x20u, S2, ZERO);
+    psx_bh_sw(cpu, 0xBFC06548, LAR_INFO + 0x24u, S1, ZERO);
+    R(A0) = LAR_INFO;
+    R(A1) = 1u;
+    R(A2) = 0;
+    PSX_CYC_ESTIMATE(3);
+    PSX_CALL(cpu, ROM_EXEC, 0xBFC06568);
+    BOOT_BLOCK(cpu, 0xBFC0655C, 3);
+    R(A0) = MSG_LAR_FAILED;
+    PSX_CYC_ESTIMATE(3);
+    PSX_CALL(cpu, ROM_PRINTF, 0xBFC06568);
+    BOOT_BLOCK(cpu, 0xBFC06568, 4);
+    R(A0) = MSG_LAR_FALLBACK;
+    R(A1) = 0;
+    PSX_CYC_ESTIMATE(4);
+    PSX_CALL(cpu, ROM_PRINTF, 0xBFC06578);
+    BOOT_BLOCK(cpu, 0xBFC06578, 6);  // again, with the null name
+    R(A0) = 2u;
+    psx_cu_insn(cpu, 0xBFC0657C, 0);
+    cpu->pc = 0xBFC0657C;
+    if (psx_syscall(cpu, 0)) PSX_FN_EXIT();
+    R(A0) = 0;
+    R(A1) = LAR_INFO;
+    PSX_CYC_ESTIMATE(3);
+    PSX_CALL(cpu, ROM_EXE_LOAD, 0xBFC06590);
+    BOOT_BLOCK(cpu, 0xBFC06590, 3);
+    PSX_CYC_ESTIMATE(2);
+    PSX_BRANCH_BEGIN(R(V0) == 0)
+    PSX_BRANCH_END(cpu, 0xBFC065BC, 0xBFC0659C)
+    BOOT_BLOCK(cpu, 0xBFC0659C, 8);
+    psx_bh_lw(cpu, LAR_SAVED_BASE, T0, ZERO);
+    psx_bh_sw(cpu, 0xBFC065A0, LAR_INFO + 0x20u, T0, ZERO);
+    psx_bh_lw(cpu, LAR_SAVED_SIZE, T0, ZERO);
+    psx_bh_sw(cpu, 0xBFC065A8, LAR_INFO + 0x24u, T0, ZERO);
+    R(A0) = LAR_INFO;
+    R(A1) = 1u;
+    R(A2) = 0;
+    PSX_CYC_ESTIMATE(4);
+    PSX_CALL(cpu, ROM_EXEC, 0xBFC065BC);
+    BOOT_BLOCK(cpu, 0xBFC065BC, 6);
+    R(A0) = MSG_LAR_HALTED;
+    PSX_CYC_ESTIMATE(3);
+    PSX_CALL(cpu, ROM_PRINTF, 0xBFC065D4);
+    BOOT_BLOCK(cpu, 0xBFC065D4, 2);  // spin for ever
+    PSX_CYC_ESTIMATE(2);
+    PSX_GOTO(cpu, 0xBFC065D4);
     PSX_FN_END();
 }
 

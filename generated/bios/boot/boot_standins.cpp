@@ -1,7 +1,8 @@
 // Compiled stand-in rows for the ROM routines of other BIOS areas that the
 // boot calls and that are not built yet: the C start-up and final halt,
 // printf, the byte copy and fill, the CD-ROM start-up and event set-up, the
-// kernel-patch recogniser, the byte compare and the string-to-integer conversion.
+// kernel-patch recogniser, the byte compare, the string-to-integer conversion
+// and the debug-port formatter.
 // Each does the least the boot needs (runtime/fakes/bios_services_fake.cpp)
 // and returns to ra. This file and its manifest go when those areas land.
 #include <cstdio>
@@ -119,6 +120,17 @@ void VidaVIVO_func_1FC086E8(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC086E8);
     BOOT_BLOCK(cpu, 0xBFC086E8, 2);
     PSX_CYC_ESTIMATE(8u + k_byte_loop_cycles * bios_fake_strtol(cpu));
+    BOOT_RETURN(cpu);
+    PSX_FN_END();
+}
+
+// The debug-port formatter (a0 = format, values in a1-a3 and the stack):
+// to the guest console, as printf.
+void VidaVIVO_func_1FC091EC(CPUState* cpu) {
+    PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC091EC);
+    BOOT_BLOCK(cpu, 0xBFC091EC, 2);
+    bios_fake_printf(cpu);
+    PSX_CYC_ESTIMATE(200);
     BOOT_RETURN(cpu);
     PSX_FN_END();
 }

@@ -413,4 +413,67 @@ TEST_F(BootRoutines, VectorInstallAndKernelReinstall) {
     EXPECT_EQ(h_.read_word(0x800000B0), 0x24082AA0u);
 }
 
+// --- Unhandled-exception report and load-and-run ------------------------------
+
+TEST_F(BootRoutines, UnhandledExceptionReportPrintsTheFirstThreadBlockAndSpins) {
+    const u32 tcb = 0x80100000;
+    h_.write_word(0x80000110, tcb);
+    for (u32 n = 0; n < 32; ++n) h_.write_word(tcb + 8 + 4 * n, 0x1000 + n);
+    h_.write_word(tcb + 0x88, 0x80012345);
+    h_.write_word(tcb + 0x8C, 0xAAAA);
+    h_.write_word(tcb + 0x94, 0x401);
+    h_.write_word(tcb + 0x98, 0x24);
+    h_.cpu().cop0[8] = 0xDEAD0000;
+    h_.stub(0xBFC091EC);
+    h_.set_cycle_budget(200000);
+    const RunReport r = h_.call(0xBFC05C8C, {1, 2, 3});
+    EXPECT_EQ(r.stop, Stop::CycleBudget);  // the spin never ends
+    ASSERT_EQ(r.calls.size(), 12u);
+    EXPECT_EQ(r.calls[0].args[0], 0xBFC09830u);
+    EXPECT_EQ((std::vector<u32>{r.calls[0].args[1], r.calls[0].args[2], r.calls[0].args[3]}),
+              (std::vector<u32>{1, 2, 3}));
+    EXPECT_EQ(r.calls[1].args[1], 0x80012345u);
+    EXPECT_EQ(r.calls[1].args[2], 0x401u);
+    EXPECT_EQ(r.calls[1].args[3], 0x24u);
+    EXPECT_EQ(r.calls[1].stack_args[0], 0xDEAD0000u);
+    for (u32 line = 0; line < 8; ++line) {
+        EXPECT_EQ(r.calls[2 + line].args[1], 0x1000u + 4 * line);
+        EXPECT_EQ(r.calls[2 + line].stack_args[0], 0x1003u + 4 * line);
+    }
+    EXPECT_EQ(r.calls[10].args[2], 0xAAAAu);
+    EXPECT_EQ(r.calls[11].args[0], 0xBFC09670u);
+}
+
+TEST_F(BootRoutines, LoadAndRunNamesAndFallback) {
+    const struct {
+        std::string path, name;
+    } cases[] = {
+        {"cdrom:game.exe", "cdrom:GAME.EXE;1"},
+        {"cdrom:GAME.EXE;1", "cdrom:GAME.EXE;1"},
+        {"boot.exe", "boot.exe;1"},
+        {"a;b:c", "a;b:C"},
+        {"cdrom:" + std::string(60, 'x'), "cdrom:" + std::string(29, 'X')},  // cut to the buffer
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::vector<std::string> names;
+        std::vector<u32> name_ptrs;
+        h_.stub(0xBFC063E4, [&](CPUState& cpu) {
+            name_ptrs.push_back(cpu.gpr[A0]);
+            names.push_back(cpu.gpr[A0] ? get_string(h_, cpu.gpr[A0]) : std::string());
+            cpu.gpr[V0] = 0;
+        });
+        h_.stub(0xBFC04F64);
+        put_string(h_, 0x80001000, c.path);
+        h_.set_cycle_budget(300000);
+        const RunReport r = h_.call(0xBFC0648C, {0x80001000, 0x801F0000, 0x100});
+        EXPECT_EQ(r.stop, Stop::CycleBudget);  // the spin at the end
+        ASSERT_EQ(names.size(), 2u);
+        EXPECT_EQ(names[0], c.name);
+        EXPECT_EQ(name_ptrs[1], 0u);  // the fallback load names nothing
+        // The frame's saved ra is intact.
+        EXPECT_EQ(h_.read_word(GuestHarness::kStackTop - 80 + 76), GuestHarness::kSentinel);
+    }
+}
+
 }  // namespace
