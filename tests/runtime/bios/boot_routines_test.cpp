@@ -152,6 +152,7 @@ TEST_F(BootRoutines, BoundedCompareAndWhiteSpace) {
 // --- Boot sequence, stages 3 and 4 with a scripted kernel --------------------
 
 struct BootRun {
+    RunReport report;
     std::string path, arg;
     u32 threads = 0, events = 0, stack = 0;
     u32 failure = 0;
@@ -160,8 +161,9 @@ struct BootRun {
 };
 
 // Runs the boot sequence with SYSTEM.CNF holding `cnf` (null: no file) up to
-// the executable load, which fails: the boot then stops in its failure.
-BootRun run_boot(GuestHarness& h, const char* cnf) {
+// the executable load, which fails (or gives load_result): the boot then
+// stops in its failure.
+BootRun run_boot(GuestHarness& h, const char* cnf, u32 load_result = 0) {
     BootRun out;
     for (u32 n : {0x1Cu, 0x07u, 0x12u, 0x08u, 0x01u, 0x0Cu, 0x00u}) h.kernel_stub(0xC0, n);
     h.kernel_stub(0xB0, 0x18);
@@ -187,7 +189,7 @@ BootRun run_boot(GuestHarness& h, const char* cnf) {
         out.events = h.read_word(0x8000AE8C);
         out.stack = h.read_word(0x8000AE90);
         out.jmpbuf_ra = h.read_word(0x8000AE58);
-        cpu.gpr[V0] = 0;
+        cpu.gpr[V0] = load_result;
     });
     h.kernel_stub(0xA0, 0xA1, [&](CPUState& cpu) {
         out.failure = cpu.gpr[A1];
@@ -196,8 +198,8 @@ BootRun run_boot(GuestHarness& h, const char* cnf) {
     put_string(h, 0x80100000 - 0x100, "cdrom:SYSTEM.CNF;1");
     put_string(h, 0x80100000 - 0x80, "cdrom:PSX.EXE;1");
     h.set_cycle_budget(200000000);
-    const RunReport r = h.call(0xBFC06C7C, {0x80100000 - 0x100, 0x80100000 - 0x80});
-    EXPECT_NE(r.stop, Stop::Fatal) << r.fatal_reason;
+    out.report = h.call(0xBFC06C7C, {0x80100000 - 0x100, 0x80100000 - 0x80});
+    EXPECT_NE(out.report.stop, Stop::Fatal) << out.report.fatal_reason;
     return out;
 }
 
@@ -210,6 +212,34 @@ TEST_F(BootRoutines, BootLinePathArgumentAndSettings) {
     EXPECT_EQ(b.events, 8u);
     EXPECT_EQ(b.stack, 0x801FF000u);
     EXPECT_EQ(b.failure, 0x38Au);
+    // Self-test codes 1 to 9 in order, then the failure's 0x0F.
+    std::vector<u32> post;
+    for (const auto& m : b.report.mmio)
+        if (m.write && m.phys == 0x1F802041) post.push_back(m.value);
+    EXPECT_EQ(post, (std::vector<u32>{1, 2, 3, 4, 5, 6, 7, 8, 9, 0x0F}));
+    // The user RAM clear runs from 0x10000 up to the boot's stack.
+    bool cleared = false;
+    for (const auto& c : b.report.calls) {
+        if (c.target != 0x540) continue;
+        cleared = true;
+        EXPECT_EQ(c.args[0], 0xA0010000u);
+        EXPECT_EQ(c.args[1], 0u);
+        EXPECT_EQ(c.args[2], (c.sp & 0x3FFFFFFFu) - 0x10000u);
+    }
+    EXPECT_TRUE(cleared);
+}
+
+TEST_F(BootRoutines, ASecondReturnToACheckpointEndsTheBootWithItsCode) {
+    const u32 codes[] = {0x385, 0x399, 0x386, 0x387, 0x38F, 0x390, 0x388, 0x389, 0x38B};
+    for (u32 i = 0; i < 9; ++i) {
+        SCOPED_TRACE(i);
+        u32 seen = 0;
+        h_.stub(0xBFC066B0, [&seen, i](CPUState& cpu) { cpu.gpr[V0] = seen++ == i ? 1u : 0u; });
+        h_.stub(0xBFC06C54);  // the hand-over (reached only when no checkpoint fails)
+        const BootRun b = run_boot(h_, "BOOT = cdrom:A.EXE\n", 1);
+        EXPECT_EQ(b.failure, codes[i]);
+        EXPECT_EQ(b.loaded, i == 8);
+    }
 }
 
 TEST_F(BootRoutines, BootLineForms) {
