@@ -506,4 +506,24 @@ TEST_F(BootRoutines, LoadAndRunNamesAndFallback) {
     }
 }
 
+TEST_F(BootRoutines, ShellStartCopiesTheShellAndJumpsWithTheCallersReturn) {
+    u32 a0 = 0, ra = 0;
+    h_.stub(0x80030000, [&](CPUState& cpu) {
+        a0 = cpu.gpr[A0];
+        ra = cpu.gpr[RA];
+        cpu.gpr[V0] = 0;
+    });
+    const RunReport r = h_.call(0xBFC074DC, {7});
+    ASSERT_EQ(r.stop, Stop::Returned) << r.fatal_reason;
+    EXPECT_EQ(a0, 7u);
+    EXPECT_EQ(ra, GuestHarness::kSentinel);
+    EXPECT_EQ(h_.cpu().gpr[SP], GuestHarness::kStackTop);
+    std::vector<u8> shell(0x13D44);
+    h_.read_ram(0x80030000, shell.data(), static_cast<u32>(shell.size()));
+    EXPECT_EQ(0, std::memcmp(shell.data(), rom_.data() + 0xA500, shell.size()));
+    // The expansion hooks return at once with this image.
+    EXPECT_EQ(h_.call(0xBFC0742C).stop, Stop::Returned);
+    EXPECT_EQ(h_.call(0xBFC07484).stop, Stop::Returned);
+}
+
 }  // namespace
