@@ -31,8 +31,9 @@ Manifest format (one per unit source):
 Output (--cpp): the sorted dispatch table `VidaVIVO_psx_dispatch_table`, the
 continuation entries (`<function>_cont_<resume pc>`), the unknown-dispatch
 entries, the kernel-body rows of every RAM-kernel key and the patch ranges.
-One header per unit declares its functions and the resume lists
-PSX_RESUME_<name>(X) used by PSX_BIOS_FN_BEGIN.
+One header per unit declares its functions, their entry keys
+PSX_ENTRY_<name> and the resume lists PSX_RESUME_<name>(X) used by
+PSX_BIOS_FN_BEGIN.
 
 Checked: names match entry keys; keys word-aligned and inside one region;
 entry and resume keys inside the function's range; no key twice; no two
