@@ -144,26 +144,34 @@ std::vector<std::string> tty_lines() {
     return lines;
 }
 
-class BootDisc : public ::testing::TestWithParam<const char*> {};
+struct BootResult {
+    bool ended = false;         // the scheduler's run returned
+    std::string fatal;          // a fatal halt's reason
+    u32 failure = 0;            // the boot failure's code (kernel call A0:A1h)
+    std::vector<std::string> lines;
+    std::string all;
+};
 
-TEST_P(BootDisc, BootsTheDemoFromTheDiscAndRunsItToTheEnd) {
+// Boots the shipped image with the disc image `name` mounted, headless.
+BootResult boot_disc(const std::string& name) {
+    BootResult out;
     std::string error;
     const std::string dir = disc_dir(&error);
-    ASSERT_TRUE(error.empty()) << error;
-    const std::string disc = dir + "/" + GetParam();
-
-    ASSERT_EQ(psx_bios_activate(psx_bios_bundled()), 1);
+    if (!error.empty()) {
+        out.fatal = error;
+        return out;
+    }
+    const std::string disc = dir + "/" + name;
+    psx_bios_activate(psx_bios_bundled());
     static CPUState cpu;
     memory_init(CORVANE_BIOS_IMAGE);
     psx_exec_core_reset(&cpu);
     cdrom_init(disc.c_str());
-    ASSERT_EQ(cdrom_has_disc(), 1);
     bios_fake_files_reset();
     psx_guest_tty_reset();
     s_kcalls.clear();
     s_failure_code = 0;
     g_psx_bios_hle_hook = &kernel_stand_in;
-
     s_checks = 0;
     psx_irq_set_check_observer(
         [](CPUState*, u32, void*) {
@@ -172,17 +180,33 @@ TEST_P(BootDisc, BootsTheDemoFromTheDiscAndRunsItToTheEnd) {
         nullptr);
     fake_fatal_set_handler(&on_fatal, nullptr);
     const int fatal = setjmp(g_fatal_jmp);
-    if (fatal == 1) FAIL() << "fatal: " << fake_fatal_last_reason();
-    if (fatal == 2) FAIL() << "boot failure 0x" << std::hex << s_failure_code;
-    if (setjmp(g_budget_jmp) != 0) FAIL() << "the run did not end";
-    psx_scheduler_run(&cpu);
+    if (fatal == 0) {
+        if (setjmp(g_budget_jmp) == 0) {
+            psx_scheduler_run(&cpu);
+            out.ended = true;
+        } else {
+            out.fatal = "the run did not end";
+        }
+    } else if (fatal == 1) {
+        out.fatal = fake_fatal_last_reason();
+    } else {
+        out.failure = s_failure_code;
+    }
     psx_irq_set_check_observer(nullptr, nullptr);
     g_psx_bios_hle_hook = nullptr;
+    out.lines = tty_lines();
+    for (const auto& l : out.lines) out.all += l + "\n";
+    return out;
+}
 
-    const std::vector<std::string> lines = tty_lines();
-    std::string all;
-    for (const auto& l : lines) all += l + "\n";
-    // The boot's own messages: the configuration file, its boot line, the executable.
+class BootDisc : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(BootDisc, BootsTheDemoFromTheDiscAndRunsItToTheEnd) {
+    const BootResult b = boot_disc(GetParam());
+    ASSERT_TRUE(b.ended) << b.fatal << " failure 0x" << std::hex << b.failure << "\n" << b.all;
+    const std::string& all = b.all;
+    const std::vector<std::string>& lines = b.lines;
+    // The boot's own messages: the configuration file, its settings and boot line, the executable.
     EXPECT_NE(all.find("CNF cdrom:SYSTEM.CNF;1\n"), std::string::npos) << all;
     EXPECT_NE(all.find("TCB = 4\nEVENT = 10\nSTACK = 801fff00\n"), std::string::npos) << all;
     EXPECT_NE(all.find("BOOT cdrom:\\DEMO.EXE;1\n"), std::string::npos) << all;
@@ -196,6 +220,29 @@ TEST_P(BootDisc, BootsTheDemoFromTheDiscAndRunsItToTheEnd) {
     // The tables were built twice, with the configuration's counts the second time.
     EXPECT_EQ(psx_read_word_raw(0x124), 0x10u * 28u);  // the values are hexadecimal
     EXPECT_EQ(psx_read_word_raw(0x114), 4u * 192u);
+}
+
+TEST(BootDiscDefaults, WithoutSystemCnfTheDefaultExecutableBootsWithTheRomSettings) {
+    const BootResult b = boot_disc("plain.iso");
+    ASSERT_TRUE(b.ended) << b.fatal << " failure 0x" << std::hex << b.failure << "\n" << b.all;
+    EXPECT_EQ(b.all.find("CNF "), std::string::npos) << b.all;
+    EXPECT_NE(b.all.find("Load cdrom:PSX.EXE;1\n"), std::string::npos) << b.all;
+    ASSERT_FALSE(b.lines.empty());
+    EXPECT_EQ(b.lines.back(), "demo: counted 30 frames");
+    EXPECT_EQ(psx_read_word_raw(0x124), 0x10u * 28u);
+    EXPECT_EQ(psx_read_word_raw(0x114), 4u * 192u);
+    EXPECT_EQ(psx_read_word_raw(0x180), 0u);
+}
+
+TEST(BootDiscDefaults, AnOverlongBootLineIsCutAndTheLoadFails) {
+    const BootResult b = boot_disc("long.iso");
+    EXPECT_FALSE(b.ended);
+    EXPECT_EQ(b.fatal, "");
+    EXPECT_EQ(b.failure, 0x38Au) << b.all;
+    // The path is cut to 127 characters; the boot's jump buffer after it holds its return address.
+    const std::string path = "cdrom:\\" + std::string(127 - 7, 'L');
+    EXPECT_NE(b.all.find("BOOT " + path + "\n"), std::string::npos) << b.all;
+    EXPECT_EQ(psx_read_word_raw(0xAE58) & 0xFFF00000u, 0xBFC00000u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Images, BootDisc, ::testing::Values("boot.iso", "boot.chd"),
