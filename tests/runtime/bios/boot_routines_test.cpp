@@ -526,4 +526,17 @@ TEST_F(BootRoutines, ShellStartCopiesTheShellAndJumpsWithTheCallersReturn) {
     EXPECT_EQ(h_.call(0xBFC07484).stop, Stop::Returned);
 }
 
+TEST_F(BootRoutines, CacheFlushKeepsLowRamAndRestoresTheStatus) {
+    for (u32 a = 0; a < 0x1000; a += 4) h_.write_word(0x80000000 + a, 0xC0DE0000 + a);
+    for (const u32 sr : {0x40000401u, 0x40000000u}) {
+        h_.cpu().cop0[12] = sr;
+        psx_write_word(0xFFFE0130, 0x12345678);
+        const RunReport r = h_.call(0xBFC057F0);
+        ASSERT_EQ(r.stop, Stop::Returned) << r.fatal_reason;
+        EXPECT_EQ(h_.cpu().cop0[12], sr);
+        EXPECT_EQ(psx_read_word(0xFFFE0130), 0x0001E988u);
+        for (u32 a = 0; a < 0x1000; a += 4) ASSERT_EQ(h_.read_word(0x80000000 + a), 0xC0DE0000 + a) << a;
+    }
+}
+
 }  // namespace
