@@ -539,4 +539,29 @@ TEST_F(BootRoutines, CacheFlushKeepsLowRamAndRestoresTheStatus) {
     }
 }
 
+TEST_F(BootRoutines, ExecInformationLoadReadsTheHeaderOnly) {
+    const std::vector<u8> hdr = exe_header(0x80010000, 0x80010000, 0x800, 0x80020000, 0x40);
+    for (const u32 size : {2048u, 2047u}) {
+        SCOPED_TRACE(size);
+        h_.kernel_stub(0xB0, 0x32, [](CPUState& cpu) { cpu.gpr[V0] = 4; });
+        h_.kernel_stub(0xB0, 0x34, [&](CPUState& cpu) {
+            h_.write_ram(cpu.gpr[A1], hdr.data(), size);
+            cpu.gpr[V0] = size;
+        });
+        h_.kernel_stub(0xB0, 0x36);
+        h_.write_word(0x80001800, 0xFFFFFFFF);
+        put_string(h_, 0x80001000, "cdrom:A.EXE;1");
+        const RunReport r = h_.call(0xBFC0637C, {0x80001000, 0x80001800});
+        ASSERT_EQ(r.stop, Stop::Returned) << r.fatal_reason;
+        EXPECT_EQ(h_.cpu().gpr[V0], size == 2048u ? 1u : 0u);
+        EXPECT_EQ(h_.read_word(0x80001800), size == 2048u ? 0x80010000u : 0xFFFFFFFFu);
+        ASSERT_EQ(r.calls.size(), 3u);  // open, one read, close
+        EXPECT_EQ(r.calls[2].function, 0x36u);
+    }
+    h_.kernel_stub(0xB0, 0x32, [](CPUState& cpu) { cpu.gpr[V0] = 0xFFFFFFFF; });
+    const RunReport r = h_.call(0xBFC0637C, {0x80001000, 0x80001800});
+    EXPECT_EQ(h_.cpu().gpr[V0], 0u);
+    EXPECT_EQ(r.calls.size(), 1u);  // nothing to close
+}
+
 }  // namespace
