@@ -39,11 +39,13 @@ class ProgramBios(unittest.TestCase):
     def test_the_shipped_image_starts_at_the_reset_vector(self):
         with tempfile.TemporaryDirectory() as d:
             r = run([], d)
-            # No compiled BIOS code exists yet for the reset vector: the run
-            # stops there with the unknown-dispatch report.
+            # The compiled reset code and boot sequence run; the run stops
+            # with a fatal report where the boot first needs BIOS code that
+            # is not built yet (the RAM kernel's call dispatchers).
             self.assertEqual(r.returncode, 1)
             self.assertNotIn("BIOS Mismatch", r.stderr)
-            self.assertIn("addr=0xBFC00000", r.stderr)
+            self.assertNotIn("addr=0xBFC00000", r.stderr)
+            self.assertIn("FATAL", r.stderr)
 
 
 if __name__ == "__main__":

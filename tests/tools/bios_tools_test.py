@@ -130,6 +130,8 @@ class GenBiosDispatch(unittest.TestCase):
         self.assertIn("constexpr u32 PSX_ENTRY_VidaVIVO_func_000027AC = 0x000027ACu;", h)
         self.assertIn("#define PSX_RESUME_VidaVIVO_func_000027AC" +
                       "(X) X(0xBFC207B8) X(0xBFC20804)", h)
+        # The entry key the function records on entry (PSX_BIOS_FN_BEGIN).
+        self.assertIn("constexpr u32 PSX_ENTRY_VidaVIVO_func_1FC06000 = 0x1FC06000u;", h)
         self.assertIn("psx_unknown_dispatch(cpu, 0xBFC22674u, 0x000046A0u)", src)
         rows = [l.strip() for l in src.splitlines() if l.strip().startswith("{0x") and "&" in l]
         keys = [int(l[1:11], 16) for l in rows]

@@ -1,0 +1,88 @@
+// The kernel's unhandled-exception report: twelve lines through the
+// debug-port formatter (the first thread block's saved registers), a byte
+// to the debug port, then a spin that never ends.
+#include "generated/bios/boot/boot_common.h"
+#include "boot_report_rows.h"
+
+using namespace boot;
+
+namespace {
+constexpr u32 ROM_DEBUG_PRINTF = 0xBFC091ECu;
+constexpr u32 TT_THREADS = 0x110u;
+constexpr u32 FMT_LINE1 = 0xBFC09830u, FMT_LINE2 = 0xBFC09860u, FMT_REGS = 0xBFC09894u, FMT_LINE11 = 0xBFC099D4u,
+              FMT_LINE12 = 0xBFC09670u;
+constexpr u32 REGS_LINE_STRIDE = 0x28u;
+constexpr u32 COP0_BADVADDR = 8u;
+}  // namespace
+
+void VidaVIVO_func_1FC05C8C(CPUState* cpu) {
+    PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC05C8C);
+    BOOT_BLOCK(cpu, 0xBFC05C8C, 12);
+    R(SP) = R(SP) - 40u;
+    R(V0) = 0;
+    R(A3) = R(A2);
+    psx_bh_sw(cpu, 0xBFC05C98, R(SP) + 28u, S0, SP);
+    R(A2) = R(A1);
+    psx_bh_lw(cpu, TT_THREADS, S0, ZERO);
+    R(A1) = R(A0);
+    R(A0) = FMT_LINE1;
+    psx_bh_sw(cpu, 0xBFC05CB0, R(SP) + 36u, RA, SP);
+    PSX_CYC_ESTIMATE(6);
+    psx_bh_sw(cpu, 0xBFC05CB8, R(SP) + 32u, S1, SP);
+    PSX_CALL(cpu, ROM_DEBUG_PRINTF, 0xBFC05CBC);
+
+    BOOT_BLOCK(cpu, 0xBFC05CBC, 9);  // resume PC, status, cause, bad address
+    psx_bh_lw(cpu, R(S0) + 0x98u, A3, S0);
+    psx_bh_lw(cpu, R(S0) + 0x94u, A2, S0);
+    psx_bh_lw(cpu, R(S0) + 0x88u, A1, S0);
+    R(A0) = FMT_LINE2;
+    R(S1) = cpu->cop0[COP0_BADVADDR];
+    psx_pgxp_alu(cpu, 0x40114000u, R(S1), 0, 0);
+    PSX_CYC_ESTIMATE(4);
+    psx_bh_sw(cpu, 0xBFC05CDC, R(SP) + 16u, S1, SP);
+    PSX_CALL(cpu, ROM_DEBUG_PRINTF, 0xBFC05CE0);
+
+#define BOOT_REGS_LINE(addr, next, line)                                           \
+    BOOT_BLOCK(cpu, addr, 8);                                                      \
+    psx_bh_lw(cpu, R(S0) + 0x08u + 16u * (line) + 12u, V0, S0);                    \
+    psx_bh_lw(cpu, R(S0) + 0x08u + 16u * (line) + 8u, A3, S0);                     \
+    psx_bh_lw(cpu, R(S0) + 0x08u + 16u * (line) + 4u, A2, S0);                     \
+    psx_bh_lw(cpu, R(S0) + 0x08u + 16u * (line), A1, S0);                          \
+    R(A0) = FMT_REGS + REGS_LINE_STRIDE * (line);                                  \
+    psx_bh_sw(cpu, (addr) + 20u, R(SP) + 16u, V0, SP);                             \
+    PSX_CYC_ESTIMATE(3);                                                           \
+    PSX_CALL(cpu, ROM_DEBUG_PRINTF, next)
+
+    BOOT_REGS_LINE(0xBFC05CE0, 0xBFC05D00, 0);
+    BOOT_REGS_LINE(0xBFC05D00, 0xBFC05D20, 1);
+    BOOT_REGS_LINE(0xBFC05D20, 0xBFC05D40, 2);
+    BOOT_REGS_LINE(0xBFC05D40, 0xBFC05D60, 3);
+    BOOT_REGS_LINE(0xBFC05D60, 0xBFC05D80, 4);
+    BOOT_REGS_LINE(0xBFC05D80, 0xBFC05DA0, 5);
+    BOOT_REGS_LINE(0xBFC05DA0, 0xBFC05DC0, 6);
+    BOOT_REGS_LINE(0xBFC05DC0, 0xBFC05DE0, 7);
+#undef BOOT_REGS_LINE
+
+    BOOT_BLOCK(cpu, 0xBFC05DE0, 5);  // resume PC and hi
+    psx_bh_lw(cpu, R(S0) + 0x8Cu, A2, S0);
+    psx_bh_lw(cpu, R(S0) + 0x88u, A1, S0);
+    R(A0) = FMT_LINE11;
+    PSX_CYC_ESTIMATE(3);
+    PSX_CALL(cpu, ROM_DEBUG_PRINTF, 0xBFC05DF4);
+
+    BOOT_BLOCK(cpu, 0xBFC05DF4, 3);
+    R(A0) = FMT_LINE12;
+    PSX_CYC_ESTIMATE(3);
+    PSX_CALL(cpu, ROM_DEBUG_PRINTF, 0xBFC05E00);
+
+    BOOT_BLOCK(cpu, 0xBFC05E00, 2);
+    R(AT) = 0x1F800000u;
+    PSX_CYC_ESTIMATE(1);
+    psx_bh_sb(cpu, 0xBFC05E04, R(AT) + 0x2081u, ZERO, AT);
+    PSX_GOTO(cpu, 0xBFC05E08);
+
+    BOOT_BLOCK(cpu, 0xBFC05E08, 2);  // spin for ever
+    PSX_CYC_ESTIMATE(2);
+    PSX_GOTO(cpu, 0xBFC05E08);
+    PSX_FN_END();
+}

@@ -1,0 +1,302 @@
+// The whole boot, headless: the built-in BIOS backend and the shipped image
+// boot from the reset address through the compiled reset code, kernel copy,
+// table set-up and boot sequence, read SYSTEM.CNF from a disc made at test
+// time (xorriso; the same disc as a CHD through chdman), load the demo
+// program it names and exec it; the program writes its lines to the guest
+// console and counts VBlanks, then the run ends.
+//
+// The RAM kernel's call dispatchers and the intro shell are not in the image
+// yet: a test hook in front of the dispatcher serves the kernel calls the
+// boot and the demo make (heap, file, console; the rest return 0) and takes
+// the intro boot skip, as the runtime's BIOS hook will.
+#include <gtest/gtest.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "runtime/bios/bios_backend.h"
+#include "runtime/bios/bios_dispatch.h"
+#include "runtime/cdrom/cdrom.h"
+#include "runtime/cdrom/digest.h"
+#include "runtime/core/exec_core.h"
+#include "runtime/core/memory.h"
+#include "runtime/core/scheduler.h"
+#include "runtime/devices/interrupts.h"
+#include "runtime/fakes/bios_services_fake.h"
+#include "runtime/fakes/fake_log.h"
+#include "tests/harness/guest_harness.h"
+
+namespace {
+
+std::jmp_buf g_fatal_jmp, g_budget_jmp;
+void on_fatal(const char*, void*) { std::longjmp(g_fatal_jmp, 1); }
+
+// The kernel calls made, as vector << 8 | number.
+std::vector<u32> s_kcalls;
+u32 s_heap = 0, s_heap_end = 0;
+u32 s_failure_code = 0;
+u64 s_checks = 0;
+
+// Serves the kernel calls and the intro boot skip in place of the RAM kernel.
+int kernel_stand_in(CPUState* cpu, u32 phys) {
+    u32& v0 = cpu->gpr[PSX_REG_V0];
+    const u32 a0 = cpu->gpr[PSX_REG_A0], a1 = cpu->gpr[PSX_REG_A1];
+    if (phys == 0x30000u) {  // intro boot skip
+        v0 = 0;
+        return 1;
+    }
+    if (phys == 0x540u) {  // the RAM kernel's memory fill
+        bios_fake_memset(cpu);
+        return 1;
+    }
+    if (phys != 0xA0u && phys != 0xB0u && phys != 0xC0u) return 0;
+    const u32 call = (phys << 8) | (cpu->gpr[9] & 0xFFu);
+    s_kcalls.push_back(call);
+    switch (call) {
+        case 0xC008:  // heap set-up
+            s_heap = a0;
+            s_heap_end = a0 + a1;
+            v0 = 0;
+            return 1;
+        case 0xB000: {  // allocation
+            const u32 size = (a0 + 3u) & ~3u;
+            if (s_heap_end - s_heap < size) v0 = 0;
+            else {
+                v0 = s_heap;
+                s_heap += size;
+            }
+            return 1;
+        }
+        case 0xB032: bios_fake_open(cpu); return 1;
+        case 0xB034: bios_fake_read(cpu); return 1;
+        case 0xB036: bios_fake_close(cpu); return 1;
+        case 0xB03D: bios_fake_putchar(cpu); return 1;
+        case 0xA03F: bios_fake_printf(cpu); return 1;
+        case 0xA0A1:  // SystemError: the boot failed
+            s_failure_code = a1;
+            std::longjmp(g_fatal_jmp, 2);
+        default:
+            v0 = 0;
+            return 1;
+    }
+}
+
+std::string read_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The boot discs, made once per build tree; empty with a message on failure.
+const std::string& disc_dir(std::string* error) {
+    static std::string made, failure;
+    if (made.empty() && failure.empty()) {
+        namespace fs = std::filesystem;
+        const std::string exe = std::string(CORVANE_FIXTURE_DIR) + "/boot_demo.exe";
+        const std::string key = read_text(CORVANE_MAKE_BOOT_DISC) + read_text(exe);
+        char tag[16];
+        std::snprintf(tag, sizeof tag, "%08x", crc32_compute(key.data(), key.size()));
+        const fs::path final_dir = fs::path(CORVANE_DISC_DIR) / tag;
+        if (!fs::exists(final_dir / "boot.chd")) {
+            const fs::path tmp = fs::path(CORVANE_DISC_DIR) / ("tmp_" + std::to_string(getpid()));
+            fs::remove_all(tmp);
+            fs::create_directories(tmp);
+            const std::string cmd =
+                std::string("python3 '") + CORVANE_MAKE_BOOT_DISC + "' '" + tmp.string() + "' '" + exe + "' --chd";
+            if (std::system(cmd.c_str()) != 0) failure = "make_boot_disc.py failed: " + cmd;
+            else {
+                std::error_code ec;
+                fs::rename(tmp, final_dir, ec);
+                fs::remove_all(tmp, ec);
+            }
+        }
+        if (failure.empty()) made = final_dir.string();
+    }
+    if (error) *error = failure;
+    return made;
+}
+
+std::vector<std::string> tty_lines() {
+    std::vector<u8> buf(65536);
+    u64 total = 0;
+    const u64 n = psx_guest_tty_snapshot(buf.data(), buf.size(), &total);
+    std::vector<std::string> lines;
+    std::string cur;
+    for (u64 i = 0; i < n; ++i) {
+        if (buf[i] == '\n') {
+            lines.push_back(cur);
+            cur.clear();
+        } else if (buf[i] != '\r') {
+            cur.push_back(static_cast<char>(buf[i]));
+        }
+    }
+    if (!cur.empty()) lines.push_back(cur);
+    return lines;
+}
+
+struct BootResult {
+    bool ended = false;         // the scheduler's run returned
+    std::string fatal;          // a fatal halt's reason
+    u32 failure = 0;            // the boot failure's code (kernel call A0:A1h)
+    std::vector<std::string> lines;
+    std::string all;
+};
+
+// Boots the shipped image with the disc image `name` mounted, headless.
+BootResult boot_disc(const std::string& name) {
+    BootResult out;
+    std::string error;
+    const std::string dir = disc_dir(&error);
+    if (!error.empty()) {
+        out.fatal = error;
+        return out;
+    }
+    const std::string disc = dir + "/" + name;
+    psx_bios_activate(psx_bios_bundled());
+    static CPUState cpu;
+    memory_init(CORVANE_BIOS_IMAGE);
+    psx_exec_core_reset(&cpu);
+    cdrom_init(disc.c_str());
+    bios_fake_files_reset();
+    psx_guest_tty_reset();
+    s_kcalls.clear();
+    s_failure_code = 0;
+    g_psx_bios_hle_hook = &kernel_stand_in;
+    s_checks = 0;
+    psx_irq_set_check_observer(
+        [](CPUState*, u32, void*) {
+            if (++s_checks > 40000000) std::longjmp(g_budget_jmp, 1);
+        },
+        nullptr);
+    fake_fatal_set_handler(&on_fatal, nullptr);
+    const int fatal = setjmp(g_fatal_jmp);
+    if (fatal == 0) {
+        if (setjmp(g_budget_jmp) == 0) {
+            psx_scheduler_run(&cpu);
+            out.ended = true;
+        } else {
+            out.fatal = "the run did not end";
+        }
+    } else if (fatal == 1) {
+        out.fatal = fake_fatal_last_reason();
+    } else {
+        out.failure = s_failure_code;
+    }
+    psx_irq_set_check_observer(nullptr, nullptr);
+    g_psx_bios_hle_hook = nullptr;
+    out.lines = tty_lines();
+    for (const auto& l : out.lines) out.all += l + "\n";
+    return out;
+}
+
+class BootDisc : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(BootDisc, BootsTheDemoFromTheDiscAndRunsItToTheEnd) {
+    const BootResult b = boot_disc(GetParam());
+    ASSERT_TRUE(b.ended) << b.fatal << " failure 0x" << std::hex << b.failure << "\n" << b.all;
+    const std::string& all = b.all;
+    const std::vector<std::string>& lines = b.lines;
+    // The boot's own messages: the configuration file, its settings and boot line, the executable.
+    EXPECT_NE(all.find("CNF cdrom:SYSTEM.CNF;1\n"), std::string::npos) << all;
+    EXPECT_NE(all.find("TCB = 4\nEVENT = 10\nSTACK = 801fff00\n"), std::string::npos) << all;
+    EXPECT_NE(all.find("BOOT cdrom:\\DEMO.EXE;1\n"), std::string::npos) << all;
+    EXPECT_NE(all.find("Exec pc 80010000 sp 801fff00\n"), std::string::npos) << all;
+    // The demo's lines, last.
+    ASSERT_GE(lines.size(), 2u) << all;
+    EXPECT_EQ(lines[lines.size() - 2], "demo: hello from the disc");
+    EXPECT_EQ(lines.back(), "demo: counted 30 frames");
+    const u32 frames = harness::GuestHarness::fixture_symbol("boot_demo.sym", "frames_counted");
+    EXPECT_EQ(psx_read_word_raw(frames), 30u);
+    // The tables were built twice, with the configuration's counts the second time.
+    EXPECT_EQ(psx_read_word_raw(0x124), 0x10u * 28u);  // the values are hexadecimal
+    EXPECT_EQ(psx_read_word_raw(0x114), 4u * 192u);
+}
+
+TEST(BootDiscDefaults, WithoutSystemCnfTheDefaultExecutableBootsWithTheRomSettings) {
+    const BootResult b = boot_disc("plain.iso");
+    ASSERT_TRUE(b.ended) << b.fatal << " failure 0x" << std::hex << b.failure << "\n" << b.all;
+    EXPECT_EQ(b.all.find("CNF "), std::string::npos) << b.all;
+    EXPECT_NE(b.all.find("Load cdrom:PSX.EXE;1\n"), std::string::npos) << b.all;
+    ASSERT_FALSE(b.lines.empty());
+    EXPECT_EQ(b.lines.back(), "demo: counted 30 frames");
+    EXPECT_EQ(psx_read_word_raw(0x124), 0x10u * 28u);
+    EXPECT_EQ(psx_read_word_raw(0x114), 4u * 192u);
+    EXPECT_EQ(psx_read_word_raw(0x180), 0u);
+}
+
+TEST(BootDiscDefaults, AnOverlongBootLineIsCutAndTheLoadFails) {
+    const BootResult b = boot_disc("long.iso");
+    EXPECT_FALSE(b.ended);
+    EXPECT_EQ(b.fatal, "");
+    EXPECT_EQ(b.failure, 0x38Au) << b.all;
+    // The path is cut to 127 characters; the boot's jump buffer after it holds its return address.
+    const std::string path = "cdrom:\\" + std::string(127 - 7, 'L');
+    EXPECT_NE(b.all.find("BOOT " + path + "\n"), std::string::npos) << b.all;
+    EXPECT_EQ(psx_read_word_raw(0xAE58) & 0xFFF00000u, 0xBFC00000u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Images, BootDisc, ::testing::Values("boot.iso", "boot.chd"),
+                         [](const ::testing::TestParamInfo<const char*>& i) {
+                             return std::string(i.param).substr(5);
+                         });
+
+// The file-layer stand-in on the boot disc: path forms, reads to the end, errors.
+TEST(BootDiscFiles, OpenReadCloseThroughTheIsoLookup) {
+    std::string error;
+    const std::string dir = disc_dir(&error);
+    ASSERT_TRUE(error.empty()) << error;
+    harness::GuestHarness h;
+    cdrom_init((dir + "/boot.iso").c_str());
+    bios_fake_files_reset();
+    CPUState& cpu = h.cpu();
+    auto open = [&](const char* path) {
+        h.write_ram(0x80001000, path, static_cast<u32>(std::strlen(path) + 1));
+        cpu.gpr[PSX_REG_A0] = 0x80001000;
+        cpu.gpr[PSX_REG_A1] = 1;
+        bios_fake_open(&cpu);
+        return cpu.gpr[PSX_REG_V0];
+    };
+    for (const char* ok : {"cdrom:SYSTEM.CNF;1", "cdrom:\\system.cnf", "CDROM:/SYSTEM.CNF;1", "cdrom:\\DEMO.EXE;1"}) {
+        const u32 fd = open(ok);
+        EXPECT_LT(fd, 16u) << ok;
+        cpu.gpr[PSX_REG_A0] = fd;
+        bios_fake_close(&cpu);
+        EXPECT_EQ(cpu.gpr[PSX_REG_V0], fd);
+    }
+    for (const char* bad : {"cdrom:NOPE.EXE;1", "host:SYSTEM.CNF", "SYSTEM.CNF", "cdrom:", "cdrom:SYSTEM.CNF\\X"})
+        EXPECT_EQ(open(bad), 0xFFFFFFFFu) << bad;
+    const u32 fd = open("cdrom:SYSTEM.CNF;1");
+    const std::string want = "BOOT = cdrom:\\DEMO.EXE;1\r\n";
+    cpu.gpr[PSX_REG_A0] = fd;
+    cpu.gpr[PSX_REG_A1] = 0x80002000;
+    cpu.gpr[PSX_REG_A2] = static_cast<u32>(want.size());
+    bios_fake_read(&cpu);
+    EXPECT_EQ(cpu.gpr[PSX_REG_V0], want.size());
+    std::string got(want.size(), '\0');
+    h.read_ram(0x80002000, got.data(), static_cast<u32>(got.size()));
+    EXPECT_EQ(got, want);
+    cpu.gpr[PSX_REG_A2] = 4096;  // the rest, then nothing
+    bios_fake_read(&cpu);
+    EXPECT_GT(cpu.gpr[PSX_REG_V0], 0u);
+    bios_fake_read(&cpu);
+    EXPECT_EQ(cpu.gpr[PSX_REG_V0], 0u);
+    cpu.gpr[PSX_REG_A2] = 0xFFFFFFFF;
+    bios_fake_read(&cpu);
+    EXPECT_EQ(cpu.gpr[PSX_REG_V0], 0xFFFFFFFFu);
+    bios_fake_close(&cpu);
+    bios_fake_close(&cpu);  // closed already
+    EXPECT_EQ(cpu.gpr[PSX_REG_V0], 0xFFFFFFFFu);
+    cdrom_init(nullptr);
+}
+
+}  // namespace
