@@ -36,17 +36,21 @@ class ProgramBios(unittest.TestCase):
             self.assertEqual(r.returncode, 1)
             self.assertIn("That BIOS (0 bytes, CRC32 00000000)", r.stderr)
 
-    def test_the_shipped_image_starts_at_the_reset_vector(self):
+    def test_the_shipped_image_boots_its_compiled_reset_code(self):
         with tempfile.TemporaryDirectory() as d:
-            r = run([], d)
-            # The compiled reset code and boot sequence run; the run stops
-            # with a fatal report where the boot first needs BIOS code that
-            # is not built yet (the RAM kernel's call dispatchers).
-            self.assertEqual(r.returncode, 1)
-            self.assertNotIn("BIOS Mismatch", r.stderr)
-            self.assertNotIn("addr=0xBFC00000", r.stderr)
-            self.assertIn("FATAL", r.stderr)
-
+            # The compiled reset code and boot sequence run and write to the
+            # guest console; without a disc the boot ends in the kernel's own
+            # report, after which the guest halts for good: the run is stopped
+            # from outside.
+            env = {k: v for k, v in os.environ.items() if not k.startswith(("PSX_", "CORVANE_"))}
+            try:
+                r = subprocess.run([PROGRAM], capture_output=True, text=True, cwd=d, env=env, timeout=10)
+                err = r.stderr
+            except subprocess.TimeoutExpired as e:
+                err = e.stderr.decode(errors="replace") if isinstance(e.stderr, bytes) else (e.stderr or "")
+            self.assertNotIn("BIOS Mismatch", err)
+            self.assertNotIn("addr=0xBFC00000", err)
+            self.assertIn("tty:", err)
 
 if __name__ == "__main__":
     unittest.main()
