@@ -1410,21 +1410,100 @@ static inline __attribute__((always_inline)) int fast_run_slot(CPUState* cpu, u3
     return 1;
 }
 
-int exec_one_fetched(CPUState* cpu, u32 pc, u32 insn, u32* next_pc) {
-    const InterpDecoded* d = decode_slot(pc);
+// 1 while any rare state is pending or installed that keeps every
+// instruction off the shortcut path: a kernel-region load value, a mod
+// hook, a lockstep replay, precision tracking, conservative stepping, a
+// guest-cycle scale other than 1, a site table, a fast limit or the
+// instruction cache's full model. Only code that calls out of the
+// interpreter (loads and stores reaching devices, the general path) can
+// change it.
+static inline __attribute__((always_inline)) int rare_state_set() {
     const u32 rare = static_cast<u32>(s_ld_pend_armed | g_psx_mod_instruction_hooks | g_ls_replay_active |
                                       g_pgxp_active | g_event_step_conservative) |
                      (g_psx_gcs_recip_q16 ^ PSX_GCS_ONE);
     const u64 rare_wide = reinterpret_cast<uintptr_t>(g_interp_site_hooks) | g_psx_cycle_fast_limit;
+    return rare != 0 || rare_wide != 0 || g_psx_icache_active < 0;
+}
+
+// The shortcut's per-instruction tests once the rare state is known clear:
+// the instruction's cycle commits short of the device service point, its
+// decoded form is cached and its fetch hits the instruction cache (or the
+// cache is off).
+static inline __attribute__((always_inline)) int shortcut_ok(const InterpDecoded* d, u32 pc, u32 insn,
+                                                             u64 commit_to) {
+    return commit_to < psx_next_service_cycle && d->insn == insn && d->pc == pc &&
+           (g_psx_icache_active == 0 || icache_tag(pc) == pc);
+}
+
+// exec_one_fetched's body. *kind is set to the instruction's class when it
+// took the shortcut path, else to k_kind_count.
+static inline __attribute__((always_inline)) int exec_one(CPUState* cpu, u32 pc, u32 insn, u32* next_pc,
+                                                          u8* kind) {
+    const InterpDecoded* d = decode_slot(pc);
     const u64 commit_to = psx_cycle_count + g_psx_cyc_batch + 1u;
-    if (INTERP_UNLIKELY(rare != 0 || rare_wide != 0 || g_psx_icache_active < 0 ||
-                        commit_to >= psx_next_service_cycle || d->insn != insn || d->pc != pc))
-        return exec_one_general(cpu, pc, insn, next_pc);
-    if (g_psx_icache_active != 0 && INTERP_UNLIKELY(icache_tag(pc) != pc))
+    *kind = k_kind_count;
+    if (INTERP_UNLIKELY(rare_state_set() || !shortcut_ok(d, pc, insn, commit_to)))
         return exec_one_general(cpu, pc, insn, next_pc);
     *next_pc = pc + 4u;
+    // The class is read before the handler runs: a store may reach a device
+    // that interprets other code, which can reuse the entry.
+    const u8 k = d->kind;
+    *kind = k;
     // A word not yet marked as executed (or a RAM mirror above the RAM
     // size, which mark_executed never marks) takes the marking first.
     if (INTERP_UNLIKELY(!(*d->mark & d->mark_bit))) return fast_mark_then_run(cpu, d, commit_to, next_pc);
-    return k_fast_handlers[d->kind](cpu, d, commit_to, next_pc);
+    return k_fast_handlers[k](cpu, d, commit_to, next_pc);
+}
+
+int exec_one_fetched(CPUState* cpu, u32 pc, u32 insn, u32* next_pc) {
+    u8 kind;
+    return exec_one(cpu, pc, insn, next_pc, &kind);
+}
+
+// 1 for the classes whose handlers go on at pc + 4 unless they return 1:
+// the loads, the ALU instructions and the stores (never a transfer, a call
+// or COP0).
+static constexpr int straight_kind(u8 kind) {
+    return (kind >= k_kind_lb && kind <= k_kind_lui) || (kind >= k_kind_sb && kind <= k_kind_sw);
+}
+// 1 for the ALU classes (NOP among them), which change no state outside
+// the CPU registers and the cycle model.
+static constexpr int alu_only_kind(u8 kind) { return kind >= k_kind_nop && kind <= k_kind_lui; }
+
+void exec_run_straight(CPUState* cpu, u32 pc, u32 end, u32 budget, int check_rows, InterpRun* out) {
+    u32 count = 0;
+    int rare = rare_state_set();
+    for (;;) {
+        const u32 insn = fetch_word(pc);
+        u32 next = pc + 4u;
+        const InterpDecoded* d = decode_slot(pc);
+        const u64 commit_to = psx_cycle_count + g_psx_cyc_batch + 1u;
+        int r;
+        u8 kind;
+        if (INTERP_LIKELY(!rare && shortcut_ok(d, pc, insn, commit_to) && (*d->mark & d->mark_bit))) {
+            // exec_one's shortcut with the rare state known clear: an ALU
+            // instruction leaves it so.
+            kind = d->kind;
+            r = k_fast_handlers[kind](cpu, d, commit_to, &next);
+            if (!alu_only_kind(kind)) rare = rare_state_set();
+        } else {
+            r = exec_one(cpu, pc, insn, &next, &kind);
+            // An instruction that left the general path is classed by its word.
+            if (kind == k_kind_count) kind = fast_kind(insn);
+            rare = rare_state_set();
+        }
+        ++count;
+        const u32 q = pc + 4u;
+        if (r != 0 || g_unsupported_seen || !straight_kind(kind) || count >= budget || q >= end ||
+            (check_rows && psx_game_lookup_inline(q) != nullptr)) {
+            out->pc = pc;
+            out->insn = insn;
+            out->next = next;
+            out->r = r;
+            out->count = count;
+            return;
+        }
+        ++g_dirty_ram_insns_run;
+        pc = q;
+    }
 }
