@@ -45,6 +45,7 @@ constexpr u32 k_detail_tail = 24;
 
 int g_dirty_interp_active = 0;
 int g_exec_phase = 0;
+int g_dirty_straight_runs = 1;
 
 u64 g_dirty_ram_insns_run = 0;
 u64 g_dirty_ram_blocks_run = 0;
@@ -384,7 +385,7 @@ int dirty_ram_dispatch(CPUState* cpu, u32 pc, u32 stop_pc) {
     for (;;) {
         u32 word, next;
         int r;
-        if (page_dirty && (page << 12) >= k_kernel_ram_end && p < k_last_page) {
+        if (page_dirty && (page << 12) >= k_kernel_ram_end && p < k_last_page && g_dirty_straight_runs) {
             // Straight runs within a dirty page above the kernel RAM, where
             // each sequential step below would go on at the next word: not
             // at the stop pc, not past the page, not at a compiled row

@@ -1470,11 +1470,90 @@ static constexpr int straight_kind(u8 kind) {
 // the CPU registers and the cycle model.
 static constexpr int alu_only_kind(u8 kind) { return kind >= k_kind_nop && kind <= k_kind_lui; }
 
+// Where a straight run finds its words and its compiled rows, located
+// once per run (it stays within one 4 KiB page): the host address of pc's
+// word when pc lies in RAM or the BIOS ROM (null otherwise: fetch_word
+// reads each word), and the row index entry of
+// pc's word with the number of indexed words from pc on (null when pc is
+// outside the window: each next pc is then looked up in full).
+struct RunWindow {
+    const u8* code;
+    const u16* rows;
+    u32 row_words;
+    int rows_unknown;  // rows null, yet the run may reach the window: look each pc up
+};
+
+static inline __attribute__((always_inline)) void run_window(u32 pc, int check_rows, RunWindow* w) {
+    const u32 phys = pc & k_phys_mask;
+    if (phys < k_ram_window)
+        w->code = g_psx_ram + (phys & g_psx_ram_mask);
+    else if ((phys & k_rom_region_mask) == k_rom_phys)
+        w->code = bios_rom + (phys & (PSX_ROM_SIZE - 1u));
+    else
+        w->code = nullptr;
+    w->rows = nullptr;
+    w->row_words = 0;
+    w->rows_unknown = 0;
+    if (check_rows) {
+        const PsxDispatchTables* t = g_psx_dispatch_tables;
+        const u32 word = (phys - t->window_lo_phys) >> 2;
+        if (!(pc & 3u) && word < t->window_words) {
+            w->rows = t->index + word;
+            w->row_words = t->window_words - word;
+        } else {
+            // Below the window the run may still reach it within its page;
+            // above it (or misaligned) no word has a row.
+            const u64 lo = t->window_lo_phys;
+            w->rows_unknown = t->window_words != 0 && phys < lo && static_cast<u64>(phys) + 0x1000u > lo;
+        }
+    }
+}
+
+// 1 when a compiled row starts at q, the i-th word after the run's first.
+static inline __attribute__((always_inline)) int run_row_at(const RunWindow* w, u32 i, u32 q) {
+    if (w->rows == nullptr) return w->rows_unknown && psx_game_lookup_inline(q) != nullptr;
+    return i < w->row_words && w->rows[i] != 0 && psx_game_lookup_inline(q) != nullptr;
+}
+
+// The shortcut handler of a class, called directly so that the small ones
+// are inlined into the run.
+static inline __attribute__((always_inline)) int run_fast(u8 kind, CPUState* cpu, const InterpDecoded* d,
+                                                          u64 commit_to, u32* next_pc) {
+    switch (kind) {
+    case k_kind_nop: return fast_nop(cpu, d, commit_to, next_pc);
+    case k_kind_sll: return fast_alu<k_kind_sll>(cpu, d, commit_to, next_pc);
+    case k_kind_srl: return fast_alu<k_kind_srl>(cpu, d, commit_to, next_pc);
+    case k_kind_sra: return fast_alu<k_kind_sra>(cpu, d, commit_to, next_pc);
+    case k_kind_addu: return fast_alu<k_kind_addu>(cpu, d, commit_to, next_pc);
+    case k_kind_subu: return fast_alu<k_kind_subu>(cpu, d, commit_to, next_pc);
+    case k_kind_and: return fast_alu<k_kind_and>(cpu, d, commit_to, next_pc);
+    case k_kind_or: return fast_alu<k_kind_or>(cpu, d, commit_to, next_pc);
+    case k_kind_xor: return fast_alu<k_kind_xor>(cpu, d, commit_to, next_pc);
+    case k_kind_slt: return fast_alu<k_kind_slt>(cpu, d, commit_to, next_pc);
+    case k_kind_sltu: return fast_alu<k_kind_sltu>(cpu, d, commit_to, next_pc);
+    case k_kind_addiu: return fast_alu<k_kind_addiu>(cpu, d, commit_to, next_pc);
+    case k_kind_slti: return fast_alu<k_kind_slti>(cpu, d, commit_to, next_pc);
+    case k_kind_sltiu: return fast_alu<k_kind_sltiu>(cpu, d, commit_to, next_pc);
+    case k_kind_andi: return fast_alu<k_kind_andi>(cpu, d, commit_to, next_pc);
+    case k_kind_ori: return fast_alu<k_kind_ori>(cpu, d, commit_to, next_pc);
+    case k_kind_lui: return fast_alu<k_kind_lui>(cpu, d, commit_to, next_pc);
+    case k_kind_lw: return fast_load<k_kind_lw>(cpu, d, commit_to, next_pc);
+    case k_kind_lbu: return fast_load<k_kind_lbu>(cpu, d, commit_to, next_pc);
+    default: return k_fast_handlers[kind](cpu, d, commit_to, next_pc);
+    }
+}
+
 void exec_run_straight(CPUState* cpu, u32 pc, u32 end, u32 budget, int check_rows, InterpRun* out) {
+    RunWindow w;
+    run_window(pc, check_rows, &w);
     u32 count = 0;
     int rare = rare_state_set();
     for (;;) {
-        const u32 insn = fetch_word(pc);
+        u32 insn;
+        if (INTERP_LIKELY(w.code != nullptr))
+            std::memcpy(&insn, w.code + 4u * count, sizeof insn);
+        else
+            insn = fetch_word(pc);
         u32 next = pc + 4u;
         const InterpDecoded* d = decode_slot(pc);
         const u64 commit_to = psx_cycle_count + g_psx_cyc_batch + 1u;
@@ -1484,7 +1563,7 @@ void exec_run_straight(CPUState* cpu, u32 pc, u32 end, u32 budget, int check_row
             // exec_one's shortcut with the rare state known clear: an ALU
             // instruction leaves it so.
             kind = d->kind;
-            r = k_fast_handlers[kind](cpu, d, commit_to, &next);
+            r = run_fast(kind, cpu, d, commit_to, &next);
             if (!alu_only_kind(kind)) rare = rare_state_set();
         } else {
             r = exec_one(cpu, pc, insn, &next, &kind);
@@ -1495,7 +1574,7 @@ void exec_run_straight(CPUState* cpu, u32 pc, u32 end, u32 budget, int check_row
         ++count;
         const u32 q = pc + 4u;
         if (r != 0 || g_unsupported_seen || !straight_kind(kind) || count >= budget || q >= end ||
-            (check_rows && psx_game_lookup_inline(q) != nullptr)) {
+            (check_rows && run_row_at(&w, count, q))) {
             out->pc = pc;
             out->insn = insn;
             out->next = next;
