@@ -1546,6 +1546,10 @@ static inline __attribute__((always_inline)) int run_fast(u8 kind, CPUState* cpu
 void exec_run_straight(CPUState* cpu, u32 pc, u32 end, u32 budget, int check_rows, InterpRun* out) {
     RunWindow w;
     run_window(pc, check_rows, &w);
+    const int rows = w.rows != nullptr || w.rows_unknown;
+    // The run ends once count reaches limit: the budget, or the word at end.
+    const u32 words = end > pc ? (end - pc) >> 2 : 0;
+    const u32 limit = budget < words ? budget : words;
     u32 count = 0;
     int rare = rare_state_set();
     for (;;) {
@@ -1561,20 +1565,22 @@ void exec_run_straight(CPUState* cpu, u32 pc, u32 end, u32 budget, int check_row
         u8 kind;
         if (INTERP_LIKELY(!rare && shortcut_ok(d, pc, insn, commit_to) && (*d->mark & d->mark_bit))) {
             // exec_one's shortcut with the rare state known clear: an ALU
-            // instruction leaves it so.
+            // instruction leaves it so, and refuses nothing.
             kind = d->kind;
             r = run_fast(kind, cpu, d, commit_to, &next);
-            if (!alu_only_kind(kind)) rare = rare_state_set();
+            if (!alu_only_kind(kind)) rare = rare_state_set() | g_unsupported_seen;
         } else {
             r = exec_one(cpu, pc, insn, &next, &kind);
             // An instruction that left the general path is classed by its word.
             if (kind == k_kind_count) kind = fast_kind(insn);
-            rare = rare_state_set();
+            rare = rare_state_set() | g_unsupported_seen;
         }
         ++count;
         const u32 q = pc + 4u;
-        if (r != 0 || g_unsupported_seen || !straight_kind(kind) || count >= budget || q >= end ||
-            (check_rows && run_row_at(&w, count, q))) {
+        // (rare also stands for a refusal seen: the run ends, and the next
+        // one starts with the general path's tests.)
+        if (r != 0 || !straight_kind(kind) || count >= limit || (rare && g_unsupported_seen) ||
+            (rows && run_row_at(&w, count, q))) {
             out->pc = pc;
             out->insn = insn;
             out->next = next;
