@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/bios/bios_backend.h"
 #include "runtime/bios/bios_dispatch.h"
 #include "runtime/core/code_integrity.h"
 #include "runtime/core/cycles.h"
@@ -71,6 +72,8 @@ void BM_InterpreterCompiledWorkload(benchmark::State& state) {
     psx_ram_reset_size_request();
     memory_init_with_rom(rom.data(), PSX_ROM_SIZE);
     psx_exec_core_reset(&cpu);
+    // The compiled BIOS serves the dispatcher: without one a call goes nowhere.
+    psx_bios_activate(psx_bios_bundled());
     fake_devices_reset();
     fake_log_enable(false);
     g_interp_site_hooks = nullptr;
@@ -99,6 +102,8 @@ void BM_InterpreterCompiledWorkload(benchmark::State& state) {
     state.counters["guest_insns_per_s"] = benchmark::Counter(static_cast<double>(executed), benchmark::Counter::kIsRate);
     state.counters["ns_per_insn"] = benchmark::Counter(static_cast<double>(executed),
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["insns_per_pass"] =
+        static_cast<double>(executed) / static_cast<double>(state.iterations() ? state.iterations() : 1);
     state.counters["cycles_per_insn"] =
         static_cast<double>(psx_get_cycle_count() - cycles_before) / static_cast<double>(executed);
     if (g_unsupported_seen) state.SkipWithError("the workload hit a refused instruction");

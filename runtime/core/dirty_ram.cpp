@@ -36,6 +36,8 @@ constexpr u32 k_site_6264 = 0x80046264u;
 constexpr u32 k_no_frame = 0xFFFFFFFFu;
 constexpr int k_default_recursion_limit = 256;
 constexpr int k_min_recursion_limit = 32;
+constexpr u32 k_page_mask = 0xFFFu;            // the dispatcher's page (4 KiB)
+constexpr u32 k_last_page = 0xFFFFF000u;
 constexpr u32 k_mtc0_sr_mask = 0xFFE0F000u;
 constexpr u32 k_mtc0_sr_word = 0x40806000u;
 constexpr u32 k_detail_tail = 24;
@@ -43,6 +45,7 @@ constexpr u32 k_detail_tail = 24;
 
 int g_dirty_interp_active = 0;
 int g_exec_phase = 0;
+int g_dirty_straight_runs = 1;
 
 u64 g_dirty_ram_insns_run = 0;
 u64 g_dirty_ram_blocks_run = 0;
@@ -380,9 +383,27 @@ int dirty_ram_dispatch(CPUState* cpu, u32 pc, u32 stop_pc) {
     u32 page = mphys >> 12;
     int page_dirty = dirty;
     for (;;) {
-        const u32 word = fetch_word(p);
-        u32 next = p + 4;
-        int r = exec_one_fetched(cpu, p, word, &next);
+        u32 word, next;
+        int r;
+        if (page_dirty && (page << 12) >= k_kernel_ram_end && p < k_last_page && g_dirty_straight_runs) {
+            // Straight runs within a dirty page above the kernel RAM, where
+            // each sequential step below would go on at the next word: not
+            // at the stop pc, not past the page, not at a compiled row
+            // (began_in_text), and short of the instruction guard.
+            u32 end = (p & ~k_page_mask) + k_page_mask + 1u;
+            if (stop_pc > p && stop_pc < end) end = stop_pc;
+            InterpRun run;
+            exec_run_straight(cpu, p, end, static_cast<u32>(PSX_DIRTY_INSN_GUARD - 1 - n), began_in_text, &run);
+            p = run.pc;
+            word = run.insn;
+            next = run.next;
+            r = run.r;
+            n += run.count - 1u;
+        } else {
+            word = fetch_word(p);
+            next = p + 4;
+            r = exec_one_fetched(cpu, p, word, &next);
+        }
         if (g_unsupported_seen) {
             if (n == 0) return dispatch_decline(saved_active, saved_phase);
             ++g_dirty_ram_unsupported_midblock;

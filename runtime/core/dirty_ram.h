@@ -19,6 +19,11 @@ enum : int {
     PSX_PUMP_CALL_RETURN = 5, PSX_PUMP_EXIT = 6, PSX_PUMP_SLICE = 7,
 };
 
+// Straight runs (1, the default): the dispatcher hands each stretch of
+// sequential code on a dirty page to exec_run_straight at once; 0 steps
+// every instruction itself (the agreement test compares the two).
+extern int g_dirty_straight_runs;
+
 // Interpretation of one dispatch yields after this many instructions.
 constexpr u64 PSX_DIRTY_INSN_GUARD = 1000000;
 // Interrupts are checked on leaving when this many instructions ran since

@@ -1410,21 +1410,185 @@ static inline __attribute__((always_inline)) int fast_run_slot(CPUState* cpu, u3
     return 1;
 }
 
-int exec_one_fetched(CPUState* cpu, u32 pc, u32 insn, u32* next_pc) {
-    const InterpDecoded* d = decode_slot(pc);
+// 1 while any rare state is pending or installed that keeps every
+// instruction off the shortcut path: a kernel-region load value, a mod
+// hook, a lockstep replay, precision tracking, conservative stepping, a
+// guest-cycle scale other than 1, a site table, a fast limit or the
+// instruction cache's full model. Only code that calls out of the
+// interpreter (loads and stores reaching devices, the general path) can
+// change it.
+static inline __attribute__((always_inline)) int rare_state_set() {
     const u32 rare = static_cast<u32>(s_ld_pend_armed | g_psx_mod_instruction_hooks | g_ls_replay_active |
                                       g_pgxp_active | g_event_step_conservative) |
                      (g_psx_gcs_recip_q16 ^ PSX_GCS_ONE);
     const u64 rare_wide = reinterpret_cast<uintptr_t>(g_interp_site_hooks) | g_psx_cycle_fast_limit;
+    return rare != 0 || rare_wide != 0 || g_psx_icache_active < 0;
+}
+
+// The shortcut's per-instruction tests once the rare state is known clear:
+// the instruction's cycle commits short of the device service point, its
+// decoded form is cached and its fetch hits the instruction cache (or the
+// cache is off).
+static inline __attribute__((always_inline)) int shortcut_ok(const InterpDecoded* d, u32 pc, u32 insn,
+                                                             u64 commit_to) {
+    return commit_to < psx_next_service_cycle && d->insn == insn && d->pc == pc &&
+           (g_psx_icache_active == 0 || icache_tag(pc) == pc);
+}
+
+// exec_one_fetched's body. *kind is set to the instruction's class when it
+// took the shortcut path, else to k_kind_count.
+static inline __attribute__((always_inline)) int exec_one(CPUState* cpu, u32 pc, u32 insn, u32* next_pc,
+                                                          u8* kind) {
+    const InterpDecoded* d = decode_slot(pc);
     const u64 commit_to = psx_cycle_count + g_psx_cyc_batch + 1u;
-    if (INTERP_UNLIKELY(rare != 0 || rare_wide != 0 || g_psx_icache_active < 0 ||
-                        commit_to >= psx_next_service_cycle || d->insn != insn || d->pc != pc))
-        return exec_one_general(cpu, pc, insn, next_pc);
-    if (g_psx_icache_active != 0 && INTERP_UNLIKELY(icache_tag(pc) != pc))
+    *kind = k_kind_count;
+    if (INTERP_UNLIKELY(rare_state_set() || !shortcut_ok(d, pc, insn, commit_to)))
         return exec_one_general(cpu, pc, insn, next_pc);
     *next_pc = pc + 4u;
+    // The class is read before the handler runs: a store may reach a device
+    // that interprets other code, which can reuse the entry.
+    const u8 k = d->kind;
+    *kind = k;
     // A word not yet marked as executed (or a RAM mirror above the RAM
     // size, which mark_executed never marks) takes the marking first.
     if (INTERP_UNLIKELY(!(*d->mark & d->mark_bit))) return fast_mark_then_run(cpu, d, commit_to, next_pc);
-    return k_fast_handlers[d->kind](cpu, d, commit_to, next_pc);
+    return k_fast_handlers[k](cpu, d, commit_to, next_pc);
+}
+
+int exec_one_fetched(CPUState* cpu, u32 pc, u32 insn, u32* next_pc) {
+    u8 kind;
+    return exec_one(cpu, pc, insn, next_pc, &kind);
+}
+
+// 1 for the classes whose handlers go on at pc + 4 unless they return 1:
+// the loads, the ALU instructions and the stores (never a transfer, a call
+// or COP0).
+static constexpr int straight_kind(u8 kind) {
+    return (kind >= k_kind_lb && kind <= k_kind_lui) || (kind >= k_kind_sb && kind <= k_kind_sw);
+}
+// 1 for the ALU classes (NOP among them), which change no state outside
+// the CPU registers and the cycle model.
+static constexpr int alu_only_kind(u8 kind) { return kind >= k_kind_nop && kind <= k_kind_lui; }
+
+// Where a straight run finds its words and its compiled rows, located
+// once per run (it stays within one 4 KiB page): the host address of pc's
+// word when pc lies in RAM or the BIOS ROM (null otherwise: fetch_word
+// reads each word), and the row index entry of
+// pc's word with the number of indexed words from pc on (null when pc is
+// outside the window: each next pc is then looked up in full).
+struct RunWindow {
+    const u8* code;
+    const u16* rows;
+    u32 row_words;
+    int rows_unknown;  // rows null, yet the run may reach the window: look each pc up
+};
+
+static inline __attribute__((always_inline)) void run_window(u32 pc, int check_rows, RunWindow* w) {
+    const u32 phys = pc & k_phys_mask;
+    if (phys < k_ram_window)
+        w->code = g_psx_ram + (phys & g_psx_ram_mask);
+    else if ((phys & k_rom_region_mask) == k_rom_phys)
+        w->code = bios_rom + (phys & (PSX_ROM_SIZE - 1u));
+    else
+        w->code = nullptr;
+    w->rows = nullptr;
+    w->row_words = 0;
+    w->rows_unknown = 0;
+    if (check_rows) {
+        const PsxDispatchTables* t = g_psx_dispatch_tables;
+        const u32 word = (phys - t->window_lo_phys) >> 2;
+        if (!(pc & 3u) && word < t->window_words) {
+            w->rows = t->index + word;
+            w->row_words = t->window_words - word;
+        } else {
+            // Below the window the run may still reach it within its page;
+            // above it (or misaligned) no word has a row.
+            const u64 lo = t->window_lo_phys;
+            w->rows_unknown = t->window_words != 0 && phys < lo && static_cast<u64>(phys) + 0x1000u > lo;
+        }
+    }
+}
+
+// 1 when a compiled row starts at q, the i-th word after the run's first.
+static inline __attribute__((always_inline)) int run_row_at(const RunWindow* w, u32 i, u32 q) {
+    if (w->rows == nullptr) return w->rows_unknown && psx_game_lookup_inline(q) != nullptr;
+    return i < w->row_words && w->rows[i] != 0 && psx_game_lookup_inline(q) != nullptr;
+}
+
+// The shortcut handler of a class, called directly so that the small ones
+// are inlined into the run.
+static inline __attribute__((always_inline)) int run_fast(u8 kind, CPUState* cpu, const InterpDecoded* d,
+                                                          u64 commit_to, u32* next_pc) {
+    switch (kind) {
+    case k_kind_nop: return fast_nop(cpu, d, commit_to, next_pc);
+    case k_kind_sll: return fast_alu<k_kind_sll>(cpu, d, commit_to, next_pc);
+    case k_kind_srl: return fast_alu<k_kind_srl>(cpu, d, commit_to, next_pc);
+    case k_kind_sra: return fast_alu<k_kind_sra>(cpu, d, commit_to, next_pc);
+    case k_kind_addu: return fast_alu<k_kind_addu>(cpu, d, commit_to, next_pc);
+    case k_kind_subu: return fast_alu<k_kind_subu>(cpu, d, commit_to, next_pc);
+    case k_kind_and: return fast_alu<k_kind_and>(cpu, d, commit_to, next_pc);
+    case k_kind_or: return fast_alu<k_kind_or>(cpu, d, commit_to, next_pc);
+    case k_kind_xor: return fast_alu<k_kind_xor>(cpu, d, commit_to, next_pc);
+    case k_kind_slt: return fast_alu<k_kind_slt>(cpu, d, commit_to, next_pc);
+    case k_kind_sltu: return fast_alu<k_kind_sltu>(cpu, d, commit_to, next_pc);
+    case k_kind_addiu: return fast_alu<k_kind_addiu>(cpu, d, commit_to, next_pc);
+    case k_kind_slti: return fast_alu<k_kind_slti>(cpu, d, commit_to, next_pc);
+    case k_kind_sltiu: return fast_alu<k_kind_sltiu>(cpu, d, commit_to, next_pc);
+    case k_kind_andi: return fast_alu<k_kind_andi>(cpu, d, commit_to, next_pc);
+    case k_kind_ori: return fast_alu<k_kind_ori>(cpu, d, commit_to, next_pc);
+    case k_kind_lui: return fast_alu<k_kind_lui>(cpu, d, commit_to, next_pc);
+    case k_kind_lw: return fast_load<k_kind_lw>(cpu, d, commit_to, next_pc);
+    case k_kind_lbu: return fast_load<k_kind_lbu>(cpu, d, commit_to, next_pc);
+    default: return k_fast_handlers[kind](cpu, d, commit_to, next_pc);
+    }
+}
+
+void exec_run_straight(CPUState* cpu, u32 pc, u32 end, u32 budget, int check_rows, InterpRun* out) {
+    RunWindow w;
+    run_window(pc, check_rows, &w);
+    const int rows = w.rows != nullptr || w.rows_unknown;
+    // The run ends once count reaches limit: the budget, or the word at end.
+    const u32 words = end > pc ? (end - pc) >> 2 : 0;
+    const u32 limit = budget < words ? budget : words;
+    u32 count = 0;
+    int rare = rare_state_set();
+    for (;;) {
+        u32 insn;
+        if (INTERP_LIKELY(w.code != nullptr))
+            std::memcpy(&insn, w.code + 4u * count, sizeof insn);
+        else
+            insn = fetch_word(pc);
+        u32 next = pc + 4u;
+        const InterpDecoded* d = decode_slot(pc);
+        const u64 commit_to = psx_cycle_count + g_psx_cyc_batch + 1u;
+        int r;
+        u8 kind;
+        if (INTERP_LIKELY(!rare && shortcut_ok(d, pc, insn, commit_to) && (*d->mark & d->mark_bit))) {
+            // exec_one's shortcut with the rare state known clear: an ALU
+            // instruction leaves it so, and refuses nothing.
+            kind = d->kind;
+            r = run_fast(kind, cpu, d, commit_to, &next);
+            if (!alu_only_kind(kind)) rare = rare_state_set() | g_unsupported_seen;
+        } else {
+            r = exec_one(cpu, pc, insn, &next, &kind);
+            // An instruction that left the general path is classed by its word.
+            if (kind == k_kind_count) kind = fast_kind(insn);
+            rare = rare_state_set() | g_unsupported_seen;
+        }
+        ++count;
+        const u32 q = pc + 4u;
+        // (rare also stands for a refusal seen: the run ends, and the next
+        // one starts with the general path's tests.)
+        if (r != 0 || !straight_kind(kind) || count >= limit || (rare && g_unsupported_seen) ||
+            (rows && run_row_at(&w, count, q))) {
+            out->pc = pc;
+            out->insn = insn;
+            out->next = next;
+            out->r = r;
+            out->count = count;
+            return;
+        }
+        ++g_dirty_ram_insns_run;
+        pc = q;
+    }
 }

@@ -35,6 +35,22 @@ extern const char* const PSX_UNSUPPORTED_COP0;           // "COP0 op"
 // point), or 0 when a lower level took over (a bail or an escape). A
 // refused instruction is not executed and returns 1 with the report set.
 int exec_one_fetched(CPUState* cpu, u32 pc, u32 insn, u32* next_pc);
+// A straight run: executes the instructions from pc on, each exactly as
+// exec_one_fetched would, and goes on to the next word while the last one
+// was a load, an ALU instruction or a store that returned 0 with nothing
+// refused, fewer than budget ran, the next pc lies below end and (with
+// check_rows) no compiled row starts there. Every instruction but the last
+// is counted in g_dirty_ram_insns_run; out describes the last one as
+// exec_one_fetched's caller would see it. The dispatcher gives end and
+// budget so that it would have gone on at each of those next pcs itself.
+struct InterpRun {
+    u32 pc;     // the last instruction run
+    u32 insn;   // its word
+    u32 next;   // its *next_pc
+    int r;      // its result
+    u32 count;  // instructions run (at least 1)
+};
+void exec_run_straight(CPUState* cpu, u32 pc, u32 end, u32 budget, int check_rows, InterpRun* out);
 // Runs the delay slot at slot_pc (a control transfer there is refused).
 void exec_delay_slot(CPUState* cpu, u32 slot_pc);
 // Raw instruction fetch: the word at addr's physical address, RAM mirrors

@@ -9,6 +9,7 @@
 #include <csetjmp>
 #include <cstring>
 #include <initializer_list>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -675,6 +676,245 @@ TEST_F(DirtyRamTest, GuestProgramRunsStartToFinishInTheInterpreter) {
     EXPECT_EQ(h.read_word(sym("prog_checksum")), cs);
     EXPECT_GT(g_dirty_ram_insns_run, 1000u);
     EXPECT_EQ(g_psx_dispatch_depth, 0);
+}
+
+
+// ------------------------------------------------------------------ straight runs
+
+// Random programs run through the dispatcher twice from the same state,
+// with straight runs and stepping every instruction, must end the same:
+// registers, memory (code included), cycles, instruction counts and every
+// interrupt check. The programs cross a page boundary, rewrite their own
+// code ahead of and behind the running pc (later passes run the new
+// words), and are interrupted at block boundaries by a scripted check that
+// runs a handler and resumes.
+struct StraightRng {
+    u32 s;
+    explicit StraightRng(u32 seed) : s(seed * 0x9E3779B1u ^ 0x5A5A5A5Au) {
+        if (s == 0) s = 1;
+    }
+    u32 next() {
+        s ^= s << 13;
+        s ^= s >> 17;
+        s ^= s << 5;
+        return s;
+    }
+    u32 below(u32 n) { return next() % n; }
+};
+
+constexpr u32 kStraightData = 0x80180000u;   // S4: the data the programs load and store
+constexpr u32 kStraightIrq = 0x80140000u;    // the interrupt handler: count, resume at k1
+constexpr u32 kStraightPool[] = {T0, T1, T2, T3, T4, T5, T6, T7, S0, S1, S2, S3};
+constexpr u32 kStraightBases[] = {0x80100F00u, 0x80100F00u, 0xA0100F00u, 0x00100F00u, 0x80300F00u};
+
+struct StraightProgram {
+    u32 base = 0;
+    std::vector<u32> words;
+    u32 gpr[32] = {};
+    u8 data[256] = {};
+    int icache = 0;
+    u32 irq_every = 0, irq_phase = 0;  // interrupt at checks index % every == phase (every 0: none)
+};
+
+StraightProgram straight_program(u32 seed) {
+    StraightRng r(seed);
+    StraightProgram p;
+    p.base = kStraightBases[r.below(sizeof kStraightBases / 4)] + 4u * r.below(48);
+    p.icache = static_cast<int>(r.below(2));
+    p.irq_every = r.below(4) == 0 ? 0 : 2 + r.below(6);
+    p.irq_phase = p.irq_every ? r.below(p.irq_every) : 0;
+    auto reg = [&] { return kStraightPool[r.below(sizeof kStraightPool / 4)]; };
+    auto simple = [&]() -> u32 {
+        const u32 k = r.below(24);
+        const u32 d = reg(), a = reg(), b = reg(), imm = r.next() & 0xFFFFu;
+        switch (k) {
+        case 0: return addu(d, a, b);
+        case 1: return subu(d, a, b);
+        case 2: return and_(d, a, b);
+        case 3: return or_(d, a, b);
+        case 4: return xor_(d, a, b);
+        case 5: return slt(d, a, b);
+        case 6: return sltu(d, a, b);
+        case 7: return sll(d, a, r.below(32));
+        case 8: return srl(d, a, r.below(32));
+        case 9: return sra(d, a, r.below(32));
+        case 10: return addiu(d, a, imm);
+        case 11: return andi(d, a, imm);
+        case 12: return ori(d, a, imm);
+        case 13: return xori(d, a, imm);
+        case 14: return slti(d, a, imm);
+        case 15: return lui(d, imm);
+        case 16: return lw(d, 4u * r.below(64), S4);
+        case 17: return lh(d, 2u * r.below(128), S4);
+        case 18: return lhu(d, 2u * r.below(128), S4);
+        case 19: return lb(d, r.below(256), S4);
+        case 20: return lbu(d, r.below(256), S4);
+        case 21: return sw(a, 4u * r.below(64), S4);
+        case 22: return sh(a, 2u * r.below(128), S4);
+        default: return r.below(2) ? sb(a, r.below(256), S4) : nop;
+        }
+    };
+    // Units: one simple instruction, a multiply and its read (a class the
+    // runs leave to the dispatcher), a forward branch or jump with its slot,
+    // or a code store (lui, ori, sw through s5 = the code base) of a simple
+    // instruction into another word of the body. Branches land on unit
+    // starts only, so a code store always writes the word it built.
+    const u32 units = 40 + r.below(100);
+    std::vector<u32> unit_at;   // word index of each unit
+    std::vector<std::pair<u32, u32>> fixups;  // (branch word, target unit)
+    std::vector<u32> code_stores;             // word index of each sw into the code
+    std::vector<u32>& w = p.words;
+    for (u32 u = 0; u < units; ++u) {
+        unit_at.push_back(static_cast<u32>(w.size()));
+        const u32 k = r.below(100);
+        if (k < 15 && u + 1 < units) {
+            fixups.push_back({static_cast<u32>(w.size()), u + 1 + r.below(units - u)});
+            w.push_back(r.below(7));  // the kind, replaced below
+            w.push_back(simple());
+        } else if (k < 25) {
+            const u32 value = simple();
+            w.push_back(lui(AT, value >> 16));
+            w.push_back(ori(AT, AT, value & 0xFFFFu));
+            code_stores.push_back(static_cast<u32>(w.size()));
+            w.push_back(sw(AT, 0, S5));  // offset set below
+        } else if (k < 28) {
+            w.push_back(mult(reg(), reg()));
+            w.push_back(mflo(reg()));
+        } else {
+            w.push_back(simple());
+        }
+    }
+    unit_at.push_back(static_cast<u32>(w.size()));  // the tail
+    const u32 body = static_cast<u32>(w.size());
+    for (auto [at, target] : fixups) {
+        const i32 off = static_cast<i32>(unit_at[target]) - static_cast<i32>(at + 1);
+        const u32 a = reg(), b = reg();
+        switch (w[at]) {
+        case 0: w[at] = beq(a, b, off); break;
+        case 1: w[at] = bne(a, b, off); break;
+        case 2: w[at] = blez(a, off); break;
+        case 3: w[at] = bgtz(a, off); break;
+        case 4: w[at] = bltz(a, off); break;
+        case 5: w[at] = bgez(a, off); break;
+        default: w[at] = j(p.base + 4u * unit_at[target]); break;
+        }
+    }
+    // A code store rewrites a body word outside the code stores (whose
+    // values stay the ones built): often the very next one, else one ahead
+    // or behind.
+    std::vector<u8> in_store(body, 0);
+    for (u32 at : code_stores) in_store[at - 2] = in_store[at - 1] = in_store[at] = 1;
+    for (u32 at : code_stores) {
+        u32 target = at + 1;
+        if (r.below(3) != 0 || target >= body || in_store[target]) {
+            do target = r.below(body);
+            while (in_store[target]);
+        }
+        w[at] = sw(AT, 4u * target, S5);
+    }
+    // The tail: the passes, then the return.
+    w.push_back(addiu(S6, S6, 0xFFFF));
+    w.push_back(bne(S6, ZERO, -static_cast<i32>(body + 2)));
+    w.push_back(nop);
+    w.push_back(jr(RA));
+    w.push_back(nop);
+    for (u32 reg_ : kStraightPool) p.gpr[reg_] = r.next();
+    p.gpr[S4] = kStraightData;
+    p.gpr[S5] = p.base;
+    p.gpr[S6] = 2 + r.below(3);
+    for (u8& b : p.data) b = static_cast<u8>(r.next());
+    return p;
+}
+
+struct StraightOutcome {
+    RunReport report;
+    u32 gpr[32], hi, lo;
+    std::vector<u8> code, data;
+    u64 insns_run, blocks_run;
+};
+
+StraightOutcome run_straight_program(const StraightProgram& p, int straight_runs) {
+    GuestHarness h;
+    CPUState& cpu = h.cpu();
+    for (u32 i = 0; i < p.words.size(); ++i) h.write_word(p.base + 4u * i, p.words[i]);
+    const u32 handler[] = {addiu(S7, S7, 1), jr(K1), nop};
+    for (u32 i = 0; i < 3; ++i) h.write_word(kStraightIrq + 4u * i, handler[i]);
+    h.write_ram(kStraightData, p.data, sizeof p.data);
+    std::memcpy(cpu.gpr, p.gpr, sizeof cpu.gpr);
+    g_psx_icache_active = p.icache;
+    if (p.irq_every) {
+        // An interrupt at a block boundary: the check runs the handler,
+        // which resumes where the block went on.
+        h.script_irq_checks([&p](CPUState& c, u32, u32 index) {
+            const u32 resume = c.pc;
+            if (index % p.irq_every != p.irq_phase || resume == 0 || g_cosim_dirty_pump_site != PSX_PUMP_TRANSFER ||
+                (resume & 0x1FFFFFFFu) - (kStraightIrq & 0x1FFFFFFFu) < 12u)
+                return;
+            c.gpr[K1] = resume;
+            c.pc = kStraightIrq;
+        });
+    }
+    g_dirty_straight_runs = straight_runs;
+    StraightOutcome o;
+    o.report = h.call(p.base, {p.gpr[A0], p.gpr[A1], p.gpr[A2], p.gpr[A3]});
+    g_dirty_straight_runs = 1;
+    std::memcpy(o.gpr, cpu.gpr, sizeof o.gpr);
+    o.hi = cpu.hi;
+    o.lo = cpu.lo;
+    o.code.resize(4 * p.words.size());
+    h.read_ram(p.base, o.code.data(), static_cast<u32>(o.code.size()));
+    o.data.resize(sizeof p.data);
+    h.read_ram(kStraightData, o.data.data(), static_cast<u32>(o.data.size()));
+    o.insns_run = g_dirty_ram_insns_run;
+    o.blocks_run = g_dirty_ram_blocks_run;
+    return o;
+}
+
+TEST(DirtyRamStraightRuns, AgreeWithSteppingOnRandomSelfModifyingInterruptedPrograms) {
+    u32 failures = 0, rewrote_run_code = 0, interrupted = 0;
+    for (u32 seed = 1; seed <= 200 && failures < 3; ++seed) {
+        const StraightProgram p = straight_program(seed);
+        // Odd seeds run the stepping first, so that the straight runs find
+        // the decoded forms of the program cached.
+        StraightOutcome stepped, runs;
+        if (seed & 1u) stepped = run_straight_program(p, 0);
+        runs = run_straight_program(p, 1);
+        if (!(seed & 1u)) stepped = run_straight_program(p, 0);
+        const RunReport& a = runs.report;
+        const RunReport& b = stepped.report;
+        ASSERT_EQ(b.stop, Stop::Returned) << "seed " << seed << ": " << b.fatal_reason;
+        std::ostringstream diff;
+        auto field = [&diff](const char* name, u64 x, u64 y) {
+            if (x != y) diff << " " << name << " runs 0x" << std::hex << x << " stepped 0x" << y << std::dec << ";";
+        };
+        field("stop", static_cast<u64>(a.stop), static_cast<u64>(b.stop));
+        field("cycles", a.cycles, b.cycles);
+        field("interpreted", a.interpreted, b.interpreted);
+        field("insns run", runs.insns_run, stepped.insns_run);
+        field("blocks run", runs.blocks_run, stepped.blocks_run);
+        field("interrupt checks", a.irq_check_count, b.irq_check_count);
+        field("dispatches", a.dispatch_count, b.dispatch_count);
+        for (u32 i = 0; i < 32; ++i) field(("r" + std::to_string(i)).c_str(), runs.gpr[i], stepped.gpr[i]);
+        field("hi", runs.hi, stepped.hi);
+        field("lo", runs.lo, stepped.lo);
+        if (a.irq_check_pcs != b.irq_check_pcs) diff << " interrupt check pcs differ;";
+        if (a.dispatches != b.dispatches) diff << " dispatched addresses differ;";
+        if (runs.code != stepped.code) diff << " code differs;";
+        if (runs.data != stepped.data) diff << " data differs;";
+        if (!diff.str().empty()) {
+            ++failures;
+            ADD_FAILURE() << "seed " << seed << std::hex << " (code at 0x" << p.base << ", icache " << p.icache
+                          << "):" << diff.str();
+        }
+        if (stepped.gpr[S7] != 0) ++interrupted;
+        if (stepped.code != std::vector<u8>(reinterpret_cast<const u8*>(p.words.data()),
+                                            reinterpret_cast<const u8*>(p.words.data()) + 4 * p.words.size()))
+            ++rewrote_run_code;
+    }
+    EXPECT_EQ(failures, 0u);
+    // The programs do rewrite their code and are interrupted.
+    EXPECT_GT(rewrote_run_code, 100u);
+    EXPECT_GT(interrupted, 60u);
 }
 
 }  // namespace
