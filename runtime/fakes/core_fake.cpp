@@ -98,3 +98,6 @@ void psx_segment_miss_record_kind(u32 pc, u32 canonical, u32, u32, u32, int) {
 // only removes the dispatcher hook.
 int (*g_psx_bios_hle_hook)(CPUState* cpu, u32 phys) = nullptr;
 void psx_bios_hle_configure(int, int) { g_psx_bios_hle_hook = nullptr; }
+// The function-trace ring stays empty until the dispatcher writes it.
+u64 g_fntrace_seq = 0;
+u32 g_fntrace_ring[PSX_FNTRACE_RING_RECORDS][9];

@@ -1,0 +1,156 @@
+// Applying the configuration sources in their fixed precedence: game.toml,
+// then settings.toml key by key, then the mod-owned clamps, then the
+// environment, then the command line (--bios, --disc, --memcard-dir).
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <system_error>
+
+#include "app/startup.h"
+#include "app/user_settings_seam.h"
+#include "config/host_paths.h"
+
+namespace fs = std::filesystem;
+
+int apply_game_config(const char* path, CorvaneV4::GameConfig& game, StartupSettings& s) {
+    try {
+        game = CorvaneV4::load_game_config(path);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "corvane: failed to load --game %s: %s\n", path, e.what());
+        return 1;
+    }
+    const CorvaneV4::RuntimeConfig& rt = game.runtime;
+    s.game_config_in_use = true;
+    s.game_name = game.name;
+    if (!game.name.empty()) s.picker_name = game.name;
+    disc_choice_set_serials(game.discs, game.disc_serials);
+    s.game_id = game.id;
+    s.roster = game.discs;
+    if (!game.discs.empty()) s.configured_disc = game.discs.front();
+    if (rt.has_memcard_dir) s.memcard_dir = rt.memcard_dir.string();
+    if (rt.has_window_title) s.window_title = rt.window_title;
+    s.language = rt.language;
+    s.renderer = rt.renderer;
+    s.fast_boot = rt.fast_boot;
+    s.bios_hle = rt.bios_hle;
+    s.bios_hle_keep_intro = rt.bios_hle_keep_intro;
+    s.vidavivo_allowed = rt.vidavivo;
+    s.spu_hq = rt.spu_hq;
+    s.p1_mode = rt.p1_mode;
+    s.p2_mode = rt.p2_mode;
+    if (rt.has_p1_device) s.p1_device = rt.p1_device;
+    if (rt.has_p2_device) s.p2_device = rt.p2_device;
+    if (rt.has_deadzone) s.p1_deadzone = s.p2_deadzone = static_cast<int>(rt.deadzone);
+    s.aspect_num = rt.aspect_width;
+    s.aspect_den = rt.aspect_height;
+    s.entry_pc = game.entry_pc;
+    return 0;
+}
+
+// A drive path with a root separator or a path beginning with two
+// separators counts as absolute for --memcard-dir; so does a POSIX path.
+static bool memcard_dir_is_absolute(const fs::path& p) { return CorvaneV4::host_path_is_absolute(p); }
+
+int apply_user_settings(const char* argv0, StartupSettings& s) {
+    const fs::path exe = exe_dir_from_argv(argv0);
+    const fs::path settings_path = exe / "settings.toml";
+    CorvaneV4::UserSettings u = CorvaneV4::load_user_settings(settings_path);
+    if (u.parse_failed) {
+        // Only a file that was read and is not valid TOML is set aside; one
+        // that could not be read stays where it is, untouched.
+        fs::path bad = settings_path;
+        bad += ".bad";
+        std::error_code ec;
+        fs::remove(bad, ec);
+        fs::rename(settings_path, bad, ec);
+        std::string where = ec ? "The broken file was left at:\n" + settings_path.string()
+                               : "The broken file was preserved as:\n" + bad.string();
+        launcher_warning("Settings file ignored",
+                         "settings.toml has a TOML syntax error, so ALL settings in it were ignored this run "
+                         "(renderer, BIOS/disc paths, everything).\n\n" +
+                             where +
+                             "\n\nFix the syntax error and restore the file, or set your options again from the "
+                             "launcher (a fresh settings.toml will be written).");
+    } else if (u.open_failed) {
+        launcher_warning("Settings file ignored", "settings.toml could not be read, so its settings were ignored this "
+                                                  "run. The file was left as it is:\n" +
+                                                      settings_path.string());
+    }
+
+    if (u.renderer.present) {
+        s.renderer = u.renderer.value;
+        if (s.renderer == 2) {
+            std::printf("corvane: settings requested Vulkan, but this game does not offer Vulkan in the launcher; "
+                        "using OpenGL.\n");
+            s.renderer = 1;
+        }
+    }
+    if (u.fast_boot.present) s.fast_boot = u.fast_boot.value;
+    if (u.bios_hle.present) s.bios_hle = u.bios_hle.value;
+    if (u.aspect_num.present) {
+        s.aspect_num = u.aspect_num.value;
+        s.aspect_den = u.aspect_den.value;
+    }
+    if (u.spu_hq.present) s.spu_hq = u.spu_hq.value;
+
+    // BIOS and disc: the command line suppresses the file's paths.
+    if (u.bios_path.present && !s.bios_given) {
+        s.bios_value = anchor_on_exe_dir(argv0, u.bios_path.value).string();
+        s.bios_given = true;
+    }
+    if (u.disc_path.present && !s.has_disc_arg)
+        s.configured_disc = normalize_disc_path_for_launch(CorvaneV4::host_resolve(exe, u.disc_path.value));
+    s.disc_number = 1;
+    const int roster_size = static_cast<int>(s.roster.size());
+    if (roster_size > 0 && u.disc_selected.present)
+        s.disc_number = u.disc_selected.value < 1 ? 1 : (u.disc_selected.value > roster_size ? roster_size : u.disc_selected.value);
+    if (!s.has_disc_arg && roster_size >= 2) {
+        if (u.disc_selected.present) {
+            fs::path r = resolve_selected_disc(s.roster, s.disc_number, s.configured_disc);
+            if (!r.empty()) s.configured_disc = normalize_disc_path_for_launch(r);
+        } else {
+            int idx = roster_index_for_disc(s.roster, s.configured_disc);
+            if (idx >= 0) s.disc_number = idx + 1;
+        }
+    }
+
+    if (u.memcard_dir.present) s.memcard_dir = anchor_on_exe_dir(argv0, u.memcard_dir.value).string();
+    if (u.card1.present) s.card_path[0] = anchor_on_exe_dir(argv0, u.card1.value).string();
+    if (u.card2.present) s.card_path[1] = anchor_on_exe_dir(argv0, u.card2.value).string();
+    s.card_enabled[0] = u.enable1.present ? u.enable1.value : 1;
+    s.card_enabled[1] = u.enable2.present ? u.enable2.value : 1;
+    if (u.language.present) s.language = u.language.value;
+    if (u.p1_device.present) s.p1_device = u.p1_device.value;
+    if (u.p2_device.present) s.p2_device = u.p2_device.value;
+    if (u.p1_mode.present) s.p1_mode = u.p1_mode.value;
+    if (u.p2_mode.present) s.p2_mode = u.p2_mode.value;
+
+    // Mod-owned settings: widescreen belongs to the mods in this build.
+    if (s.aspect_num * 3 != s.aspect_den * 4) {
+        std::printf("corvane: widescreen is mod-owned on PSX; clamping display aspect %d:%d -> 4:3\n", s.aspect_num,
+                    s.aspect_den);
+        s.aspect_num = 4;
+        s.aspect_den = 3;
+    }
+
+    // The writable-state folder from the command line replaces every other.
+    if (s.has_memcard_dir_arg) {
+        fs::path p(s.memcard_dir_arg);
+        if (!memcard_dir_is_absolute(p)) p = exe / p;
+        p = p.lexically_normal();
+        s.memcard_dir = p.string();
+        s.card_path[0].clear();
+        s.card_path[1].clear();
+        std::error_code ec;
+        fs::create_directories(p, ec);
+        if (ec || !fs::is_directory(p)) {
+            std::fprintf(stderr, "corvane: cannot create --memcard-dir %s: %s\n", p.string().c_str(),
+                         ec ? ec.message().c_str() : std::strerror(ENOTDIR));
+            return 1;
+        }
+        std::printf("corvane: CLI writable-state directory = %s\n", p.string().c_str());
+    }
+    if (s.memcard_dir.empty()) s.memcard_dir = exe.string();
+    return 0;
+}

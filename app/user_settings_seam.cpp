@@ -1,0 +1,107 @@
+// Lenient reader of the settings.toml keys start-up applies (see the header).
+#include "app/user_settings_seam.h"
+
+#include <cstdint>
+#include <cstdio>
+
+#include "config/toml_adapter.h"
+#include "platform/files.h"
+
+namespace CorvaneV4 {
+namespace {
+
+const TomlValue* table_of(const TomlValue& root, const char* name) {
+    if (!toml_is_table(root) || !toml_has(root, name)) return nullptr;
+    const TomlValue& t = toml_at(root, name);
+    return toml_is_table(t) ? &t : nullptr;
+}
+
+void read_string(const TomlValue* t, const char* key, SettingValue<std::string>& out, bool non_empty = true) {
+    if (!t || !toml_has(*t, key)) return;
+    const TomlValue& v = toml_at(*t, key);
+    if (!toml_is_string(v)) return;
+    if (non_empty && toml_as_string(v).empty()) return;
+    out.set(toml_as_string(v));
+}
+
+void read_bool(const TomlValue* t, const char* key, SettingValue<bool>& out) {
+    if (!t || !toml_has(*t, key)) return;
+    const TomlValue& v = toml_at(*t, key);
+    if (toml_is_bool(v)) out.set(toml_as_bool(v));
+}
+
+void read_int(const TomlValue* t, const char* key, std::int64_t lo, std::int64_t hi, SettingValue<std::int32_t>& out) {
+    if (!t || !toml_has(*t, key)) return;
+    const TomlValue& v = toml_at(*t, key);
+    if (!toml_is_integer(v)) return;
+    std::int64_t n = toml_as_integer(v);
+    if (n >= lo && n <= hi) out.set(static_cast<std::int32_t>(n));
+}
+
+// Any text but "digital" (in any case) is analog.
+int pad_mode(const std::string& text) {
+    std::string w;
+    for (char c : text) w += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return w == "digital" ? 2 : 1;
+}
+
+}  // namespace
+
+UserSettings load_user_settings(const std::filesystem::path& path) {
+    UserSettings s;
+    std::vector<unsigned char> bytes;
+    HostReadResult r = host_read_file(path.string(), &bytes);
+    if (r == HostReadResult::missing) return s;
+    if (r != HostReadResult::ok) {
+        s.open_failed = true;
+        return s;
+    }
+    TomlValue root;
+    try {
+        root = toml_parse_text(std::string(bytes.begin(), bytes.end()), path.string());
+    } catch (const std::exception&) {
+        s.parse_failed = true;
+        return s;
+    }
+    const TomlValue* video = table_of(root, "video");
+    if (video && toml_has(*video, "renderer") && toml_is_string(toml_at(*video, "renderer"))) {
+        const std::string& w = toml_as_string(toml_at(*video, "renderer"));
+        if (w == "software") s.renderer.set(0);
+        else if (w == "opengl") s.renderer.set(1);
+        else if (w == "vulkan") s.renderer.set(2);
+    }
+    read_bool(video, "fast_boot", s.fast_boot);
+    read_bool(video, "bios_hle", s.bios_hle);
+    if (video && toml_has(*video, "aspect_ratio") && toml_is_string(toml_at(*video, "aspect_ratio"))) {
+        const std::string& a = toml_as_string(toml_at(*video, "aspect_ratio"));
+        int n = 0, d = 0;
+        if (std::sscanf(a.c_str(), "%d:%d", &n, &d) == 2 && n > 0 && d > 0) {
+            s.aspect_num.set(n);
+            s.aspect_den.set(d);
+        }
+    }
+    read_bool(table_of(root, "audio"), "spu_hq", s.spu_hq);
+    read_string(table_of(root, "bios"), "path", s.bios_path);
+    const TomlValue* disc = table_of(root, "disc");
+    read_string(disc, "path", s.disc_path);
+    read_int(disc, "selected", INT32_MIN, INT32_MAX, s.disc_selected);
+    if (s.disc_selected.present && s.disc_selected.value < 2) s.disc_selected.value = 1;
+    const TomlValue* card = table_of(root, "memcard");
+    read_string(card, "dir", s.memcard_dir);
+    read_string(card, "card1", s.card1);
+    read_string(card, "card2", s.card2);
+    read_bool(card, "enable1", s.enable1);
+    read_bool(card, "enable2", s.enable2);
+    read_string(table_of(root, "localization"), "language", s.language);
+    const TomlValue* pad = table_of(root, "controller");
+    read_string(pad, "p1_device", s.p1_device, false);
+    read_string(pad, "p2_device", s.p2_device, false);
+    for (int p = 0; p < 2; ++p) {
+        SettingValue<std::string> mode;
+        read_string(pad, p ? "p2_mode" : "p1_mode", mode, false);
+        if (mode.present) (p ? s.p2_mode : s.p1_mode).set(pad_mode(mode.value));
+    }
+    return s;
+}
+
+}  // namespace CorvaneV4
