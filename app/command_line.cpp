@@ -8,7 +8,11 @@
 #include "app/startup.h"
 #include "features/netplay/netplay_session.h"
 
-extern PsxNetplayConfig g_startup_netplay;
+bool g_headless = false;
+bool g_headless_opengl = false;
+bool g_hidden_window = false;
+const char* g_active_config_path = nullptr;
+PsxNetplayConfig g_startup_netplay;
 
 // Fixed identities of this build; launchers compare them for equality only.
 const char* const k_build_identity = "c0a7a11e5b01d1d3e17c0de0f1ce5c0a7a11e5b01d1d3e17c0de0f1ce5c0a7a1";

@@ -22,11 +22,7 @@
 #include "runtime/core/scheduler.h"
 #include "runtime/devices/interrupts.h"
 
-bool g_headless = false;
-bool g_headless_opengl = false;
-bool g_hidden_window = false;
-const char* g_active_config_path = nullptr;
-PsxNetplayConfig g_startup_netplay;
+extern PsxNetplayConfig g_startup_netplay;
 
 namespace {
 constexpr u32 k_boot_status = 0x00400000u;  // boot exception vectors (BEV)
