@@ -16,8 +16,8 @@ import tempfile
 import unittest
 import zlib
 
-PROGRAM = sys.argv.pop(1)
-BIOS_IMAGE = sys.argv.pop(1)
+PROGRAM = os.path.abspath(sys.argv.pop(1))
+BIOS_IMAGE = os.path.abspath(sys.argv.pop(1))
 BUILD_MARKER = "PS1_TESSARY_BUILD:"
 
 
@@ -79,10 +79,27 @@ class Install:
         self.tmp.cleanup()
 
 
-def game_toml(discs=(), runtime="", extra=""):
+DEFAULT_DISC = None
+_disc_folder = None
+
+
+def setUpModule():
+    global DEFAULT_DISC, _disc_folder
+    _disc_folder = tempfile.TemporaryDirectory()
+    DEFAULT_DISC = make_disc(_disc_folder.name, "default.iso", "SCUS_999.99")
+
+
+def tearDownModule():
+    _disc_folder.cleanup()
+
+
+def game_toml(discs=None, runtime="", extra=""):
+    if discs is None:
+        discs = [DEFAULT_DISC]
     lst = ", ".join('"%s"' % d for d in discs)
-    return ('[game]\nname = "Test Game"\nid = ""\nexe = "GAME.EXE"\nload_address = "80010000"\n'
-            'entry_pc = "0x80010000"\ndiscs = [%s]\n%s[runtime]\n%s' % (lst, extra, runtime))
+    return ('[game]\nname = "Test Game"\nid = ""\nexe = "GAME.EXE"\nload_address = "80010000"\ntext_size = "800"\n'
+            'entry_pc = "0x80010000"\nstack_base = "801FFF00"\ndiscs = [%s]\n%s\n[recompiler]\nseeds = "seeds.txt"\n'
+            '[runtime]\n%s' % (lst, extra, runtime))
 
 
 class Base(unittest.TestCase):
@@ -181,6 +198,263 @@ class HeadlessRun(Base):
         self.assertEqual(r.returncode, 1)
         self.assertTrue("corvane: hidden OpenGL validation unavailable; refusing fallback" in r.stderr
                         or "corvane: hidden OpenGL" in r.stderr, r.stderr)
+
+
+def loaded_bios(r):
+    for line in r.stdout.splitlines():
+        if line.startswith("corvane runtime: loading BIOS from "):
+            return line[len("corvane runtime: loading BIOS from "):]
+    return None
+
+
+def region_line(r):
+    return [l for l in r.stdout.splitlines() if l.startswith("corvane: disc region ")]
+
+
+class CommandLine(Base):
+    def setUp(self):
+        super().setUp()
+        # A game that does not allow the shipped image by default, so that
+        # the BIOS named on the command line is consulted.
+        self.inst.write("game.toml", game_toml(runtime="vidavivo = false\n"))
+        self.copy = os.path.join(self.inst.root, "my bios.bin")
+        shutil.copy(BIOS_IMAGE, self.copy)
+
+    def test_positional_bios_and_rejoined_paths(self):
+        first, second = self.copy.split(" ")
+        r = self.inst.run(["--headless", "--bios", first, second])
+        self.assertEqual(loaded_bios(r), self.copy, r.stderr)
+        self.assertNotIn("ignoring unexpected positional", r.stderr)
+        r = self.inst.run([self.copy, "--headless", "extra"])
+        self.assertEqual(loaded_bios(r), self.copy)
+        self.assertIn("corvane: ignoring unexpected positional argument after BIOS selection: extra", r.stderr)
+        # Neither piece nor the join exists: the first is the value, the second is dropped.
+        r = self.inst.run(["--headless", "--bios", "/nope/a", "b"])
+        self.assertIn("corvane: ignoring unexpected positional argument after BIOS selection: b", r.stderr)
+        self.assertEqual(r.returncode, 1)
+
+    def test_ignored_options_and_a_trailing_option(self):
+        r = self.inst.run(["--headless", "--launcher", "--no-launcher", "--debug-port", "9", "--netplay-query", "x",
+                           "--renderer", "bogus", "--unknown", "--bios", self.copy, "--bios"])
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(loaded_bios(r), self.copy)
+        self.assertNotIn("ignoring unexpected positional", r.stderr)
+
+    def test_headless_variable(self):
+        for value, headless in (("1", True), ("yes", True), ("0", False), ("", False)):
+            with self.subTest(value=value):
+                r = self.inst.run(["--bios", os.path.join(self.inst.root, "missing.bin")],
+                                  env={"PSX_HEADLESS": value, "SDL_VIDEO_DRIVER": "offscreen"})
+                self.assertEqual(r.returncode, 1)
+                self.assertEqual("corvane: headless \u2014 cannot prompt for" in r.stderr, headless, r.stderr)
+
+    def test_netplay_start_fails_without_the_netplay_library(self):
+        r = self.inst.run(["--headless", "--bios", self.copy, "--netplay"])
+        self.assertEqual(r.returncode, 1)
+        self.assertIn("corvane: netplay start failed (-1) \u2014 This build has no netplay: it was built without the "
+                      "netplay library. (slot=0 bind=0.0.0.0:7777 peer=)", r.stderr)
+
+
+class BiosChoice(Base):
+    def foreign(self):
+        bad = os.path.join(self.inst.root, "other.bin")
+        data = bytes(range(256)) * 2048
+        with open(bad, "wb") as f:
+            f.write(data)
+        return bad, zlib.crc32(data) & 0xFFFFFFFF
+
+    def test_the_shipped_image_wins_when_nothing_else_can_run(self):
+        bad, _ = self.foreign()
+        r = self.inst.run(["--headless", "--bios", bad])
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(loaded_bios(r), self.inst.path("bios/vidavivo.bin"))
+
+    def test_a_foreign_image_is_refused_with_its_size_and_crc(self):
+        self.inst.write("game.toml", game_toml(runtime="vidavivo = false\n"))
+        bad, crc = self.foreign()
+        r = self.inst.run(["--headless", "--bios", bad])
+        self.assertEqual(r.returncode, 1)
+        self.assertIn("BIOS Mismatch: That BIOS (524288 bytes, CRC32 %08X) is not an image this build was compiled "
+                      "from.\n\nThis build accepts: (this build ships its own BIOS)\n\nThe compiled-in code would "
+                      "execute against mismatched data and crash.\n" % crc, r.stderr)
+        self.assertIn("corvane: no BIOS selected; exiting.", r.stderr)
+        self.assertIsNone(loaded_bios(r))
+        os.chmod(bad, 0)
+        os.makedirs(os.path.join(self.inst.root, "dir.bin"))
+        r = self.inst.run(["--headless", "--bios", os.path.join(self.inst.root, "dir.bin")])
+        self.assertIn("That BIOS (0 bytes, CRC32 00000000)", r.stderr)
+        self.assertEqual(r.returncode, 1)
+
+    def test_the_picker_refuses_in_headless_runs(self):
+        self.inst.write("game.toml", game_toml(runtime="vidavivo = false\n"))
+        for args in ([], ["--bios", os.path.join(self.inst.root, "missing.bin")]):
+            r = self.inst.run(["--headless"] + args)
+            self.assertEqual(r.returncode, 1)
+            self.assertIn("Test Game \u2014 PlayStation BIOS needed: Test Game requires a PlayStation BIOS.", r.stderr)
+            self.assertIn("corvane: headless \u2014 cannot prompt for 'Test Game \u2014 Step 1 of 2: select "
+                          "PlayStation BIOS ((this build ships its own BIOS))'.\n  Supply it on the command line:  "
+                          "--bios <path>   (or set it in game.toml).", r.stderr)
+            self.assertIn("corvane: no BIOS selected; exiting.", r.stderr)
+
+    def test_bios_sidecar(self):
+        self.inst.write("game.toml", game_toml(runtime="vidavivo = false\n"))
+        shutil.copy(BIOS_IMAGE, self.inst.path("bios/copy.bin"))
+        self.inst.write("bios.cfg", "bios/copy.bin\r\n")
+        r = self.inst.run(["--headless"])
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(loaded_bios(r), self.inst.path("bios/copy.bin"))
+        self.assertEqual(self.inst.read("bios.cfg"), b"bios/copy.bin\r\n")  # never rewritten
+
+    def test_missing_shipped_image(self):
+        os.remove(self.inst.path("bios/vidavivo.bin"))
+        r = self.inst.run(["--headless"])
+        self.assertEqual(r.returncode, 1)
+        self.assertIn("Bundled BIOS Missing: This build ships its own BIOS (VIDAVIVO), but the bundled image is "
+                      "missing or does not match.\n\nExpected next to the executable:\nbios/vidavivo.bin\n\n"
+                      "Reinstall or rebuild.", r.stderr)
+        self.assertIn("corvane: no BIOS selected; exiting.", r.stderr)
+
+    def test_the_shipped_image_name_in_another_case(self):
+        os.rename(self.inst.path("bios/vidavivo.bin"), self.inst.path("bios/VidaVIVO.BIN"))
+        r = self.inst.run(["--headless"])
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(loaded_bios(r), self.inst.path("bios/VidaVIVO.BIN"))
+
+
+class DiscChoice(Base):
+    def setUp(self):
+        super().setUp()
+        self.pal = make_disc(self.inst.root, "pal.iso", "SLES_123.45")
+        self.ntsc = make_disc(self.inst.root, "ntsc.iso", "SLUS_543.21")
+
+    def test_no_game_configuration_no_disc(self):
+        r = self.inst.run(["--headless"])
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(region_line(r), [])
+        self.assertIn("corvane: guest video standard NTSC: pacing 59.94 Hz", r.stdout)
+
+    def test_order_command_line_configured_sidecar(self):
+        self.inst.write("game.toml", game_toml(discs=[self.ntsc]))
+        self.inst.write("disc.cfg", "../pal.iso\r\n")
+        r = self.inst.run(["--headless"])
+        self.assertEqual(region_line(r), ["corvane: disc region NTSC-U (serial SLUS-54321)"], r.stderr)
+        os.remove(self.ntsc)
+        r = self.inst.run(["--headless"])
+        self.assertEqual(region_line(r), ["corvane: disc region PAL (serial SLES-12345)"], r.stderr)
+        self.assertEqual(r.returncode, 0)
+        self.assertEqual(self.inst.read("disc.cfg"), b"../pal.iso\r\n")
+        # An invalid --disc ends the choice: no later source is tried.
+        r = self.inst.run(["--headless", "--disc", os.path.join(self.inst.root, "none.iso")])
+        self.assertEqual(r.returncode, 1)
+        self.assertIn("Disc Image Not Found: ", r.stderr)
+        self.assertIn("\n\nSelected path:\n" + os.path.join(self.inst.root, "none.iso"), r.stderr)
+        self.assertIn("corvane: no disc image selected; exiting.", r.stderr)
+        # Nothing usable: the picker refuses in a headless run.
+        os.remove(self.inst.path("disc.cfg"))
+        r = self.inst.run(["--headless"])
+        self.assertEqual(r.returncode, 1)
+        self.assertIn("corvane: headless \u2014 cannot prompt for 'Select Test Game disc image (.cue / .bin / .img / "
+                      ".iso / .car / .chd)'", r.stderr)
+        self.assertIn("corvane: no disc image selected; exiting.", r.stderr)
+
+    def test_a_disc_of_another_game_is_used_after_a_warning(self):
+        self.inst.write("game.toml", game_toml(discs=[self.pal]).replace('id = ""', 'id = "SLUS-00001"'))
+        r = self.inst.run(["--headless"])
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn("Disc Image Warning: The disc header is readable, but it does not contain the expected game ID "
+                      "SLUS-00001 in the early disc metadata.\n\nThis may be the wrong game or a corrupt image. The "
+                      "runtime will try to run it anyway.", r.stderr)
+        self.assertEqual(region_line(r), ["corvane: disc region PAL (serial SLES-12345)"])
+
+    def test_the_boot_file_arms_the_text_image_guard(self):
+        self.inst.write("game.toml", game_toml(discs=[self.pal]))
+        r = self.inst.run(["--headless"])
+        self.assertIn("corvane: text image guard armed (0x80010000..0x80010800, disc SLES_123.45)", r.stdout)
+
+
+class Precedence(Base):
+    """game.toml -> settings.toml -> mod clamps -> environment -> command line."""
+
+    def setUp(self):
+        super().setUp()
+        self.pal = make_disc(self.inst.root, "pal.iso", "SLES_123.45")
+        self.ntsc = make_disc(self.inst.root, "ntsc.iso", "SLUS_543.21")
+        self.jp = make_disc(self.inst.root, "jp.iso", "SLPS_111.11")
+
+    def test_disc(self):
+        self.inst.write("game.toml", game_toml(discs=[self.ntsc]))
+        self.assertIn("NTSC-U", region_line(self.inst.run(["--headless"]))[0])
+        self.inst.write("settings.toml", '[disc]\npath = "../pal.iso"\n')
+        self.assertIn("PAL", region_line(self.inst.run(["--headless"]))[0])
+        self.assertIn("NTSC-J", region_line(self.inst.run(["--headless", "--disc", self.jp]))[0])
+
+    def test_memory_card_folder(self):
+        self.inst.write("game.toml", game_toml(runtime='memcard_dir = "cards_game"\n'))
+        self.inst.run(["--headless"])
+        self.assertTrue(os.path.exists(self.inst.path("cards_game/card1.mcd")))
+        self.inst.write("settings.toml", '[memcard]\ndir = "cards_settings"\n')
+        self.inst.run(["--headless"])
+        self.assertTrue(os.path.exists(self.inst.path("cards_settings/card1.mcd")))
+        r = self.inst.run(["--headless", "--memcard-dir", "cards_cli/deep"])
+        self.assertIn("corvane: CLI writable-state directory = %s" % self.inst.path("cards_cli/deep"), r.stdout)
+        self.assertTrue(os.path.exists(self.inst.path("cards_cli/deep/card1.mcd")))
+        self.inst.write("blocker", "")
+        r = self.inst.run(["--headless", "--memcard-dir", "blocker/sub"])
+        self.assertEqual(r.returncode, 1)
+        self.assertIn("corvane: cannot create --memcard-dir %s: " % self.inst.path("blocker/sub"), r.stderr)
+
+    def test_bios_hle_switch_and_the_aspect_clamp(self):
+        note = "corvane: bios_hle kernel-call tier unavailable on VIDAVIVO"
+        self.inst.write("game.toml", game_toml(runtime="bios_hle = false\n"))
+        self.assertNotIn(note, self.inst.run(["--headless"]).stdout)
+        self.inst.write("settings.toml", '[video]\nbios_hle = true\naspect_ratio = "16:9"\n')
+        r = self.inst.run(["--headless"])
+        self.assertIn(note, r.stdout)
+        self.assertIn("corvane: widescreen is mod-owned on PSX; clamping display aspect 16:9 -> 4:3", r.stdout)
+        self.assertNotIn(note, self.inst.run(["--headless"], env={"PSX_BIOS_HLE": "0"}).stdout)
+
+    def test_settings_bios_path_and_the_command_line(self):
+        self.inst.write("game.toml", game_toml(runtime="vidavivo = false\n"))
+        shutil.copy(BIOS_IMAGE, self.inst.path("bios/a.bin"))
+        shutil.copy(BIOS_IMAGE, self.inst.path("bios/b.bin"))
+        self.inst.write("settings.toml", '[bios]\npath = "bios/a.bin"\n')
+        self.assertEqual(loaded_bios(self.inst.run(["--headless"])), self.inst.path("bios/a.bin"))
+        r = self.inst.run(["--headless", "--bios", self.inst.path("bios/b.bin")])
+        self.assertEqual(loaded_bios(r), self.inst.path("bios/b.bin"))
+
+    def test_broken_and_unreadable_settings(self):
+        self.inst.write("game.toml", game_toml(runtime="vidavivo = false\n"))
+        self.inst.write("settings.toml", "[bios\npath = 'x'\n")
+        self.inst.write("settings.toml.bad", "old")
+        r = self.inst.run(["--headless", "--bios", BIOS_IMAGE])
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn("Settings file ignored: settings.toml has a TOML syntax error", r.stderr)
+        self.assertIn("The broken file was preserved as:\n" + self.inst.path("settings.toml.bad"), r.stderr)
+        self.assertFalse(os.path.exists(self.inst.path("settings.toml")))
+        self.assertEqual(self.inst.read("settings.toml.bad"), b"[bios\npath = 'x'\n")
+        # A settings file that cannot be read is reported and left where it is.
+        os.makedirs(self.inst.path("settings.toml"))
+        r = self.inst.run(["--headless", "--bios", BIOS_IMAGE])
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn("Settings file ignored: settings.toml could not be read", r.stderr)
+        self.assertTrue(os.path.isdir(self.inst.path("settings.toml")))
+        self.assertEqual(self.inst.read("settings.toml.bad"), b"[bios\npath = 'x'\n")
+
+    def test_game_toml_of_the_program_folder_wins(self):
+        self.inst.write("game.toml", game_toml(), folder=self.inst.cwd)
+        r = self.inst.run(["--headless"])
+        self.assertEqual(r.returncode, 0, r.stderr)  # the working folder's copy is used when none is installed
+        self.assertIsNotNone(loaded_bios(r))
+        self.inst.write("game.toml", "[game]\nname = 'x'\n", folder=self.inst.cwd)
+        r = self.inst.run(["--headless"])
+        self.assertEqual(r.returncode, 1)
+        self.assertIn("corvane: failed to load --game %s: " % os.path.join(self.inst.cwd, "game.toml"), r.stderr)
+        self.inst.write("game.toml", game_toml())
+        r = self.inst.run(["--headless"])
+        self.assertEqual(r.returncode, 0, r.stderr)
+        r = self.inst.run(["--headless", "--game", "nothere.toml"])
+        self.assertEqual(r.returncode, 1)
+        self.assertIn("corvane: failed to load --game nothere.toml: ", r.stderr)
 
 
 if __name__ == "__main__":
