@@ -9,10 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "app/launch_timing.h"
+#include "app/overlay_cache.h"
 #include "app/port_ini.h"
 #include "app/startup.h"
 #include "config/host_paths.h"
 #include "diagnostics/fatal.h"
+#include "features/mods/mod_runtime.h"
 #include "features/netplay/netplay_session.h"
 #include "runtime/bios/bios_backend.h"
 #include "runtime/bios/bios_dispatch.h"
@@ -160,9 +163,20 @@ int main(int argc, char** argv) {
     const bool have_game = g_active_config_path != nullptr;
     if (have_game && apply_game_config(g_active_config_path, game, s)) return 1;
     if (apply_user_settings(argv0, s)) return 1;
+    if (start_mods_and_overlays(argv0, have_game ? &game : nullptr, s)) return 1;
 
     // Disc, BIOS, devices, host.
     if (choose_disc(argv0, s)) return 1;
+    {
+        CorvaneV4::HostLaunchTimingScope commit(kLaunchStageRuntimeCommit);
+        std::string error;
+        if (!CorvaneV4::mod_runtime_commit(s.chosen_disc, &error, true)) {
+            std::fprintf(stderr, "corvane: cannot launch with selected mods: %s\n", error.c_str());
+            return 1;
+        }
+        commit.record().ok = 1;
+    }
+    mod_runtime_activate_plugins();
     if (choose_bios(argv0, s)) return 1;
     const std::string mount_path = session_disc_path(s.chosen_disc);
     if (start_devices(have_game ? &game : nullptr, s, mount_path)) return 1;

@@ -64,6 +64,7 @@ struct StartupSettings {
     std::string card_path[2];
     int card_enabled[2] = {1, 1};
     std::uint32_t entry_pc = 0;
+    std::uint32_t codegen_tag = 0;  // names the overlay cache folder
 
     // Chosen at start-up.
     std::string bios_path;

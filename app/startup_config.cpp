@@ -9,7 +9,9 @@
 
 #include "app/startup.h"
 #include "app/user_settings_seam.h"
+#include "config/codegen_hash.h"
 #include "config/host_paths.h"
+#include "runtime/core/scheduler.h"
 
 namespace fs = std::filesystem;
 
@@ -45,6 +47,8 @@ int apply_game_config(const char* path, CorvaneV4::GameConfig& game, StartupSett
     s.aspect_num = rt.aspect_width;
     s.aspect_den = rt.aspect_height;
     s.entry_pc = game.entry_pc;
+    if (rt.overlay_cache) s.codegen_tag = CorvaneV4::overlay_codegen_config_hash(game);
+    psx_hle_scheduler_set_default(rt.hle_scheduler ? 1 : 0);
     return 0;
 }
 

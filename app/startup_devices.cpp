@@ -10,6 +10,7 @@
 
 #include "app/startup.h"
 #include "diagnostics/fatal.h"
+#include "features/mods/mod_runtime.h"
 #include "runtime/cdrom/cdrom.h"
 #include "runtime/cdrom/disc_identity.h"
 #include "runtime/cdrom/disc_path.h"
@@ -218,6 +219,7 @@ int start_devices(const CorvaneV4::GameConfig* game, StartupSettings& s, const s
     gpu_set_power_on_video_mode(pal ? 1 : 0);
     sync_guest_cadence_to_video_standard();
     if (game) arm_text_image_guard(game->exe.string(), game->load_address, mount_path);
+    mod_runtime_enable_disc_patches();
 
     int divisor = 1;
     std::string speed = game && game->runtime.has_disc_speed ? game->runtime.disc_speed : "";

@@ -6,6 +6,7 @@
 
 #include "app/startup.h"
 #include "config/host_paths.h"
+#include "features/mods/mod_runtime.h"
 #include "platform/files.h"
 #include "runtime/cdrom/disc_identity.h"
 #include "runtime/cdrom/disc_path.h"
@@ -185,4 +186,10 @@ int choose_disc(const char* argv0, StartupSettings& s) {
     return 0;
 }
 
-std::string session_disc_path(const fs::path& disc) { return disc.string(); }
+std::string session_disc_path(const fs::path& disc) {
+    const fs::path private_copy = CorvaneV4::mod_runtime_effective_disc_path();
+    if (private_copy.empty()) return disc.string();
+    std::printf("corvane: stock disc remains %s; mounting private mod cache %s\n", disc.string().c_str(),
+                private_copy.string().c_str());
+    return private_copy.string();
+}

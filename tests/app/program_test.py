@@ -457,5 +457,22 @@ class Precedence(Base):
         self.assertIn("corvane: failed to load --game nothere.toml: ", r.stderr)
 
 
+class OverlayCaches(Base):
+    def test_overlay_cache_preparation(self):
+        self.inst.write("game.toml", game_toml(runtime='overlay_cache = true\noverlay_backend = "gcc"\n'
+                                               'overlay_autocompile_cmd = "python3 compile.py --x"\n'
+                                               'overlay_native_block = ["80010000"]\n'))
+        r = self.inst.run(["--headless"])
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn("corvane: additive overlay capture store = %s (+ .d history)"
+                      % self.inst.path("overlay_captures.json"), r.stdout)
+        self.assertIn("corvane: overlay native blocklist seeded with 1 entry", r.stdout)
+        self.assertIn("corvane: overlay autocompile enabled (gcc); cache=%s; captures=%s"
+                      % (self.inst.path("cache"), self.inst.path("overlay_captures.json")), r.stdout)
+        r = self.inst.run(["--headless"], env={"PSX_OVERLAY_AUTOCOMPILE_OFF": "1"})
+        self.assertIn("corvane: overlay autocompile disabled by environment", r.stdout)
+        self.assertNotIn("overlay autocompile enabled", r.stdout)
+
+
 if __name__ == "__main__":
     unittest.main()
