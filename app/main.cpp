@@ -178,6 +178,7 @@ int main(int argc, char** argv) {
     }
     mod_runtime_activate_plugins();
     if (choose_bios(argv0, s)) return 1;
+    if (choose_renderer(s)) return 1;
     const std::string mount_path = session_disc_path(s.chosen_disc);
     if (start_devices(have_game ? &game : nullptr, s, mount_path)) return 1;
     if (start_host(s)) return 1;

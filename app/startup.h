@@ -54,6 +54,27 @@ struct StartupSettings {
     bool bios_hle_keep_intro = false;
     bool vidavivo_allowed = true;
     bool spu_hq = false;
+    // Picture settings (game.toml, then settings.toml; environment in the renderer phase).
+    int video_scale = 1;             // supersampling: integer render scale
+    int internal_res = 0;            // 0 not set, 1 native, -1 display, else lines
+    int ss_milli = 1000;             // supersample factor in thousandths
+    int ref_lines = 240;             // guest lines that scale 1 stands for
+    int texture_filter = 0;
+    bool antialiasing = true;
+    bool geometry_correction = false;
+    bool perspective_texturing = false;
+    bool pgxp_cpu_mode = false;
+    float pgxp_tolerance = 0.5f;
+    bool pgxp_tolerance_given = false;
+    bool pgxp_position_fallback = true;
+    bool pgxp_fallback_given = false;
+    bool pgxp_preserve_projection = false;
+    int screen_kind = 0;             // crt_filter: 0 raw, 1 crt, 2 composite, 3 trinitron
+    bool native_wide = true;
+    std::uint32_t sprite_anchor_addr = 0;
+    bool hud_squash = false;
+    int fullscreen = 0;
+    bool offer_vulkan = false;
     int aspect_num = 4;
     int aspect_den = 3;
     std::vector<std::filesystem::path> roster;  // game.toml disc list
@@ -131,6 +152,16 @@ std::string bios_accepted_images(const char* argv0);
 bool validate_bios_for_launch(const std::string& path, const char* argv0);
 // Phase 22: 0 when a BIOS was chosen, activated and loaded, else 1.
 int choose_bios(const char* argv0, StartupSettings& s);
+
+// ---- Renderer and picture settings (startup_renderer.cpp)
+// Supersampling text ("2", "1.5x") in thousandths 1000..4000, or 0 when refused.
+int psx_ss_parse_milli(const char* text);
+// "Native", "720p", ... "Match display", or null for a plain line count.
+const char* psx_ir_label_for(int value);
+// The render scale for a target (environment, else mod, else settings).
+int internal_resolution_scale(int target, int ss_milli, int ref_lines, bool opengl, int display_height);
+// Phase 23: 0 on success.
+int choose_renderer(StartupSettings& s);
 
 // ---- Devices and disc mounting (startup_devices.cpp)
 // Phase 24: 0 on success, 1 when the disc cannot be mounted.

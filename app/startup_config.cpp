@@ -44,6 +44,25 @@ int apply_game_config(const char* path, CorvaneV4::GameConfig& game, StartupSett
     if (rt.has_p1_device) s.p1_device = rt.p1_device;
     if (rt.has_p2_device) s.p2_device = rt.p2_device;
     if (rt.has_deadzone) s.p1_deadzone = s.p2_deadzone = static_cast<int>(rt.deadzone);
+    s.video_scale = static_cast<int>(rt.supersampling);
+    s.internal_res = rt.internal_resolution;
+    s.ss_milli = rt.supersample;
+    s.ref_lines = static_cast<int>(rt.resolution_reference_lines);
+    s.texture_filter = rt.texture_filtering;
+    s.antialiasing = rt.antialiasing;
+    s.geometry_correction = rt.geometry_correction;
+    s.perspective_texturing = rt.perspective_texturing;
+    s.pgxp_cpu_mode = rt.pgxp_cpu_mode;
+    s.pgxp_tolerance = static_cast<float>(rt.pgxp_tolerance);
+    s.pgxp_tolerance_given = rt.has_pgxp_tolerance;
+    s.pgxp_position_fallback = rt.pgxp_position_fallback;
+    s.pgxp_fallback_given = rt.has_pgxp_position_fallback;
+    s.pgxp_preserve_projection = rt.pgxp_preserve_projection;
+    s.screen_kind = rt.crt_filter;
+    s.native_wide = game.native_wide;
+    s.sprite_anchor_addr = game.sprite_anchor_addr;
+    s.hud_squash = game.hud_sprt_squash;
+    s.offer_vulkan = rt.offer_vulkan || game.offer_vulkan;
     s.aspect_num = rt.aspect_width;
     s.aspect_den = rt.aspect_height;
     s.entry_pc = game.entry_pc;
@@ -84,12 +103,23 @@ int apply_user_settings(const char* argv0, StartupSettings& s) {
 
     if (u.renderer.present) {
         s.renderer = u.renderer.value;
-        if (s.renderer == 2) {
+        if (s.renderer == 2 && !s.offer_vulkan) {
             std::printf("corvane: settings requested Vulkan, but this game does not offer Vulkan in the launcher; "
                         "using OpenGL.\n");
             s.renderer = 1;
         }
     }
+    if (u.supersampling.present) {
+        s.video_scale = u.supersampling.value;
+        s.internal_res = 0;
+    }
+    if (u.internal_resolution.present) s.internal_res = u.internal_resolution.value;
+    if (u.texture_filtering.present) s.texture_filter = u.texture_filtering.value;
+    if (u.antialiasing.present) s.antialiasing = u.antialiasing.value;
+    if (u.geometry_correction.present) s.geometry_correction = u.geometry_correction.value;
+    if (u.perspective_texturing.present) s.perspective_texturing = u.perspective_texturing.value;
+    if (u.crt_filter.present) s.screen_kind = u.crt_filter.value;
+    if (u.fullscreen.present) s.fullscreen = u.fullscreen.value;
     if (u.fast_boot.present) s.fast_boot = u.fast_boot.value;
     if (u.bios_hle.present) s.bios_hle = u.bios_hle.value;
     if (u.aspect_num.present) {

@@ -165,7 +165,6 @@ int start_devices(const CorvaneV4::GameConfig* game, StartupSettings& s, const s
     interrupts_init();
     sio_init();
     psx_event_step_conservative_env_init();
-    gpu_init();
 
     const PlayerDevice p1 = player_device(s.p1_device);
     const PlayerDevice p2 = player_device(s.p2_device);

@@ -124,7 +124,7 @@ int start_host(const StartupSettings& s) {
     }
     SDL_SetRenderLogicalPresentation(s_renderer, 480 * s.aspect_num / s.aspect_den, 480,
                                      SDL_LOGICAL_PRESENTATION_LETTERBOX);
-    std::printf("TESSARY_DISPLAY renderer=%d requested_scale=%d\n", 0, 1);
+    std::printf("TESSARY_DISPLAY renderer=%d requested_scale=%d\n", s.renderer, s.video_scale);
     s_texture = SDL_CreateTexture(s_renderer, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING, k_present_width,
                                   k_present_height);
     if (!s_texture) {

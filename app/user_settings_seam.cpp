@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "config/config_values.h"
 #include "config/toml_adapter.h"
 #include "platform/files.h"
 
@@ -38,12 +39,7 @@ void read_int(const TomlValue* t, const char* key, std::int64_t lo, std::int64_t
     if (n >= lo && n <= hi) out.set(static_cast<std::int32_t>(n));
 }
 
-// Any text but "digital" (in any case) is analog.
-int pad_mode(const std::string& text) {
-    std::string w;
-    for (char c : text) w += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return w == "digital" ? 2 : 1;
-}
+int pad_mode(const std::string& text) { return pad_mode_from_settings_string(text, kPadModeAnalog); }
 
 }  // namespace
 
@@ -70,12 +66,42 @@ UserSettings load_user_settings(const std::filesystem::path& path) {
         else if (w == "opengl") s.renderer.set(1);
         else if (w == "vulkan") s.renderer.set(2);
     }
+    read_int(video, "supersampling", 1, 32, s.supersampling);
+    if (video && toml_has(*video, "internal_resolution")) {
+        const TomlValue& v = toml_at(*video, "internal_resolution");
+        int ir = 0;
+        if (toml_is_integer(v) && toml_as_integer(v) >= 2 && toml_as_integer(v) <= 8640)
+            s.internal_resolution.set(static_cast<std::int32_t>(toml_as_integer(v)));
+        else if (toml_is_string(v) && psx_ir_parse(toml_as_string(v).c_str(), &ir))
+            s.internal_resolution.set(ir);
+    }
+    auto word = [&](const char* key, std::initializer_list<std::pair<const char*, int>> words,
+                    SettingValue<std::int32_t>& out) {
+        if (!video || !toml_has(*video, key) || !toml_is_string(toml_at(*video, key))) return;
+        const std::string& w = toml_as_string(toml_at(*video, key));
+        for (const auto& [text, value] : words)
+            if (w == text) out.set(value);
+    };
+    word("texture_filtering", {{"xbr", 3}, {"bilinear", 1}, {"nearest", 0}}, s.texture_filtering);
+    word("crt_filter", {{"composite", 2}, {"trinitron", 3}, {"raw", 0}, {"crt", 1}}, s.crt_filter);
+    read_bool(video, "antialiasing", s.antialiasing);
+    read_bool(video, "geometry_correction", s.geometry_correction);
+    read_bool(video, "perspective_texturing", s.perspective_texturing);
+    if (video && toml_has(*video, "fullscreen")) {
+        const TomlValue& v = toml_at(*video, "fullscreen");
+        if (toml_is_integer(v)) {
+            std::int64_t n = toml_as_integer(v);
+            s.fullscreen.set(n >= 0 && n <= 2 ? static_cast<std::int32_t>(n) : 0);
+        } else if (toml_is_bool(v)) {
+            s.fullscreen.set(toml_as_bool(v) ? 1 : 0);
+        }
+    }
     read_bool(video, "fast_boot", s.fast_boot);
     read_bool(video, "bios_hle", s.bios_hle);
     if (video && toml_has(*video, "aspect_ratio") && toml_is_string(toml_at(*video, "aspect_ratio"))) {
         const std::string& a = toml_as_string(toml_at(*video, "aspect_ratio"));
         int n = 0, d = 0;
-        if (std::sscanf(a.c_str(), "%d:%d", &n, &d) == 2 && n > 0 && d > 0) {
+        if (parse_aspect_ratio(a, &n, &d)) {
             s.aspect_num.set(n);
             s.aspect_den.set(d);
         }

@@ -23,6 +23,14 @@ struct UserSettings {
     bool parse_failed = false;  // the file exists and was read, but is not valid TOML
     bool open_failed = false;   // the file exists but could not be read
     SettingValue<std::int32_t> renderer;
+    SettingValue<std::int32_t> supersampling;
+    SettingValue<std::int32_t> internal_resolution;
+    SettingValue<std::int32_t> texture_filtering;
+    SettingValue<bool> antialiasing;
+    SettingValue<bool> geometry_correction;
+    SettingValue<bool> perspective_texturing;
+    SettingValue<std::int32_t> crt_filter;
+    SettingValue<std::int32_t> fullscreen;
     SettingValue<bool> fast_boot;
     SettingValue<bool> bios_hle;
     SettingValue<std::int32_t> aspect_num;

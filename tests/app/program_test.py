@@ -193,6 +193,13 @@ class HeadlessRun(Base):
         self.assertEqual(r.returncode, 0)
         self.assertIn("execution completed", r.stdout)
 
+    def test_hidden_window_runs_on_the_sdl_renderer(self):
+        r = self.inst.run(["--hidden-window"], env={"SDL_VIDEO_DRIVER": "offscreen", "SDL_AUDIO_DRIVER": "dummy"})
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn("TESSARY_DISPLAY renderer=1 requested_scale=1", r.stdout)
+        self.assertNotIn("headless frontend enabled", r.stdout)
+        self.assertIn("corvane runtime: execution completed, PC=0x00000000", r.stdout)
+
     def test_headless_opengl_refuses_without_an_opengl_renderer(self):
         r = self.inst.run(["--headless-opengl"], env={"SDL_VIDEO_DRIVER": "dummy"})
         self.assertEqual(r.returncode, 1)
@@ -472,6 +479,24 @@ class OverlayCaches(Base):
         r = self.inst.run(["--headless"], env={"PSX_OVERLAY_AUTOCOMPILE_OFF": "1"})
         self.assertIn("corvane: overlay autocompile disabled by environment", r.stdout)
         self.assertNotIn("overlay autocompile enabled", r.stdout)
+
+
+class PictureSettings(Base):
+    def test_renderer_request_and_environment_values(self):
+        self.inst.write("game.toml", game_toml(extra='[video]\nrenderer = "opengl"\n'))
+        r = self.inst.run(["--headless"], env={"PSX_INTERNAL_RESOLUTION": "4k", "PSX_SUPERSAMPLE": "9"})
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn("corvane: renderer backend requested: software (headless)", r.stdout)
+        self.assertIn("corvane: PSX_SUPERSAMPLE=9 not understood (1.0..4.0)", r.stdout)
+        self.assertIn("corvane: internal resolution 4K (reference 240 lines): 9x requested", r.stdout)
+        self.assertIn("TESSARY_PRECISION geometry=0 perspective=0 cpu_tracking=0 culling=0", r.stdout)
+        self.inst.write("settings.toml", '[video]\nrenderer = "vulkan"\n')
+        r = self.inst.run(["--headless"], env={"PSX_INTERNAL_RESOLUTION": "huge"})
+        self.assertIn("corvane: settings requested Vulkan, but this game does not offer Vulkan in the launcher; "
+                      "using OpenGL.", r.stdout)
+        self.assertIn("corvane: PSX_INTERNAL_RESOLUTION=huge not understood", r.stdout)
+        r = self.inst.run(["--headless", "--renderer", "software"])
+        self.assertIn("corvane: renderer backend requested: software\n", r.stdout)
 
 
 if __name__ == "__main__":
