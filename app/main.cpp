@@ -163,6 +163,7 @@ int main(int argc, char** argv) {
     const bool have_game = g_active_config_path != nullptr;
     if (have_game && apply_game_config(g_active_config_path, game, s)) return 1;
     if (apply_user_settings(argv0, s)) return 1;
+    if (have_game) arm_game_options(game, s);
     if (start_mods_and_overlays(argv0, have_game ? &game : nullptr, s)) return 1;
 
     // Disc, BIOS, devices, host.

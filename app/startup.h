@@ -122,6 +122,8 @@ int run_plugin_audit(int argc, char** argv);
 int apply_game_config(const char* path, CorvaneV4::GameConfig& game, StartupSettings& s);
 // Phase 14, 15: 0 on success, 1 when --memcard-dir cannot be created.
 int apply_user_settings(const char* argv0, StartupSettings& s);
+// Phase 16: arms persistent game options (a broken declaration is reported and ignored).
+int arm_game_options(const CorvaneV4::GameConfig& game, const StartupSettings& s);
 
 // ---- Disc choice (startup_disc.cpp)
 std::filesystem::path normalize_disc_path_for_launch(const std::filesystem::path& p);
@@ -167,6 +169,10 @@ int choose_renderer(StartupSettings& s);
 // Phase 24: 0 on success, 1 when the disc cannot be mounted.
 int start_devices(const CorvaneV4::GameConfig* game, StartupSettings& s, const std::string& mount_path);
 void sync_guest_cadence_to_video_standard();
+// The exit work of an orderly end (memory-card flush, game-options save),
+// registered once per process; after a fatal halt it leaves every file as
+// the last successful write left it.
+void register_exit_work();
 void arm_text_image_guard(const std::string& exe_path, std::uint32_t load_address, const std::string& disc_path);
 
 // ---- Host window, audio and presentation (startup_host.cpp)

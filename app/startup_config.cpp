@@ -2,12 +2,14 @@
 // then settings.toml key by key, then the mod-owned clamps, then the
 // environment, then the command line (--bios, --disc, --memcard-dir).
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <system_error>
 
 #include "app/startup.h"
+#include "app/game_options_seam.h"
 #include "app/user_settings_seam.h"
 #include "config/codegen_hash.h"
 #include "config/host_paths.h"
@@ -186,5 +188,32 @@ int apply_user_settings(const char* argv0, StartupSettings& s) {
         std::printf("corvane: CLI writable-state directory = %s\n", p.string().c_str());
     }
     if (s.memcard_dir.empty()) s.memcard_dir = exe.string();
+    return 0;
+}
+
+int arm_game_options(const CorvaneV4::GameConfig& game, const StartupSettings& s) {
+    try {
+        const fs::path file = game.config_path.parent_path() / "game_options.toml";
+        CorvaneV4::GameOptions opts = CorvaneV4::load_game_options(file);
+        if (opts.options.empty()) return 0;
+        std::vector<std::uint32_t> addrs;
+        std::vector<std::uint8_t> sizes;
+        std::vector<const char*> names;
+        std::vector<std::int32_t> mins, maxs;
+        for (const CorvaneV4::GameOption& o : opts.options) {
+            addrs.push_back(o.addr);
+            sizes.push_back(static_cast<std::uint8_t>(o.size));
+            names.push_back(o.name.c_str());
+            mins.push_back(o.has_range ? static_cast<std::int32_t>(o.min) : INT32_MIN);
+            maxs.push_back(o.has_range ? static_cast<std::int32_t>(o.max) : INT32_MAX);
+        }
+        const fs::path values = fs::path(s.memcard_dir) / ((s.game_id.empty() ? std::string("game") : s.game_id) + ".options");
+        const int count = static_cast<int>(addrs.size());
+        game_options_configure(values.string().c_str(), addrs.data(), sizes.data(), names.data(), mins.data(),
+                               maxs.data(), count);
+        std::printf("corvane: game options persistence armed (%d field(s)) -> %s\n", count, values.string().c_str());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "corvane: game_options.toml ignored: %s\n", e.what());
+    }
     return 0;
 }

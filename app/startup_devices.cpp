@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "app/game_options_seam.h"
 #include "app/startup.h"
 #include "diagnostics/fatal.h"
 #include "features/mods/mod_runtime.h"
@@ -66,11 +67,13 @@ PlayerDevice player_device(const std::string& text) {
     return d;
 }
 
-// Exit work of an orderly end; a fatal halt leaves cards and options as the
-// last successful write left them.
 void flush_cards_at_exit() {
     if (psx_fatal_halt_in_progress()) return;
     memcard_flush_all();
+}
+void save_game_options_at_exit() {
+    if (psx_fatal_halt_in_progress()) return;
+    game_options_save_now();
 }
 
 void register_text_image(u32 load_address, std::vector<u8>& bytes, const char* where, const std::string& name) {
@@ -145,6 +148,13 @@ void arm_text_image_guard(const std::string& exe_path, u32 load_address, const s
     }
     std::printf("corvane: WARNING: text image guard NOT armed (no local EXE, no disc boot EXE) \xE2\x80\x94 native text "
                 "dispatch will be conservative\n");
+}
+
+void register_exit_work() {
+    if (s_exit_hooks_registered) return;
+    s_exit_hooks_registered = true;
+    std::atexit(flush_cards_at_exit);
+    std::atexit(save_game_options_at_exit);
 }
 
 void sync_guest_cadence_to_video_standard() {
@@ -238,10 +248,7 @@ int start_devices(const CorvaneV4::GameConfig* game, StartupSettings& s, const s
         cards.inserted[i] = s.card_enabled[i];
     }
     memcard_init_slots(s.memcard_dir.c_str(), &cards);
-    if (!s_exit_hooks_registered) {
-        s_exit_hooks_registered = true;
-        std::atexit(flush_cards_at_exit);
-    }
+    register_exit_work();
     std::fflush(stdout);
     return 0;
 }
