@@ -95,20 +95,6 @@ void arm_diagnostic_traces() {
     }
 }
 
-int run_netplay_launch() {
-    if (!g_startup_netplay.enabled) return 0;
-    if (!g_startup_netplay.bind[0]) {
-        std::fprintf(stderr, "corvane: netplay needs a bind address (--net-bind HOST:PORT)\n");
-        return 1;
-    }
-    const int code = psx_netplay_start(&g_startup_netplay);
-    if (code == 0) return 0;
-    char reason[192];
-    netplay_start_failure_text(code, reason, sizeof reason);
-    std::fprintf(stderr, "corvane: netplay start failed (%d) \xE2\x80\x94 %s%s%s%s (slot=%d bind=%s peer=%s)\n", code, reason,
-                 "", "", "", g_startup_netplay.slot, g_startup_netplay.bind, g_startup_netplay.peer);
-    return 1;
-}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -185,7 +171,7 @@ int main(int argc, char** argv) {
     if (start_host(s)) return 1;
 
     // Guest start.
-    if (run_netplay_launch()) return 1;
+    if (run_netplay_launch(have_game ? &game : nullptr, s)) return 1;
     static CPUState cpu;
     psx_exec_core_reset(&cpu);
     plan_bios_hle(s);

@@ -180,6 +180,10 @@ void arm_text_image_guard(const std::string& exe_path, std::uint32_t load_addres
 int start_host(const StartupSettings& s);
 void shutdown_host();
 
+// ---- Netplay launch (netplay_launch.cpp)
+// Phase 27: 0 when netplay is off or started, else 1 after the refusal line.
+int run_netplay_launch(const CorvaneV4::GameConfig* game, const StartupSettings& s);
+
 // ---- Exit trace and shutdown (exit_trace.cpp)
 // The exit trace text for this context (written to "psx_cps_exit_trace.json").
 std::string exit_trace_text(CPUState* cpu);

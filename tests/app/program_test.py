@@ -260,6 +260,13 @@ class CommandLine(Base):
         self.assertEqual(r.returncode, 1)
         self.assertIn("corvane: netplay start failed (-1) \u2014 This build has no netplay: it was built without the "
                       "netplay library. (slot=0 bind=0.0.0.0:7777 peer=)", r.stderr)
+        r = self.inst.run(["--headless", "--bios", self.copy, "--net-bind", ""])
+        self.assertEqual(r.returncode, 1)
+        self.assertIn("corvane: netplay refused \u2014 empty bind (bind='' peer='' session=1)", r.stderr)
+        r = self.inst.run(["--headless", "--bios", self.copy, "--netplay", "--net-slot", "1"],
+                          env={"PSX_NET_PEER": "10.0.0.2:7777"})
+        self.assertEqual(r.returncode, 1)
+        self.assertIn("(slot=1 bind=0.0.0.0:7777 peer=10.0.0.2:7777)", r.stderr)
 
 
 class BiosChoice(Base):
