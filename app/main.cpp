@@ -98,6 +98,11 @@ void arm_diagnostic_traces() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Both streams are line-buffered from the start (a stream's buffering may
+    // only be chosen before its first use); the markers are flushed anyway.
+    std::setvbuf(stdout, s_stdout_buf, _IOLBF, sizeof s_stdout_buf);
+    std::setvbuf(stderr, s_stderr_buf, _IOLBF, sizeof s_stderr_buf);
+
     // Queries.
     if (has_argument(argc, argv, "--tessary-runtime-info")) {
         std::printf("PS1_TESSARY_BUILD:%s\n", k_build_identity);
@@ -116,8 +121,6 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::fflush(stdout);
-    std::setvbuf(stdout, s_stdout_buf, _IOLBF, sizeof s_stdout_buf);
-    std::setvbuf(stderr, s_stderr_buf, _IOLBF, sizeof s_stderr_buf);
     std::fprintf(stderr, "corvane: main() entered\n");
     std::fprintf(stderr, "corvane: execution=%s identity=%s\n", "ENHANCED", k_execution_identity);
     std::fflush(stderr);

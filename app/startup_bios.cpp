@@ -8,7 +8,10 @@
 
 #include "app/startup.h"
 #include "config/host_paths.h"
+#include "diagnostics/diag_services.h"
 #include "features/netplay/netplay_session.h"
+#include "features/overlays/overlay_loader.h"
+#include "runtime/bios/bios_dispatch.h"
 #include "platform/files.h"
 #include "runtime/bios/bios_backend.h"
 #include "runtime/bios/bios_module.h"
@@ -261,6 +264,9 @@ int choose_bios(const char* argv0, StartupSettings& s) {
     std::fflush(stdout);
     psx_cycles_reset_for_boot();
     psx_netplay_cold_reset();
+    g_debug_current_func_addr = 0;
+    g_call_unit_depth = 0;
+    g_psx_dispatch_depth = 0;
     if (!validate_bios_for_launch(chosen, argv0)) {
         std::fprintf(stderr, "corvane: BIOS activate failed for %s%s\n", chosen.c_str(), rematch);
         return 1;

@@ -250,10 +250,12 @@ class CommandLine(Base):
     def test_headless_variable(self):
         for value, headless in (("1", True), ("yes", True), ("0", False), ("", False)):
             with self.subTest(value=value):
-                r = self.inst.run(["--bios", os.path.join(self.inst.root, "missing.bin")],
-                                  env={"PSX_HEADLESS": value, "SDL_VIDEO_DRIVER": "offscreen"})
-                self.assertEqual(r.returncode, 1)
-                self.assertEqual("corvane: headless \u2014 cannot prompt for" in r.stderr, headless, r.stderr)
+                r = self.inst.run(["--bios", self.copy],
+                                  env={"PSX_HEADLESS": value, "SDL_VIDEO_DRIVER": "offscreen",
+                                       "SDL_AUDIO_DRIVER": "dummy"})
+                self.assertEqual(r.returncode, 0, r.stderr)
+                self.assertEqual("corvane: headless frontend enabled" in r.stdout, headless)
+                self.assertEqual("TESSARY_DISPLAY renderer=" in r.stdout, not headless)
 
     def test_netplay_start_fails_without_the_netplay_library(self):
         r = self.inst.run(["--headless", "--bios", self.copy, "--netplay"])
