@@ -13,6 +13,8 @@
 #include "runtime/core/pending_services.h"
 #include "runtime/devices/memcard.h"
 #include "features/netplay/netplay_session.h"
+#include "features/overlays/overlay_loader.h"
+#include "features/savestate/savestate.h"
 
 namespace {
 constexpr u64 k_tail_records = 128;
@@ -69,7 +71,12 @@ void shutdown_runtime() {
     if (s_shutdown_done) return;
     s_shutdown_done = true;
     psx_netplay_shutdown();
+    psx_rewind_shutdown();
     memcard_flush_all();
+    autocompile_shutdown();
+    overlay_autocapture_shutdown();
+    overlay_capture_wait_pending();
+    overlay_capture_write_json();
 }
 
 int finish_run(CPUState* cpu) {

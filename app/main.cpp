@@ -17,6 +17,8 @@
 #include "diagnostics/fatal.h"
 #include "features/mods/mod_runtime.h"
 #include "features/netplay/netplay_session.h"
+#include "features/savestate/savestate.h"
+#include "frontend/host_frontend.h"
 #include "runtime/bios/bios_backend.h"
 #include "runtime/bios/bios_dispatch.h"
 #include "runtime/core/cpu_state.h"
@@ -62,6 +64,36 @@ void plan_bios_hle(const StartupSettings& s) {
     psx_bios_hle_configure(call_hle ? 1 : 0, boot_skip ? 1 : 0);
     std::printf("corvane: bios_backend=%s  bios_boot=%s  image=%s\n", call_hle ? "HLE" : "LLE",
                 boot_skip ? "HLE (shell skipped)" : "LLE (real intro)", id);
+}
+
+// Phase 31: "config.ini" beside the program, else in the working folder.
+void load_hotkeys(const char* argv0) {
+    const std::filesystem::path beside = exe_dir_from_argv(argv0) / "config.ini";
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(beside, ec)) host_keymap_load(beside.string().c_str());
+    else if (std::filesystem::is_regular_file("config.ini", ec)) host_keymap_load("config.ini");
+    else host_keymap_load(nullptr);
+}
+
+// Phase 32, only when the game's entry is known.
+void configure_save_states(const StartupSettings& s) {
+    if (s.entry_pc == 0) return;
+    const bool builtin = psx_bios_image.bundled != 0;
+    savestate_set_disc_scope(s.roster.size() >= 2 ? s.disc_number : 0);
+    const PsxBiosBackend* bundled = psx_bios_bundled();
+    const u32 wordsum = bundled && bundled->image ? bundled->image->image_wordsum : 0;
+    const u32 checksum = memory_get_bios_checksum();
+    savestate_configure(s.memcard_dir.c_str(), checksum, s.entry_pc, builtin ? "vidavivo" : "scph1001", wordsum);
+    psx_rewind_configure(checksum, s.entry_pc);
+    const char* slot_text = std::getenv("PSX_LOAD_SLOT");
+    if (!slot_text) return;
+    const int slot = std::atoi(slot_text);
+    if (static_cast<unsigned>(slot) > 11u) return;
+    if (psx_netplay_active()) {
+        std::printf("corvane: PSX_LOAD_SLOT=%d ignored (use the save-state menu after netplay starts)\n", slot);
+    } else if (savestate_request_load(slot)) {
+        std::printf("corvane: PSX_LOAD_SLOT=%d staged\n", slot);
+    }
 }
 
 void arm_diagnostic_traces() {
@@ -180,6 +212,8 @@ int main(int argc, char** argv) {
     plan_bios_hle(s);
     cpu.pc = PSX_RESET_VECTOR;
     cpu.cop0[PSX_COP0_SR] = k_boot_status;
+    load_hotkeys(argv0);
+    configure_save_states(s);
     memory_set_sr_ptr(&cpu.cop0[PSX_COP0_SR]);
     psx_irq_set_cause_ptr(&cpu.cop0[PSX_COP0_CAUSE]);
     std::printf("corvane runtime: executing from PC=0x%08X\n", cpu.pc);
