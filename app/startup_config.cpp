@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <system_error>
@@ -13,9 +14,72 @@
 #include "app/user_settings_seam.h"
 #include "config/codegen_hash.h"
 #include "config/host_paths.h"
+#include "runtime/core/code_integrity.h"
+#include "runtime/core/guest_cycle_scale.h"
+#include "runtime/core/idle_skip.h"
+#include "runtime/core/memory.h"
 #include "runtime/core/scheduler.h"
 
 namespace fs = std::filesystem;
+
+namespace {
+// Guest RAM as the guest-cycle scaling's gate reads it (little-endian, wrapped to RAM).
+u32 gcs_gate_read_ram(u32 addr, u32 size) {
+    const u8* ram = memory_get_ram_ptr();
+    const u32 bytes = memory_get_ram_bytes();
+    if (!ram || bytes == 0 || size == 0) return 0;
+    u32 v = 0;
+    for (u32 i = 0; i < size && i < 4; ++i) v |= static_cast<u32>(ram[(addr + i) & (bytes - 1)]) << (8 * i);
+    return v;
+}
+
+// Runtime services that take game.toml values directly (idle skip, guest-cycle
+// scaling, overlay region) and the lines that report them.
+void apply_runtime_services(const CorvaneV4::GameConfig& game, const char* path) {
+    const CorvaneV4::RuntimeConfig& rt = game.runtime;
+    if (rt.has_turbo_loads || rt.has_offer_turbo_loads)
+        std::printf("corvane: game.toml [runtime] %s%s%s is DEPRECATED and ignored; load acceleration is off unless "
+                    "the player enables the \"Fast Loading (host pacing)\" mod. Remove the key from game.toml.\n",
+                    rt.has_turbo_loads ? "turbo_loads" : "", rt.has_turbo_loads && rt.has_offer_turbo_loads ? " / " : "",
+                    rt.has_offer_turbo_loads ? "offer_turbo_loads" : "");
+    if (rt.turbo_audio_sink) std::printf("corvane: turbo_audio_sink enabled (opt-in)\n");
+    const char* idle_env = std::getenv("PSX_IDLE_SKIP");
+    const bool idle = idle_env ? idle_env[0] == '1' : rt.idle_skip;
+    psx_idle_skip_set_enabled(idle ? 1 : 0);
+    std::printf("corvane: idle_skip %s%s\n", idle ? "enabled" : "disabled", idle_env ? " (environment override)" : "");
+
+    psx_guest_cycle_scale_set_gated(rt.guest_cycle_scale_gated ? 1 : 0);
+    psx_guest_cycle_scale_ram_gate_clear();
+    psx_guest_cycle_scale_set_ram_reader(gcs_gate_read_ram);
+    for (const auto& g : rt.guest_cycle_scale_gate) psx_guest_cycle_scale_ram_gate_add(g.addr, g.size, g.mask, g.value);
+    psx_guest_cycle_scale_set(rt.guest_cycle_scale);
+    if (const char* v = std::getenv("PSX_GUEST_CYCLE_SCALE"))
+        if (std::atoi(v) > 0) psx_guest_cycle_scale_set(static_cast<u32>(std::atoi(v)));
+    const u32 scale = psx_guest_cycle_scale_config();
+    if (scale != 1)
+        std::fprintf(stderr,
+                     "[timing] guest_cycle_scale %u%s%s (instructions charge 1/%u of their guest cycles; "
+                     "VBlank/timers/CD/SPU/DMA unchanged)\n",
+                     scale, rt.guest_cycle_scale_gate.empty() ? "" : ", RAM gate",
+                     rt.guest_cycle_scale_gated ? ", mod gate" : "", scale);
+
+    const u32 end = (game.load_address + game.text_size) & 0x1FFFFFFFu;
+    if (end > 0x10000u) g_overlay_region_floor = end;
+    const u32 lo = game.load_address & 0x1FFFFFFFu;
+    if (lo > 0x10000u && lo < g_overlay_region_floor) g_text_image_lo = lo;
+    if (rt.has_overlay_region_floor && (rt.overlay_region_floor & 0x1FFFFFFFu) >= 0x10000u)
+        g_overlay_region_floor = rt.overlay_region_floor & 0x1FFFFFFFu;
+    if (const char* v = std::getenv("PSX_OVERLAY_REGION_FLOOR")) {
+        if (*v) {
+            const u32 floor = static_cast<u32>(std::strtoul(v, nullptr, 0)) & 0x1FFFFFFFu;
+            if (floor >= 0x10000u) g_overlay_region_floor = floor;
+        }
+    }
+    std::printf("corvane: overlay_region_floor = 0x%05X (game text end), text_image_lo = 0x%05X\n",
+                g_overlay_region_floor, g_text_image_lo);
+    std::printf("corvane: loaded game config %s (%s, %s)\n", path, game.name.c_str(), game.id.c_str());
+}
+}  // namespace
 
 int apply_game_config(const char* path, CorvaneV4::GameConfig& game, StartupSettings& s) {
     try {
@@ -68,6 +132,7 @@ int apply_game_config(const char* path, CorvaneV4::GameConfig& game, StartupSett
     s.aspect_num = rt.aspect_width;
     s.aspect_den = rt.aspect_height;
     s.entry_pc = game.entry_pc;
+    apply_runtime_services(game, path);
     if (rt.overlay_cache) s.codegen_tag = CorvaneV4::overlay_codegen_config_hash(game);
     psx_hle_scheduler_set_default(rt.hle_scheduler ? 1 : 0);
     return 0;

@@ -2,6 +2,7 @@
 // settings.toml), the "disc.cfg" sidecar of the last picked image, then the
 // file picker; each candidate is normalised and validated before it is used.
 #include <cstdio>
+#include <map>
 #include <system_error>
 
 #include "app/startup.h"
@@ -22,15 +23,13 @@ std::string upper_ascii(std::string t) {
 bool same_disc(const fs::path& a, const fs::path& b) {
     return upper_ascii(a.stem().string()) == upper_ascii(b.stem().string());
 }
-// Serials of a multi-disc game, paired with the roster entries.
-std::vector<fs::path> s_serial_roster;
-std::vector<std::string> s_disc_serials;
+// Serials of a multi-disc game by upper-cased disc file stem.
+std::map<std::string, std::string> s_disc_serials;
 
 std::string expected_serial_for_disc(const fs::path& disc, const std::string& fallback) {
     if (s_disc_serials.empty()) return fallback;
-    for (std::size_t i = 0; i < s_serial_roster.size() && i < s_disc_serials.size(); ++i)
-        if (same_disc(s_serial_roster[i], disc)) return s_disc_serials[i];
-    return {};
+    auto it = s_disc_serials.find(upper_ascii(disc.stem().string()));
+    return it == s_disc_serials.end() ? std::string() : it->second;
 }
 
 // The sidecar's absolute test: a drive root, a network root, or a POSIX root.
@@ -38,8 +37,9 @@ bool sidecar_is_absolute(const fs::path& p) { return CorvaneV4::host_path_is_abs
 }  // namespace
 
 void disc_choice_set_serials(const std::vector<fs::path>& roster, const std::vector<std::string>& serials) {
-    s_serial_roster = roster;
-    s_disc_serials = serials;
+    s_disc_serials.clear();
+    for (std::size_t i = 0; i < roster.size() && i < serials.size(); ++i)
+        if (!serials[i].empty()) s_disc_serials[upper_ascii(roster[i].stem().string())] = serials[i];
 }
 
 fs::path normalize_disc_path_for_launch(const fs::path& p) {

@@ -473,6 +473,39 @@ class Precedence(Base):
         self.assertIn("corvane: failed to load --game nothere.toml: ", r.stderr)
 
 
+class GameConfiguration(Base):
+    def test_runtime_values_and_their_environment_overrides(self):
+        self.inst.write("game.toml", game_toml(runtime="turbo_loads = false\nidle_skip = true\n"))
+        r = self.inst.run(["--headless"])
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn("corvane: loaded game config %s (Test Game, )" % self.inst.path("game.toml"), r.stdout)
+        self.assertIn('corvane: game.toml [runtime] turbo_loads is DEPRECATED and ignored; load acceleration is off '
+                      'unless the player enables the "Fast Loading (host pacing)" mod. Remove the key from game.toml.',
+                      r.stdout)
+        self.assertIn("corvane: idle_skip enabled\n", r.stdout)
+        self.assertIn("corvane: overlay_region_floor = 0x10800 (game text end), text_image_lo = 0x10000", r.stdout)
+        self.assertNotIn("[timing]", r.stderr)
+        r = self.inst.run(["--headless"], env={"PSX_IDLE_SKIP": "yes", "PSX_OVERLAY_REGION_FLOOR": "0x80120000",
+                                               "PSX_GUEST_CYCLE_SCALE": "8"})
+        self.assertIn("corvane: idle_skip disabled (environment override)", r.stdout)
+        self.assertIn("corvane: overlay_region_floor = 0x120000 (game text end)", r.stdout)
+        self.assertIn("[timing] guest_cycle_scale 8 (instructions charge 1/8 of their guest cycles; "
+                      "VBlank/timers/CD/SPU/DMA unchanged)", r.stderr)
+        r = self.inst.run(["--headless"], env={"PSX_OVERLAY_REGION_FLOOR": "0x8000", "PSX_GUEST_CYCLE_SCALE": "-3"})
+        self.assertIn("corvane: overlay_region_floor = 0x10800", r.stdout)
+        self.assertNotIn("[timing]", r.stderr)
+
+    def test_expected_serials_of_a_multi_disc_game(self):
+        one = make_disc(self.inst.root, "disc1.iso", "SLUS_111.11")
+        two = make_disc(self.inst.root, "disc2.iso", "SLUS_222.22")
+        self.inst.write("game.toml", game_toml(discs=[one, two], extra='disc_serials = ["SLUS-11111", "SLUS-99999"]\n'))
+        r = self.inst.run(["--headless"])
+        self.assertNotIn("Disc Image Warning", r.stderr)
+        r = self.inst.run(["--headless", "--disc", two])
+        self.assertIn("does not contain the expected game ID SLUS-99999", r.stderr)
+        self.assertEqual(r.returncode, 0)
+
+
 class OverlayCaches(Base):
     def test_overlay_cache_preparation(self):
         self.inst.write("game.toml", game_toml(runtime='overlay_cache = true\noverlay_backend = "gcc"\n'
