@@ -36,6 +36,7 @@ constexpr double k_pal_period_ms = 20.0;
 constexpr double k_ntsc_period_ms = 1000.0 / 59.94;
 
 bool s_exit_hooks_registered = false;
+std::vector<u8> s_text_image;  // the game's executable text, registered for the code-integrity check
 u32 s_video_generation_seen = 0xFFFFFFFFu;
 double s_guest_frame_period_ms = k_ntsc_period_ms;
 
@@ -78,10 +79,9 @@ void save_game_options_at_exit() {
 
 void register_text_image(u32 load_address, std::vector<u8>& bytes, const char* where, const std::string& name) {
     const u32 len = static_cast<u32>(bytes.size() - k_exe_header_bytes);
-    // The runtime keeps the buffer for the rest of the run.
-    u8* image = new u8[len];
-    std::memcpy(image, bytes.data() + k_exe_header_bytes, len);
-    dirty_ram_register_text_image(load_address & 0x1FFFFFFFu, image, len);
+    // The runtime reads the buffer for the rest of the run.
+    s_text_image.assign(bytes.begin() + k_exe_header_bytes, bytes.end());
+    dirty_ram_register_text_image(load_address & 0x1FFFFFFFu, s_text_image.data(), len);
     if (name.empty())
         std::printf("corvane: text image guard armed (0x%08X..0x%08X, %s)\n", load_address, load_address + len, where);
     else
