@@ -113,10 +113,13 @@ fs::path resolve_default_game_config(const char* argv0) {
     return resolve_existing_runtime_path("game.toml", argv0);
 }
 
+static bool s_message_boxes_off_for_tests = false;
+void launcher_message_boxes_off_for_tests(bool off) { s_message_boxes_off_for_tests = off; }
+
 static void report(const char* title, const std::string& text, SDL_MessageBoxFlags kind) {
     std::fprintf(stderr, "%s: %s\n", title, text.c_str());
     std::fflush(stderr);
-    if (g_headless || g_hidden_window) return;
+    if (g_headless || g_hidden_window || s_message_boxes_off_for_tests) return;
     SDL_ShowSimpleMessageBox(kind, title, text.c_str(), nullptr);
 }
 

@@ -104,6 +104,8 @@ bool host_entry_exists(const std::filesystem::path& p);
 void launcher_warning(const char* title, const std::string& text);
 // The same, with an information box.
 void launcher_info(const char* title, const std::string& text);
+// Test seam: only the standard-error line, never a message box.
+void launcher_message_boxes_off_for_tests(bool off);
 // Test seam: the module file name that stands for /proc/self/exe (null: the real one).
 void exe_paths_set_module_name_for_tests(const char* name);
 

@@ -293,3 +293,67 @@ TEST(BiosChoice, ModelTokens) {
     EXPECT_EQ(CorvaneV4::resolve_bios_rom(d / "SCPH1001.BIN"), d / "bios/psx-scph1001.bin");
     EXPECT_EQ(CorvaneV4::resolve_bios_rom(d / "SCPH5500.BIN"), d / "SCPH5500.BIN");
 }
+
+// ---------------------------------------------------------------- pickers
+
+namespace {
+std::string s_pick_answer;
+int s_pick_calls = 0;
+bool answer_pick(const std::string&, const std::vector<HostFileFilter>&, std::string& out) {
+    ++s_pick_calls;
+    if (s_pick_answer.empty()) return false;
+    out = s_pick_answer;
+    return true;
+}
+}  // namespace
+
+TEST(DiscChoice, PickedDiscIsRememberedInTheSidecar) {
+    TempDir d;
+    ExeDirScope exe(d.path());
+    const fs::path iso = d / "discs/game.iso";
+    d.write("stage/SYSTEM.CNF", "BOOT = cdrom:\\SLUS_000.01;1\r\n");
+    d.write("stage/SLUS_000.01", std::string(4096, 'x'));
+    fs::create_directories(iso.parent_path());
+    const std::string cmd = "xorriso -as mkisofs -quiet -o '" + iso.string() + "' '" + (d / "stage").string() +
+                            "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    host_file_dialog_set_override(answer_pick);
+    launcher_message_boxes_off_for_tests(true);
+    g_headless = false;
+    g_hidden_window = false;
+
+    StartupSettings s;
+    s.game_config_in_use = true;  // a game needs a disc: no configured disc, no sidecar -> picker
+    s_pick_answer = iso.string();
+    s_pick_calls = 0;
+    EXPECT_EQ(choose_disc(nullptr, s), 0);
+    EXPECT_EQ(s_pick_calls, 1);
+    EXPECT_EQ(s.chosen_disc, iso);
+    EXPECT_EQ(d.read("disc.cfg"), "discs/game.iso\n");
+
+    // The next start finds it through the sidecar without asking.
+    StartupSettings again;
+    again.game_config_in_use = true;
+    EXPECT_EQ(choose_disc(nullptr, again), 0);
+    EXPECT_EQ(s_pick_calls, 1);
+    EXPECT_EQ(again.chosen_disc, iso);
+
+    // Cancelled picker: no disc, the run must end.
+    fs::remove(d / "disc.cfg");
+    s_pick_answer.clear();
+    StartupSettings cancelled;
+    cancelled.game_config_in_use = true;
+    EXPECT_EQ(choose_disc(nullptr, cancelled), 1);
+    EXPECT_TRUE(cancelled.chosen_disc.empty());
+    EXPECT_FALSE(fs::exists(d / "disc.cfg"));
+
+    // Headless: the picker refuses without asking.
+    g_headless = true;
+    StartupSettings headless;
+    headless.game_config_in_use = true;
+    EXPECT_EQ(choose_disc(nullptr, headless), 1);
+    EXPECT_EQ(s_pick_calls, 2);
+    g_headless = false;
+    host_file_dialog_set_override(nullptr);
+    launcher_message_boxes_off_for_tests(false);
+}
