@@ -37,6 +37,7 @@ int env_int_in(const char* name, int lo, int hi) {
 // Host work of one guest frame (stand-in of the frontend's presentation):
 // window events, and a close request ends the run in order.
 void sdl_vblank_present() {
+    sync_guest_cadence_to_video_standard();
     if (!s_window) return;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
