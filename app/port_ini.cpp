@@ -5,7 +5,8 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <sstream>
+#include <vector>
 
 #include "platform/files.h"
 
@@ -35,8 +36,11 @@ constexpr PortEnvRow k_port_env[] = {
 void TessaryPortConfig::load(const std::filesystem::path& path) {
     path_ = path;
     values_.clear();
-    std::ifstream in(path);
-    if (!in) return;
+    std::vector<unsigned char> bytes;
+    const HostReadResult r = host_read_file(path.string(), &bytes);
+    unreadable_ = r == HostReadResult::unreadable;
+    if (r != HostReadResult::ok) return;
+    std::istringstream in(std::string(bytes.begin(), bytes.end()));
     std::string line;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -64,6 +68,9 @@ int TessaryPortConfig::number(const std::string& key, int fallback) const {
 }
 
 bool TessaryPortConfig::save() const {
+    // A file that exists but could not be read holds settings this store
+    // never saw: it is not replaced.
+    if (unreadable_) return false;
     std::string text = std::string(k_header) + "\n";
     for (const auto& [k, v] : values_) text += k + "=" + v + "\n";
     return host_write_file_atomic(path_.string(), text.data(), text.size(), nullptr, ".bak");

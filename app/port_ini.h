@@ -15,7 +15,8 @@ public:
     // The value as a whole decimal number in -1..32767, else the default.
     int number(const std::string& key, int fallback) const;
     // Rewrites the file through the atomic writer, keeping the previous file
-    // as "<name>.bak"; false when the file could not be written.
+    // as "<name>.bak"; false when the file could not be written, or when it
+    // exists but could not be read at load (it is then left as it is).
     bool save() const;
     void set(const std::string& key, const std::string& value) { values_[key] = value; }
     const std::map<std::string, std::string>& values() const { return values_; }
@@ -24,6 +25,7 @@ public:
 private:
     std::filesystem::path path_;
     std::map<std::string, std::string> values_;  // std::string compares bytes as unsigned
+    bool unreadable_ = false;
 };
 
 extern TessaryPortConfig tessary_port;

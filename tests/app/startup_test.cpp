@@ -98,6 +98,18 @@ TEST(PortIni, SaveKeepsThePreviousFileAsBackup) {
     EXPECT_EQ(back.values().size(), 2u);
 }
 
+TEST(PortIni, AFileThatCouldNotBeReadIsNotReplaced) {
+    TempDir d;
+    fs::create_directories(d / "tessary-port.ini");  // exists, cannot be read as a file
+    TessaryPortConfig c;
+    c.load(d / "tessary-port.ini");
+    EXPECT_TRUE(c.values().empty());
+    c.set("width", "1280");
+    EXPECT_FALSE(c.save());
+    EXPECT_TRUE(fs::is_directory(d / "tessary-port.ini"));
+    EXPECT_FALSE(fs::exists(d / "tessary-port.ini.bak"));
+}
+
 TEST(PortIni, EnvironmentMapping) {
     TempDir d;
     d.write("tessary-port.ini", "width=abc\nresolution=4k\nstyle=vibrant\nfill=\n");
