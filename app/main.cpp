@@ -84,6 +84,9 @@ void configure_save_states(const StartupSettings& s) {
     const u32 wordsum = bundled && bundled->image ? bundled->image->image_wordsum : 0;
     const u32 checksum = memory_get_bios_checksum();
     savestate_configure(s.memcard_dir.c_str(), checksum, s.entry_pc, builtin ? "vidavivo" : "scph1001", wordsum);
+    psx_rewind_set_enabled(s.rewind_enabled);
+    psx_rewind_set_depth(s.rewind_depth);
+    psx_rewind_set_interval(s.rewind_interval);
     psx_rewind_configure(checksum, s.entry_pc);
     const char* slot_text = std::getenv("PSX_LOAD_SLOT");
     if (!slot_text) return;

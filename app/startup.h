@@ -75,6 +75,20 @@ struct StartupSettings {
     bool hud_squash = false;
     int fullscreen = 0;
     bool offer_vulkan = false;
+    double fov_scale = 1.0;
+    int auto_skip_fmv = 0;
+    int frame_interpolation = 0;
+    int frame_interpolation_fps = 0;
+    int vsync = 1;
+    int low_latency_input = 1;
+    int smooth_60fps = 0;
+    bool lock_mode = false;
+    int game_p1_mode = 1;
+    int game_p2_mode = 1;
+    int rewind_enabled = 0;
+    int rewind_depth = 50;
+    int rewind_interval = 15;
+    int hotkey_pad[4] = {1272, 2040, 1528, 0};
     int aspect_num = 4;
     int aspect_den = 3;
     std::vector<std::filesystem::path> roster;  // game.toml disc list

@@ -1,7 +1,9 @@
 // Applying the configuration sources in their fixed precedence: game.toml,
 // then settings.toml key by key, then the mod-owned clamps, then the
 // environment, then the command line (--bios, --disc, --memcard-dir).
+#include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +22,7 @@
 #include "runtime/core/idle_skip.h"
 #include "runtime/core/memory.h"
 #include "runtime/core/scheduler.h"
+#include "runtime/devices/sio.h"
 
 namespace fs = std::filesystem;
 
@@ -131,6 +134,14 @@ int apply_game_config(const char* path, CorvaneV4::GameConfig& game, StartupSett
     s.sprite_anchor_addr = game.sprite_anchor_addr;
     s.hud_squash = game.hud_sprt_squash;
     s.offer_vulkan = rt.offer_vulkan || game.offer_vulkan;
+    s.auto_skip_fmv = rt.auto_skip_fmv;
+    s.frame_interpolation = rt.frame_interpolation;
+    s.frame_interpolation_fps = rt.frame_interpolation_fps;
+    s.vsync = rt.vsync;
+    s.low_latency_input = rt.low_latency_input;
+    s.lock_mode = rt.lock_mode;
+    s.game_p1_mode = rt.p1_mode;
+    s.game_p2_mode = rt.p2_mode;
     s.aspect_num = rt.aspect_width;
     s.aspect_den = rt.aspect_height;
     s.entry_pc = game.entry_pc;
@@ -142,6 +153,11 @@ int apply_game_config(const char* path, CorvaneV4::GameConfig& game, StartupSett
 
 // A drive path with a root separator or a path beginning with two
 // separators counts as absolute for --memcard-dir; so does a POSIX path.
+namespace {
+constexpr double k_max_fov_scale = 8.0;
+constexpr int k_default_hotkey_pads[4] = {1272, 2040, 1528, 0};
+}  // namespace
+
 static bool memcard_dir_is_absolute(const fs::path& p) { return CorvaneV4::host_path_is_absolute(p); }
 
 int apply_user_settings(const char* argv0, StartupSettings& s) {
@@ -189,6 +205,35 @@ int apply_user_settings(const char* argv0, StartupSettings& s) {
     if (u.perspective_texturing.present) s.perspective_texturing = u.perspective_texturing.value;
     if (u.crt_filter.present) s.screen_kind = u.crt_filter.value;
     if (u.fullscreen.present) s.fullscreen = u.fullscreen.value;
+    if (u.fov_scale.present) {
+        const double f = u.fov_scale.value;
+        if (std::isfinite(f) && f > 0.0 && f <= k_max_fov_scale) s.fov_scale = f;
+        else std::fprintf(stderr, "corvane: settings.toml [video] fov_scale %g ignored (must be > 0 and <= 8)\n", f);
+    }
+    if (const char* v = std::getenv("PSX_GTE_FOV_SCALE")) {
+        errno = 0;
+        char* end = nullptr;
+        const double f = std::strtod(v, &end);
+        bool ok = end != v && errno != ERANGE;
+        while (ok && *end && std::isspace(static_cast<unsigned char>(*end))) ++end;
+        ok = ok && *end == '\0' && f > 0.0 && f <= k_max_fov_scale;
+        if (ok) s.fov_scale = f;
+        else std::fprintf(stderr, "corvane: PSX_GTE_FOV_SCALE=\"%s\" ignored (must be a number > 0 and <= 8)\n", v);
+    }
+    if (u.auto_skip_fmv.present) s.auto_skip_fmv = u.auto_skip_fmv.value;
+    if (u.frame_interpolation.present) s.frame_interpolation = u.frame_interpolation.value;
+    if (u.frame_interpolation_fps.present) s.frame_interpolation_fps = u.frame_interpolation_fps.value;
+    if (u.vsync.present) s.vsync = u.vsync.value;
+    if (u.rewind.present) s.rewind_enabled = u.rewind.value;
+    if (u.rewind_depth.present) s.rewind_depth = u.rewind_depth.value;
+    if (u.rewind_interval.present) s.rewind_interval = u.rewind_interval.value;
+    for (int i = 0; i < 4; ++i) {
+        if (!u.hotkey_pad[i].present) continue;
+        const int code = u.hotkey_pad[i].value;
+        const bool ok = code == 0 || (code >= 1 && code <= 26) || (code >= 100 && code <= 111) || code > 1000;
+        s.hotkey_pad[i] = ok ? code : k_default_hotkey_pads[i];
+    }
+    if (u.multitap_analog.present) sio_set_multitap_analog(u.multitap_analog.value ? 1 : 0);
     if (u.fast_boot.present) s.fast_boot = u.fast_boot.value;
     if (u.bios_hle.present) s.bios_hle = u.bios_hle.value;
     if (u.aspect_num.present) {
@@ -229,12 +274,36 @@ int apply_user_settings(const char* argv0, StartupSettings& s) {
     if (u.p1_mode.present) s.p1_mode = u.p1_mode.value;
     if (u.p2_mode.present) s.p2_mode = u.p2_mode.value;
 
-    // Mod-owned settings: widescreen belongs to the mods in this build.
+    // Pad lock of the game, then the settings that mods own in this build.
+    if (s.lock_mode) {
+        s.p1_mode = s.game_p1_mode;
+        s.p2_mode = s.game_p2_mode;
+        if (s.game_p1_mode == 2 && s.game_p2_mode == 2) sio_set_multitap_analog(0);
+    }
+    if (s.auto_skip_fmv) {
+        std::printf("corvane: Skip FMVs is mod-owned on PSX; ignoring the legacy Settings value\n");
+        s.auto_skip_fmv = 0;
+    }
+    if (s.frame_interpolation || s.frame_interpolation_fps) {
+        std::printf("corvane: Frame interpolation is mod-owned for this title; ignoring the legacy Settings value\n");
+        s.frame_interpolation = 0;
+        s.frame_interpolation_fps = 0;
+    }
     if (s.aspect_num * 3 != s.aspect_den * 4) {
         std::printf("corvane: widescreen is mod-owned on PSX; clamping display aspect %d:%d -> 4:3\n", s.aspect_num,
                     s.aspect_den);
         s.aspect_num = 4;
         s.aspect_den = 3;
+    }
+
+    // Environment overrides, after the clamps (so they can switch a value on again).
+    if (const char* v = std::getenv("PSX_LOW_LATENCY_INPUT")) s.low_latency_input = std::atoi(v) != 0;
+    if (const char* v = std::getenv("PSX_VSYNC")) s.vsync = std::atoi(v);
+    if (const char* v = std::getenv("PSX_SMOOTH_60FPS")) s.smooth_60fps = std::atoi(v) != 0;
+    if (const char* v = std::getenv("PSX_FRAME_INTERPOLATION")) s.frame_interpolation = std::atoi(v) != 0;
+    if (const char* v = std::getenv("PSX_FRAME_INTERPOLATION_FPS")) {
+        const int fps = std::atoi(v);
+        if (fps == 0 || fps >= 90) s.frame_interpolation_fps = fps;
     }
 
     // The writable-state folder from the command line replaces every other.

@@ -97,6 +97,25 @@ UserSettings load_user_settings(const std::filesystem::path& path) {
         }
     }
     read_bool(video, "fast_boot", s.fast_boot);
+    if (video && toml_has(*video, "fov_scale")) {
+        const TomlValue& v = toml_at(*video, "fov_scale");
+        if (toml_is_float(v)) s.fov_scale.set(toml_as_float(v));
+        else if (toml_is_integer(v)) s.fov_scale.set(static_cast<double>(toml_as_integer(v)));
+    }
+    read_bool(video, "auto_skip_fmv", s.auto_skip_fmv);
+    read_bool(video, "frame_interpolation", s.frame_interpolation);
+    {
+        SettingValue<std::int32_t> fps;
+        read_int(video, "frame_interpolation_fps", INT32_MIN, INT32_MAX, fps);
+        if (fps.present && (fps.value == 0 || fps.value >= 90)) s.frame_interpolation_fps.set(fps.value);
+    }
+    word("vsync", {{"on", 1}, {"vsync", 1}, {"off", 0}, {"immediate", 0}, {"vrr", 2}, {"adaptive", -1}}, s.vsync);
+    read_bool(video, "rewind", s.rewind);
+    read_int(video, "rewind_depth", INT32_MIN, INT32_MAX, s.rewind_depth);
+    read_int(video, "rewind_interval", INT32_MIN, INT32_MAX, s.rewind_interval);
+    const TomlValue* hot = table_of(root, "hotkeys");
+    const char* pads[4] = {"rewind_pad", "save_state_menu_pad", "fast_forward_pad", "fast_forward_toggle_pad"};
+    for (int i = 0; i < 4; ++i) read_int(hot, pads[i], INT32_MIN, INT32_MAX, s.hotkey_pad[i]);
     read_bool(video, "bios_hle", s.bios_hle);
     if (video && toml_has(*video, "aspect_ratio") && toml_is_string(toml_at(*video, "aspect_ratio"))) {
         const std::string& a = toml_as_string(toml_at(*video, "aspect_ratio"));
@@ -120,6 +139,7 @@ UserSettings load_user_settings(const std::filesystem::path& path) {
     read_bool(card, "enable2", s.enable2);
     read_string(table_of(root, "localization"), "language", s.language);
     const TomlValue* pad = table_of(root, "controller");
+    read_bool(pad, "multitap_analog", s.multitap_analog);
     read_string(pad, "p1_device", s.p1_device, false);
     read_string(pad, "p2_device", s.p2_device, false);
     for (int p = 0; p < 2; ++p) {

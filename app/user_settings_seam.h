@@ -32,6 +32,16 @@ struct UserSettings {
     SettingValue<std::int32_t> crt_filter;
     SettingValue<std::int32_t> fullscreen;
     SettingValue<bool> fast_boot;
+    SettingValue<double> fov_scale;
+    SettingValue<bool> auto_skip_fmv;
+    SettingValue<bool> frame_interpolation;
+    SettingValue<std::int32_t> frame_interpolation_fps;
+    SettingValue<std::int32_t> vsync;
+    SettingValue<bool> rewind;
+    SettingValue<std::int32_t> rewind_depth;
+    SettingValue<std::int32_t> rewind_interval;
+    SettingValue<std::int32_t> hotkey_pad[4];  // rewind, save_state_menu, fast_forward, fast_forward_toggle
+    SettingValue<bool> multitap_analog;
     SettingValue<bool> bios_hle;
     SettingValue<std::int32_t> aspect_num;
     SettingValue<std::int32_t> aspect_den;

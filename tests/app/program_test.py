@@ -433,6 +433,21 @@ class Precedence(Base):
         self.assertIn("corvane: widescreen is mod-owned on PSX; clamping display aspect 16:9 -> 4:3", r.stdout)
         self.assertNotIn(note, self.inst.run(["--headless"], env={"PSX_BIOS_HLE": "0"}).stdout)
 
+    def test_mod_owned_clamps_and_value_checks(self):
+        self.inst.write("game.toml", game_toml(extra='[video]\nframe_interpolation = true\n'))
+        self.inst.write("settings.toml", '[video]\nauto_skip_fmv = true\nfov_scale = 8.0001\n')
+        r = self.inst.run(["--headless"], env={"PSX_GTE_FOV_SCALE": "2.5x"})
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn("corvane: Skip FMVs is mod-owned on PSX; ignoring the legacy Settings value", r.stdout)
+        self.assertIn("corvane: Frame interpolation is mod-owned for this title; ignoring the legacy Settings value",
+                      r.stdout)
+        self.assertIn("corvane: settings.toml [video] fov_scale 8.0001 ignored (must be > 0 and <= 8)", r.stderr)
+        self.assertIn('corvane: PSX_GTE_FOV_SCALE="2.5x" ignored (must be a number > 0 and <= 8)', r.stderr)
+        self.inst.write("settings.toml", '[video]\nfov_scale = 8.0\n')
+        r = self.inst.run(["--headless"], env={"PSX_GTE_FOV_SCALE": "2.5  "})
+        self.assertNotIn("fov_scale", r.stderr)
+        self.assertNotIn("PSX_GTE_FOV_SCALE", r.stderr)
+
     def test_settings_bios_path_and_the_command_line(self):
         self.inst.write("game.toml", game_toml(runtime="vidavivo = false\n"))
         shutil.copy(BIOS_IMAGE, self.inst.path("bios/a.bin"))
