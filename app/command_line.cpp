@@ -7,6 +7,7 @@
 
 #include "app/startup.h"
 #include "features/netplay/netplay_session.h"
+#include "platform/files.h"
 
 bool g_headless = false;
 bool g_headless_opengl = false;
@@ -128,20 +129,27 @@ void parse_command_line(int argc, char** argv, std::vector<std::string>& kept, S
 }
 
 int run_plugin_audit(int argc, char** argv) {
-    // No plug-in is registered in this build and manifests are read by the
-    // mod packages, which are not built yet: every given path counts as a
-    // manifest that declares nothing.
+    // No plug-in is registered in this build, and manifests are parsed by the
+    // mod packages, which are not built yet: a readable path counts as a
+    // manifest that declares nothing; an unreadable one is an error.
     int first = -1;
     for (int i = 1; i < argc; ++i)
         if (!std::strcmp(argv[i], "--audit-mod-plugins")) {
             first = i;
             break;
         }
-    std::size_t paths = 0;
-    for (int j = first + 1; j < argc && !begins_with_two_hyphens(argv[j]); ++j) ++paths;
-    std::printf("mod plugin audit: %zu manifest(s), %zu declared id(s), %zu registered id(s)\n", paths,
+    std::vector<std::string> errors;
+    std::size_t paths = 0, manifests = 0;
+    for (int j = first + 1; j < argc && !begins_with_two_hyphens(argv[j]); ++j) {
+        ++paths;
+        std::vector<unsigned char> bytes;
+        if (host_read_file(argv[j], &bytes) == HostReadResult::ok) ++manifests;
+        else errors.push_back(std::string("cannot read ") + argv[j]);
+    }
+    std::printf("mod plugin audit: %zu manifest(s), %zu declared id(s), %zu registered id(s)\n", manifests,
                 static_cast<std::size_t>(0), static_cast<std::size_t>(0));
-    const bool pass = paths > 0;
+    for (const std::string& e : errors) std::printf("  manifest error: %s\n", e.c_str());
+    const bool pass = paths > 0 && errors.empty();
     std::printf("mod plugin audit: %s\n", pass ? "PASS" : "FAIL");
     std::fflush(stdout);
     return pass ? 0 : 1;

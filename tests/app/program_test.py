@@ -152,8 +152,17 @@ class Queries(Base):
     def test_plugin_audit(self):
         r = self.inst.run(["--audit-mod-plugins"])
         self.assertEqual(r.returncode, 1)
-        self.assertIn("mod plugin audit: FAIL", r.stdout)
+        self.assertIn("mod plugin audit: 0 manifest(s), 0 declared id(s), 0 registered id(s)\nmod plugin audit: FAIL",
+                      r.stdout)
         self.assertIn("corvane: main() entered", r.stderr)
+        manifest = self.inst.write("mods/a/mod.toml", "")
+        r = self.inst.run(["--audit-mod-plugins", manifest, "--headless"])
+        self.assertEqual(r.returncode, 0)
+        self.assertIn("mod plugin audit: 1 manifest(s), 0 declared id(s), 0 registered id(s)\nmod plugin audit: PASS",
+                      r.stdout)
+        r = self.inst.run(["--audit-mod-plugins", manifest, self.inst.path("none.toml")])
+        self.assertEqual(r.returncode, 1)
+        self.assertIn("  manifest error: cannot read %s\nmod plugin audit: FAIL" % self.inst.path("none.toml"), r.stdout)
 
 
 class HeadlessRun(Base):
