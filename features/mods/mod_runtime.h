@@ -39,3 +39,17 @@ int psx_mod_function_entry_active();
 int psx_mod_host_output_scope();
 // A 24-bit GPU-DMA address: inside the mod GPU-DMA arena, or a RAM offset.
 u32 psx_mod_gpu_dma_resolve_address(u32 addr);
+// Used by other devices; stand-in until built.
+// Start-up: the mod runtime rooted in the "mods" folder beside the program,
+// the plan committed against the chosen disc, the plug-ins activated.
+#include <filesystem>
+#include <string>
+namespace CorvaneV4 {
+bool mod_runtime_initialize(const std::filesystem::path& mods_root, const std::string& game_id, u32 entry_pc,
+                            const std::filesystem::path& exe_path, std::string* error);
+bool mod_runtime_commit(const std::filesystem::path& disc, std::string* error, bool offline);
+// The private copy of the disc a mod plan mounts instead of the stock disc, or empty.
+std::filesystem::path mod_runtime_effective_disc_path();
+}  // namespace CorvaneV4
+void mod_runtime_activate_plugins();
+void mod_runtime_enable_disc_patches();

@@ -32,3 +32,29 @@ void overlay_loader_shadow_escape_fixup(u64 epoch);
 // The RAM range a CD-ROM transfer is about to overwrite, and what it wrote.
 void overlay_capture_before_dma(u32 ram_offset, u32 bytes);
 void overlay_capture_on_dma(u32 ram_offset, u32 bytes, const u8* data);
+// Used by other devices; stand-in until built.
+// Start-up of the overlay services: the capture store, the loader's cache,
+// the compiler tier and the compile command. The compile command is an
+// argument vector (argv[0] the program), never a shell command line.
+#include <string>
+#include <vector>
+// 1 when the path was accepted (shorter than 768 bytes), else 0.
+int overlay_capture_set_path(const char* path);
+void overlay_capture_set_enabled(int on);
+void overlay_capture_configure_history(int on, const char* folder, const char* game_id);
+void overlay_loader_init(const char* cache_root, const char* game_id, u32 codegen_tag);
+int overlay_loader_native_block_add(u32 pc);
+void overlay_autocapture_set_enabled(int on);
+// 1 gcc, 3 tcc ("PSX_OVERLAY_BACKEND" overrides the configured name).
+int overlay_backend_resolve(const char* name, int gcc_toolchain);
+const char* overlay_backend_name(int tier);
+void autocompile_set_cache_paths(const char* cache_root, const char* store);
+int autocompile_configure_argv(const std::vector<std::string>& argv, const char* cwd);
+int code_provider_init(const char* backend, int gcc_toolchain);
+void autocompile_shutdown();
+void overlay_autocapture_shutdown();
+void overlay_capture_wait_pending();
+void overlay_capture_write_json();
+// What start-up configured (for tests).
+const std::vector<std::string>& autocompile_configured_argv();
+const std::string& overlay_capture_configured_path();

@@ -62,3 +62,9 @@ void psx_segment_miss_record_kind(u32 pc, u32 canonical, u32 ra, u32 sp, u32 fra
 // a card data byte the guest just read from the serial port.
 void card_read_summary_record(u8 slot, u8 command, u16 sector, u8 checksum, u8 data_index, const u8* sector_data);
 void card_data_writes_arm(u8 value, int state, u8 idx, u8 slot);
+// Function-trace ring of the dispatcher: g_fntrace_seq records ever written,
+// record n at index n % PSX_FNTRACE_RING_RECORDS; a record is frame number,
+// target pc, ra, a0, a1, a2, a3, s3, sp.
+constexpr u32 PSX_FNTRACE_RING_RECORDS = 4194304u;
+extern u64 g_fntrace_seq;
+extern u32 g_fntrace_ring[PSX_FNTRACE_RING_RECORDS][9];

@@ -94,3 +94,6 @@ void psx_segment_miss_record_kind(u32 pc, u32 canonical, u32, u32, u32, int) {
     fake_log_note("segment_miss", pc, canonical);
 }
 
+// The function-trace ring stays empty until the dispatcher writes it.
+u64 g_fntrace_seq = 0;
+u32 g_fntrace_ring[PSX_FNTRACE_RING_RECORDS][9];

@@ -23,7 +23,11 @@ void fake_fatal_set_handler(FakeFatalHandler handler, void* user) {
 }
 const char* fake_fatal_last_reason() { return s_last_reason; }
 
+static int s_fatal_in_progress = 0;
+int psx_fatal_halt_in_progress() { return s_fatal_in_progress; }
+
 void psx_fatal_halt(const char* reason) {
+    s_fatal_in_progress = 1;
     std::snprintf(s_last_reason, sizeof s_last_reason, "%s", reason ? reason : "");
     if (s_fatal_handler) s_fatal_handler(s_last_reason, s_fatal_user);
     std::fprintf(stderr, "corvane: FATAL: %s\n", s_last_reason);

@@ -35,3 +35,12 @@ void mod_runtime_function_entry_context_save(ModFunctionEntryContext* ctx) {
 int psx_mod_function_entry_active() { return 0; }
 int psx_mod_host_output_scope() { return 0; }
 u32 psx_mod_gpu_dma_resolve_address(u32 addr) { return addr & g_psx_ram_mask & 0x7FFFFCu; }
+// Start-up: no packages are scanned, the empty plan commits, nothing is activated.
+bool CorvaneV4::mod_runtime_initialize(const std::filesystem::path&, const std::string&, u32,
+                                       const std::filesystem::path&, std::string*) {
+    return true;
+}
+bool CorvaneV4::mod_runtime_commit(const std::filesystem::path&, std::string*, bool) { return true; }
+std::filesystem::path CorvaneV4::mod_runtime_effective_disc_path() { return {}; }
+void mod_runtime_activate_plugins() {}
+void mod_runtime_enable_disc_patches() {}

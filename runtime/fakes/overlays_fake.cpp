@@ -32,3 +32,73 @@ int psx_overlay_shadow_diff_active() { return 0; }
 void overlay_loader_shadow_escape_fixup(u64) {}
 void overlay_capture_before_dma(u32, u32) {}
 void overlay_capture_on_dma(u32, u32, const u8*) {}
+
+// Start-up of the overlay services: settings are kept; nothing is captured,
+// loaded or compiled yet.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+namespace {
+constexpr std::size_t k_capture_path_limit = 768;
+std::string s_capture_path;
+std::vector<std::string> s_compile_argv;
+std::string s_compile_cwd;
+std::vector<u32> s_native_block;
+int s_backend_tier = 0;
+}  // namespace
+int overlay_capture_set_path(const char* path) {
+    const std::string p = path && *path ? path : "overlay_captures.json";
+    if (p.size() >= k_capture_path_limit) {
+        std::fprintf(stderr, "corvane: overlay capture path is too long (%zu bytes)\n", p.size());
+        return 0;
+    }
+    s_capture_path = p;
+    return 1;
+}
+void overlay_capture_set_enabled(int) {}
+void overlay_capture_configure_history(int, const char*, const char*) {}
+void overlay_loader_init(const char*, const char*, u32) {}
+int overlay_loader_native_block_add(u32 pc) {
+    pc &= 0x1FFFFFFFu;
+    for (u32 x : s_native_block)
+        if (x == pc) return static_cast<int>(s_native_block.size());
+    if (s_native_block.size() >= 64) return -1;
+    s_native_block.push_back(pc);
+    return static_cast<int>(s_native_block.size());
+}
+void overlay_autocapture_set_enabled(int) {}
+int overlay_backend_resolve(const char* name, int gcc_toolchain) {
+    const char* env = std::getenv("PSX_OVERLAY_BACKEND");
+    if (env && (!std::strcmp(env, "gcc") || !std::strcmp(env, "tcc") || !std::strcmp(env, "auto-no-gcc") ||
+                !std::strcmp(env, "auto")))
+        name = env;
+    if (name && !std::strcmp(name, "gcc")) s_backend_tier = 1;
+    else if (name && (!std::strcmp(name, "tcc") || !std::strcmp(name, "auto-no-gcc"))) s_backend_tier = 3;
+    else s_backend_tier = gcc_toolchain ? 1 : 3;
+    return s_backend_tier;
+}
+const char* overlay_backend_name(int tier) {
+    switch (tier) {
+    case 1: return "gcc";
+    case 3: return "tcc";
+    case 4: return "auto-no-gcc";
+    default: return "auto";
+    }
+}
+void autocompile_set_cache_paths(const char*, const char*) {}
+int autocompile_configure_argv(const std::vector<std::string>& argv, const char* cwd) {
+    s_compile_argv = argv;
+    s_compile_cwd = cwd ? cwd : "";
+    if (argv.empty() || !(host_is_regular_file(argv[0]) || host_program_on_path(argv[0].c_str())))
+        std::fprintf(stderr, "corvane: overlay autocompile interpreter '%s' does not resolve on PATH \xE2\x80\x94 every "
+                             "compile run will fail.\n",
+                     argv.empty() ? "" : argv[0].c_str());
+    return 1;
+}
+int code_provider_init(const char* backend, int gcc_toolchain) { return overlay_backend_resolve(backend, gcc_toolchain); }
+void autocompile_shutdown() {}
+void overlay_autocapture_shutdown() {}
+void overlay_capture_wait_pending() {}
+void overlay_capture_write_json() {}
+const std::vector<std::string>& autocompile_configured_argv() { return s_compile_argv; }
+const std::string& overlay_capture_configured_path() { return s_capture_path; }

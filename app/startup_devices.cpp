@@ -1,0 +1,254 @@
+// Device start-up: every emulated device reset in a fixed order, the pad
+// ports configured from the player settings, the disc mounted and
+// identified (its region picks the power-on video standard), the game's
+// executable text registered for the code-integrity check, the disc speed
+// and the memory cards.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "app/game_options_seam.h"
+#include "app/startup.h"
+#include "diagnostics/fatal.h"
+#include "features/mods/mod_runtime.h"
+#include "runtime/cdrom/cdrom.h"
+#include "runtime/cdrom/disc_identity.h"
+#include "runtime/cdrom/disc_path.h"
+#include "runtime/cdrom/iso_reader.h"
+#include "runtime/core/code_integrity.h"
+#include "runtime/core/cycles.h"
+#include "runtime/devices/dma.h"
+#include "runtime/devices/interrupts.h"
+#include "runtime/devices/mdec.h"
+#include "runtime/devices/memcard.h"
+#include "runtime/devices/pad.h"
+#include "runtime/devices/sio.h"
+#include "runtime/devices/spu.h"
+#include "runtime/devices/timers.h"
+#include "runtime/devices/video_timing.h"
+#include "runtime/gpu/gpu.h"
+
+namespace {
+constexpr u32 k_exe_header_bytes = 2048;
+constexpr std::size_t k_device_name_chars = 40;
+constexpr double k_pal_period_ms = 20.0;
+constexpr double k_ntsc_period_ms = 1000.0 / 59.94;
+
+bool s_exit_hooks_registered = false;
+std::vector<u8> s_text_image;  // the game's executable text, registered for the code-integrity check
+u32 s_video_generation_seen = 0xFFFFFFFFu;
+double s_guest_frame_period_ms = k_ntsc_period_ms;
+
+struct PlayerDevice {
+    int kind;  // 0 none, 1 keyboard, 2 gamepad
+    char wanted[k_device_name_chars];
+};
+
+std::string trim(const std::string& t) {
+    std::size_t a = t.find_first_not_of(" \t\r\n");
+    if (a == std::string::npos) return {};
+    std::size_t b = t.find_last_not_of(" \t\r\n");
+    return t.substr(a, b - a + 1);
+}
+
+PlayerDevice player_device(const std::string& text) {
+    PlayerDevice d{};
+    const std::string t = trim(text);
+    std::string l = t;
+    for (char& c : l)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (l.empty() || l == "none") d.kind = 0;
+    else if (l == "keyboard") d.kind = 1;
+    else if (l == "auto" || l == "gamepad" || l == "controller") d.kind = 2;
+    else {
+        d.kind = 2;
+        std::snprintf(d.wanted, sizeof d.wanted, "%s", t.c_str());
+    }
+    return d;
+}
+
+void flush_cards_at_exit() {
+    if (psx_fatal_halt_in_progress()) return;
+    memcard_flush_all();
+}
+void save_game_options_at_exit() {
+    if (psx_fatal_halt_in_progress()) return;
+    game_options_save_now();
+}
+
+void register_text_image(u32 load_address, std::vector<u8>& bytes, const char* where, const std::string& name) {
+    const u32 len = static_cast<u32>(bytes.size() - k_exe_header_bytes);
+    // The runtime reads the buffer for the rest of the run.
+    s_text_image.assign(bytes.begin() + k_exe_header_bytes, bytes.end());
+    dirty_ram_register_text_image(load_address & 0x1FFFFFFFu, s_text_image.data(), len);
+    if (name.empty())
+        std::printf("corvane: text image guard armed (0x%08X..0x%08X, %s)\n", load_address, load_address + len, where);
+    else
+        std::printf("corvane: text image guard armed (0x%08X..0x%08X, %s %s)\n", load_address, load_address + len, where,
+                    name.c_str());
+}
+
+std::string boot_name_from_system_cnf(PS1::ISOReader& iso) {
+    std::vector<u8> cnf(2048);
+    uint64_t got = iso.ReadFile("SYSTEM.CNF", cnf.data(), 2047);
+    std::string text(reinterpret_cast<const char*>(cnf.data()), static_cast<std::size_t>(got));
+    std::string low = text;
+    for (char& c : low)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    std::size_t at = low.find("cdrom:");
+    if (at == std::string::npos) return {};
+    std::size_t i = at + 6;
+    while (i < text.size() && (text[i] == '\\' || text[i] == '/')) ++i;
+    std::string path;
+    while (i < text.size() && path.size() <= 64) {
+        char c = text[i++];
+        if (c == '\0' || c == '\t' || c == '\n' || c == '\r' || c == ' ' || c == ';') break;
+        path += c;
+    }
+    std::size_t slash = path.find_last_of("\\/");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+}  // namespace
+
+void arm_text_image_guard(const std::string& exe_path, u32 load_address, const std::string& disc_path) {
+    if (!exe_path.empty()) {
+        if (std::FILE* f = std::fopen(exe_path.c_str(), "rb")) {
+            std::vector<u8> bytes;
+            u8 buf[65536];
+            std::size_t n;
+            while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
+            std::fclose(f);
+            if (bytes.size() > k_exe_header_bytes) {
+                register_text_image(load_address, bytes, "local EXE", "");
+                return;
+            }
+        }
+    }
+    if (!disc_path.empty()) {
+        auto iso = std::make_unique<PS1::ISOReader>();
+        if (iso->Open(disc_path)) {
+            std::size_t slash = exe_path.find_last_of("\\/");
+            std::string name = slash == std::string::npos ? exe_path : exe_path.substr(slash + 1);
+            PS1::ISOFileEntry entry;
+            if (name.empty() || !iso->FindFile(name, &entry)) {
+                name = boot_name_from_system_cnf(*iso);
+                if (name.empty() || !iso->FindFile(name, &entry)) name.clear();
+            }
+            if (!name.empty() && entry.size > k_exe_header_bytes) {
+                std::vector<u8> bytes(entry.size);
+                uint64_t got = iso->ReadFile(name, bytes.data(), entry.size);
+                if (got > k_exe_header_bytes) {
+                    bytes.resize(static_cast<std::size_t>(got));
+                    register_text_image(load_address, bytes, "disc", name);
+                    return;
+                }
+            }
+        }
+    }
+    std::printf("corvane: WARNING: text image guard NOT armed (no local EXE, no disc boot EXE) \xE2\x80\x94 native text "
+                "dispatch will be conservative\n");
+}
+
+void register_exit_work() {
+    if (s_exit_hooks_registered) return;
+    s_exit_hooks_registered = true;
+    std::atexit(flush_cards_at_exit);
+    std::atexit(save_game_options_at_exit);
+}
+
+void sync_guest_cadence_to_video_standard() {
+    const u32 g = psx_video_timing_generation();
+    if (g == s_video_generation_seen) return;
+    s_video_generation_seen = g;
+    const bool pal = psx_video_timing_is_pal() != 0;
+    const double period = pal ? k_pal_period_ms : k_ntsc_period_ms;
+    if (period == s_guest_frame_period_ms && g != 0) return;
+    s_guest_frame_period_ms = period;
+    std::printf("corvane: guest video standard %s: pacing %.2f Hz\n", pal ? "PAL" : "NTSC", 1000.0 / period);
+}
+
+int start_devices(const CorvaneV4::GameConfig* game, StartupSettings& s, const std::string& mount_path) {
+    dma_init();
+    mdec_init();
+    timers_init();
+    interrupts_init();
+    sio_init();
+    psx_event_step_conservative_env_init();
+
+    const PlayerDevice p1 = player_device(s.p1_device);
+    const PlayerDevice p2 = player_device(s.p2_device);
+    const PlayerDevice* players[2] = {&p1, &p2};
+    const int modes[2] = {s.p1_mode, s.p2_mode};
+    for (int port = 0; port < 2; ++port) {
+        sio_set_pad_connected(port, players[port]->kind != 0);
+        sio_set_pad_analog(port, modes[port] == 1, 128, 128, 128, 128);
+        sio_set_pad_config_capable(port, modes[port] != 2);
+    }
+
+    spu_init();
+
+    cdrom_init(mount_path.empty() ? nullptr : mount_path.c_str());
+    if (!mount_path.empty() && !cdrom_has_disc()) {
+        std::string text =
+            "The disc image was found and verified, but the CD-ROM drive could not mount it, so the game would boot "
+            "with an empty drive.\n\nSelected:\n" +
+            mount_path;
+        CorvaneV4::DiscPathResolution r = CorvaneV4::resolve_disc_path(mount_path);
+        if (!r.mount_path.empty() && r.mount_path != mount_path) text += "\nMounted as:\n" + r.mount_path.string();
+        if (!r.note.empty()) text += "\n\n" + r.note;
+        text += "\n\nIf this is a .cue, check that every FILE line it names exists next to it; selecting the .bin "
+                "directly also works.";
+        launcher_warning("Disc Could Not Be Mounted", text);
+        return 1;
+    }
+    if (game && game->discs.size() >= 2) {
+        std::vector<std::string> paths;
+        for (const auto& d : game->discs) paths.push_back(normalize_disc_path_for_launch(d).string());
+        std::vector<const char*> ptrs;
+        for (const auto& p : paths) ptrs.push_back(p.c_str());
+        int idx = roster_index_for_disc(game->discs, mount_path);
+        cdrom_disc_roster_set(ptrs.data(), static_cast<int>(ptrs.size()), idx >= 0 ? idx + 1 : s.disc_number);
+    }
+    if (game) {
+        for (const auto& route : game->runtime.warm_cd_routes) {
+            cdrom_register_warm_route(static_cast<int>(route.arm_lba), route.lbas.data(),
+                                      static_cast<int>(route.lbas.size()), static_cast<int>(route.instant_max_per_frame));
+            std::printf("corvane: warm CD route armed at LBA %d (%zu entries, %d sectors/frame)\n",
+                        static_cast<int>(route.arm_lba), route.lbas.size(), static_cast<int>(route.instant_max_per_frame));
+        }
+    }
+    bool pal = false;
+    if (!mount_path.empty()) {
+        CorvaneV4::DiscIdentity id = CorvaneV4::identify_disc(mount_path, s.game_id, game ? game->disc_crc : 0,
+                                                              game && game->has_disc_crc, false, nullptr);
+        pal = id.region == "PAL";
+        if (!id.region.empty()) std::printf("corvane: disc region %s (serial %s)\n", id.region.c_str(), id.serial.c_str());
+    }
+    gpu_set_power_on_video_mode(pal ? 1 : 0);
+    sync_guest_cadence_to_video_standard();
+    if (game) arm_text_image_guard(game->exe.string(), game->load_address, mount_path);
+    mod_runtime_enable_disc_patches();
+
+    int divisor = 1;
+    std::string speed = game && game->runtime.has_disc_speed ? game->runtime.disc_speed : "";
+    if (speed == "instant") divisor = 0;
+    else if (speed == "4x") divisor = 4;
+    else if (speed == "2x") divisor = 2;
+    cdrom_set_game_speed(divisor);
+    const int budget = game && game->runtime.has_instant_max_per_frame ? static_cast<int>(game->runtime.instant_max_per_frame) : 0;
+    if (budget > 0) cdrom_set_instant_rate(budget);
+    if (divisor != 1)
+        std::printf("corvane: disc speed divisor=%d (applied post-BIOS, instant budget %d/frame)\n", divisor,
+                    cdrom_get_instant_rate());
+
+    MemcardSlotConfig cards{};
+    for (int i = 0; i < 2; ++i) {
+        cards.path[i] = s.card_path[i].empty() ? nullptr : s.card_path[i].c_str();
+        cards.inserted[i] = s.card_enabled[i];
+    }
+    memcard_init_slots(s.memcard_dir.c_str(), &cards);
+    register_exit_work();
+    std::fflush(stdout);
+    return 0;
+}
