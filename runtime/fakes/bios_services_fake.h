@@ -38,5 +38,12 @@ void bios_fake_cd_events(CPUState* cpu);
 void bios_fake_open(CPUState* cpu);
 void bios_fake_read(CPUState* cpu);
 void bios_fake_close(CPUState* cpu);
+// Write (a0 = descriptor, a1 = guest buffer, a2 = count): the disc is
+// read-only, so every write fails; v0 = -1.
+void bios_fake_write(CPUState* cpu);
+// The file layer's set-up (a0 = console choice): closes every descriptor and
+// stores the directory words of the file control blocks and device records
+// (0x140 = 0x6238, 0x144 = 0x2C0, 0x150 = 0x5F18, 0x154 = 0x6238); v0 = 0.
+void bios_fake_file_layer_setup(CPUState* cpu);
 // Closes every descriptor (tests and a new run).
 void bios_fake_files_reset();
