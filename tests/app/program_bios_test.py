@@ -38,19 +38,18 @@ class ProgramBios(unittest.TestCase):
 
     def test_the_shipped_image_boots_its_compiled_reset_code(self):
         with tempfile.TemporaryDirectory() as d:
-            # The compiled reset code and boot sequence run and write to the
-            # guest console; without a disc the boot ends in the kernel's own
-            # report, after which the guest halts for good: the run is stopped
-            # from outside.
-            env = {k: v for k, v in os.environ.items() if not k.startswith(("PSX_", "CORVANE_"))}
-            try:
-                r = subprocess.run([PROGRAM], capture_output=True, text=True, cwd=d, env=env, timeout=10)
-                err = r.stderr
-            except subprocess.TimeoutExpired as e:
-                err = e.stderr.decode(errors="replace") if isinstance(e.stderr, bytes) else (e.stderr or "")
-            self.assertNotIn("BIOS Mismatch", err)
-            self.assertNotIn("addr=0xBFC00000", err)
-            self.assertIn("tty:", err)
+            # The compiled reset code and boot sequence run, set up the
+            # kernel's tables through the call tables and write to the guest
+            # console; the intro shell is not in the image, so the run stops
+            # at its entry with the fatal report of its trapping words.
+            r = run([], d)
+            self.assertNotIn("BIOS Mismatch", r.stderr)
+            self.assertNotIn("addr=0xBFC00000", r.stderr)
+            self.assertNotIn("Unhandled exception", r.stderr)
+            self.assertIn("tty: BIOS CORVANE\ntty: Kernel setup\ntty: EvCB 16\ntty: TCB 4\n", r.stderr)
+            self.assertIn("corvane: FATAL: BREAK @ PC=0x80030000", r.stderr)
+            self.assertEqual(r.returncode, 1)
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -3,7 +3,9 @@
 // table set-up and boot sequence, read SYSTEM.CNF from a disc made at test
 // time (xorriso; the same disc as a CHD through chdman), load the demo
 // program it names and exec it; the program writes its lines to the guest
-// console and counts VBlanks, then the run ends.
+// console and counts VBlanks through the kernel's interrupt path (exception
+// entry, counter chain, event delivery to its handler, return from the
+// exception), then the run ends.
 //
 // Every kernel call goes through the image's call tables to the compiled
 // kernel and ROM routines (the file layer, console and C library through the
@@ -173,6 +175,16 @@ TEST_P(BootDisc, BootsTheDemoFromTheDiscAndRunsItToTheEnd) {
     EXPECT_EQ(lines.back(), "demo: counted 30 frames");
     const u32 frames = harness::GuestHarness::fixture_symbol("boot_demo.sym", "frames_counted");
     EXPECT_EQ(psx_read_word_raw(frames), 30u);
+    // The frames were counted by the demo's event handler, called from the
+    // kernel's counter chain routine after its exception entry saved the
+    // demo's context (a VBlank interrupt taken in its wait loop) in the
+    // current thread's block; the kernel's return resumed it there.
+    const u32 tcb = psx_read_word_raw(psx_read_word_raw(0x108));
+    const u32 cause = psx_read_word_raw(tcb + 0x98), epc = psx_read_word_raw(tcb + 0x88);
+    EXPECT_EQ(cause & 0x7Cu, 0u) << std::hex << cause;
+    EXPECT_NE(cause & 0x400u, 0u) << std::hex << cause;
+    EXPECT_GE(epc, 0x80010000u) << std::hex << epc;
+    EXPECT_LT(epc, 0x80020000u) << std::hex << epc;
     // The tables were built twice, with the configuration's counts the second time.
     EXPECT_EQ(psx_read_word_raw(0x124), 0x10u * 28u);  // the values are hexadecimal
     EXPECT_EQ(psx_read_word_raw(0x114), 4u * 192u);
