@@ -3,8 +3,10 @@
 // character output, the C library's byte copy and fill, the CD-ROM start-up
 // and event set-up. Each works on the guest registers as the kernel routine
 // would (arguments a0-a3 and the stack, result v0) and does the least the
-// boot needs. The compiled stand-in rows of the boot unit call them; the
-// kernel's call tables reach the file and console ones once they exist.
+// boot needs. The compiled stand-in rows of the boot unit call them, at the
+// ROM addresses of the routines they stand for, and the kernel's call tables
+// name those rows (file layer C0:12h, B0:32h, B0:34h-36h; console B0:3Dh;
+// printf A0:3Fh; byte copy, fill and compare A0:2Ah, 2Bh, 2Dh; strtol A0:0Dh).
 #pragma once
 #include "runtime/core/cpu_state.h"
 

@@ -188,6 +188,11 @@ TEST_P(BootDisc, BootsTheDemoFromTheDiscAndRunsItToTheEnd) {
     // The tables were built twice, with the configuration's counts the second time.
     EXPECT_EQ(psx_read_word_raw(0x124), 0x10u * 28u);  // the values are hexadecimal
     EXPECT_EQ(psx_read_word_raw(0x114), 4u * 192u);
+    // The file layer's set-up (C0:12h) filled its directory entries.
+    EXPECT_EQ(psx_read_word_raw(0x140), 0x6238u);
+    EXPECT_EQ(psx_read_word_raw(0x144), 0x2C0u);
+    EXPECT_EQ(psx_read_word_raw(0x150), 0x5F18u);
+    EXPECT_EQ(psx_read_word_raw(0x154), 0x6238u);
 }
 
 TEST(BootDiscDefaults, WithoutSystemCnfTheDefaultExecutableBootsWithTheRomSettings) {
@@ -262,6 +267,9 @@ TEST(BootDiscFiles, OpenReadCloseThroughTheIsoLookup) {
     EXPECT_EQ(cpu.gpr[PSX_REG_V0], 0u);
     cpu.gpr[PSX_REG_A2] = 0xFFFFFFFF;
     bios_fake_read(&cpu);
+    EXPECT_EQ(cpu.gpr[PSX_REG_V0], 0xFFFFFFFFu);
+    cpu.gpr[PSX_REG_A2] = 4;  // the disc is read-only
+    bios_fake_write(&cpu);
     EXPECT_EQ(cpu.gpr[PSX_REG_V0], 0xFFFFFFFFu);
     bios_fake_close(&cpu);
     bios_fake_close(&cpu);  // closed already
