@@ -164,6 +164,17 @@ void bios_fake_close(CPUState* cpu) {
     set_v0(cpu, fd);
 }
 
+void bios_fake_write(CPUState* cpu) { set_v0(cpu, 0xFFFFFFFFu); }
+
+void bios_fake_file_layer_setup(CPUState* cpu) {
+    bios_fake_files_reset();
+    cpu->write_word(0x140u, 0x6238u);
+    cpu->write_word(0x144u, 0x2C0u);
+    cpu->write_word(0x150u, 0x5F18u);
+    cpu->write_word(0x154u, 0x6238u);
+    set_v0(cpu, 0);
+}
+
 void bios_fake_putchar(CPUState* cpu) {
     psx_guest_tty_putchar(static_cast<u8>(reg(cpu, PSX_REG_A0)));
     set_v0(cpu, reg(cpu, PSX_REG_A0));

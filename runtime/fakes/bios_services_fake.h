@@ -3,8 +3,10 @@
 // character output, the C library's byte copy and fill, the CD-ROM start-up
 // and event set-up. Each works on the guest registers as the kernel routine
 // would (arguments a0-a3 and the stack, result v0) and does the least the
-// boot needs. The compiled stand-in rows of the boot unit call them; the
-// kernel's call tables reach the file and console ones once they exist.
+// boot needs. The compiled stand-in rows of the boot unit call them, at the
+// ROM addresses of the routines they stand for, and the kernel's call tables
+// name those rows (file layer C0:12h, B0:32h, B0:34h-36h; console B0:3Dh;
+// printf A0:3Fh; byte copy, fill and compare A0:2Ah, 2Bh, 2Dh; strtol A0:0Dh).
 #pragma once
 #include "runtime/core/cpu_state.h"
 
@@ -38,5 +40,12 @@ void bios_fake_cd_events(CPUState* cpu);
 void bios_fake_open(CPUState* cpu);
 void bios_fake_read(CPUState* cpu);
 void bios_fake_close(CPUState* cpu);
+// Write (a0 = descriptor, a1 = guest buffer, a2 = count): the disc is
+// read-only, so every write fails; v0 = -1.
+void bios_fake_write(CPUState* cpu);
+// The file layer's set-up (a0 = console choice): closes every descriptor and
+// stores the directory words of the file control blocks and device records
+// (0x140 = 0x6238, 0x144 = 0x2C0, 0x150 = 0x5F18, 0x154 = 0x6238); v0 = 0.
+void bios_fake_file_layer_setup(CPUState* cpu);
 // Closes every descriptor (tests and a new run).
 void bios_fake_files_reset();

@@ -3,12 +3,15 @@
 // table set-up and boot sequence, read SYSTEM.CNF from a disc made at test
 // time (xorriso; the same disc as a CHD through chdman), load the demo
 // program it names and exec it; the program writes its lines to the guest
-// console and counts VBlanks, then the run ends.
+// console and counts VBlanks through the kernel's interrupt path (exception
+// entry, counter chain, event delivery to its handler, return from the
+// exception), then the run ends.
 //
-// The RAM kernel's call dispatchers and the intro shell are not in the image
-// yet: a test hook in front of the dispatcher serves the kernel calls the
-// boot and the demo make (heap, file, console; the rest return 0) and takes
-// the intro boot skip, as the runtime's BIOS hook will.
+// Every kernel call goes through the image's call tables to the compiled
+// kernel and ROM routines (the file layer, console and C library through the
+// boot's stand-in rows). The intro shell is not in the image: the boot skip
+// of the runtime's BIOS hook takes the shell entry, as the program's
+// configuration does.
 #include <gtest/gtest.h>
 
 #include <csetjmp>
@@ -27,6 +30,7 @@
 #include "runtime/bios/bios_dispatch.h"
 #include "runtime/cdrom/cdrom.h"
 #include "runtime/cdrom/digest.h"
+#include "runtime/core/bios_hle.h"
 #include "runtime/core/exec_core.h"
 #include "runtime/core/memory.h"
 #include "runtime/core/scheduler.h"
@@ -40,55 +44,9 @@ namespace {
 std::jmp_buf g_fatal_jmp, g_budget_jmp;
 void on_fatal(const char*, void*) { std::longjmp(g_fatal_jmp, 1); }
 
-// The kernel calls made, as vector << 8 | number.
-std::vector<u32> s_kcalls;
-u32 s_heap = 0, s_heap_end = 0;
-u32 s_failure_code = 0;
+// The unhandled-exception report's final spin: the guest has halted.
+constexpr u32 k_report_spin = 0xBFC05E08u;
 u64 s_checks = 0;
-
-// Serves the kernel calls and the intro boot skip in place of the RAM kernel.
-int kernel_stand_in(CPUState* cpu, u32 phys) {
-    u32& v0 = cpu->gpr[PSX_REG_V0];
-    const u32 a0 = cpu->gpr[PSX_REG_A0], a1 = cpu->gpr[PSX_REG_A1];
-    if (phys == 0x30000u) {  // intro boot skip
-        v0 = 0;
-        return 1;
-    }
-    if (phys == 0x540u) {  // the RAM kernel's memory fill
-        bios_fake_memset(cpu);
-        return 1;
-    }
-    if (phys != 0xA0u && phys != 0xB0u && phys != 0xC0u) return 0;
-    const u32 call = (phys << 8) | (cpu->gpr[9] & 0xFFu);
-    s_kcalls.push_back(call);
-    switch (call) {
-        case 0xC008:  // heap set-up
-            s_heap = a0;
-            s_heap_end = a0 + a1;
-            v0 = 0;
-            return 1;
-        case 0xB000: {  // allocation
-            const u32 size = (a0 + 3u) & ~3u;
-            if (s_heap_end - s_heap < size) v0 = 0;
-            else {
-                v0 = s_heap;
-                s_heap += size;
-            }
-            return 1;
-        }
-        case 0xB032: bios_fake_open(cpu); return 1;
-        case 0xB034: bios_fake_read(cpu); return 1;
-        case 0xB036: bios_fake_close(cpu); return 1;
-        case 0xB03D: bios_fake_putchar(cpu); return 1;
-        case 0xA03F: bios_fake_printf(cpu); return 1;
-        case 0xA0A1:  // SystemError: the boot failed
-            s_failure_code = a1;
-            std::longjmp(g_fatal_jmp, 2);
-        default:
-            v0 = 0;
-            return 1;
-    }
-}
 
 std::string read_text(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -147,7 +105,7 @@ std::vector<std::string> tty_lines() {
 struct BootResult {
     bool ended = false;         // the scheduler's run returned
     std::string fatal;          // a fatal halt's reason
-    u32 failure = 0;            // the boot failure's code (kernel call A0:A1h)
+    bool halted = false;        // stopped in the kernel's report spin
     std::vector<std::string> lines;
     std::string all;
 };
@@ -169,31 +127,31 @@ BootResult boot_disc(const std::string& name) {
     cdrom_init(disc.c_str());
     bios_fake_files_reset();
     psx_guest_tty_reset();
-    s_kcalls.clear();
-    s_failure_code = 0;
-    g_psx_bios_hle_hook = &kernel_stand_in;
+    psx_bios_hle_reset();
+    psx_bios_hle_configure(0, 1);
     s_checks = 0;
     psx_irq_set_check_observer(
-        [](CPUState*, u32, void*) {
+        [](CPUState*, u32 pc, void*) {
+            if (pc == k_report_spin) std::longjmp(g_budget_jmp, 2);
             if (++s_checks > 40000000) std::longjmp(g_budget_jmp, 1);
         },
         nullptr);
     fake_fatal_set_handler(&on_fatal, nullptr);
-    const int fatal = setjmp(g_fatal_jmp);
-    if (fatal == 0) {
-        if (setjmp(g_budget_jmp) == 0) {
+    if (setjmp(g_fatal_jmp) == 0) {
+        const int stop = setjmp(g_budget_jmp);
+        if (stop == 0) {
             psx_scheduler_run(&cpu);
             out.ended = true;
+        } else if (stop == 2) {
+            out.halted = true;
         } else {
             out.fatal = "the run did not end";
         }
-    } else if (fatal == 1) {
-        out.fatal = fake_fatal_last_reason();
     } else {
-        out.failure = s_failure_code;
+        out.fatal = fake_fatal_last_reason();
     }
     psx_irq_set_check_observer(nullptr, nullptr);
-    g_psx_bios_hle_hook = nullptr;
+    psx_bios_hle_configure(0, 0);
     out.lines = tty_lines();
     for (const auto& l : out.lines) out.all += l + "\n";
     return out;
@@ -203,7 +161,7 @@ class BootDisc : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(BootDisc, BootsTheDemoFromTheDiscAndRunsItToTheEnd) {
     const BootResult b = boot_disc(GetParam());
-    ASSERT_TRUE(b.ended) << b.fatal << " failure 0x" << std::hex << b.failure << "\n" << b.all;
+    ASSERT_TRUE(b.ended) << b.fatal << " halted " << b.halted << "\n" << b.all;
     const std::string& all = b.all;
     const std::vector<std::string>& lines = b.lines;
     // The boot's own messages: the configuration file, its settings and boot line, the executable.
@@ -217,14 +175,29 @@ TEST_P(BootDisc, BootsTheDemoFromTheDiscAndRunsItToTheEnd) {
     EXPECT_EQ(lines.back(), "demo: counted 30 frames");
     const u32 frames = harness::GuestHarness::fixture_symbol("boot_demo.sym", "frames_counted");
     EXPECT_EQ(psx_read_word_raw(frames), 30u);
+    // The frames were counted by the demo's event handler, called from the
+    // kernel's counter chain routine after its exception entry saved the
+    // demo's context (a VBlank interrupt taken in its wait loop) in the
+    // current thread's block; the kernel's return resumed it there.
+    const u32 tcb = psx_read_word_raw(psx_read_word_raw(0x108));
+    const u32 cause = psx_read_word_raw(tcb + 0x98), epc = psx_read_word_raw(tcb + 0x88);
+    EXPECT_EQ(cause & 0x7Cu, 0u) << std::hex << cause;
+    EXPECT_NE(cause & 0x400u, 0u) << std::hex << cause;
+    EXPECT_GE(epc, 0x80010000u) << std::hex << epc;
+    EXPECT_LT(epc, 0x80020000u) << std::hex << epc;
     // The tables were built twice, with the configuration's counts the second time.
     EXPECT_EQ(psx_read_word_raw(0x124), 0x10u * 28u);  // the values are hexadecimal
     EXPECT_EQ(psx_read_word_raw(0x114), 4u * 192u);
+    // The file layer's set-up (C0:12h) filled its directory entries.
+    EXPECT_EQ(psx_read_word_raw(0x140), 0x6238u);
+    EXPECT_EQ(psx_read_word_raw(0x144), 0x2C0u);
+    EXPECT_EQ(psx_read_word_raw(0x150), 0x5F18u);
+    EXPECT_EQ(psx_read_word_raw(0x154), 0x6238u);
 }
 
 TEST(BootDiscDefaults, WithoutSystemCnfTheDefaultExecutableBootsWithTheRomSettings) {
     const BootResult b = boot_disc("plain.iso");
-    ASSERT_TRUE(b.ended) << b.fatal << " failure 0x" << std::hex << b.failure << "\n" << b.all;
+    ASSERT_TRUE(b.ended) << b.fatal << " halted " << b.halted << "\n" << b.all;
     EXPECT_EQ(b.all.find("CNF "), std::string::npos) << b.all;
     EXPECT_NE(b.all.find("Load cdrom:PSX.EXE;1\n"), std::string::npos) << b.all;
     ASSERT_FALSE(b.lines.empty());
@@ -236,9 +209,11 @@ TEST(BootDiscDefaults, WithoutSystemCnfTheDefaultExecutableBootsWithTheRomSettin
 
 TEST(BootDiscDefaults, AnOverlongBootLineIsCutAndTheLoadFails) {
     const BootResult b = boot_disc("long.iso");
+    // The boot failure 0x38A ('B' category) reaches the kernel's report, which halts.
     EXPECT_FALSE(b.ended);
     EXPECT_EQ(b.fatal, "");
-    EXPECT_EQ(b.failure, 0x38Au) << b.all;
+    EXPECT_TRUE(b.halted) << b.all;
+    EXPECT_NE(b.all.find("Unhandled exception 00000042 0000038a "), std::string::npos) << b.all;
     // The path is cut to 127 characters; the boot's jump buffer after it holds its return address.
     const std::string path = "cdrom:\\" + std::string(127 - 7, 'L');
     EXPECT_NE(b.all.find("BOOT " + path + "\n"), std::string::npos) << b.all;
@@ -292,6 +267,9 @@ TEST(BootDiscFiles, OpenReadCloseThroughTheIsoLookup) {
     EXPECT_EQ(cpu.gpr[PSX_REG_V0], 0u);
     cpu.gpr[PSX_REG_A2] = 0xFFFFFFFF;
     bios_fake_read(&cpu);
+    EXPECT_EQ(cpu.gpr[PSX_REG_V0], 0xFFFFFFFFu);
+    cpu.gpr[PSX_REG_A2] = 4;  // the disc is read-only
+    bios_fake_write(&cpu);
     EXPECT_EQ(cpu.gpr[PSX_REG_V0], 0xFFFFFFFFu);
     bios_fake_close(&cpu);
     bios_fake_close(&cpu);  // closed already
