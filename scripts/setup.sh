@@ -4,7 +4,7 @@
 #   scripts/setup.sh deps          install packages and the project-local SDL3/libchdr
 #   scripts/setup.sh build         deps + configure + build            (default)
 #   scripts/setup.sh test          deps + build + ctest
-#   scripts/setup.sh run [ARGS]    deps + build + build/app/corvane ARGS
+#   scripts/setup.sh run [ARGS]    deps + build + build/app/corvane ARGS (no ARGS: the demo disc)
 #
 # Environment:
 #   CORVANE_DEPS_PREFIX  install prefix for SDL3 and libchdr   (default <repo>/.deps/prefix)
@@ -275,6 +275,12 @@ case $MODE in
   run)
     build_project
     if [[ -x $BUILD_DIR/app/corvane ]]; then
+      if (($# == 0)); then
+        # No arguments: play the demo disc the build made (headless, so that it
+        # runs on machines without a display).
+        set -- --headless --game "$BUILD_DIR/demo/game.toml"
+        log "playing the demo disc: $BUILD_DIR/app/corvane $*"
+      fi
       exec "$BUILD_DIR/app/corvane" "$@"
     fi
     log "no $BUILD_DIR/app/corvane was built; nothing to run"
