@@ -18,6 +18,7 @@
 #include "runtime/cdrom/digest.h"
 #include "runtime/core/cycles.h"
 #include "runtime/core/memory.h"
+#include "runtime/core/scheduler_services.h"
 
 namespace fs = std::filesystem;
 
@@ -264,6 +265,7 @@ int choose_bios(const char* argv0, StartupSettings& s) {
     std::fflush(stdout);
     psx_cycles_reset_for_boot();
     psx_netplay_cold_reset();
+    s_frame_count = 0;
     g_debug_current_func_addr = 0;
     g_call_unit_depth = 0;
     g_psx_dispatch_depth = 0;
