@@ -243,8 +243,8 @@ void gte_side_fg_note(const GTEState* s, u32 sxy, u32 site, const i16* v) {
 }
 
 i32 gte_side_nclip_after(const GTEState* s, i32 m) {
-    const bool spec = s_speculative_depth != 0;
-    if (s_geom_enabled && !spec && !psx_overlay_shadow_diff_active()) {
+    const bool speculative = s_speculative_depth != 0;
+    if (s_geom_enabled && !speculative && !psx_overlay_shadow_diff_active()) {
         i64 a = 0;
         if (pgxp_gte_nclip_precise(s->SXY, &a) && a != 0 && sign_of(a) != sign_of(m)) {
             const int culling = pgxp_culling();
@@ -259,9 +259,9 @@ i32 gte_side_nclip_after(const GTEState* s, i32 m) {
         }
     }
     s_nclip_previous = s_nclip_last;
-    if (spec) s_nclip_previous.valid = false;
+    if (speculative) s_nclip_previous.valid = false;
     s_nclip_last = NclipLast{m, 0, false, false, s_geom_generation};
-    if (gpu_ws_precise_nclip_enabled() && !spec) {
+    if (gpu_ws_precise_nclip_enabled() && !speculative) {
         i32 px[3], py[3];
         bool all = true;
         for (unsigned i = 0; i < 3 && all; ++i) all = pgxp_get_gte_sxy_checked(i, s->SXY[i], 1, &px[i], &py[i]) != 0;

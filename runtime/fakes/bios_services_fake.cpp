@@ -196,24 +196,24 @@ void bios_fake_printf(CPUState* cpu) {
             ++count;
             continue;
         }
-        char spec[16];
+        char conv[16];
         u32 k = 0;
-        spec[k++] = '%';
+        conv[k++] = '%';
         ++p;
-        while ((*p == '-' || *p == '0') && k < 4) spec[k++] = *p++;
-        while (*p >= '0' && *p <= '9' && k < 8) spec[k++] = *p++;
+        while ((*p == '-' || *p == '0') && k < 4) conv[k++] = *p++;
+        while (*p >= '0' && *p <= '9' && k < 8) conv[k++] = *p++;
         while (*p == 'l' || *p == 'h') ++p;
         if (!*p) break;
         char out[k_text_max];
         out[0] = 0;
         switch (*p) {
             case 'd': case 'i':
-                spec[k++] = 'd'; spec[k] = 0;
-                std::snprintf(out, sizeof out, spec, static_cast<int>(next()));
+                conv[k++] = 'd'; conv[k] = 0;
+                std::snprintf(out, sizeof out, conv, static_cast<int>(next()));
                 break;
             case 'u': case 'x': case 'X': case 'c':
-                spec[k++] = *p; spec[k] = 0;
-                std::snprintf(out, sizeof out, spec, static_cast<unsigned>(next()));
+                conv[k++] = *p; conv[k] = 0;
+                std::snprintf(out, sizeof out, conv, static_cast<unsigned>(next()));
                 break;
             case 'p':
                 std::snprintf(out, sizeof out, "%08x", static_cast<unsigned>(next()));
@@ -221,8 +221,8 @@ void bios_fake_printf(CPUState* cpu) {
             case 's': {
                 char s[k_text_max];
                 guest_string(cpu, next(), s, sizeof s);
-                spec[k++] = 's'; spec[k] = 0;
-                std::snprintf(out, sizeof out, spec, s);
+                conv[k++] = 's'; conv[k] = 0;
+                std::snprintf(out, sizeof out, conv, s);
                 break;
             }
             case '%': out[0] = '%'; out[1] = 0; break;
