@@ -6,13 +6,13 @@
 #include <string>
 #include <sys/stat.h>
 #include <vector>
-#include <zlib.h>
 
 #include "diagnostics/diag_services.h"
 #include "features/mods/mod_runtime.h"
 #include "features/overlays/overlay_loader.h"
 #include "platform/library.h"
 #include "platform/process.h"
+#include "runtime/cdrom/digest.h"
 #include "runtime/bios/bios_dispatch.h"
 #include "runtime/bios/bios_unit.h"
 #include "runtime/core/code_integrity.h"
@@ -126,7 +126,7 @@ static bool read_identity(const char* path, u32* crc, u32* size) {
     bool ok = std::fread(data.data(), 1, data.size(), f) == data.size();
     std::fclose(f);
     if (!ok) return false;
-    *crc = static_cast<u32>(::crc32(0L, data.data(), static_cast<uInt>(data.size())));
+    *crc = crc32_compute(data.data(), data.size());
     *size = static_cast<u32>(data.size());
     return true;
 }

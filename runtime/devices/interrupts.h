@@ -103,6 +103,3 @@ void psx_rfe_escape_check(CPUState* cpu);
 // Cycles until the next event that can raise an unmasked interrupt.
 u32 cycles_to_next_event();
 
-// Used by other devices; stand-in until built.
-// Switches guest video timing to PAL (1) or NTSC (0); 1 when it changed.
-int psx_video_timing_set_pal(int pal);

@@ -51,7 +51,6 @@ int psx_video_timing_set_pal(int pal) {
 int psx_video_timing_is_pal() { return s_pal; }
 u32 psx_video_timing_generation() { return s_generation; }
 void psx_set_midframe_audio_pump(void (*pump)(void)) { s_midframe_audio_pump = pump; }
-PsxAudioPumpFn psx_midframe_audio_pump() { return s_midframe_audio_pump; }
 
 void video_timing_mark_sio_progress() {
     last_sio_seq_seen = sio_get_seq();

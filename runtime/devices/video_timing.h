@@ -19,9 +19,6 @@ int psx_video_timing_is_pal();
 u32 psx_video_timing_generation();
 // The host's audio pump, called at every VBlank.
 void psx_set_midframe_audio_pump(void (*pump)(void));
-// The installed host audio pump (null when none); the SPU's sample events run it too.
-using PsxAudioPumpFn = void (*)(void);
-PsxAudioPumpFn psx_midframe_audio_pump();
 
 // Phase 0, NTSC kept as set, serial progress marked (interrupts_init).
 void video_timing_reset();

@@ -84,9 +84,10 @@ void gpu_ws_end_linked_list();
 void gpu_ws_restore_linked_list_rank(int rank);
 void gpu_ws_validate_linked_list_header(u32 address, u32 header);
 void gpu_ws_validate_linked_list_node(u32 address, u32 word_count);
+// 1 while frames are presented at 4:3 (the widescreen seam's answer).
+int gpu_ws_present_native_43();
 // Used by other devices; stand-in until built.
 void psx_ws_note_gte_project(int vertices);
-int gpu_ws_present_native_43();
 int gpu_ws_precise_nclip_enabled();
 void gpu_pgxp_rederive_enable();
 void gpu_texture_correction_set(int on);

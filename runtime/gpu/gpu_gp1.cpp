@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "runtime/devices/interrupts.h"
+#include "runtime/devices/video_timing.h"
 #include "runtime/gpu/color_lut.h"
 #include "runtime/gpu/gpu_backend.h"
 #include "runtime/gpu/gpu_regs.h"

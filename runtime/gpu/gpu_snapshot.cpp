@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "runtime/devices/interrupts.h"
+#include "runtime/devices/video_timing.h"
 #include "runtime/gpu/gpu_backend.h"
 #include "runtime/gpu/gpu_regs.h"
 #include "runtime/gpu/ws_seam.h"

@@ -4,6 +4,7 @@
 
 #include "diagnostics/diag_services.h"
 #include "runtime/devices/interrupts.h"
+#include "runtime/devices/video_timing.h"
 #include "runtime/gpu/gpu_backend.h"
 #include "runtime/gpu/gpu_regs.h"
 #include "runtime/gpu/vram_dirty.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "runtime/devices/interrupts.h"
+#include "runtime/devices/video_timing.h"
 #include "runtime/gpu/gpu_regs.h"
 #include "tests/runtime/gpu/gpu_test_util.h"
 
