@@ -39,10 +39,10 @@ u32 evcb_of(u32 table, u32 handle) { return table + PSX_EVCB_SIZE * (handle & 0x
 void set_status(CPUState* cpu, u32 evcb, u32 status) { cpu->write_word(evcb + 4, status); }
 
 u32 deliver_event(CPUState* cpu, u32 table, u32 n) {
-    const u32 cls = cpu->gpr[PSX_REG_A0], spec = cpu->gpr[PSX_REG_A1];
+    const u32 cls = cpu->gpr[PSX_REG_A0], specifier = cpu->gpr[PSX_REG_A1];
     for (u32 i = 0; i < n; ++i) {
         const u32 e = table + PSX_EVCB_SIZE * i;
-        if (cpu->read_word(e + 4) != PSX_EV_ENABLED || cpu->read_word(e) != cls || cpu->read_word(e + 8) != spec)
+        if (cpu->read_word(e + 4) != PSX_EV_ENABLED || cpu->read_word(e) != cls || cpu->read_word(e + 8) != specifier)
             continue;
         const u32 mode = cpu->read_word(e + 12);
         if (mode == PSX_EV_MODE_CALL) {

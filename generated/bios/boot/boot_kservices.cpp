@@ -189,7 +189,7 @@ void VidaVIVO_func_1FC05600(CPUState* cpu) {
     PSX_FN_END();
 }
 
-// Event open (class, spec, mode, handler): handle 0xF1000000 | index, or -1.
+// Event open (class, specifier, mode, handler): handle 0xF1000000 | index, or -1.
 void VidaVIVO_func_1FC05648(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC05648);
     BOOT_BLOCK(cpu, 0xBFC05648, 6);

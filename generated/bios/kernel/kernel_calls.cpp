@@ -25,7 +25,7 @@ constexpr u32 kCallPrintf = 0x3Fu;
 // Event delivery
 // ---------------------------------------------------------------------------
 
-// RAM 0x2610: DeliverEvent(class a0, spec a1); v0 = 0.
+// RAM 0x2610: DeliverEvent(class a0, specifier a1); v0 = 0.
 void VidaVIVO_func_00002610(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_00002610);
 
@@ -42,7 +42,7 @@ void VidaVIVO_func_00002610(CPUState* cpu) {
     PSX_CYC_ESTIMATE(4);
     PSX_GOTO(cpu, 0xBFC20668);
 
-    // One record: status, class, spec (in this order).
+    // One record: status, class, specifier (in this order).
     PSX_BH_BLOCK(cpu, 0xBFC2060C, 12);
     psx_bh_lw(cpu, R(S0) + kEvStatus, T2, S0);
     PSX_CYC_ESTIMATE(3);
@@ -89,7 +89,7 @@ void VidaVIVO_func_00002610(CPUState* cpu) {
     PSX_CYC_ESTIMATE(3);
     PSX_LEAVE(cpu, R(RA));
 
-    // The handler call: class and spec kept in the caller's home slots.
+    // The handler call: class and specifier kept in the caller's home slots.
     PSX_BH_BLOCK(cpu, 0xBFC20698, 4);
     psx_bh_sw(cpu, 0xBFC20698, R(SP) + 0x24u, A1, SP);
     psx_bh_sw(cpu, 0xBFC2069C, R(SP) + 0x20u, A0, SP);

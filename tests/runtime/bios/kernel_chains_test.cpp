@@ -245,7 +245,7 @@ TEST(KernelEvents, DeliverMarksOrCallsEveryEnabledMatch) {
     put_event(h, 1, {0xF0000001u, 0x2000, 2, 0x1000, kHandler & 0x1FFFFFFFu});
     put_event(h, 2, {0xF0000001u, 0x1000, 2, 0x2000, 0});  // disabled
     put_event(h, 3, {0xF0000001u, 0x2000, 2, 0x1000, 0});  // no handler
-    put_event(h, 4, {0xF0000001u, 0x2000, 3, 0x2000, 0});  // other spec
+    put_event(h, 4, {0xF0000001u, 0x2000, 3, 0x2000, 0});  // other specifier
     put_event(h, 5, {0xF0000001u, 0x2000, 2, 0x2000, 0});  // after the handler: still seen
     const u32 sp = h.cpu().gpr[29];
     EXPECT_EQ(call_v0(h, 0x2610, {0xF0000001u, 2}), 0u);
@@ -257,7 +257,7 @@ TEST(KernelEvents, DeliverMarksOrCallsEveryEnabledMatch) {
     call_v0(h, 0x2610, {0xF0000001u, 2});
     EXPECT_EQ(event_status(h, 0), 0x4000u);
     EXPECT_EQ(handled.size(), 2u);
-    // Re-arm: delivered mark-mode records of that class and spec only.
+    // Re-arm: delivered mark-mode records of that class and specifier only.
     put_event(h, 6, {0xF0000001u, 0x4000, 2, 0x1000, 0});
     put_event(h, 7, {0xF0000002u, 0x4000, 2, 0x2000, 0});
     RunReport r = h.call(0x26E4, {0xF0000001u, 2});

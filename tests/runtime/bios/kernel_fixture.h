@@ -56,13 +56,13 @@ inline void boot_kernel(harness::GuestHarness& h) {
 }
 
 struct Event {
-    u32 cls, status, spec, mode, handler;
+    u32 cls, status, specifier, mode, handler;
 };
 inline void put_event(harness::GuestHarness& h, u32 index, const Event& e) {
     const u32 a = kEvents + 28 * index;
     h.write_word(a + 0, e.cls);
     h.write_word(a + 4, e.status);
-    h.write_word(a + 8, e.spec);
+    h.write_word(a + 8, e.specifier);
     h.write_word(a + 12, e.mode);
     h.write_word(a + 16, e.handler);
 }

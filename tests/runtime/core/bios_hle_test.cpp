@@ -119,7 +119,7 @@ TEST_F(BiosHleTest, DeliverEventCallsTheHandlerOfACallEvent) {
     EXPECT_EQ(h.read_word(0x80000400u), 1u);
     EXPECT_EQ(cpu->gpr[31], 0x80012345u);  // r31 is put back after the handler
     EXPECT_EQ(status(0), PSX_EV_ENABLED);  // a call event is not marked as fired
-    call(7, 0xF2000000u, 3);               // another spec: no call
+    call(7, 0xF2000000u, 3);               // another specifier: no call
     EXPECT_EQ(h.read_word(0x80000400u), 1u);
 }
 
