@@ -40,6 +40,12 @@ int psx_mod_host_output_scope();
 // A 24-bit GPU-DMA address: inside the mod GPU-DMA arena, or a RAM offset.
 u32 psx_mod_gpu_dma_resolve_address(u32 addr);
 // Used by other devices; stand-in until built.
+// Mod texture banks of GP0 34h-37h packets: the bank a 9-word packet in the
+// mod GPU-DMA arena asks for (0 = none), and the sub-pixel positions and
+// perspective weights a precision extension after it gives (0 = none).
+u32 mod_texture_packet_bank(u32 source, const u32* words, int count);
+int mod_texture_packet_precision(u32 source, float weights[3], float positions[6]);
+// Used by other devices; stand-in until built.
 // Start-up: the mod runtime rooted in the "mods" folder beside the program,
 // the plan committed against the chosen disc, the plug-ins activated.
 #include <filesystem>

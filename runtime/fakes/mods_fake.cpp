@@ -1,6 +1,7 @@
 // Mod runtime until it is built: no hooks are registered.
 #include "features/mods/mod_runtime.h"
 #include "runtime/core/memory.h"
+#include "runtime/core/pending_services.h"
 
 int g_psx_mod_function_entry_hooks = 0;
 int g_psx_mod_instruction_hooks = 0;
@@ -35,6 +36,19 @@ void mod_runtime_function_entry_context_save(ModFunctionEntryContext* ctx) {
 int psx_mod_function_entry_active() { return 0; }
 int psx_mod_host_output_scope() { return 0; }
 u32 psx_mod_gpu_dma_resolve_address(u32 addr) { return addr & g_psx_ram_mask & 0x7FFFFCu; }
+// Texture banks: a packet placed in the mod GPU-DMA arena names its bank in
+// the top bytes of words 3 and 6; no precision extensions are read.
+u32 mod_texture_packet_bank(u32 source, const u32* words, int count) {
+    if (!words || count != 9 || source == 0xFFFFFFFFu) return 0;
+    const u32 op = words[0] >> 24;
+    if (op < 0x34u || op > 0x37u) return 0;
+    const u32 phys = source & 0x1FFFFFFFu;
+    if (phys < PSX_MOD_GPU_DMA_BASE || mod_gpu_dma_memory_used > PSX_MOD_GPU_DMA_SIZE ||
+        phys - PSX_MOD_GPU_DMA_BASE > mod_gpu_dma_memory_used || mod_gpu_dma_memory_used - (phys - PSX_MOD_GPU_DMA_BASE) < 36u)
+        return 0;
+    return (words[6] >> 24) << 8 | (words[3] >> 24);
+}
+int mod_texture_packet_precision(u32, float*, float*) { return 0; }
 // Start-up: no packages are scanned, the empty plan commits, nothing is activated.
 bool CorvaneV4::mod_runtime_initialize(const std::filesystem::path&, const std::string&, u32,
                                        const std::filesystem::path&, std::string*) {

@@ -86,8 +86,37 @@ void gpu_ws_validate_linked_list_header(u32 address, u32 header);
 void gpu_ws_validate_linked_list_node(u32 address, u32 word_count);
 // 1 while frames are presented at 4:3 (the widescreen seam's answer).
 int gpu_ws_present_native_43();
-// Used by other devices; stand-in until built.
+// Used by other devices; stand-in until built (the widescreen layer).
 void psx_ws_note_gte_project(int vertices);
 int gpu_ws_precise_nclip_enabled();
+
+// Precision features of triangle drawing. Each switch decides whether PGXP
+// must run: on while texture correction, geometry correction or precise
+// NCLIP needs it, else as native-wide projection correction says.
 void gpu_pgxp_rederive_enable();
+// Native-wide projection correction (rescue of vertices the GTE clamped at
+// the screen edge); returns what pgxp_set_enabled returned.
+int psx_mod_set_native_wide_projection_correction(int on);
+// The switch; the rescued-vertex count through vertices when not null.
+int gpu_ws_native_wide_projection_correction(u64* vertices);
+void psx_mod_set_native_wide_near_clip();
+// Texture perspective correction from recorded vertex depths.
 void gpu_texture_correction_set(int on);
+int gpu_texture_correction_enabled();
+// Triangles the software rasteriser drew with perspective weights.
+int gpu_texture_correction_hits();
+// Calls, triangles given weights, calls while off, calls without a source
+// address, triangles without usable depths (each output may be null).
+void gpu_texture_correction_stats(u64* calls, u64* hits, u64* disabled, u64* no_source, u64* misses);
+// One-shot capture of the shaded quads (GP0 38h-3Bh) that pass the
+// drawing-area test: vertices after widescreen moves and draw offset.
+struct ShadedQuadCapture {
+    i32 x[4], y[4];
+    u32 colour[4];
+};
+constexpr u32 GPU_SHADED_QUAD_CAPTURE_MAX = 32;
+void gpu_arm_shaded_quad_capture();
+// Disarms the capture; the records stay until the next arming.
+int gpu_get_shaded_quad_capture(const ShadedQuadCapture** records);
+// 1 when the current renderer can use mod texture banks.
+int psx_mod_texture_banks_supported();

@@ -141,6 +141,19 @@ extern i32 g_hd_perspective;
 const GpuBackend* gl_backend_get();
 
 // Used by other devices; stand-in until built.
+// Questions the GPU's triangle preparation asks the OpenGL renderer, and the
+// records it hands it: per-vertex depth wanted, frame generation on, the
+// projection sources of the next triangle, a triangle drawn only thanks to
+// the native-wide rescue, and mod texture banks (bank 0 = VRAM texture).
+int gl_renderer_pgxp_render_wanted();
+int gl_renderer_frame_generation();
+void gl_renderer_fg_source(const u32 ids[3], const i32 pos[3][3], const u32 dist[3], const int* xs, const int* ys);
+void gl_renderer_note_wide_triangle_recovery(int flag);
+int gl_renderer_select_texture_bank(u32 bank);
+int gl_renderer_select_texture_bank_live_clut(int bank);
+int gl_renderer_texture_banks_supported();
+
+// Used by other devices; stand-in until built.
 // Texture replacement: the bookkeeping the call layer does around draws,
 // uploads and copies whatever renderer is current.
 i32 gpu_hd_textures_active();

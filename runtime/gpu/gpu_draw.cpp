@@ -1,17 +1,17 @@
-// GP0 drawing commands and triangle preparation: decoding, rejection, draw
-// offset, drawing-area tests, quads split into triangles or turned into
-// rectangles, rectangles and sprites, lines, and the environment commands.
+// GP0 drawing commands: decoding, draw offset, drawing-area tests, quads
+// split into triangles or turned into rectangles, mod texture banks,
+// rectangles and sprites, lines, and the environment commands. Triangle
+// rejection and preparation are in gpu_triangle.cpp.
 #include <algorithm>
 
+#include "features/mods/mod_runtime.h"
+#include "runtime/core/pgxp.h"
+#include "runtime/core/gte.h"
 #include "runtime/gpu/gpu_backend.h"
 #include "runtime/gpu/gpu_regs.h"
 #include "runtime/gpu/ws_seam.h"
 
 void gp0_transfer_command(u8 op);
-
-// Texture-correction counters: 0 calls, 1 weighted, 2 correction off,
-// 3 no source address, 4 no usable depths.
-static u64 s_texcorr[5];
 
 static inline int sext11(u32 v) { return static_cast<int>(static_cast<i32>(v << 21) >> 21); }
 
@@ -56,27 +56,6 @@ static bool rect_invisible(int x, int y, int w, int h) {
     return x + w <= l || x > r || y + h <= static_cast<int>(draw_area_top) || y > static_cast<int>(draw_area_bottom);
 }
 
-int gpu_triangle_rejected(const int* xs, const int* ys, u32 a, u32 b) {
-    const int ix[3] = {xs[a], xs[1], xs[b]}, iy[3] = {ys[a], ys[1], ys[b]};
-    const int w = *std::max_element(ix, ix + 3) - *std::min_element(ix, ix + 3);
-    const int h = *std::max_element(iy, iy + 3) - *std::min_element(iy, iy + 3);
-    // The native-wide rescue of clamped vertices needs the OpenGL backend
-    // and precise vertex shadows; neither exists here.
-    return (w <= 1023 && h <= 511) ? 0 : 1;
-}
-
-void prepare_precise_triangle(u32, u32, u32, const int*, const int*) {
-    gr_set_perspective_triangle(0, 0.0f, 0.0f, 0.0f);
-    // Geometry correction and native-wide projection correction are off.
-    gr_set_precise_triangle(0, 0, 0, 0, 0, 0, 0);
-}
-
-void prepare_texture_triangle(u32, u32, u32) {
-    gr_set_perspective_triangle(0, 0.0f, 0.0f, 0.0f);
-    ++s_texcorr[0];
-    ++s_texcorr[2];  // texture correction off
-}
-
 static inline u16 draw_texpage() {
     return static_cast<u16>((texpage_x & 15u) | (texpage_y & 1u) << 4 | (semi_transparency & 3u) << 5 |
                             (texpage_colors & 3u) << 7);
@@ -99,13 +78,36 @@ static inline void set_semi(u32 cmd) {
     gr_set_semi_transparency(static_cast<int>((cmd >> 25) & 1u), static_cast<int>(semi_transparency));
 }
 
+// Mod texture banks of a 34h-37h triangle: a packet the mod runtime names a
+// bank for is drawn only by a renderer that accepts the bank, with the
+// mod's own sub-pixel positions and perspective weights when it gives them.
+enum BankDraw { BANK_NONE, BANK_SELECTED, BANK_REFUSED };
+
+static BankDraw select_texture_bank() {
+    const u32 bank = mod_texture_packet_bank(gp0_cmd_source_addr, gp0_cmd_buf, 9);
+    if (bank == 0) return BANK_NONE;
+    if (gr_backend() != 1 || !gl_renderer_select_texture_bank(bank)) return BANK_REFUSED;
+    return BANK_SELECTED;
+}
+
+static void apply_bank_precision() {
+    float weights[3], pos[6];
+    if (!mod_texture_packet_precision(gp0_cmd_source_addr, weights, pos)) return;
+    i32 p[6];
+    for (int i = 0; i < 6; ++i)
+        p[i] = static_cast<i32>((pos[i] + static_cast<float>((i & 1) ? draw_offset_y : draw_offset_x)) * 65536.0f);
+    gr_set_precise_triangle(1, p[0], p[1], p[2], p[3], p[4], p[5]);
+    gr_set_perspective_triangle(1, weights[0], weights[1], weights[2]);
+}
+
 // One triangle of a polygon: k[] are vertex indexes into the decoded arrays.
 static void draw_poly_triangle(u32 cmd, const int* k, const int* xs, const int* ys, const u32* vw, const u32* tw,
-                               const u32* cw) {
+                               const u32* cw, bool bank = false) {
     const bool textured = cmd & (1u << 26), shaded = cmd & (1u << 28);
     const int fx[3] = {xs[k[0]], xs[k[1]], xs[k[2]]}, fy[3] = {ys[k[0]], ys[k[1]], ys[k[2]]};
     prepare_precise_triangle(vw[k[0]], vw[k[1]], vw[k[2]], fx, fy);
     if (textured) prepare_texture_triangle(vw[k[0]], vw[k[1]], vw[k[2]]);
+    if (bank) apply_bank_precision();
     if (!textured) {
         if (shaded)
             gr_draw_gouraud_triangle(fx[0], fy[0], gpu_color15(cw[k[0]]), fx[1], fy[1], gpu_color15(cw[k[1]]), fx[2],
@@ -129,6 +131,26 @@ static void draw_poly_triangle(u32 cmd, const int* k, const int* xs, const int* 
     else
         gr_draw_textured_triangle(fx[0], fy[0], u[0], v[0], fx[1], fy[1], u[1], v[1], fx[2], fy[2], u[2], v[2],
                                   clut_x, clut_y, page);
+}
+
+// Probes the four vertex words of a textured quad for recorded positions;
+// true when all four have one.
+static bool precise_quad_bypass(const u32* vw) {
+    if (!gte_geometry_correction_enabled() && !gpu_texture_correction_enabled()) return false;
+    if (gp0_cmd_source_addr == 0xFFFFFFFFu) return false;
+    int precise = 0;
+    for (int k = 0; k < 4; ++k) {
+        const u32 word = gp0_cmd_buf[vw[k]];
+        int x, y;
+        parse_vertex(word, &x, &y);
+        if (pgxp_probe_precise_vertex(gp0_cmd_source_addr + 4u * vw[k], word, x, y) == 2) ++precise;
+    }
+    if (precise == 4) {
+        pgxp_note_rect_bypass(1);
+        return true;
+    }
+    if (precise > 0) pgxp_note_rect_bypass(0);
+    return false;
 }
 
 static void draw_polygon(u8 op) {
@@ -174,6 +196,17 @@ static void draw_polygon(u8 op) {
     if (draw_area_out_bbox(xs, ys, n)) return;
     if (textured && !shaded) set_modulation(cmd);
     set_semi(cmd);
+    if (op >= 0x38 && op <= 0x3B) gpu_shaded_quad_capture_note(xs, ys, cw);
+    if (op >= 0x34 && op <= 0x37) {
+        const BankDraw bank = select_texture_bank();
+        if (bank == BANK_REFUSED) return;
+        if (bank == BANK_SELECTED) {
+            static const int k_t[3] = {0, 1, 2};
+            draw_poly_triangle(cmd, k_t, xs, ys, vw, tw, cw, true);
+            gl_renderer_select_texture_bank(0);
+            return;
+        }
+    }
 
     if (quad) {
         // A semi-transparent flat quad that is an axis-aligned rectangle is
@@ -192,7 +225,11 @@ static void draw_polygon(u8 op) {
                 u[k] = static_cast<int>(tw[k] & 0xFFu);
                 v[k] = static_cast<int>((tw[k] >> 8) & 0xFFu);
             }
-            if (u[0] == u[2] && u[1] == u[3] && v[0] == v[1] && v[2] == v[3] && rx[0] != rx[1] && ry[0] != ry[2]) {
+            const bool layout = u[0] == u[2] && u[1] == u[3] && v[0] == v[1] && v[2] == v[3];
+            // A quad whose four corners all have recorded sub-pixel positions
+            // keeps its perspective: it is drawn as triangles.
+            const bool bypass = layout && precise_quad_bypass(vw);
+            if (layout && !bypass && rx[0] != rx[1] && ry[0] != ry[2]) {
                 const int x = std::min(xs[0], xs[1]), y = std::min(ys[0], ys[2]);
                 const int w = std::abs(rx[0] - rx[1]), h = std::abs(ry[0] - ry[2]);
                 const int ul = rx[0] < rx[1] ? u[0] : u[1], ur = rx[0] < rx[1] ? u[1] : u[0];

@@ -70,4 +70,5 @@ int draw_area_out_bbox(const int* xs, const int* ys, int n);
 int gpu_triangle_rejected(const int* xs, const int* ys, u32 a, u32 b);
 void prepare_precise_triangle(u32 i0, u32 i1, u32 i2, const int* xs, const int* ys);
 void prepare_texture_triangle(u32 i0, u32 i1, u32 i2);
+void gpu_shaded_quad_capture_note(const int* xs, const int* ys, const u32* colours);
 void split_trace_reset();

@@ -1,13 +1,31 @@
-// Widescreen answers until the widescreen layer is built: "4:3, no site".
+// Widescreen answers until the widescreen layer is built: the configuration
+// is kept, every query answers "4:3, no site".
 #include "runtime/gpu/ws_seam.h"
 
 #include <algorithm>
 
-int ws_mode() { return 0; }
+#include "runtime/core/scheduler_services.h"
+
+static i32 s_ws_mode = 0;
+i32 ws_cfg_num = 4, ws_cfg_den = 3, ws_hud_sprt = 0;
+u32 ws_anchor_addr = 0;
+u32 ws_last_tag_stamp = 0;
+
+void gpu_ws_configure(i32 num, i32 den, u32 anchor_addr, i32 hud_sprt, i32 mode) {
+    ws_cfg_num = num <= 0 ? 4 : num;
+    ws_cfg_den = den <= 0 ? 3 : den;
+    s_ws_mode = mode;
+    ws_anchor_addr = anchor_addr;
+    ws_hud_sprt = hud_sprt;
+    ws_nw_sync_target();
+}
+
+int ws_mode() { return s_ws_mode; }
 int gpu_ws_present_native_43() { return 1; }
 i32 draw_area_wide_x_margin() { return 0; }
 i32 ws_view_packet_shift() { return 0; }
 void ws_nw_sync_target() {}
+i32 ws_nw_configured_offset() { return 0; }
 
 int native_wide_projective_draw() { return 0; }
 int ws_auto_ui_transform_part(i32*, i32*, u32) { return 0; }
@@ -52,4 +70,4 @@ void gpu_ws_restore_linked_list_rank(int rank) { gp0_ot_rank = static_cast<i16>(
 void gpu_ws_validate_linked_list_header(u32, u32) {}
 void gpu_ws_validate_linked_list_node(u32, u32) {}
 
-void ws_reset_frame_state() {}
+void ws_reset_frame_state() { ws_last_tag_stamp = psx_sched_frame_counter() - 1000u; }

@@ -6,12 +6,23 @@
 #include "runtime/core/types.h"
 #include "runtime/gpu/gpu.h"
 
+// Configuration: num:den the target aspect (0 or less: 4:3), anchor_addr
+// the guest word whose low half is the sprite anchor x (0: no sprite tags),
+// hud_sprt the squeeze of untagged sprites, mode 0 off, 1 projection,
+// 2 native-wide. Until the widescreen layer is built the rest of this seam
+// keeps answering as at 4:3 whatever the mode.
+void gpu_ws_configure(i32 num, i32 den, u32 anchor_addr, i32 hud_sprt, i32 mode);
+extern i32 ws_cfg_num, ws_cfg_den, ws_hud_sprt;
+extern u32 ws_anchor_addr;
+extern u32 ws_last_tag_stamp;        // last frame a sprite was tagged
+
 // Mode and presentation.
 int ws_mode();                       // 0 off, 1 projection, 2 native-wide
 int gpu_ws_present_native_43();      // 1: the frame is presented at 4:3
 i32 draw_area_wide_x_margin();       // widening margin of the drawing area
 i32 ws_view_packet_shift();          // view shift of the packet being run
 void ws_nw_sync_target();
+i32 ws_nw_configured_offset();       // native-wide columns beyond each side
 
 // Drawing-path transforms and lookups.
 int native_wide_projective_draw();

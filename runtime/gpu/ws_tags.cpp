@@ -128,11 +128,24 @@ int ws_hud_command_words(u32 addr, u32 words[12], u32* count) {
     return 1;
 }
 
+// Compiled code calls this where the game builds a sprite packet (its
+// header address in a0): an unguarded screen tag anchored at the x the game
+// keeps at ws_anchor_addr. 1 when the packet was tagged.
 int psx_ws_sprite_tag(CPUState* cpu) {
-    // Sprite tags exist only with a widescreen mode and a configured anchor
-    // address; neither is set at 4:3.
-    if (!cpu || ws_mode() == 0) return 0;
-    return 0;
+    if (!cpu || ws_mode() == 0 || ws_anchor_addr == 0) return 0;
+    const u32 a = cpu->gpr[4];
+    if (!writer_address_ok(a)) return 0;
+    const u32 key = psx_gpu_packet_key(a);
+    if (!key) return 0;
+    u32 words[12];
+    WsPacketGuard g;
+    if (!read_packet(a, words, &g)) return 0;
+    const u32 anchor_word = cpu->read_word ? cpu->read_word(ws_anchor_addr) : psx_read_word(ws_anchor_addr);
+    const i32 anchor = static_cast<i16>(anchor_word & 0xFFFFu);
+    WsScreenTag* e = insert_slot(ws_tags, WS_TAG_SLOTS, 8, key, [](const WsScreenTag& t) { return t.key == 0; });
+    *e = {key, now_frame(), anchor, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    ws_last_tag_stamp = now_frame();
+    return 1;
 }
 
 WsScreenTag* ws_tag_screen_packet(u32 a, i32 anchor, i32 period, i32 tile_width) {
