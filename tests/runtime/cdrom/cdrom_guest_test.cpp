@@ -1,7 +1,7 @@
 // A guest program of ours (tests/fixtures/cdrom/cd_read.c), interpreted through the
 // scheduler with the real drive on the guest clock, issues Setmode, Setloc and ReadN and
-// takes each sector through the data register. (DMA channel 3 is built separately: here
-// the data FIFO carries the bytes; cdrom_dma_read serves the same ring.)
+// moves each sector into RAM with DMA channel 3 (cdrom_dma_guest_test.cpp checks the
+// transfers themselves).
 #include <gtest/gtest.h>
 
 #include <csetjmp>
