@@ -126,7 +126,7 @@ static void note_frame_generation_sources(const u32* words, const int* xs, const
 }
 
 // The triangle detail record of the precision layer's debug ring.
-static void note_triangle_detail(const u32* index, const u32* words, const int* rx, const int* ry, const u8* found,
+static void note_triangle_detail(const u32* index, const u32* words, const int* xs, const int* ys, const u8* found,
                                  const i32* px, const i32* py, const u16* z) {
     PgxpTriangleRecord rec{};
     u8* b = rec.bytes;
@@ -137,7 +137,7 @@ static void note_triangle_detail(const u32* index, const u32* words, const int* 
     for (int k = 0; k < 3; ++k) {
         b[18 + k] = found[k];
         b[21 + k] = static_cast<u8>(index[k]);
-        const i16 x = static_cast<i16>(rx[k]), y = static_cast<i16>(ry[k]);
+        const i16 x = static_cast<i16>(xs[k]), y = static_cast<i16>(ys[k]);
         std::memcpy(b + 24 + 2 * k, &x, 2);
         std::memcpy(b + 30 + 2 * k, &y, 2);
         std::memcpy(b + 36 + 4 * k, &words[k], 4);
@@ -208,7 +208,7 @@ void prepare_precise_triangle(u32 i0, u32 i1, u32 i2, const int* xs, const int* 
     }
     if (geometry) {
         pgxp_note_triangle(found_count);
-        note_triangle_detail(index, words, rx, ry, found, px, py, z);
+        note_triangle_detail(index, words, xs, ys, found, px, py, z);
     }
     const bool depth = depth_wanted && z[0] && z[1] && z[2];
     if (any_precise || depth) {
