@@ -153,8 +153,12 @@ bool ModPackageManager::save_state(std::string* error) const {
     std::error_code ec;
     fs::create_directories(root, ec);
     if (ec) return fail("cannot create mods directory: " + ec.message());
-    // A state file that exists but cannot be read is the user's data: never replaced.
+    // A state file that exists but cannot be read is the user's data: never
+    // replaced. Only a regular file is opened for that check (a FIFO would block).
     std::string why;
+    const fs::file_status status = fs::symlink_status(path, ec);
+    if (fs::exists(status) && !fs::is_regular_file(fs::status(path, ec)))
+        return fail("cannot replace " + path.string() + ": not a regular file");
     if (host_read_file(path.string(), nullptr, &why) == HostReadResult::unreadable)
         return fail("cannot replace " + path.string() + ": " + why);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <sys/stat.h>
 
 #include "features/mods/packages/mod_package_manager.h"
 #include "features/mods/packages/mod_plan.h"
@@ -198,6 +199,11 @@ TEST_F(StateFile, FailedSavesLeaveTheOldFileAlone) {
     fs::create_directory(state());  // exists but cannot be read as a file: never replaced
     EXPECT_FALSE(m.save_state(&error));
     EXPECT_TRUE(fs::is_directory(state()));
+    fs::remove(state());
+    ASSERT_EQ(mkfifo(state().c_str(), 0600), 0);  // neither opened (it would block) nor replaced
+    EXPECT_FALSE(m.save_state(&error));
+    EXPECT_FALSE(m.load_state(&error));
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(state())));
 }
 
 TEST(ModQuoteToml, EscapesAndRefusesNonUtf8) {
