@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/startup.h"
+#include "features/mods/packages/plugin_registry.h"
 #include "features/netplay/netplay_session.h"
 #include "platform/files.h"
 
@@ -129,27 +130,23 @@ void parse_command_line(int argc, char** argv, std::vector<std::string>& kept, S
 }
 
 int run_plugin_audit(int argc, char** argv) {
-    // No plug-in is registered in this build, and manifests are parsed by the
-    // mod packages, which are not built yet: a readable path counts as a
-    // manifest that declares nothing; an unreadable one is an error.
+    // Reads every manifest.toml under the folders that follow the option and
+    // lists the registered plug-ins that no manifest declares (they can never run).
     int first = -1;
     for (int i = 1; i < argc; ++i)
         if (!std::strcmp(argv[i], "--audit-mod-plugins")) {
             first = i;
             break;
         }
-    std::vector<std::string> errors;
-    std::size_t paths = 0, manifests = 0;
-    for (int j = first + 1; j < argc && !begins_with_two_hyphens(argv[j]); ++j) {
-        ++paths;
-        std::vector<unsigned char> bytes;
-        if (host_read_file(argv[j], &bytes) == HostReadResult::ok) ++manifests;
-        else errors.push_back(std::string("cannot read ") + argv[j]);
-    }
-    std::printf("mod plugin audit: %zu manifest(s), %zu declared id(s), %zu registered id(s)\n", manifests,
-                static_cast<std::size_t>(0), static_cast<std::size_t>(0));
-    for (const std::string& e : errors) std::printf("  manifest error: %s\n", e.c_str());
-    const bool pass = paths > 0 && errors.empty();
+    std::vector<std::filesystem::path> folders;
+    for (int j = first + 1; j < argc && !begins_with_two_hyphens(argv[j]); ++j) folders.emplace_back(argv[j]);
+    const CorvaneV4::ModPluginAudit audit = CorvaneV4::mod_audit_registered_plugins(folders);
+    std::printf("mod plugin audit: %llu manifest(s), %zu declared id(s), %zu registered id(s)\n",
+                static_cast<unsigned long long>(audit.manifests), audit.declared.size(),
+                CorvaneV4::mod_registered_plugin_ids().size());
+    for (const std::string& e : audit.errors) std::printf("  manifest error: %s\n", e.c_str());
+    for (const std::string& id : audit.undeclared) std::printf("  undeclared plug-in: %s\n", id.c_str());
+    const bool pass = !folders.empty() && audit.errors.empty() && audit.undeclared.empty();
     std::printf("mod plugin audit: %s\n", pass ? "PASS" : "FAIL");
     std::fflush(stdout);
     return pass ? 0 : 1;

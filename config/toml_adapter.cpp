@@ -1,5 +1,6 @@
 #include "config/toml_adapter.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include <fmt/format.h>
@@ -161,5 +162,14 @@ std::vector<std::string> toml_string_array(const TomlValue& table, const std::st
     for (const TomlValue& e : toml_as_array(table.at(key))) out.push_back(toml_as_string(e));
     return out;
 }
+
+// --- Added for the mod packages (manifest.toml, state.toml) ---
+std::vector<std::string> toml_table_keys(const TomlValue& table) {
+    std::vector<std::string> keys;
+    for (const auto& kv : table.as_table()) keys.push_back(kv.first);
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+// --- end of the mod packages' addition ---
 
 }  // namespace CorvaneV4

@@ -60,4 +60,10 @@ std::int64_t toml_integer(const TomlValue& table, const std::string& key);
 bool toml_bool(const TomlValue& table, const std::string& key);
 std::vector<std::string> toml_string_array(const TomlValue& table, const std::string& key);
 
+// --- Added for the mod packages (manifest.toml, state.toml) ---
+// The keys of a table in ascending byte order (the library keeps no file
+// order). `table` must be a TOML table, else the library's type error.
+std::vector<std::string> toml_table_keys(const TomlValue& table);
+// --- end of the mod packages' addition ---
+
 }  // namespace CorvaneV4

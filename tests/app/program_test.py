@@ -180,14 +180,16 @@ class Queries(Base):
         self.assertIn("mod plugin audit: 0 manifest(s), 0 declared id(s), 0 registered id(s)\nmod plugin audit: FAIL",
                       r.stdout)
         self.assertIn("corvane: main() entered", r.stderr)
-        manifest = self.inst.write("mods/a/mod.toml", "")
-        r = self.inst.run(["--audit-mod-plugins", manifest, "--headless"])
+        self.inst.write("mods/a/1.0.0/manifest.toml", 'format_version = 1\nid = "a"\nversion = "1.0.0"\n'
+                        'name = "A"\n[[target]]\ngame_id = "G"\n')
+        folder = self.inst.path("mods")
+        r = self.inst.run(["--audit-mod-plugins", folder, "--headless"])
         self.assertEqual(r.returncode, 0)
         self.assertIn("mod plugin audit: 1 manifest(s), 0 declared id(s), 0 registered id(s)\nmod plugin audit: PASS",
                       r.stdout)
-        r = self.inst.run(["--audit-mod-plugins", manifest, self.inst.path("none.toml")])
+        r = self.inst.run(["--audit-mod-plugins", folder, self.inst.path("none")])
         self.assertEqual(r.returncode, 1)
-        self.assertIn("  manifest error: cannot read %s\nmod plugin audit: FAIL" % self.inst.path("none.toml"), r.stdout)
+        self.assertIn("  manifest error: %s: not a directory\nmod plugin audit: FAIL" % self.inst.path("none"), r.stdout)
 
 
 class HeadlessRun(Base):
