@@ -6,6 +6,8 @@
 #define PSX_CU_LOAD_CLEAR_MASK 0x7FFFFFFEu
 #define PSX_CU_PRECISE_SLICES 0
 #include "runtime/core/compiled_unit.h"
+#include "runtime/core/compiled_checked.h"
+#include "diagnostics/fatal.h"
 
 namespace boot {
 // Guest registers by their names.
@@ -87,6 +89,11 @@ constexpr u32 ROM_KEY_BOOT = 0xBFC09B4Cu;
 
 // The self-test byte of expansion region 2, through a base register of 0xBF800000.
 constexpr u32 POST_BASE = 0xBF800000u, POST_OFFSET = 0x2041u;
+
+// A terminal halt of the BIOS (the guest would spin for ever): the run
+// ends through the fatal halt with the BIOS's reason, so a headless run
+// exits with a message instead of spinning at full speed.
+[[noreturn]] inline void boot_halt(const char* reason) { psx_fatal_halt(reason); }
 
 // Uncached ROM code fetches every instruction (4 cycles each): the block's
 // fetches, one per instruction.

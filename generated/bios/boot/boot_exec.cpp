@@ -319,9 +319,10 @@ void VidaVIVO_func_1FC0648C(CPUState* cpu) {
     R(A0) = MSG_LAR_HALTED;
     PSX_CYC_ESTIMATE(3);
     PSX_CALL(cpu, ROM_PRINTF, 0xBFC065D4);
-    BOOT_BLOCK(cpu, 0xBFC065D4, 2);  // spin for ever
+    BOOT_BLOCK(cpu, 0xBFC065D4, 2);  // the guest's endless spin: the run ends here
     PSX_CYC_ESTIMATE(2);
-    PSX_GOTO(cpu, 0xBFC065D4);
+    psx_cyc_batch_flush();
+    boot_halt("BIOS: load-and-run halted (the executable and the fallback did not run on); Halted");
     PSX_FN_END();
 }
 

@@ -1,6 +1,10 @@
 // The kernel's unhandled-exception report: twelve lines through the
 // debug-port formatter (the first thread block's saved registers), a byte
-// to the debug port, then a spin that never ends.
+// to the debug port, then the BIOS stops the run: where the guest would spin
+// for ever, the run ends through the fatal halt with the report's reason
+// (a boot failure names its checkpoint code and stage).
+#include <cstdio>
+
 #include "generated/bios/boot/boot_common.h"
 #include "boot_report_rows.h"
 
@@ -13,11 +17,69 @@ constexpr u32 FMT_LINE1 = 0xBFC09830u, FMT_LINE2 = 0xBFC09860u, FMT_REGS = 0xBFC
               FMT_LINE12 = 0xBFC09670u;
 constexpr u32 REGS_LINE_STRIDE = 0x28u;
 constexpr u32 COP0_BADVADDR = 8u;
+// The first word the boot's failure routine passes ('B'), then its code.
+constexpr u32 BOOT_FAILURE_CATEGORY = 0x42u;
+
+// The caller's three words of the report in progress (line 1), kept for
+// the halt's reason: the guest registers are spent on the twelve calls.
+u32 s_report_words[3];
+
+// What the boot had reached when a checkpoint failed, by failure code.
+const char* boot_failure_stage(u32 code) {
+    switch (code) {
+        case 0x385: return "kernel set-up";
+        case 0x399: return "CD-ROM start-up";
+        case 0x386: return "after the post-boot hook";
+        case 0x387: return "after self-test 9";
+        case 0x391: return "no configuration file";
+        case 0x38F: return "configuration read";
+        case 0x390: return "configuration parse";
+        case 0x388: return "before the final tables";
+        case 0x389: return "before the user RAM clear and load";
+        case 0x38A: return "the executable could not be loaded";
+        case 0x38B: return "before the hand-over";
+        case 0x38C: return "the executable returned";
+        default: return "unknown checkpoint";
+    }
+}
+
+// The boot's executable path (guest text, at most 127 characters) as
+// printable text, cut to the buffer.
+void boot_path_text(CPUState* cpu, char* out, u32 cap) {
+    u32 n = 0;
+    for (u32 i = 0; i < EXE_PATH_MAX && n + 1 < cap; ++i) {
+        const u32 c = cpu->read_byte(EXE_PATH + i) & 0xFFu;
+        if (c == 0) break;
+        out[n++] = (c >= 0x20 && c < 0x7F) ? static_cast<char>(c) : '?';
+    }
+    out[n] = '\0';
+}
+
+// The end of the report: the run stops with its reason.
+[[noreturn]] void report_halt(CPUState* cpu) {
+    char reason[256];
+    const u32 code = s_report_words[1];
+    if (s_report_words[0] == BOOT_FAILURE_CATEGORY && code == 0x38Au) {
+        char path[EXE_PATH_MAX + 1];
+        boot_path_text(cpu, path, sizeof path);
+        std::snprintf(reason, sizeof reason, "BIOS: boot failed with code 0x%X (%s: \"%s\"); System halted", code,
+                      boot_failure_stage(code), path);
+    } else if (s_report_words[0] == BOOT_FAILURE_CATEGORY)
+        std::snprintf(reason, sizeof reason, "BIOS: boot failed with code 0x%X (%s); System halted", code,
+                      boot_failure_stage(code));
+    else
+        std::snprintf(reason, sizeof reason, "BIOS: unhandled exception %08X %08X %08X; System halted",
+                      s_report_words[0], s_report_words[1], s_report_words[2]);
+    boot_halt(reason);
+}
 }  // namespace
 
 void VidaVIVO_func_1FC05C8C(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC05C8C);
     BOOT_BLOCK(cpu, 0xBFC05C8C, 12);
+    s_report_words[0] = R(A0);
+    s_report_words[1] = R(A1);
+    s_report_words[2] = R(A2);
     R(SP) = R(SP) - 40u;
     R(V0) = 0;
     R(A3) = R(A2);
@@ -81,8 +143,9 @@ void VidaVIVO_func_1FC05C8C(CPUState* cpu) {
     psx_bh_sb(cpu, 0xBFC05E04, R(AT) + 0x2081u, ZERO, AT);
     PSX_GOTO(cpu, 0xBFC05E08);
 
-    BOOT_BLOCK(cpu, 0xBFC05E08, 2);  // spin for ever
+    BOOT_BLOCK(cpu, 0xBFC05E08, 2);  // the guest's endless spin: the run ends here
     PSX_CYC_ESTIMATE(2);
-    PSX_GOTO(cpu, 0xBFC05E08);
+    psx_cyc_batch_flush();
+    report_halt(cpu);
     PSX_FN_END();
 }

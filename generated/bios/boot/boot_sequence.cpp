@@ -3,6 +3,8 @@
 // executable load and hand-over), the boot-setting routines, the SPU mute,
 // the boot failure, the executable hand-over, the shell start and the
 // expansion-port hooks.
+#include <cstdio>
+
 #include "generated/bios/boot/boot_common.h"
 #include "boot_sequence_rows.h"
 
@@ -124,11 +126,17 @@ void VidaVIVO_func_1FC06A10(CPUState* cpu) {
     R(A0) = 0x42u;
     PSX_CYC_ESTIMATE(5);
     // Nothing of the boot follows the call: a return from the kernel call
-    // stops in the halt block below instead of running the next ROM routine.
+    // (an A0 table whose A1h entry was replaced) stops the run here instead
+    // of running the next ROM routine.
     PSX_KCALL(cpu, T2, KCALL_A0, 0xA1u, 0xBFC06A30);
     BOOT_BLOCK(cpu, 0xBFC06A30, 2);
     PSX_CYC_ESTIMATE(2);
-    PSX_GOTO(cpu, 0xBFC06A30);
+    psx_cyc_batch_flush();
+    {
+        char reason[96];
+        std::snprintf(reason, sizeof reason, "BIOS: boot failed with code 0x%X; the system-error call returned", R(A1));
+        boot_halt(reason);
+    }
     PSX_FN_END();
 }
 

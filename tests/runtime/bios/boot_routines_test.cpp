@@ -445,7 +445,7 @@ TEST_F(BootRoutines, VectorInstallAndKernelReinstall) {
 
 // --- Unhandled-exception report and load-and-run ------------------------------
 
-TEST_F(BootRoutines, UnhandledExceptionReportPrintsTheFirstThreadBlockAndSpins) {
+TEST_F(BootRoutines, UnhandledExceptionReportPrintsTheFirstThreadBlockAndStopsTheRun) {
     const u32 tcb = 0x80100000;
     h_.write_word(0x80000110, tcb);
     for (u32 n = 0; n < 32; ++n) h_.write_word(tcb + 8 + 4 * n, 0x1000 + n);
@@ -457,7 +457,9 @@ TEST_F(BootRoutines, UnhandledExceptionReportPrintsTheFirstThreadBlockAndSpins) 
     h_.stub(0xBFC091EC);
     h_.set_cycle_budget(200000);
     const RunReport r = h_.call(0xBFC05C8C, {1, 2, 3});
-    EXPECT_EQ(r.stop, Stop::CycleBudget);  // the spin never ends
+    // Where the guest spins for ever the run ends, with the caller's words.
+    EXPECT_EQ(r.stop, Stop::Fatal);
+    EXPECT_EQ(r.fatal_reason, "BIOS: unhandled exception 00000001 00000002 00000003; System halted");
     ASSERT_EQ(r.calls.size(), 12u);
     EXPECT_EQ(r.calls[0].args[0], 0xBFC09830u);
     EXPECT_EQ((std::vector<u32>{r.calls[0].args[1], r.calls[0].args[2], r.calls[0].args[3]}),
@@ -472,6 +474,29 @@ TEST_F(BootRoutines, UnhandledExceptionReportPrintsTheFirstThreadBlockAndSpins) 
     }
     EXPECT_EQ(r.calls[10].args[2], 0xAAAAu);
     EXPECT_EQ(r.calls[11].args[0], 0xBFC09670u);
+}
+
+TEST_F(BootRoutines, TheReportOfABootFailureNamesItsStage) {
+    const struct {
+        u32 code;
+        const char* path;
+        const char* reason;
+    } cases[] = {
+        {0x385, "", "BIOS: boot failed with code 0x385 (kernel set-up); System halted"},
+        {0x38C, "", "BIOS: boot failed with code 0x38C (the executable returned); System halted"},
+        {0x38A, "cdrom:\\GONE.EXE;1\x01",
+         "BIOS: boot failed with code 0x38A (the executable could not be loaded: \"cdrom:\\GONE.EXE;1?\"); System halted"},
+        {0x123, "", "BIOS: boot failed with code 0x123 (unknown checkpoint); System halted"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        h_.write_word(0x80000110, 0x80100000);
+        put_string(h_, 0x8000ADD8, c.path);
+        h_.stub(0xBFC091EC);
+        const RunReport r = h_.call(0xBFC05C8C, {0x42, c.code, 0x801FFD00});
+        EXPECT_EQ(r.stop, Stop::Fatal);
+        EXPECT_EQ(r.fatal_reason, c.reason);
+    }
 }
 
 TEST_F(BootRoutines, LoadAndRunNamesAndFallback) {
@@ -497,7 +522,8 @@ TEST_F(BootRoutines, LoadAndRunNamesAndFallback) {
         put_string(h_, 0x80001000, c.path);
         h_.set_cycle_budget(300000);
         const RunReport r = h_.call(0xBFC0648C, {0x80001000, 0x801F0000, 0x100});
-        EXPECT_EQ(r.stop, Stop::CycleBudget);  // the spin at the end
+        EXPECT_EQ(r.stop, Stop::Fatal);  // the halt at the end stops the run
+        EXPECT_NE(r.fatal_reason.find("load-and-run halted"), std::string::npos) << r.fatal_reason;
         ASSERT_EQ(names.size(), 2u);
         EXPECT_EQ(names[0], c.name);
         EXPECT_EQ(name_ptrs[1], 0u);  // the fallback load names nothing
