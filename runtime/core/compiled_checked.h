@@ -10,7 +10,9 @@
 //
 // A load takes no cycle step when it is refused (the access never starts);
 // a store steps first, as the instruction does, and then checks. pc is the
-// guest address the misaligned-access report names.
+// guest address the misaligned-access report names: the instruction's, or
+// its block's where a routine is written by blocks without placing each
+// instruction.
 //
 // Include after compiled_unit.h (the unit's frame parameters first).
 #pragma once

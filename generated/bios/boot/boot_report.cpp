@@ -83,35 +83,35 @@ void VidaVIVO_func_1FC05C8C(CPUState* cpu) {
     R(SP) = R(SP) - 40u;
     R(V0) = 0;
     R(A3) = R(A2);
-    psx_bh_sw(cpu, 0xBFC05C98, R(SP) + 28u, S0, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC05C98, R(SP) + 28u, S0, SP);
     R(A2) = R(A1);
-    psx_bh_lw(cpu, TT_THREADS, S0, ZERO);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC05CA0u, TT_THREADS, S0, ZERO);
     R(A1) = R(A0);
     R(A0) = FMT_LINE1;
-    psx_bh_sw(cpu, 0xBFC05CB0, R(SP) + 36u, RA, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC05CB0, R(SP) + 36u, RA, SP);
     PSX_CYC_ESTIMATE(6);
-    psx_bh_sw(cpu, 0xBFC05CB8, R(SP) + 32u, S1, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC05CB8, R(SP) + 32u, S1, SP);
     PSX_CALL(cpu, ROM_DEBUG_PRINTF, 0xBFC05CBC);
 
     BOOT_BLOCK(cpu, 0xBFC05CBC, 9);  // resume PC, status, cause, bad address
-    psx_bh_lw(cpu, R(S0) + 0x98u, A3, S0);
-    psx_bh_lw(cpu, R(S0) + 0x94u, A2, S0);
-    psx_bh_lw(cpu, R(S0) + 0x88u, A1, S0);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC05CBCu, R(S0) + 0x98u, A3, S0);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC05CC0u, R(S0) + 0x94u, A2, S0);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC05CC4u, R(S0) + 0x88u, A1, S0);
     R(A0) = FMT_LINE2;
     R(S1) = cpu->cop0[COP0_BADVADDR];
     psx_pgxp_alu(cpu, 0x40114000u, R(S1), 0, 0);
     PSX_CYC_ESTIMATE(4);
-    psx_bh_sw(cpu, 0xBFC05CDC, R(SP) + 16u, S1, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC05CDC, R(SP) + 16u, S1, SP);
     PSX_CALL(cpu, ROM_DEBUG_PRINTF, 0xBFC05CE0);
 
 #define BOOT_REGS_LINE(addr, next, line)                                           \
     BOOT_BLOCK(cpu, addr, 8);                                                      \
-    psx_bh_lw(cpu, R(S0) + 0x08u + 16u * (line) + 12u, V0, S0);                    \
-    psx_bh_lw(cpu, R(S0) + 0x08u + 16u * (line) + 8u, A3, S0);                     \
-    psx_bh_lw(cpu, R(S0) + 0x08u + 16u * (line) + 4u, A2, S0);                     \
-    psx_bh_lw(cpu, R(S0) + 0x08u + 16u * (line), A1, S0);                          \
+    PSX_BH_LW_CHECKED(cpu, (addr), R(S0) + 0x08u + 16u * (line) + 12u, V0, S0);     \
+    PSX_BH_LW_CHECKED(cpu, (addr) + 4u, R(S0) + 0x08u + 16u * (line) + 8u, A3, S0); \
+    PSX_BH_LW_CHECKED(cpu, (addr) + 8u, R(S0) + 0x08u + 16u * (line) + 4u, A2, S0); \
+    PSX_BH_LW_CHECKED(cpu, (addr) + 12u, R(S0) + 0x08u + 16u * (line), A1, S0);     \
     R(A0) = FMT_REGS + REGS_LINE_STRIDE * (line);                                  \
-    psx_bh_sw(cpu, (addr) + 20u, R(SP) + 16u, V0, SP);                             \
+    PSX_BH_SW_CHECKED(cpu, (addr) + 20u, R(SP) + 16u, V0, SP);                     \
     PSX_CYC_ESTIMATE(3);                                                           \
     PSX_CALL(cpu, ROM_DEBUG_PRINTF, next)
 
@@ -126,8 +126,8 @@ void VidaVIVO_func_1FC05C8C(CPUState* cpu) {
 #undef BOOT_REGS_LINE
 
     BOOT_BLOCK(cpu, 0xBFC05DE0, 5);  // resume PC and hi
-    psx_bh_lw(cpu, R(S0) + 0x8Cu, A2, S0);
-    psx_bh_lw(cpu, R(S0) + 0x88u, A1, S0);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC05DE0u, R(S0) + 0x8Cu, A2, S0);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC05DE4u, R(S0) + 0x88u, A1, S0);
     R(A0) = FMT_LINE11;
     PSX_CYC_ESTIMATE(3);
     PSX_CALL(cpu, ROM_DEBUG_PRINTF, 0xBFC05DF4);

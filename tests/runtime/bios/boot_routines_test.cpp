@@ -355,7 +355,7 @@ TEST_F(BootRoutines, ExecRefusesHeadersWhoseSizesOverflow) {
     } cases[] = {
         {0x80030000, 0x80000000, 0, 0},    // a negative BSS size (the count would overflow)
         {0x7FFFFFF0, 0x40, 0, 0},          // the BSS address would overflow
-        {0x801F0000, 0x20000, 0, 0},       // BSS past the end of RAM
+        {0x7FFFFFFC, 0xFFFFFFF0, 0, 0},    // one pass for a negative size, whose address step overflows
         {0, 0, 0x7FFFFF00, 0x200},         // the stack sum overflows
     };
     for (const auto& c : cases) {
@@ -373,6 +373,43 @@ TEST_F(BootRoutines, ExecRefusesHeadersWhoseSizesOverflow) {
         EXPECT_FALSE(ran);
         EXPECT_EQ(h_.cpu().gpr[S0], 0xAAAA0000u);
         EXPECT_EQ(h_.cpu().gpr[SP], GuestHarness::kStackTop);
+    }
+}
+
+// Exec clears every BSS the guest loop clears without overflowing: a
+// negative size is one pass, an area outside main RAM goes through the
+// memory map, and a misaligned address stops at its first store.
+TEST_F(BootRoutines, ExecAcceptsEveryBssWhoseEndDoesNotOverflow) {
+    const struct {
+        u32 bss, bss_size;
+        std::vector<u32> cleared, kept;
+        bool misaligned;
+    } cases[] = {
+        {0x80030000, 0xFFFFFFF0, {0x80030000}, {0x80030004}, false},  // negative: one word
+        {0x1F800000, 8, {0x1F800000, 0x1F800004}, {0x1F800008}, false},  // the scratchpad
+        {0x80030000, 5, {0x80030000, 0x80030004}, {0x80030008}, false},
+        {0x80030002, 4, {}, {0x80030000, 0x80030004}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.bss << " " << c.bss_size);
+        const u32 rec = 0x80008D98;
+        const std::vector<u8> hdr = exe_header(0x80020000, 0x80020000, 0x800, c.bss, c.bss_size);
+        h_.write_ram(rec, hdr.data() + 0x10, 60);
+        for (u32 a : c.cleared) h_.write_word(a, 0xFFFFFFFF);
+        for (u32 a : c.kept) h_.write_word(a, 0xFFFFFFFF);
+        bool ran = false;
+        h_.stub(0x80020000, [&](CPUState&) { ran = true; });
+        const RunReport r = h_.call(0xBFC06634, {rec, 1, 0});
+        if (c.misaligned) {
+            EXPECT_EQ(r.stop, Stop::Fatal);
+            EXPECT_EQ(r.fatal_reason.rfind("ADEL: addr=0x80030002 ", 0), 0u) << r.fatal_reason;
+        } else {
+            ASSERT_EQ(r.stop, Stop::Returned) << r.fatal_reason;
+            EXPECT_EQ(h_.cpu().gpr[V0], 1u);
+        }
+        EXPECT_EQ(ran, !c.misaligned);
+        for (u32 a : c.cleared) EXPECT_EQ(h_.read_word(a), 0u) << std::hex << a;
+        for (u32 a : c.kept) EXPECT_EQ(h_.read_word(a), 0xFFFFFFFFu) << std::hex << a;
     }
 }
 
