@@ -513,24 +513,28 @@ TEST_F(BootRoutines, UnhandledExceptionReportPrintsTheFirstThreadBlockAndStopsTh
     EXPECT_EQ(r.calls[11].args[0], 0xBFC09670u);
 }
 
-TEST_F(BootRoutines, TheReportOfABootFailureNamesItsStage) {
+// The halt's reason names what the report's first words say: a boot
+// failure's stage (and the executable it could not load), or a kernel call
+// with no routine.
+TEST_F(BootRoutines, TheReportsReasonNamesTheBootStageOrTheKernelCall) {
     const struct {
-        u32 code;
+        u32 category, code;
         const char* path;
         const char* reason;
     } cases[] = {
-        {0x385, "", "BIOS: boot failed with code 0x385 (kernel set-up); System halted"},
-        {0x38C, "", "BIOS: boot failed with code 0x38C (the executable returned); System halted"},
-        {0x38A, "cdrom:\\GONE.EXE;1\x01",
+        {0x42, 0x385, "", "BIOS: boot failed with code 0x385 (kernel set-up); System halted"},
+        {0x42, 0x38C, "", "BIOS: boot failed with code 0x38C (the executable returned); System halted"},
+        {0x42, 0x38A, "cdrom:\\GONE.EXE;1\x01",
          "BIOS: boot failed with code 0x38A (the executable could not be loaded: \"cdrom:\\GONE.EXE;1?\"); System halted"},
-        {0x123, "", "BIOS: boot failed with code 0x123 (unknown checkpoint); System halted"},
+        {0x42, 0x123, "", "BIOS: boot failed with code 0x123 (unknown checkpoint); System halted"},
+        {0xB0, 0x5B, "", "BIOS: kernel call B0:5Bh has no routine (called from 0x801FFD00); System halted"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
         h_.write_word(0x80000110, 0x80100000);
         put_string(h_, 0x8000ADD8, c.path);
         h_.stub(0xBFC091EC);
-        const RunReport r = h_.call(0xBFC05C8C, {0x42, c.code, 0x801FFD00});
+        const RunReport r = h_.call(0xBFC05C8C, {c.category, c.code, 0x801FFD00});
         EXPECT_EQ(r.stop, Stop::Fatal);
         EXPECT_EQ(r.fatal_reason, c.reason);
     }
