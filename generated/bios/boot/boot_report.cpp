@@ -27,18 +27,18 @@ u32 s_report_words[3];
 // What the boot had reached when a checkpoint failed, by failure code.
 const char* boot_failure_stage(u32 code) {
     switch (code) {
-        case 0x385: return "kernel set-up";
-        case 0x399: return "CD-ROM start-up";
-        case 0x386: return "after the post-boot hook";
-        case 0x387: return "after self-test 9";
-        case 0x391: return "no configuration file";
-        case 0x38F: return "configuration read";
-        case 0x390: return "configuration parse";
-        case 0x388: return "before the final tables";
-        case 0x389: return "before the user RAM clear and load";
-        case 0x38A: return "the executable could not be loaded";
-        case 0x38B: return "before the hand-over";
-        case 0x38C: return "the executable returned";
+        case BOOT_FAIL_KERNEL_SETUP: return "kernel set-up";
+        case BOOT_FAIL_CD_STARTUP: return "CD-ROM start-up";
+        case BOOT_FAIL_POSTBOOT_HOOK: return "after the post-boot hook";
+        case BOOT_FAIL_SELF_TEST_9: return "after self-test 9";
+        case BOOT_FAIL_NO_CONFIG: return "no configuration file";
+        case BOOT_FAIL_CONFIG_READ: return "configuration read";
+        case BOOT_FAIL_CONFIG_PARSE: return "configuration parse";
+        case BOOT_FAIL_FINAL_TABLES: return "before the final tables";
+        case BOOT_FAIL_RAM_CLEAR: return "before the user RAM clear and load";
+        case BOOT_FAIL_EXE_LOAD: return "the executable could not be loaded";
+        case BOOT_FAIL_HANDOVER: return "before the hand-over";
+        case BOOT_FAIL_EXE_RETURNED: return "the executable returned";
         default: return "unknown checkpoint";
     }
 }
@@ -59,7 +59,7 @@ void boot_path_text(CPUState* cpu, char* out, u32 cap) {
 [[noreturn]] void report_halt(CPUState* cpu) {
     char reason[256];
     const u32 code = s_report_words[1];
-    if (s_report_words[0] == BOOT_FAILURE_CATEGORY && code == 0x38Au) {
+    if (s_report_words[0] == BOOT_FAILURE_CATEGORY && code == BOOT_FAIL_EXE_LOAD) {
         char path[EXE_PATH_MAX + 1];
         boot_path_text(cpu, path, sizeof path);
         std::snprintf(reason, sizeof reason, "BIOS: boot failed with code 0x%X (%s: \"%s\"); System halted", code,

@@ -418,7 +418,7 @@ void VidaVIVO_func_1FC06C7C(CPUState* cpu) {
     BOOT_BLOCK(cpu, 0xBFC06E1C, 2);
     PSX_CYC_ESTIMATE(1);
     PSX_BRANCH_BEGIN(R(V0) == 0)
-        R(A0) = 0x385u;
+        R(A0) = BOOT_FAIL_KERNEL_SETUP;
     PSX_BRANCH_END(cpu, 0xBFC06E2C, 0xBFC06E24)
     BOOT_BLOCK(cpu, 0xBFC06E24, 2);
     PSX_CYC_ESTIMATE(2);
@@ -444,7 +444,7 @@ void VidaVIVO_func_1FC06C7C(CPUState* cpu) {
     BOOT_BLOCK(cpu, 0xBFC06E68, 2);
     PSX_CYC_ESTIMATE(1);
     PSX_BRANCH_BEGIN(R(V0) == 0)
-        R(A0) = 0x399u;
+        R(A0) = BOOT_FAIL_CD_STARTUP;
     PSX_BRANCH_END(cpu, 0xBFC06E78, 0xBFC06E70)
     BOOT_BLOCK(cpu, 0xBFC06E70, 2);
     PSX_CYC_ESTIMATE(2);
@@ -463,7 +463,7 @@ void VidaVIVO_func_1FC06C7C(CPUState* cpu) {
     BOOT_BLOCK(cpu, 0xBFC06E98, 2);
     PSX_CYC_ESTIMATE(1);
     PSX_BRANCH_BEGIN(R(V0) == 0)
-        R(A0) = 0x386u;
+        R(A0) = BOOT_FAIL_POSTBOOT_HOOK;
     PSX_BRANCH_END(cpu, 0xBFC06EA8, 0xBFC06EA0)
     BOOT_BLOCK(cpu, 0xBFC06EA0, 2);
     PSX_CYC_ESTIMATE(2);
@@ -479,7 +479,7 @@ void VidaVIVO_func_1FC06C7C(CPUState* cpu) {
     BOOT_BLOCK(cpu, 0xBFC06EBC, 2);
     PSX_CYC_ESTIMATE(1);
     PSX_BRANCH_BEGIN(R(V0) == 0)
-        R(A0) = 0x387u;
+        R(A0) = BOOT_FAIL_SELF_TEST_9;
     PSX_BRANCH_END(cpu, 0xBFC06ECC, 0xBFC06EC4)
     BOOT_BLOCK(cpu, 0xBFC06EC4, 2);
     PSX_CYC_ESTIMATE(2);
@@ -502,7 +502,7 @@ void VidaVIVO_func_1FC06C7C(CPUState* cpu) {
     BOOT_BLOCK(cpu, 0xBFC06EF8, 2);
     PSX_CYC_ESTIMATE(1);
     PSX_BRANCH_BEGIN(R(V0) == 0)
-        R(A0) = 0x391u;
+        R(A0) = BOOT_FAIL_NO_CONFIG;
     PSX_BRANCH_END(cpu, 0xBFC06F08, 0xBFC06F00)
     BOOT_BLOCK(cpu, 0xBFC06F00, 2);
     PSX_CYC_ESTIMATE(2);
@@ -523,7 +523,7 @@ void VidaVIVO_func_1FC06C7C(CPUState* cpu) {
     BOOT_BLOCK(cpu, 0xBFC06F30, 2);
     PSX_CYC_ESTIMATE(1);
     PSX_BRANCH_BEGIN(R(V0) == 0)
-        R(A0) = 0x38Fu;
+        R(A0) = BOOT_FAIL_CONFIG_READ;
     PSX_BRANCH_END(cpu, 0xBFC06F40, 0xBFC06F38)
     BOOT_BLOCK(cpu, 0xBFC06F38, 2);
     PSX_CYC_ESTIMATE(2);
@@ -554,7 +554,7 @@ void VidaVIVO_func_1FC06C7C(CPUState* cpu) {
     BOOT_BLOCK(cpu, 0xBFC06F88, 2);
     PSX_CYC_ESTIMATE(1);
     PSX_BRANCH_BEGIN(R(V0) == 0)
-        R(A0) = 0x390u;
+        R(A0) = BOOT_FAIL_CONFIG_PARSE;
     PSX_BRANCH_END(cpu, 0xBFC06F98, 0xBFC06F90)
     BOOT_BLOCK(cpu, 0xBFC06F90, 2);
     PSX_CYC_ESTIMATE(2);
@@ -710,7 +710,7 @@ void VidaVIVO_func_1FC06C7C(CPUState* cpu) {
     BOOT_BLOCK(cpu, 0xBFC0716C, 2);
     PSX_CYC_ESTIMATE(1);
     PSX_BRANCH_BEGIN(R(V0) == 0)
-        R(A0) = 0x388u;
+        R(A0) = BOOT_FAIL_FINAL_TABLES;
     PSX_BRANCH_END(cpu, 0xBFC0717C, 0xBFC07174)
     BOOT_BLOCK(cpu, 0xBFC07174, 2);
     PSX_CYC_ESTIMATE(2);
@@ -764,7 +764,7 @@ void VidaVIVO_func_1FC06C7C(CPUState* cpu) {
     BOOT_BLOCK(cpu, 0xBFC0721C, 2);
     PSX_CYC_ESTIMATE(1);
     PSX_BRANCH_BEGIN(R(V0) == 0)
-        R(A0) = 0x389u;
+        R(A0) = BOOT_FAIL_RAM_CLEAR;
     PSX_BRANCH_END(cpu, 0xBFC0722C, 0xBFC07224)
     BOOT_BLOCK(cpu, 0xBFC07224, 2);
     PSX_CYC_ESTIMATE(2);
@@ -785,7 +785,7 @@ void VidaVIVO_func_1FC06C7C(CPUState* cpu) {
     BOOT_BLOCK(cpu, 0xBFC0725C, 2);
     PSX_CYC_ESTIMATE(1);
     PSX_BRANCH_BEGIN(R(V0) != 0)
-        R(A0) = 0x38Au;
+        R(A0) = BOOT_FAIL_EXE_LOAD;
     PSX_BRANCH_END(cpu, 0xBFC0726C, 0xBFC07264)
     BOOT_BLOCK(cpu, 0xBFC07264, 2);
     PSX_CYC_ESTIMATE(2);
@@ -826,7 +826,7 @@ void VidaVIVO_func_1FC06C7C(CPUState* cpu) {
     BOOT_BLOCK(cpu, 0xBFC072D4, 2);
     PSX_CYC_ESTIMATE(1);
     PSX_BRANCH_BEGIN(R(V0) == 0)
-        R(A0) = 0x38Bu;
+        R(A0) = BOOT_FAIL_HANDOVER;
     PSX_BRANCH_END(cpu, 0xBFC072E4, 0xBFC072DC)
     BOOT_BLOCK(cpu, 0xBFC072DC, 2);
     PSX_CYC_ESTIMATE(2);
@@ -842,7 +842,7 @@ void VidaVIVO_func_1FC06C7C(CPUState* cpu) {
     PSX_CYC_ESTIMATE(3);
     PSX_CALL(cpu, ROM_PRINTF, 0xBFC07304);
     BOOT_BLOCK(cpu, 0xBFC07304, 3);
-    R(A0) = 0x38Cu;
+    R(A0) = BOOT_FAIL_EXE_RETURNED;
     PSX_CYC_ESTIMATE(3);
     PSX_CALL(cpu, ROM_BOOT_FAILURE, 0xBFC07310);
     BOOT_BLOCK(cpu, 0xBFC07310, 2);  // the boot failure does not return

@@ -72,7 +72,9 @@ TEST(KernelHeap, AMisalignedPointerStopsTheRunWithoutWritingThroughIt) {
         EXPECT_EQ(r.stop, Stop::Fatal);
         EXPECT_EQ(r.fatal_reason.rfind(c.report, 0), 0u) << r.fatal_reason;
         EXPECT_EQ(h.read_word(kHead0), c.head);
-        if (c.head == 0x8010) EXPECT_EQ(free_list(h), (Blocks{{0x8010, 0x100}}));
+        if (c.head == 0x8010) {
+            EXPECT_EQ(free_list(h), (Blocks{{0x8010, 0x100}}));
+        }
         for (u32 a = 0x80008FF0u; a < 0x80009010u; a += 4) EXPECT_EQ(h.read_word(a), 0x22222222u) << std::hex << a;
     }
 }
