@@ -114,9 +114,10 @@ void VidaVIVO_func_1FC001AC(CPUState* cpu) {
     psx_bh_sb(cpu, 0xBFC00390, R(T0) + 1u, T1, T0);
     PSX_GOTO(cpu, 0xBFC00394);
 
-    BOOT_BLOCK(cpu, 0xBFC00394, 2);  // halt: a branch to itself
+    BOOT_BLOCK(cpu, 0xBFC00394, 2);  // the guest's branch to itself: the run ends here
     PSX_CYC_ESTIMATE(2);
-    PSX_GOTO(cpu, 0xBFC00394);
+    psx_cyc_batch_flush();
+    boot_halt("BIOS: the C start-up returned to the reset code; halted");
     PSX_FN_END();
 }
 
@@ -257,8 +258,9 @@ void VidaVIVO_func_1FC00084(CPUState* cpu) {
     PSX_CYC_ESTIMATE(5);
     PSX_CALL(cpu, ROM_FINAL_HALT, 0xBFC000F8);
 
-    BOOT_BLOCK(cpu, 0xBFC000F8, 2);  // the final halt does not return
+    BOOT_BLOCK(cpu, 0xBFC000F8, 2);  // the final halt does not return; if it did, the run ends here
     PSX_CYC_ESTIMATE(2);
-    PSX_GOTO(cpu, 0xBFC000F8);
+    psx_cyc_batch_flush();
+    boot_halt("BIOS: the C library's final halt returned; halted");
     PSX_FN_END();
 }

@@ -480,6 +480,15 @@ TEST_F(BootRoutines, VectorInstallAndKernelReinstall) {
     EXPECT_EQ(h_.read_word(0x800000B0), 0x24082AA0u);
 }
 
+// A C start-up that returns: the run ends where the reset code would branch
+// to itself.
+TEST_F(BootRoutines, ACStartUpThatReturnsEndsTheRun) {
+    h_.stub(0xBFC0912C);
+    const RunReport r = h_.run(0xBFC00000);
+    EXPECT_EQ(r.stop, Stop::Fatal);
+    EXPECT_EQ(r.fatal_reason, "BIOS: the C start-up returned to the reset code; halted");
+}
+
 // --- Unhandled-exception report and load-and-run ------------------------------
 
 TEST_F(BootRoutines, UnhandledExceptionReportPrintsTheFirstThreadBlockAndStopsTheRun) {
