@@ -128,8 +128,8 @@ protected:
         fs::create_directories(staging);
         for (const auto& [file, data] : files) write_file(staging / file, data);
         const fs::path iso = dir_ / name;
-        const ProgramRun r = run_in(dir_, {"/usr/bin/xorriso", "-as", "mkisofs", "-quiet", "-iso-level", "2", "-V", "BOOT",
-                                    "-o", iso.string(), staging.string()});
+        const ProgramRun r = run_in(dir_, {"/usr/bin/xorriso", "-as", "mkisofs", "-quiet", "-iso-level", "2", "-V",
+                                           "BOOT", "-o", iso.string(), staging.string()});
         EXPECT_EQ(r.status, 0) << r.output;
         fs::remove_all(staging);
         return iso;
@@ -169,6 +169,10 @@ TEST_F(BootFailure, UnbootableDiscsEndTheRunWithTheBiosReason) {
     const fs::path cue = dir_ / "short.cue";
     write_file(cue, "FILE \"short.bin\" BINARY\n  TRACK 01 MODE2/2352\n    INDEX 01 00:00:00\n");
 
+    // A text with no boot line (binary bytes, a misspelt key, a key without
+    // '='), and a boot line of 10 KiB.
+    const std::string garbled_cnf("\0\xFF BOOX=DEMO.EXE\nBOOT: x\n", 24);
+    const std::string long_cnf = "BOOT = cdrom:\\" + std::string(10240, 'L') + ";1\r\n";
     const struct {
         const char* what;
         fs::path disc;
@@ -181,12 +185,8 @@ TEST_F(BootFailure, UnbootableDiscsEndTheRunWithTheBiosReason) {
          "cdrom:\\MISSING.EXE;1"},
         {"refused executable", make_iso("refused.iso", {{"SYSTEM.CNF", k_good_cnf}, {"DEMO.EXE", refused}}),
          "cdrom:\\DEMO.EXE;1"},
-        {"malformed SYSTEM.CNF",
-         make_iso("garbled.iso", {{"SYSTEM.CNF", std::string("\0\xFF BOOX=DEMO.EXE\nBOOT: x\n", 24)}, {"DEMO.EXE", exe_}}),
-         ""},
-        {"10 KB boot line",
-         make_iso("long.iso", {{"SYSTEM.CNF", "BOOT = cdrom:\\" + std::string(10240, 'L') + ";1\r\n"}, {"DEMO.EXE", exe_}}),
-         ""},
+        {"malformed SYSTEM.CNF", make_iso("garbled.iso", {{"SYSTEM.CNF", garbled_cnf}, {"DEMO.EXE", exe_}}), ""},
+        {"10 KB boot line", make_iso("long.iso", {{"SYSTEM.CNF", long_cnf}, {"DEMO.EXE", exe_}}), ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

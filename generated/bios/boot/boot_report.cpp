@@ -66,7 +66,8 @@ void boot_path_text(CPUState* cpu, char* out, u32 cap) {
                       boot_failure_stage(code), path);
     } else if (s_report_words[0] == KCALL_A0 || s_report_words[0] == KCALL_B0 || s_report_words[0] == KCALL_C0) {
         // The kernel's report of a call-table number with no routine: table, number, caller.
-        std::snprintf(reason, sizeof reason, "BIOS: kernel call %02X:%02Xh has no routine (called from 0x%08X); System halted",
+        std::snprintf(reason, sizeof reason,
+                      "BIOS: kernel call %02X:%02Xh has no routine (called from 0x%08X); System halted",
                       s_report_words[0], s_report_words[1], s_report_words[2]);
     } else if (s_report_words[0] == BOOT_FAILURE_CATEGORY)
         std::snprintf(reason, sizeof reason, "BIOS: boot failed with code 0x%X (%s); System halted", code,

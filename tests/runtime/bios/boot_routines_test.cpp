@@ -534,7 +534,8 @@ TEST_F(BootRoutines, TheReportsReasonNamesTheBootStageOrTheKernelCall) {
         {0x42, 0x385, "", "BIOS: boot failed with code 0x385 (kernel set-up); System halted"},
         {0x42, 0x38C, "", "BIOS: boot failed with code 0x38C (the executable returned); System halted"},
         {0x42, 0x38A, "cdrom:\\GONE.EXE;1\x01",
-         "BIOS: boot failed with code 0x38A (the executable could not be loaded: \"cdrom:\\GONE.EXE;1?\"); System halted"},
+         "BIOS: boot failed with code 0x38A (the executable could not be loaded: \"cdrom:\\GONE.EXE;1?\"); "
+         "System halted"},
         {0x42, 0x123, "", "BIOS: boot failed with code 0x123 (unknown checkpoint); System halted"},
         {0xB0, 0x5B, "", "BIOS: kernel call B0:5Bh has no routine (called from 0x801FFD00); System halted"},
     };
