@@ -13,7 +13,6 @@
 #include "diagnostics/diag_services.h"
 #include "features/mods/mod_runtime.h"
 #include "runtime/bios/bios_dispatch.h"
-#include "runtime/bios/bios_image_identity.h"
 #include "runtime/bios/bios_unit.h"
 #include "runtime/core/code_integrity.h"
 #include "runtime/core/interp_calls.h"
@@ -24,25 +23,9 @@
 u64 g_dispatch_static_hits = 0;
 u64 g_psx_bail_flattened = 0;
 
-const PsxBiosImage VidaVIVO_psx_bios_image = {
-    PSX_BIOS_KERNEL_RAM_LO, PSX_BIOS_KERNEL_RAM_HI, PSX_BIOS_KERNEL_ROM_LO - 0x1FC00000u,
-    PSX_BIOS_SHELL_RAM_LO,  0u,
-    k_vidavivo_image_size,  k_vidavivo_image_crc32, k_vidavivo_image_wordsum,
-    k_vidavivo_image_sha256, "VIDAVIVO", 1, 0,
-};
-
-const PsxBiosBackend VidaVIVO_psx_bios_backend = {
-    &VidaVIVO_psx_bios_image,
-    &VidaVIVO_psx_dispatch,
-    &VidaVIVO_psx_dispatch_call,
-    VidaVIVO_psx_bios_kernel_bodies,
-    VidaVIVO_psx_bios_kernel_body_count,
-    VidaVIVO_psx_bios_kernel_patch_ranges,
-    VidaVIVO_psx_bios_kernel_patch_range_count,
-};
-
-const PsxBiosBackend* const psx_bios_builtin_registry[] = {&VidaVIVO_psx_bios_backend};
-const u32 psx_bios_builtin_registry_count = 1;
+// The built-in image record is generated with the image (tools/bios_image.py),
+// the backend record and the built-in registry with the dispatch tables
+// (tools/gen_bios_dispatch.py): constant data, nothing filled in at start-up.
 
 // Linking the compiled BIOS marks the program's compiled code as following
 // the continuation-passing convention.

@@ -69,9 +69,9 @@ void VidaVIVO_func_1FC05ED4(CPUState* cpu) {
     BOOT_BLOCK(cpu, 0xBFC05ED4, 7);
     R(SP) = R(SP) - 32u;
     R(A2) = 10u;
-    psx_bh_sw(cpu, 0xBFC05EDC, R(SP) + 24u, S0, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC05EDC, R(SP) + 24u, S0, SP);
     R(S0) = R(A1);
-    psx_bh_sw(cpu, 0xBFC05EE4, R(SP) + 28u, RA, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC05EE4, R(SP) + 28u, RA, SP);
     R(A1) = R(SP) + 16u;
     PSX_CYC_ESTIMATE(4);
     PSX_CALL(cpu, ROM_STRTOL, 0xBFC05EF0);
@@ -80,10 +80,10 @@ void VidaVIVO_func_1FC05ED4(CPUState* cpu) {
         psx_unaligned_access(cpu, R(S0), 0xBFC05EF0);
         PSX_FN_EXIT();
     }
-    psx_bh_sw(cpu, 0xBFC05EF0, R(S0), V0, S0);
-    psx_bh_lw(cpu, R(SP) + 28u, RA, SP);
-    psx_bh_lw(cpu, R(SP) + 16u, V0, SP);
-    psx_bh_lw(cpu, R(SP) + 24u, S0, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC05EF0, R(S0), V0, S0);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC05EF0u, R(SP) + 28u, RA, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC05EF0u, R(SP) + 16u, V0, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC05EF0u, R(SP) + 24u, S0, SP);
     PSX_CYC_ESTIMATE(1);
     PSX_JUMP_REG_BEGIN(R(RA))
         R(SP) = R(SP) + 32u;
@@ -214,17 +214,17 @@ void VidaVIVO_func_1FC06008(CPUState* cpu) {
     R(SP) = R(SP) - 24u;
     R(T0) = 0x00010000u;
     R(A3) = R(A0);
-    psx_bh_sw(cpu, 0xBFC06018, R(SP) + 20u, RA, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC06018, R(SP) + 20u, RA, SP);
     if (R(A0) == 0) {
-        psx_bh_lw(cpu, R(T0) - 0x7AB4u, A3, T0);
+        PSX_BH_LW_CHECKED(cpu, 0xBFC06008u, R(T0) - 0x7AB4u, A3, T0);
         R(A0) = R(A3);
     }
     PSX_CYC_ESTIMATE(4);
     PSX_CALL(cpu, ROM_SET_SEARCH, 0xBFC06028);
     BOOT_BLOCK(cpu, 0xBFC06028, 9);
-    psx_bh_sw(cpu, 0xBFC0602C, R(T0) - 0x7AB4u, V0, T0);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC0602C, R(T0) - 0x7AB4u, V0, T0);
     if (R(V0) != 0) psx_bh_sb(cpu, 0xBFC06030, R(V0), ZERO, V0);
-    psx_bh_lw(cpu, R(SP) + 20u, RA, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC06028u, R(SP) + 20u, RA, SP);
     PSX_CYC_ESTIMATE(4);
     R(V0) = R(A3);
     PSX_JUMP_REG_BEGIN(R(RA))
@@ -238,8 +238,8 @@ void VidaVIVO_func_1FC0604C(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC0604C);
     BOOT_BLOCK(cpu, 0xBFC0604C, 6);
     R(SP) = R(SP) - 24u;
-    psx_bh_sw(cpu, 0xBFC06050, R(SP) + 16u, S0, SP);
-    psx_bh_sw(cpu, 0xBFC06054, R(SP) + 20u, RA, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC06050, R(SP) + 16u, S0, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC06054, R(SP) + 20u, RA, SP);
     PSX_CYC_ESTIMATE(3);
     PSX_BRANCH_BEGIN(R(A0) == 0)
         R(S0) = R(A0);
@@ -254,9 +254,9 @@ void VidaVIVO_func_1FC0604C(CPUState* cpu) {
     R(A1) = R(S0);
     PSX_CALL(cpu, ROM_MEMCPY, 0xBFC06074);
     BOOT_BLOCK(cpu, 0xBFC06074, 4);
-    psx_bh_lw(cpu, R(SP) + 20u, RA, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC06074u, R(SP) + 20u, RA, SP);
     R(V0) = R(S0);
-    psx_bh_lw(cpu, R(SP) + 16u, S0, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC06074u, R(SP) + 16u, S0, SP);
     PSX_CYC_ESTIMATE(1);
     PSX_JUMP_REG_BEGIN(R(RA))
         R(SP) = R(SP) + 24u;
@@ -282,7 +282,7 @@ void VidaVIVO_func_1FC060E4(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC060E4);
     BOOT_BLOCK(cpu, 0xBFC060E4, 11);
     R(V1) = 0x00010000u;
-    psx_bh_lw(cpu, R(V1) - 0x7AB8u, A0, V1);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC060E4u, R(V1) - 0x7AB8u, A0, V1);
     R(V0) = 0x41C64E6Du;
     {
         const PsxHiLo p = psx_mult(R(A0), R(V0));
@@ -292,7 +292,7 @@ void VidaVIVO_func_1FC060E4(CPUState* cpu) {
     }
     psx_muldiv_stall(cpu);
     R(V0) = cpu->lo + 12345u;
-    psx_bh_sw(cpu, 0xBFC06100, R(V1) - 0x7AB8u, V0, V1);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC06100, R(V1) - 0x7AB8u, V0, V1);
     R(V0) = R(V0) >> 16;
     PSX_CYC_ESTIMATE(6);
     PSX_JUMP_REG_BEGIN(R(RA))
@@ -308,7 +308,7 @@ void VidaVIVO_func_1FC06110(CPUState* cpu) {
     R(V0) = 0x00010000u;
     PSX_CYC_ESTIMATE(2);
     PSX_JUMP_REG_BEGIN(R(RA))
-        psx_bh_sw(cpu, 0xBFC06118, R(V0) - 0x7AB8u, A0, V0);
+        PSX_BH_SW_CHECKED(cpu, 0xBFC06118, R(V0) - 0x7AB8u, A0, V0);
     PSX_JUMP_REG_END(cpu)
     PSX_FN_END();
 }
@@ -326,21 +326,21 @@ void VidaVIVO_func_1FC0611C(CPUState* cpu) {
     PSX_JUMP_REG_END(cpu)
     BOOT_BLOCK(cpu, 0xBFC0612C, 2);
     R(SP) = R(SP) - 24u;
-    psx_bh_sw(cpu, 0xBFC06130, R(SP) + 20u, RA, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC06130, R(SP) + 20u, RA, SP);
     PSX_CYC_ESTIMATE(1);
     PSX_GOTO(cpu, 0xBFC06134);
     BOOT_BLOCK(cpu, 0xBFC06134, 6);
-    psx_bh_lw(cpu, R(SP) + 24u + 16u, V0, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC06134u, R(SP) + 24u + 16u, V0, SP);
     R(A2) = R(A2) - 1u;
-    psx_bh_sw(cpu, 0xBFC0613C, R(SP) + 24u + 8u, A2, SP);
-    psx_bh_sw(cpu, 0xBFC06140, R(SP) + 24u + 4u, A1, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC0613C, R(SP) + 24u + 8u, A2, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC06140, R(SP) + 24u + 4u, A1, SP);
     PSX_CYC_ESTIMATE(2);
-    psx_bh_sw(cpu, 0xBFC06148, R(SP) + 24u + 0u, A0, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC06148, R(SP) + 24u + 0u, A0, SP);
     PSX_CALL_REG(cpu, V0, 0xBFC0614C);
     BOOT_BLOCK(cpu, 0xBFC0614C, 7);
-    psx_bh_lw(cpu, R(SP) + 24u + 0u, A0, SP);
-    psx_bh_lw(cpu, R(SP) + 24u + 4u, A1, SP);
-    psx_bh_lw(cpu, R(SP) + 24u + 8u, A2, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC0614Cu, R(SP) + 24u + 0u, A0, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC0614Cu, R(SP) + 24u + 4u, A1, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC0614Cu, R(SP) + 24u + 8u, A2, SP);
     PSX_CYC_ESTIMATE(4);
     if (R(V0) == 0) {
         R(V0) = R(A1);
@@ -351,7 +351,7 @@ void VidaVIVO_func_1FC0611C(CPUState* cpu) {
     R(V0) = 0;
     PSX_GOTO(cpu, 0xBFC06168);
     BOOT_BLOCK(cpu, 0xBFC06168, 3);
-    psx_bh_lw(cpu, R(SP) + 20u, RA, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC06168u, R(SP) + 20u, RA, SP);
     PSX_CYC_ESTIMATE(1);
     PSX_JUMP_REG_BEGIN(R(RA))
         R(SP) = R(SP) + 24u;
@@ -365,11 +365,11 @@ void VidaVIVO_func_1FC06180(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC06180);
     BOOT_BLOCK(cpu, 0xBFC06180, 9);
     R(SP) = R(SP) - 40u;
-    psx_bh_sw(cpu, 0xBFC06184, R(SP) + 32u, S2, SP);
-    psx_bh_sw(cpu, 0xBFC06188, R(SP) + 28u, S1, SP);
-    psx_bh_sw(cpu, 0xBFC0618C, R(SP) + 36u, RA, SP);
-    psx_bh_sw(cpu, 0xBFC06190, R(SP) + 24u, S0, SP);
-    psx_bh_sw(cpu, 0xBFC06194, R(SP) + 40u, A0, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC06184, R(SP) + 32u, S2, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC06188, R(SP) + 28u, S1, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC0618C, R(SP) + 36u, RA, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC06190, R(SP) + 24u, S0, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC06194, R(SP) + 40u, A0, SP);
     R(S2) = R(A1);
     R(S1) = 0;
     PSX_CYC_ESTIMATE(3);
@@ -391,30 +391,30 @@ void VidaVIVO_func_1FC06180(CPUState* cpu) {
         cpu->lo = p.lo;
         psx_muldiv_set(cpu, psx_mult_latency_s(static_cast<i32>(R(S0))));
     }
-    psx_bh_lw(cpu, R(SP) + 40u, A1, SP);
-    psx_bh_lw(cpu, R(SP) + 40u + 16u, V0, SP);
-    psx_bh_sw(cpu, 0xBFC061C0, R(SP) + 40u + 8u, A2, SP);
-    psx_bh_sw(cpu, 0xBFC061C4, R(SP) + 40u + 12u, A3, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC061B0u, R(SP) + 40u, A1, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC061B0u, R(SP) + 40u + 16u, V0, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC061C0, R(SP) + 40u + 8u, A2, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC061C4, R(SP) + 40u + 12u, A3, SP);
     psx_muldiv_stall(cpu);
     R(A0) = cpu->lo + R(S2);
     PSX_CYC_ESTIMATE(4);
-    psx_bh_sw(cpu, 0xBFC061D4, R(SP) + 16u, A0, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC061D4, R(SP) + 16u, A0, SP);
     PSX_CALL_REG(cpu, V0, 0xBFC061DC);
     BOOT_BLOCK(cpu, 0xBFC061DC, 11);
-    psx_bh_lw(cpu, R(SP) + 16u, A0, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC061DCu, R(SP) + 16u, A0, SP);
     PSX_CYC_ESTIMATE(2);
     if (R(V0) == 0) PSX_GOTO(cpu, 0xBFC06208);
-    psx_bh_lw(cpu, R(SP) + 40u + 12u, A3, SP);
-    psx_bh_lw(cpu, R(SP) + 40u + 8u, A2, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC061DCu, R(SP) + 40u + 12u, A3, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC061DCu, R(SP) + 40u + 8u, A2, SP);
     PSX_CYC_ESTIMATE(3);
     if (static_cast<i32>(R(V0)) < 0) R(A2) = R(S0) - 1u;
     else R(S1) = R(S0) + 1u;
     PSX_GOTO(cpu, 0xBFC061A4);
     BOOT_BLOCK(cpu, 0xBFC06208, 6);
-    psx_bh_lw(cpu, R(SP) + 36u, RA, SP);
-    psx_bh_lw(cpu, R(SP) + 32u, S2, SP);
-    psx_bh_lw(cpu, R(SP) + 28u, S1, SP);
-    psx_bh_lw(cpu, R(SP) + 24u, S0, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC06208u, R(SP) + 36u, RA, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC06208u, R(SP) + 32u, S2, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC06208u, R(SP) + 28u, S1, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC06208u, R(SP) + 24u, S0, SP);
     R(V0) = R(A0);
     PSX_JUMP_REG_BEGIN(R(RA))
         R(SP) = R(SP) + 40u;
@@ -427,8 +427,8 @@ void VidaVIVO_func_1FC06180(CPUState* cpu) {
 void VidaVIVO_func_1FC06834(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC06834);
     BOOT_BLOCK(cpu, 0xBFC06834, 8);
-    psx_bh_lw(cpu, TT_THREADS, A0, ZERO);
-    psx_bh_lw(cpu, TT_THREADS_SIZE, A1, ZERO);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC06834u, TT_THREADS, A0, ZERO);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC06834u, TT_THREADS_SIZE, A1, ZERO);
     cpu->lo = R(A1) / TCB_SIZE;  // divu: count = size / 192
     cpu->hi = R(A1) % TCB_SIZE;
     psx_muldiv_set(cpu, 36);
@@ -440,7 +440,7 @@ void VidaVIVO_func_1FC06834(CPUState* cpu) {
     BOOT_BLOCK(cpu, 0xBFC06854, 9);
     PSX_CYC_ESTIMATE(2);
     if (R(V0) >= R(A1)) PSX_GOTO(cpu, 0xBFC06878);
-    psx_bh_lw(cpu, R(A0), V1, A0);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC06854u, R(A0), V1, A0);
     PSX_CYC_ESTIMATE(2);
     if (R(V1) == TCB_FREE) PSX_GOTO(cpu, 0xBFC06880);
     R(A0) = R(A0) + TCB_SIZE;
@@ -462,7 +462,7 @@ void VidaVIVO_func_1FC0688C(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC0688C);
     BOOT_BLOCK(cpu, 0xBFC0688C, 6);
     R(SP) = R(SP) - 24u;
-    psx_bh_sw(cpu, 0xBFC06890, R(SP) + 20u, RA, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC06890, R(SP) + 20u, RA, SP);
     R(T0) = R(A0);
     R(T1) = R(A1);
     PSX_CYC_ESTIMATE(4);
@@ -470,21 +470,21 @@ void VidaVIVO_func_1FC0688C(CPUState* cpu) {
     BOOT_BLOCK(cpu, 0xBFC068A4, 17);
     PSX_CYC_ESTIMATE(2);
     if (R(V0) == 0xFFFFFFFFu) PSX_GOTO(cpu, 0xBFC068E8);
-    psx_bh_lw(cpu, TT_THREADS, V1, ZERO);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC068A4u, TT_THREADS, V1, ZERO);
     R(V1) = R(V1) + R(V0) * TCB_SIZE;
     R(T2) = TCB_IN_USE;
-    psx_bh_sw(cpu, 0xBFC068B8, R(V1) + 0x00u, T2, V1);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC068B8, R(V1) + 0x00u, T2, V1);
     R(T2) = TCB_FREE;
-    psx_bh_sw(cpu, 0xBFC068C0, R(V1) + 0x04u, T2, V1);
-    psx_bh_sw(cpu, 0xBFC068C4, R(V1) + 0x7Cu, T1, V1);
-    psx_bh_sw(cpu, 0xBFC068C8, R(V1) + 0x80u, T1, V1);
-    psx_bh_sw(cpu, 0xBFC068CC, R(V1) + 0x88u, T0, V1);
-    psx_bh_sw(cpu, 0xBFC068D0, R(V1) + 0x78u, A2, V1);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC068C0, R(V1) + 0x04u, T2, V1);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC068C4, R(V1) + 0x7Cu, T1, V1);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC068C8, R(V1) + 0x80u, T1, V1);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC068CC, R(V1) + 0x88u, T0, V1);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC068D0, R(V1) + 0x78u, A2, V1);
     R(V0) = R(V0) | THREAD_HANDLE;
     PSX_CYC_ESTIMATE(6);
     PSX_GOTO(cpu, 0xBFC068E8);
     BOOT_BLOCK(cpu, 0xBFC068E8, 3);
-    psx_bh_lw(cpu, R(SP) + 20u, RA, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC068E8u, R(SP) + 20u, RA, SP);
     PSX_CYC_ESTIMATE(1);
     PSX_JUMP_REG_BEGIN(R(RA))
         R(SP) = R(SP) + 24u;
@@ -496,11 +496,11 @@ void VidaVIVO_func_1FC0688C(CPUState* cpu) {
 void VidaVIVO_func_1FC068F8(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC068F8);
     BOOT_BLOCK(cpu, 0xBFC068F8, 10);
-    psx_bh_lw(cpu, TT_THREADS, V1, ZERO);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC068F8u, TT_THREADS, V1, ZERO);
     R(V1) = R(V1) + (R(A0) & 0xFFFFu) * TCB_SIZE;
     R(T0) = TCB_FREE;
     PSX_CYC_ESTIMATE(6);
-    psx_bh_sw(cpu, 0xBFC06914, R(V1), T0, V1);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC06914, R(V1), T0, V1);
     PSX_JUMP_REG_BEGIN(R(RA))
         R(V0) = 1u;
     PSX_JUMP_REG_END(cpu)
@@ -511,7 +511,7 @@ void VidaVIVO_func_1FC068F8(CPUState* cpu) {
 void VidaVIVO_func_1FC06924(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC06924);
     BOOT_BLOCK(cpu, 0xBFC06924, 9);
-    psx_bh_lw(cpu, TT_THREADS, A1, ZERO);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC06924u, TT_THREADS, A1, ZERO);
     R(V0) = (R(A0) & 0xFFFFu) * TCB_SIZE;
     R(A1) = R(A1) + R(V0);
     R(A0) = 3u;

@@ -6,6 +6,8 @@
 #define PSX_CU_LOAD_CLEAR_MASK 0x7FFFFFFEu
 #define PSX_CU_PRECISE_SLICES 0
 #include "runtime/core/compiled_unit.h"
+#include "runtime/core/compiled_checked.h"
+#include "diagnostics/fatal.h"
 
 namespace boot {
 // Guest registers by their names.
@@ -64,6 +66,12 @@ constexpr u32 ROM_CLEAR = 0xBFC06084u;
 constexpr u32 ROM_SHELL_START = 0xBFC074DCu;
 constexpr u32 SHELL_ENTRY = 0x80030000u;
 
+// The boot failure routine's codes, one per checkpoint.
+constexpr u32 BOOT_FAIL_KERNEL_SETUP = 0x385u, BOOT_FAIL_CD_STARTUP = 0x399u, BOOT_FAIL_POSTBOOT_HOOK = 0x386u,
+              BOOT_FAIL_SELF_TEST_9 = 0x387u, BOOT_FAIL_NO_CONFIG = 0x391u, BOOT_FAIL_CONFIG_READ = 0x38Fu,
+              BOOT_FAIL_CONFIG_PARSE = 0x390u, BOOT_FAIL_FINAL_TABLES = 0x388u, BOOT_FAIL_RAM_CLEAR = 0x389u,
+              BOOT_FAIL_EXE_LOAD = 0x38Au, BOOT_FAIL_HANDOVER = 0x38Bu, BOOT_FAIL_EXE_RETURNED = 0x38Cu;
+
 // Kernel RAM of the boot.
 constexpr u32 BOOT_ARG = 0x180u;              // executable argument, 128 bytes
 constexpr u32 BOOT_ARG_MAX = 127u;
@@ -87,6 +95,11 @@ constexpr u32 ROM_KEY_BOOT = 0xBFC09B4Cu;
 
 // The self-test byte of expansion region 2, through a base register of 0xBF800000.
 constexpr u32 POST_BASE = 0xBF800000u, POST_OFFSET = 0x2041u;
+
+// A terminal halt of the BIOS (the guest would spin for ever): the run
+// ends through the fatal halt with the BIOS's reason, so a headless run
+// exits with a message instead of spinning at full speed.
+[[noreturn]] inline void boot_halt(const char* reason) { psx_fatal_halt(reason); }
 
 // Uncached ROM code fetches every instruction (4 cycles each): the block's
 // fetches, one per instruction.

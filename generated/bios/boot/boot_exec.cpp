@@ -4,7 +4,9 @@
 // Untrusted header values are checked before use: the executable load
 // refuses a text area outside main RAM, and exec refuses a BSS area or a
 // stack sum that would overflow (where the guest code would run into its
-// arithmetic-overflow trap) or a BSS area outside main RAM.
+// arithmetic-overflow trap). Any other BSS is cleared as the guest loop
+// does, through the memory map.
+#include <cstdint>
 #include <cstdio>
 
 #include "generated/bios/boot/boot_common.h"
@@ -34,6 +36,16 @@ bool area_in_ram(u32 addr, u32 size) {
     return phys < RAM_BYTES && size <= RAM_BYTES - phys;
 }
 
+// Whether exec's BSS loop (a zero word at addr, addr += 4 and size -= 4,
+// both trapping, until size is no longer above 0) would overflow: a loop of
+// one pass for a negative size, ceil(size / 4) passes otherwise.
+bool bss_loop_overflows(u32 addr, u32 size) {
+    const i64 s = static_cast<i32>(size), a = static_cast<i32>(addr);
+    if (s < 0) return s - 4 < INT32_MIN || a + 4 > INT32_MAX;
+    const i64 passes = (s + 3) / 4;
+    return a + 4 * passes > INT32_MAX;
+}
+
 void report(const char* what, u32 a, u32 b) {
     std::fprintf(stderr, "corvane: BIOS: executable refused: %s (0x%08X, 0x%08X)\n", what, a, b);
 }
@@ -45,8 +57,8 @@ void VidaVIVO_func_1FC06324(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC06324);
     BOOT_BLOCK(cpu, 0xBFC06324, 8);
     R(SP) = R(SP) - 24u;
-    psx_bh_sw(cpu, 0xBFC06328, R(SP) + 20u, RA, SP);
-    psx_bh_sw(cpu, 0xBFC0632C, R(SP) + 28u, A1, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC06328, R(SP) + 20u, RA, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC0632C, R(SP) + 28u, A1, SP);
     R(A1) = HEADER_BUF;
     R(A2) = HEADER_SIZE;
     PSX_CYC_ESTIMATE(5);
@@ -55,7 +67,7 @@ void VidaVIVO_func_1FC06324(CPUState* cpu) {
     BOOT_BLOCK(cpu, 0xBFC06344, 6);
     PSX_CYC_ESTIMATE(2);
     if (static_cast<i32>(R(V0)) < static_cast<i32>(HEADER_SIZE)) PSX_GOTO(cpu, 0xBFC0636C);
-    psx_bh_lw(cpu, R(SP) + 28u, A0, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC06344u, R(SP) + 28u, A0, SP);
     R(A1) = HEADER_INFO;
     R(A2) = INFO_SIZE;
     PSX_CYC_ESTIMATE(2);
@@ -63,7 +75,7 @@ void VidaVIVO_func_1FC06324(CPUState* cpu) {
 
     BOOT_BLOCK(cpu, 0xBFC0635C, 4);
     R(V0) = 1u;
-    psx_bh_lw(cpu, R(SP) + 20u, RA, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC0635Cu, R(SP) + 20u, RA, SP);
     PSX_CYC_ESTIMATE(1);
     PSX_JUMP_REG_BEGIN(R(RA))
         R(SP) = R(SP) + 24u;
@@ -71,7 +83,7 @@ void VidaVIVO_func_1FC06324(CPUState* cpu) {
 
     BOOT_BLOCK(cpu, 0xBFC0636C, 4);
     R(V0) = 0;
-    psx_bh_lw(cpu, R(SP) + 20u, RA, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC0636Cu, R(SP) + 20u, RA, SP);
     PSX_CYC_ESTIMATE(1);
     PSX_JUMP_REG_BEGIN(R(RA))
         R(SP) = R(SP) + 24u;
@@ -84,10 +96,10 @@ void VidaVIVO_func_1FC0637C(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC0637C);
     BOOT_BLOCK(cpu, 0xBFC0637C, 9);
     R(SP) = R(SP) - 40u;
-    psx_bh_sw(cpu, 0xBFC06380, R(SP) + 28u, S0, SP);
-    psx_bh_sw(cpu, 0xBFC06384, R(SP) + 32u, S1, SP);
-    psx_bh_sw(cpu, 0xBFC06388, R(SP) + 36u, RA, SP);
-    psx_bh_sw(cpu, 0xBFC0638C, R(SP) + 44u, A1, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC06380, R(SP) + 28u, S0, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC06384, R(SP) + 32u, S1, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC06388, R(SP) + 36u, RA, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC0638C, R(SP) + 44u, A1, SP);
     R(A1) = 1u;
     PSX_CYC_ESTIMATE(4);
     PSX_KCALL(cpu, T2, KCALL_B0, 0x32u, 0xBFC063A0);
@@ -95,22 +107,22 @@ void VidaVIVO_func_1FC0637C(CPUState* cpu) {
     BOOT_BLOCK(cpu, 0xBFC063A0, 5);
     PSX_CYC_ESTIMATE(2);
     if (static_cast<i32>(R(V0)) < 0) PSX_GOTO(cpu, 0xBFC063DC);
-    psx_bh_sw(cpu, 0xBFC063A8, R(SP) + 16u, V0, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC063A8, R(SP) + 16u, V0, SP);
     R(A0) = R(V0);
-    psx_bh_lw(cpu, R(SP) + 44u, A1, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC063A0u, R(SP) + 44u, A1, SP);
     PSX_CALL(cpu, ROM_HEADER_READ, 0xBFC063B4);
 
     BOOT_BLOCK(cpu, 0xBFC063B4, 4);
     R(S0) = R(V0);
-    psx_bh_lw(cpu, R(SP) + 16u, A0, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC063B4u, R(SP) + 16u, A0, SP);
     PSX_CYC_ESTIMATE(2);
     PSX_KCALL(cpu, T2, KCALL_B0, 0x36u, 0xBFC063C4);
 
     BOOT_BLOCK(cpu, 0xBFC063C4, 6);
     R(V0) = R(S0);
-    psx_bh_lw(cpu, R(SP) + 36u, RA, SP);
-    psx_bh_lw(cpu, R(SP) + 32u, S1, SP);
-    psx_bh_lw(cpu, R(SP) + 28u, S0, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC063C4u, R(SP) + 36u, RA, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC063C4u, R(SP) + 32u, S1, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC063C4u, R(SP) + 28u, S0, SP);
     PSX_JUMP_REG_BEGIN(R(RA))
         R(SP) = R(SP) + 40u;
         PSX_CYC_ESTIMATE(2);
@@ -130,10 +142,10 @@ void VidaVIVO_func_1FC063E4(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC063E4);
     BOOT_BLOCK(cpu, 0xBFC063E4, 9);
     R(SP) = R(SP) - 40u;
-    psx_bh_sw(cpu, 0xBFC063E8, R(SP) + 24u, S0, SP);
-    psx_bh_sw(cpu, 0xBFC063EC, R(SP) + 28u, S1, SP);
-    psx_bh_sw(cpu, 0xBFC063F0, R(SP) + 32u, S2, SP);
-    psx_bh_sw(cpu, 0xBFC063F4, R(SP) + 36u, RA, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC063E8, R(SP) + 24u, S0, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC063EC, R(SP) + 28u, S1, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC063F0, R(SP) + 32u, S2, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC063F4, R(SP) + 36u, RA, SP);
     R(S1) = R(A1);
     R(A1) = 1u;
     PSX_CYC_ESTIMATE(3);
@@ -142,7 +154,7 @@ void VidaVIVO_func_1FC063E4(CPUState* cpu) {
     BOOT_BLOCK(cpu, 0xBFC06408, 5);
     PSX_CYC_ESTIMATE(2);
     if (static_cast<i32>(R(V0)) < 0) PSX_GOTO(cpu, 0xBFC06478);
-    psx_bh_sw(cpu, 0xBFC06410, R(SP) + 16u, V0, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC06410, R(SP) + 16u, V0, SP);
     R(S2) = R(V0);
     R(A0) = R(V0);
     R(A1) = R(S1);
@@ -156,8 +168,8 @@ void VidaVIVO_func_1FC063E4(CPUState* cpu) {
 
     BOOT_BLOCK(cpu, 0xBFC06428, 5);  // the text read
     R(A0) = R(S2);
-    psx_bh_lw(cpu, R(S1) + XI_TEXT, A1, S1);
-    psx_bh_lw(cpu, R(S1) + XI_TEXT_SIZE, A2, S1);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC06428u, R(S1) + XI_TEXT, A1, S1);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC06428u, R(S1) + XI_TEXT_SIZE, A2, S1);
     PSX_CYC_ESTIMATE(1);
     if (!area_in_ram(R(A1), R(A2))) {
         report("text area outside main RAM", R(A1), R(A2));
@@ -177,10 +189,10 @@ void VidaVIVO_func_1FC063E4(CPUState* cpu) {
 
     BOOT_BLOCK(cpu, 0xBFC06450, 7);
     R(V0) = R(S0);
-    psx_bh_lw(cpu, R(SP) + 36u, RA, SP);
-    psx_bh_lw(cpu, R(SP) + 32u, S2, SP);
-    psx_bh_lw(cpu, R(SP) + 28u, S1, SP);
-    psx_bh_lw(cpu, R(SP) + 24u, S0, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC06450u, R(SP) + 36u, RA, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC06450u, R(SP) + 32u, S2, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC06450u, R(SP) + 28u, S1, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC06450u, R(SP) + 24u, S0, SP);
     PSX_JUMP_REG_BEGIN(R(RA))
         R(SP) = R(SP) + 40u;
         PSX_CYC_ESTIMATE(2);
@@ -209,13 +221,13 @@ void VidaVIVO_func_1FC0648C(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC0648C);
     BOOT_BLOCK(cpu, 0xBFC0648C, 12);
     R(SP) = R(SP) - 80u;
-    psx_bh_sw(cpu, 0xBFC06490, R(SP) + 52u, S0, SP);
-    psx_bh_sw(cpu, 0xBFC06494, R(SP) + 56u, S1, SP);
-    psx_bh_sw(cpu, 0xBFC06498, R(SP) + 60u, S2, SP);
-    psx_bh_sw(cpu, 0xBFC0649C, R(SP) + 64u, S3, SP);
-    psx_bh_sw(cpu, 0xBFC064A0, R(SP) + 68u, S4, SP);
-    psx_bh_sw(cpu, 0xBFC064A4, R(SP) + 72u, S5, SP);
-    psx_bh_sw(cpu, 0xBFC064A8, R(SP) + 76u, RA, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC06490, R(SP) + 52u, S0, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC06494, R(SP) + 56u, S1, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC06498, R(SP) + 60u, S2, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC0649C, R(SP) + 64u, S3, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC064A0, R(SP) + 68u, S4, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC064A4, R(SP) + 72u, S5, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC064A8, R(SP) + 76u, RA, SP);
     R(S2) = R(A1);
     R(S1) = R(A2);
     R(S0) = R(A0);
@@ -259,10 +271,10 @@ void VidaVIVO_func_1FC0648C(CPUState* cpu) {
     }
     PSX_GOTO(cpu, 0xBFC06518);
     BOOT_BLOCK(cpu, 0xBFC06518, 8);  // the previous stack values saved; leave the critical section
-    psx_bh_lw(cpu, LAR_INFO + 0x20u, T0, ZERO);
-    psx_bh_sw(cpu, 0xBFC0651C, LAR_SAVED_BASE, T0, ZERO);
-    psx_bh_lw(cpu, LAR_INFO + 0x24u, T0, ZERO);
-    psx_bh_sw(cpu, 0xBFC06524, LAR_SAVED_SIZE, T0, ZERO);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC06518u, LAR_INFO + 0x20u, T0, ZERO);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC0651C, LAR_SAVED_BASE, T0, ZERO);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC06518u, LAR_INFO + 0x24u, T0, ZERO);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC06524, LAR_SAVED_SIZE, T0, ZERO);
     R(A0) = 2u;
     psx_cu_insn(cpu, 0xBFC0652C, 0);
     cpu->pc = 0xBFC0652C;
@@ -276,8 +288,8 @@ void VidaVIVO_func_1FC0648C(CPUState* cpu) {
     PSX_BRANCH_BEGIN(R(V0) == 0)
     PSX_BRANCH_END(cpu, 0xBFC0655C, 0xBFC06544)
     BOOT_BLOCK(cpu, 0xBFC06544, 6);  // loaded: the caller's stack, run
-    psx_bh_sw(cpu, 0xBFC06544, LAR_INFO + 0x20u, S2, ZERO);
-    psx_bh_sw(cpu, 0xBFC06548, LAR_INFO + 0x24u, S1, ZERO);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC06544, LAR_INFO + 0x20u, S2, ZERO);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC06548, LAR_INFO + 0x24u, S1, ZERO);
     R(A0) = LAR_INFO;
     R(A1) = 1u;
     R(A2) = 0;
@@ -306,10 +318,10 @@ void VidaVIVO_func_1FC0648C(CPUState* cpu) {
     PSX_BRANCH_BEGIN(R(V0) == 0)
     PSX_BRANCH_END(cpu, 0xBFC065BC, 0xBFC0659C)
     BOOT_BLOCK(cpu, 0xBFC0659C, 8);
-    psx_bh_lw(cpu, LAR_SAVED_BASE, T0, ZERO);
-    psx_bh_sw(cpu, 0xBFC065A0, LAR_INFO + 0x20u, T0, ZERO);
-    psx_bh_lw(cpu, LAR_SAVED_SIZE, T0, ZERO);
-    psx_bh_sw(cpu, 0xBFC065A8, LAR_INFO + 0x24u, T0, ZERO);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC0659Cu, LAR_SAVED_BASE, T0, ZERO);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC065A0, LAR_INFO + 0x20u, T0, ZERO);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC0659Cu, LAR_SAVED_SIZE, T0, ZERO);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC065A8, LAR_INFO + 0x24u, T0, ZERO);
     R(A0) = LAR_INFO;
     R(A1) = 1u;
     R(A2) = 0;
@@ -319,9 +331,10 @@ void VidaVIVO_func_1FC0648C(CPUState* cpu) {
     R(A0) = MSG_LAR_HALTED;
     PSX_CYC_ESTIMATE(3);
     PSX_CALL(cpu, ROM_PRINTF, 0xBFC065D4);
-    BOOT_BLOCK(cpu, 0xBFC065D4, 2);  // spin for ever
+    BOOT_BLOCK(cpu, 0xBFC065D4, 2);  // the guest's endless spin: the run ends here
     PSX_CYC_ESTIMATE(2);
-    PSX_GOTO(cpu, 0xBFC065D4);
+    psx_cyc_batch_flush();
+    boot_halt("BIOS: load-and-run halted (the executable and the fallback did not run on); Halted");
     PSX_FN_END();
 }
 
@@ -335,32 +348,32 @@ void VidaVIVO_func_1FC06634(CPUState* cpu) {
         psx_unaligned_access(cpu, R(A0), 0xBFC06634);
         PSX_FN_EXIT();
     }
-    psx_bh_sw(cpu, 0xBFC06634, R(A0) + XI_S0, S0, A0);
-    psx_bh_sw(cpu, 0xBFC06638, R(A0) + XI_RA, RA, A0);
-    psx_bh_sw(cpu, 0xBFC0663C, R(A0) + XI_SP, SP, A0);
-    psx_bh_sw(cpu, 0xBFC06640, R(A0) + XI_FP, FP, A0);
-    psx_bh_sw(cpu, 0xBFC06644, R(A0) + XI_SAVED_GP, GP, A0);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC06634, R(A0) + XI_S0, S0, A0);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC06638, R(A0) + XI_RA, RA, A0);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC0663C, R(A0) + XI_SP, SP, A0);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC06640, R(A0) + XI_FP, FP, A0);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC06644, R(A0) + XI_SAVED_GP, GP, A0);
     R(S0) = R(A0);
-    psx_bh_lw(cpu, R(S0) + XI_BSS_SIZE, T0, S0);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC06634u, R(S0) + XI_BSS_SIZE, T0, S0);
     PSX_CYC_ESTIMATE(3);
     if (R(T0) == 0) PSX_GOTO(cpu, 0xBFC06670);
     PSX_GOTO(cpu, 0xBFC06658);
 
     BOOT_BLOCK(cpu, 0xBFC06658, 1);
-    psx_bh_lw(cpu, R(S0) + XI_BSS, T1, S0);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC06658u, R(S0) + XI_BSS, T1, S0);
     // The guest's loop would trap on a signed overflow of the address or
-    // the count; such a record (and a BSS area outside main RAM) is refused.
-    if (static_cast<i32>(R(T0)) < 0 || (R(T1) & 3u) || !area_in_ram(R(T1), (R(T0) + 3u) & ~3u) ||
-        psx_add_overflows(R(T1), (R(T0) + 3u) & ~3u)) {
+    // the count: such a record is refused. Every other BSS is cleared as
+    // the loop does (a misaligned address stops at its first store).
+    if (bss_loop_overflows(R(T1), R(T0))) {
         report("BSS area", R(T1), R(T0));
-        psx_bh_lw(cpu, R(S0) + XI_S0, S0, S0);
+        PSX_BH_LW_CHECKED(cpu, 0xBFC06658u, R(S0) + XI_S0, S0, S0);
         R(V0) = 0;
         PSX_LEAVE(cpu, R(RA));
     }
     PSX_GOTO(cpu, 0xBFC0665C);
 
     BOOT_BLOCK(cpu, 0xBFC0665C, 5);  // a zero word per pass
-    psx_bh_sw(cpu, 0xBFC0665C, R(T1), ZERO, T1);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC0665C, R(T1), ZERO, T1);
     R(T1) = R(T1) + 4u;
     R(T0) = R(T0) - 4u;
     PSX_CYC_ESTIMATE(4);
@@ -368,13 +381,13 @@ void VidaVIVO_func_1FC06634(CPUState* cpu) {
     PSX_BRANCH_END(cpu, 0xBFC0665C, 0xBFC06670)
 
     BOOT_BLOCK(cpu, 0xBFC06670, 5);
-    psx_bh_lw(cpu, R(S0) + XI_STACK, T0, S0);
-    psx_bh_lw(cpu, R(S0) + XI_STACK_SIZE, T1, S0);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC06670u, R(S0) + XI_STACK, T0, S0);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC06670u, R(S0) + XI_STACK_SIZE, T1, S0);
     PSX_CYC_ESTIMATE(1);
     if (R(T0) != 0) {
         if (psx_add_overflows(R(T0), R(T1))) {
             report("stack base and size overflow", R(T0), R(T1));
-            psx_bh_lw(cpu, R(S0) + XI_S0, S0, S0);
+            PSX_BH_LW_CHECKED(cpu, 0xBFC06670u, R(S0) + XI_S0, S0, S0);
             R(V0) = 0;
             PSX_LEAVE(cpu, R(RA));
         }
@@ -385,19 +398,19 @@ void VidaVIVO_func_1FC06634(CPUState* cpu) {
     PSX_GOTO(cpu, 0xBFC06684);
 
     BOOT_BLOCK(cpu, 0xBFC06684, 4);
-    psx_bh_lw(cpu, R(S0) + XI_GP, GP, S0);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC06684u, R(S0) + XI_GP, GP, S0);
     R(A0) = R(A1);
     R(A1) = R(A2);
-    psx_bh_lw(cpu, R(S0) + XI_PC, T9, S0);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC06684u, R(S0) + XI_PC, T9, S0);
     PSX_CYC_ESTIMATE(2);
     PSX_CALL_REG(cpu, T9, 0xBFC06694);
 
     BOOT_BLOCK(cpu, 0xBFC06694, 7);  // the program returned
-    psx_bh_lw(cpu, R(S0) + XI_RA, RA, S0);
-    psx_bh_lw(cpu, R(S0) + XI_SP, SP, S0);
-    psx_bh_lw(cpu, R(S0) + XI_FP, FP, S0);
-    psx_bh_lw(cpu, R(S0) + XI_SAVED_GP, GP, S0);
-    psx_bh_lw(cpu, R(S0) + XI_S0, S0, S0);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC06694u, R(S0) + XI_RA, RA, S0);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC06694u, R(S0) + XI_SP, SP, S0);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC06694u, R(S0) + XI_FP, FP, S0);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC06694u, R(S0) + XI_SAVED_GP, GP, S0);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC06694u, R(S0) + XI_S0, S0, S0);
     PSX_JUMP_REG_BEGIN(R(RA))
         R(V0) = 1u;
         PSX_CYC_ESTIMATE(2);
@@ -418,7 +431,7 @@ void VidaVIVO_func_1FC066B0(CPUState* cpu) {
         psx_unaligned_access(cpu, R(A0), 0xBFC066B0);
         PSX_FN_EXIT();
     }
-    for (u32 i = 0; i < 12; ++i) psx_bh_sw(cpu, 0xBFC066B0 + 4u * i, R(A0) + 4u * i, k_jmpbuf_regs[i], A0);
+    for (u32 i = 0; i < 12; ++i) PSX_BH_SW_CHECKED(cpu, 0xBFC066B0 + 4u * i, R(A0) + 4u * i, k_jmpbuf_regs[i], A0);
     PSX_JUMP_REG_BEGIN(R(RA))
         R(V0) = 0;
         PSX_CYC_ESTIMATE(2);
@@ -435,7 +448,7 @@ void VidaVIVO_func_1FC066EC(CPUState* cpu) {
         psx_unaligned_access(cpu, R(A0), 0xBFC066EC);
         PSX_FN_EXIT();
     }
-    for (u32 i = 0; i < 12; ++i) psx_bh_lw(cpu, R(A0) + 4u * i, k_jmpbuf_regs[i], A0);
+    for (u32 i = 0; i < 12; ++i) PSX_BH_LW_CHECKED(cpu, 0xBFC066ECu, R(A0) + 4u * i, k_jmpbuf_regs[i], A0);
     R(V0) = R(A1);
     PSX_CYC_ESTIMATE(2);
     psx_cu_block_exit(cpu, R(RA));

@@ -36,7 +36,7 @@ void VidaVIVO_func_1FC05B74(CPUState* cpu) {
     R(V0) = DEFAULT_EXIT_RECORD;
     PSX_CYC_ESTIMATE(3);
     PSX_JUMP_REG_BEGIN(R(RA))
-        psx_bh_sw(cpu, 0xBFC05B84, EXIT_RECORD_PTR, V0, ZERO);
+        PSX_BH_SW_CHECKED(cpu, 0xBFC05B84, EXIT_RECORD_PTR, V0, ZERO);
     PSX_JUMP_REG_END(cpu)
     PSX_FN_END();
 }
@@ -45,7 +45,7 @@ void VidaVIVO_func_1FC05B74(CPUState* cpu) {
 void VidaVIVO_func_1FC05B88(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC05B88);
     BOOT_BLOCK(cpu, 0xBFC05B88, 3);
-    psx_bh_sw(cpu, 0xBFC05B88, EXIT_RECORD_PTR, A0, ZERO);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC05B88, EXIT_RECORD_PTR, A0, ZERO);
     PSX_CYC_ESTIMATE(1);
     PSX_JUMP_REG_BEGIN(R(RA))
         R(V0) = 0;
@@ -63,7 +63,7 @@ void VidaVIVO_func_1FC05B94(CPUState* cpu) {
         PSX_FN_EXIT();
     }
     PSX_JUMP_REG_BEGIN(R(RA))
-        psx_bh_sw(cpu, 0xBFC05B98, R(A0) + 0x18u, ZERO, A0);
+        PSX_BH_SW_CHECKED(cpu, 0xBFC05B98, R(A0) + 0x18u, ZERO, A0);
     PSX_JUMP_REG_END(cpu)
     PSX_FN_END();
 }
@@ -95,13 +95,13 @@ void VidaVIVO_func_1FC05BB0(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC05BB0);
     BOOT_BLOCK(cpu, 0xBFC05BB0, 6);
     R(SP) = R(SP) - 24u;
-    psx_bh_sw(cpu, 0xBFC05BB4, R(SP) + 20u, RA, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC05BB4, R(SP) + 20u, RA, SP);
     R(A0) = R(RA);
     R(A1) = 0;
     PSX_CYC_ESTIMATE(5);
     PSX_CALL(cpu, ROM_PATCH_RECOGNISER, 0xBFC05BC8);
     BOOT_BLOCK(cpu, 0xBFC05BC8, 4);
-    psx_bh_lw(cpu, R(SP) + 20u, RA, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC05BC8u, R(SP) + 20u, RA, SP);
     R(V0) = B0_TABLE;
     PSX_CYC_ESTIMATE(2);
     PSX_JUMP_REG_BEGIN(R(RA))
@@ -115,13 +115,13 @@ void VidaVIVO_func_1FC05BD8(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC05BD8);
     BOOT_BLOCK(cpu, 0xBFC05BD8, 6);
     R(SP) = R(SP) - 24u;
-    psx_bh_sw(cpu, 0xBFC05BDC, R(SP) + 20u, RA, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC05BDC, R(SP) + 20u, RA, SP);
     R(A0) = R(RA);
     R(A1) = 1u;
     PSX_CYC_ESTIMATE(5);
     PSX_CALL(cpu, ROM_PATCH_RECOGNISER, 0xBFC05BF0);
     BOOT_BLOCK(cpu, 0xBFC05BF0, 4);
-    psx_bh_lw(cpu, R(SP) + 20u, RA, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC05BF0u, R(SP) + 20u, RA, SP);
     R(V0) = C0_TABLE;
     PSX_CYC_ESTIMATE(2);
     PSX_JUMP_REG_BEGIN(R(RA))
@@ -138,20 +138,20 @@ void VidaVIVO_func_1FC05C14(CPUState* cpu) {
     PSX_CYC_ESTIMATE(1);
     PSX_GOTO(cpu, 0xBFC05C18);
     BOOT_BLOCK(cpu, 0xBFC05C18, 6);  // ten entries, the offset counted in bytes
-    psx_bh_lw(cpu, B0_TABLE + 0x32u * 4u + R(V1), T0, V1);
-    psx_bh_sw(cpu, 0xBFC05C20, A0_TABLE + R(V1), T0, V1);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC05C18u, B0_TABLE + 0x32u * 4u + R(V1), T0, V1);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC05C20, A0_TABLE + R(V1), T0, V1);
     R(V1) = R(V1) + 4u;
     PSX_CYC_ESTIMATE(3);
     if (R(V1) != 0x28u) PSX_GOTO(cpu, 0xBFC05C18);
     PSX_GOTO(cpu, 0xBFC05C30);
     BOOT_BLOCK(cpu, 0xBFC05C30, 16);
     for (u32 k = 0; k < 4; ++k) {
-        psx_bh_lw(cpu, B0_TABLE + (0x3Cu + k) * 4u, T0, ZERO);
-        psx_bh_sw(cpu, 0xBFC05C34 + 8u * k, A0_TABLE + (0x3Bu + k) * 4u, T0, ZERO);
+        PSX_BH_LW_CHECKED(cpu, 0xBFC05C30u, B0_TABLE + (0x3Cu + k) * 4u, T0, ZERO);
+        PSX_BH_SW_CHECKED(cpu, 0xBFC05C34 + 8u * k, A0_TABLE + (0x3Bu + k) * 4u, T0, ZERO);
     }
-    psx_bh_lw(cpu, A0_TABLE + 0x0Bu * 4u, T0, ZERO);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC05C30u, A0_TABLE + 0x0Bu * 4u, T0, ZERO);
     R(T0) = R(T0) | 1u;
-    psx_bh_sw(cpu, 0xBFC05C5C, A0_TABLE + 0x0Bu * 4u, T0, ZERO);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC05C5C, A0_TABLE + 0x0Bu * 4u, T0, ZERO);
     PSX_CYC_ESTIMATE(3);
     PSX_JUMP_REG_BEGIN(R(RA))
         R(V0) = A0_TABLE;
@@ -163,8 +163,8 @@ void VidaVIVO_func_1FC05C14(CPUState* cpu) {
 void VidaVIVO_func_1FC05600(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC05600);
     BOOT_BLOCK(cpu, 0xBFC05600, 5);
-    psx_bh_lw(cpu, TT_EVENTS, A0, ZERO);
-    psx_bh_lw(cpu, TT_EVENTS_SIZE, A1, ZERO);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC05600u, TT_EVENTS, A0, ZERO);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC05600u, TT_EVENTS_SIZE, A1, ZERO);
     R(A1) = R(A0) + R(A1);
     R(V0) = 0;
     PSX_CYC_ESTIMATE(2);
@@ -172,7 +172,7 @@ void VidaVIVO_func_1FC05600(CPUState* cpu) {
     BOOT_BLOCK(cpu, 0xBFC05614, 9);
     PSX_CYC_ESTIMATE(2);
     if (R(A0) >= R(A1)) PSX_GOTO(cpu, 0xBFC05638);
-    psx_bh_lw(cpu, R(A0) + 4u, V1, A0);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC05614u, R(A0) + 4u, V1, A0);
     PSX_CYC_ESTIMATE(2);
     if (R(V1) == EV_FREE) PSX_GOTO(cpu, 0xBFC05640);
     R(A0) = R(A0) + EVCB_SIZE;
@@ -194,7 +194,7 @@ void VidaVIVO_func_1FC05648(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC05648);
     BOOT_BLOCK(cpu, 0xBFC05648, 6);
     R(SP) = R(SP) - 24u;
-    psx_bh_sw(cpu, 0xBFC0564C, R(SP) + 20u, RA, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC0564C, R(SP) + 20u, RA, SP);
     R(T3) = R(A0);
     R(T2) = R(A1);
     PSX_CYC_ESTIMATE(4);
@@ -202,20 +202,20 @@ void VidaVIVO_func_1FC05648(CPUState* cpu) {
     BOOT_BLOCK(cpu, 0xBFC05660, 16);
     PSX_CYC_ESTIMATE(2);
     if (R(V0) == 0xFFFFFFFFu) PSX_GOTO(cpu, 0xBFC056A0);
-    psx_bh_lw(cpu, TT_EVENTS, T0, ZERO);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC05660u, TT_EVENTS, T0, ZERO);
     R(T1) = ((R(V0) << 3) - R(V0)) << 2;
     R(T0) = R(T0) + R(T1);
     R(T1) = EV_DISABLED;
-    psx_bh_sw(cpu, 0xBFC05678, R(T0) + 4u, T1, T0);
-    psx_bh_sw(cpu, 0xBFC0567C, R(T0) + 0u, T3, T0);
-    psx_bh_sw(cpu, 0xBFC05680, R(T0) + 8u, T2, T0);
-    psx_bh_sw(cpu, 0xBFC05684, R(T0) + 12u, A2, T0);
-    psx_bh_sw(cpu, 0xBFC05688, R(T0) + 16u, A3, T0);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC05678, R(T0) + 4u, T1, T0);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC0567C, R(T0) + 0u, T3, T0);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC05680, R(T0) + 8u, T2, T0);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC05684, R(T0) + 12u, A2, T0);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC05688, R(T0) + 16u, A3, T0);
     R(V0) = R(V0) | EV_HANDLE;
     PSX_CYC_ESTIMATE(4);
     PSX_GOTO(cpu, 0xBFC056A0);
     BOOT_BLOCK(cpu, 0xBFC056A0, 3);
-    psx_bh_lw(cpu, R(SP) + 20u, RA, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC056A0u, R(SP) + 20u, RA, SP);
     PSX_CYC_ESTIMATE(1);
     PSX_JUMP_REG_BEGIN(R(RA))
         R(SP) = R(SP) + 24u;
@@ -228,13 +228,13 @@ void VidaVIVO_func_1FC056B4(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC056B4);
     BOOT_BLOCK(cpu, 0xBFC056B4, 9);
     event_block(cpu);
-    psx_bh_lw(cpu, R(T0) + 4u, T1, T0);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC056B4u, R(T0) + 4u, T1, T0);
     PSX_CYC_ESTIMATE(5);
     PSX_BRANCH_BEGIN(R(T1) == 0)
         R(T1) = EV_ENABLED;
     PSX_BRANCH_END(cpu, 0xBFC056DC, 0xBFC056D8)
     BOOT_BLOCK(cpu, 0xBFC056D8, 1);
-    psx_bh_sw(cpu, 0xBFC056D8, R(T0) + 4u, T1, T0);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC056D8, R(T0) + 4u, T1, T0);
     PSX_GOTO(cpu, 0xBFC056DC);
     BOOT_BLOCK(cpu, 0xBFC056DC, 2);
     PSX_JUMP_REG_BEGIN(R(RA))
@@ -249,13 +249,13 @@ void VidaVIVO_func_1FC056EC(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC056EC);
     BOOT_BLOCK(cpu, 0xBFC056EC, 9);
     event_block(cpu);
-    psx_bh_lw(cpu, R(T0) + 4u, T1, T0);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC056ECu, R(T0) + 4u, T1, T0);
     PSX_CYC_ESTIMATE(5);
     PSX_BRANCH_BEGIN(R(T1) == 0)
         R(T1) = EV_DISABLED;
     PSX_BRANCH_END(cpu, 0xBFC05714, 0xBFC05710)
     BOOT_BLOCK(cpu, 0xBFC05710, 1);
-    psx_bh_sw(cpu, 0xBFC05710, R(T0) + 4u, T1, T0);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC05710, R(T0) + 4u, T1, T0);
     PSX_GOTO(cpu, 0xBFC05714);
     BOOT_BLOCK(cpu, 0xBFC05714, 2);
     PSX_JUMP_REG_BEGIN(R(RA))
@@ -272,7 +272,7 @@ void VidaVIVO_func_1FC05724(CPUState* cpu) {
     event_block(cpu);
     PSX_CYC_ESTIMATE(6);
     PSX_JUMP_REG_BEGIN(R(RA))
-        psx_bh_sw(cpu, 0xBFC05744, R(T0) + 4u, ZERO, T0);
+        PSX_BH_SW_CHECKED(cpu, 0xBFC05744, R(T0) + 4u, ZERO, T0);
         R(V0) = 1u;
     PSX_JUMP_REG_END(cpu)
     PSX_FN_END();
@@ -283,7 +283,7 @@ void VidaVIVO_func_1FC0574C(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC0574C);
     BOOT_BLOCK(cpu, 0xBFC0574C, 10);
     event_block(cpu);
-    psx_bh_lw(cpu, R(T0) + 4u, T1, T0);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC0574Cu, R(T0) + 4u, T1, T0);
     R(T2) = EV_DELIVERED;
     PSX_CYC_ESTIMATE(5);
     PSX_BRANCH_BEGIN(R(T1) != R(T2))
@@ -291,7 +291,7 @@ void VidaVIVO_func_1FC0574C(CPUState* cpu) {
     PSX_BRANCH_END(cpu, 0xBFC05780, 0xBFC05774)
     BOOT_BLOCK(cpu, 0xBFC05774, 3);
     R(T1) = EV_ENABLED;
-    psx_bh_sw(cpu, 0xBFC05778, R(T0) + 4u, T1, T0);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC05778, R(T0) + 4u, T1, T0);
     R(V0) = 1u;
     PSX_CYC_ESTIMATE(1);
     PSX_GOTO(cpu, 0xBFC05780);
@@ -308,7 +308,7 @@ void VidaVIVO_func_1FC0578C(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC0578C);
     BOOT_BLOCK(cpu, 0xBFC0578C, 11);
     event_block(cpu);
-    psx_bh_lw(cpu, R(T0) + 4u, T1, T0);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC0578Cu, R(T0) + 4u, T1, T0);
     R(T2) = EV_DELIVERED;
     R(T3) = EV_ENABLED;
     PSX_CYC_ESTIMATE(6);
@@ -317,7 +317,7 @@ void VidaVIVO_func_1FC0578C(CPUState* cpu) {
         R(V0) = 0;
     PSX_BRANCH_END(cpu, 0xBFC057DC, 0xBFC057B8)
     BOOT_BLOCK(cpu, 0xBFC057B8, 4);  // the poll: load, empty slot, compare and branch, empty slot
-    psx_bh_lw(cpu, R(T0) + 4u, T1, T0);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC057B8u, R(T0) + 4u, T1, T0);
     PSX_CYC_ESTIMATE(3);
     PSX_BRANCH_BEGIN(R(T1) == R(T2))
     PSX_BRANCH_END(cpu, 0xBFC057D0, 0xBFC057C8)
@@ -325,7 +325,7 @@ void VidaVIVO_func_1FC0578C(CPUState* cpu) {
     PSX_CYC_ESTIMATE(2);
     PSX_GOTO(cpu, 0xBFC057B8);
     BOOT_BLOCK(cpu, 0xBFC057D0, 3);
-    psx_bh_sw(cpu, 0xBFC057D0, R(T0) + 4u, T3, T0);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC057D0, R(T0) + 4u, T3, T0);
     PSX_CYC_ESTIMATE(2);
     PSX_JUMP_REG_BEGIN(R(RA))
         R(V0) = 1u;
@@ -399,7 +399,7 @@ void VidaVIVO_func_1FC06220(CPUState* cpu) {
     BOOT_BLOCK(cpu, 0xBFC06230, 5);
     R(V0) = SYSINFO_TABLE & 0xFFFF0000u;
     R(V0) = R(V0) + R(A0);
-    psx_bh_lw(cpu, R(V0) + (SYSINFO_TABLE & 0xFFFFu), V0, V0);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC06230u, R(V0) + (SYSINFO_TABLE & 0xFFFFu), V0, V0);
     PSX_CYC_ESTIMATE(2);
     BOOT_RETURN(cpu);
     PSX_FN_END();
@@ -453,7 +453,7 @@ void VidaVIVO_func_1FC06270(CPUState* cpu) {
 void VidaVIVO_func_1FC06278(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC06278);
     BOOT_BLOCK(cpu, 0xBFC06278, 4);
-    psx_bh_lw(cpu, RAM_SIZE_WORD, V0, ZERO);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC06278u, RAM_SIZE_WORD, V0, ZERO);
     PSX_CYC_ESTIMATE(2);
     PSX_JUMP_REG_BEGIN(R(RA))
         R(V0) = R(V0) << 10;
@@ -512,7 +512,7 @@ void VidaVIVO_func_1FC062A8(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC062A8);
     BOOT_BLOCK(cpu, 0xBFC062A8, 20);
     R(T0) = MEMCTRL_RAM;
-    psx_bh_lw(cpu, R(T0), A1, T0);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC062A8u, R(T0), A1, T0);
     R(V0) = R(A1) & 0xFFFFF8FFu;
     PSX_CYC_ESTIMATE(10);
     {
@@ -531,8 +531,8 @@ void VidaVIVO_func_1FC062A8(CPUState* cpu) {
         }
         R(V0) = value;
     }
-    psx_bh_sw(cpu, 0xBFC062D8, R(T0), V0, T0);
-    psx_bh_sw(cpu, 0xBFC062DC, RAM_SIZE_WORD, A0, ZERO);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC062D8, R(T0), V0, T0);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC062DC, RAM_SIZE_WORD, A0, ZERO);
     R(A1) = R(A0);
     R(A0) = MSG_RAM_SIZE;
     PSX_CYC_ESTIMATE(2);

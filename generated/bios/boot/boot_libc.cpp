@@ -299,7 +299,7 @@ void VidaVIVO_func_1FC05AA4(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC05AA4);
     BOOT_BLOCK(cpu, 0xBFC05AA4, 6);
     R(SP) = R(SP) - 24u;
-    psx_bh_sw(cpu, 0xBFC05AA8, R(SP) + 20u, RA, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC05AA8, R(SP) + 20u, RA, SP);
     R(A3) = R(A0);
     R(A0) = R(A1);
     PSX_CYC_ESTIMATE(4);
@@ -326,7 +326,7 @@ void VidaVIVO_func_1FC05AA4(CPUState* cpu) {
     R(A0) = R(A0) + 1u;
     PSX_GOTO(cpu, 0xBFC05AC4);
     BOOT_BLOCK(cpu, 0xBFC05AE4, 3);
-    psx_bh_lw(cpu, R(SP) + 20u, RA, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC05AE4u, R(SP) + 20u, RA, SP);
     PSX_CYC_ESTIMATE(1);
     PSX_JUMP_REG_BEGIN(R(RA))
         R(SP) = R(SP) + 24u;

@@ -72,9 +72,9 @@ void VidaVIVO_func_1FC001AC(CPUState* cpu) {
     PSX_BRANCH_END(cpu, 0xBFC00330, 0xBFC00314)
 
     BOOT_BLOCK(cpu, 0xBFC00314, 7);  // the RAM-kernel copy, a word per pass
-    psx_bh_lw(cpu, R(T2), T3, T2);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC00314u, R(T2), T3, T2);
     PSX_CYC_ESTIMATE(1);
-    psx_bh_sw(cpu, 0xBFC0031C, R(T0), T3, T0);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC0031C, R(T0), T3, T0);
     R(T0) = R(T0) + 4u;
     R(T2) = R(T2) + 4u;
     PSX_CYC_ESTIMATE(4);
@@ -89,7 +89,7 @@ void VidaVIVO_func_1FC001AC(CPUState* cpu) {
     PSX_BRANCH_END(cpu, 0xBFC00358, 0xBFC00348)
 
     BOOT_BLOCK(cpu, 0xBFC00348, 4);  // the kernel data clear, a word per pass
-    psx_bh_sw(cpu, 0xBFC00348, R(T0), ZERO, T0);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC00348, R(T0), ZERO, T0);
     R(T0) = R(T0) + 4u;
     PSX_CYC_ESTIMATE(3);
     PSX_BRANCH_BEGIN(R(T0) != R(T1))
@@ -100,9 +100,9 @@ void VidaVIVO_func_1FC001AC(CPUState* cpu) {
     R(FP) = R(SP);
     R(T0) = 0xB88u;
     R(AT) = MEMCTRL_BASE;
-    psx_bh_sw(cpu, 0xBFC0036C, R(AT) + 0x1060u, T0, AT);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC0036C, R(AT) + 0x1060u, T0, AT);
     R(T0) = 2u;
-    psx_bh_sw(cpu, 0xBFC00374, RAM_SIZE_WORD, T0, ZERO);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC00374, RAM_SIZE_WORD, T0, ZERO);
     PSX_CYC_ESTIMATE(8);
     PSX_CALL(cpu, ROM_CSTART, 0xBFC00380);
 
@@ -114,9 +114,10 @@ void VidaVIVO_func_1FC001AC(CPUState* cpu) {
     psx_bh_sb(cpu, 0xBFC00390, R(T0) + 1u, T1, T0);
     PSX_GOTO(cpu, 0xBFC00394);
 
-    BOOT_BLOCK(cpu, 0xBFC00394, 2);  // halt: a branch to itself
+    BOOT_BLOCK(cpu, 0xBFC00394, 2);  // the guest's branch to itself: the run ends here
     PSX_CYC_ESTIMATE(2);
-    PSX_GOTO(cpu, 0xBFC00394);
+    psx_cyc_batch_flush();
+    boot_halt("BIOS: the C start-up returned to the reset code; halted");
     PSX_FN_END();
 }
 
@@ -129,7 +130,7 @@ void VidaVIVO_func_1FC057F0(CPUState* cpu) {
     cpu->cop0[COP0_SR] = 0;
     R(T5) = 0xFFFE0000u;
     R(T2) = CACHE_FLUSHING;
-    psx_bh_sw(cpu, 0xBFC05804, R(T5) + 0x130u, T2, T5);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC05804, R(T5) + 0x130u, T2, T5);
     R(T3) = 0x00010000u;
     cpu->cop0[COP0_SR] = R(T3);
     R(T1) = 0;
@@ -138,7 +139,7 @@ void VidaVIVO_func_1FC057F0(CPUState* cpu) {
     PSX_GOTO(cpu, 0xBFC05818);
 
     BOOT_BLOCK(cpu, 0xBFC05818, 10);  // eight lines per pass
-    for (u32 i = 0; i < 8; ++i) psx_bh_sw(cpu, 0xBFC05818 + 4u * i, R(T1) + 0x10u * i, ZERO, T1);
+    for (u32 i = 0; i < 8; ++i) PSX_BH_SW_CHECKED(cpu, 0xBFC05818 + 4u * i, R(T1) + 0x10u * i, ZERO, T1);
     {
         const int again = R(T1) != R(T4);
         R(T1) = R(T1) + 0x80u;
@@ -150,7 +151,7 @@ void VidaVIVO_func_1FC057F0(CPUState* cpu) {
     BOOT_BLOCK(cpu, 0xBFC05840, 6);
     cpu->cop0[COP0_SR] = 0;
     R(T2) = R(T2) + 0x7Cu;
-    psx_bh_sw(cpu, 0xBFC05848, CACHE_CONTROL, T2, T5);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC05848, CACHE_CONTROL, T2, T5);
     cpu->cop0[COP0_SR] = R(T0);
     PSX_CYC_ESTIMATE(5);
     BOOT_RETURN(cpu);
@@ -165,10 +166,10 @@ void VidaVIVO_func_1FC00144(CPUState* cpu) {
     R(V0) = 0x60u;
     R(SP) = R(SP) - 0x18u;
     R(V1) = 0xFFu;
-    psx_bh_sw(cpu, 0xBFC00150, R(SP) + 0x14u, RA, SP);
-    psx_bh_sw(cpu, 0xBFC00154, R(SP) + 0x10u, S0, SP);
-    psx_bh_sw(cpu, 0xBFC00158, R(V0) + 8u, V1, V0);
-    psx_bh_sw(cpu, 0xBFC0015C, R(V0) + 4u, ZERO, V0);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC00150, R(SP) + 0x14u, RA, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC00154, R(SP) + 0x10u, S0, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC00158, R(V0) + 8u, V1, V0);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC0015C, R(V0) + 4u, ZERO, V0);
     R(S0) = POST_BASE;
     R(V0) = 0x0Fu;
     psx_bh_sb(cpu, 0xBFC00168, R(S0) + POST_OFFSET, V0, S0);
@@ -189,7 +190,7 @@ void VidaVIVO_func_1FC00144(CPUState* cpu) {
     PSX_CYC_ESTIMATE(1);
     // jal boot-time main; sw zero, 0x4C68(zero) in the delay slot. The return
     // address is the next ROM routine, the error-word routine.
-    psx_bh_sw(cpu, 0xBFC00194, WORD_4C68, ZERO, ZERO);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC00194, WORD_4C68, ZERO, ZERO);
     PSX_CALL(cpu, ROM_BOOT_MAIN, 0xBFC0019C);
     PSX_FN_END();
 }
@@ -198,13 +199,13 @@ void VidaVIVO_func_1FC00144(CPUState* cpu) {
 void VidaVIVO_func_1FC0019C(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC0019C);
     BOOT_BLOCK(cpu, 0xBFC0019C, 4);
-    psx_bh_lw(cpu, ERRNO_PTR, V0, ZERO);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC0019Cu, ERRNO_PTR, V0, ZERO);
     PSX_CYC_ESTIMATE(2);
     if (R(V0) & 3u) {
         psx_unaligned_access(cpu, R(V0), 0xBFC001A8);
         PSX_FN_EXIT();
     }
-    psx_bh_sw(cpu, 0xBFC001A8, R(V0), ZERO, V0);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC001A8, R(V0), ZERO, V0);
     PSX_LEAVE(cpu, R(RA));
     PSX_FN_END();
 }
@@ -224,12 +225,12 @@ void VidaVIVO_func_1FC00084(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC00084);
     BOOT_BLOCK(cpu, 0xBFC00084, 10);
     R(SP) = R(SP) - 0x28u;
-    psx_bh_sw(cpu, 0xBFC00088, R(SP) + 0x28u, A0, SP);
-    psx_bh_sw(cpu, 0xBFC0008C, R(SP) + 0x24u, RA, SP);
-    psx_bh_sw(cpu, 0xBFC00090, R(SP) + 0x20u, S3, SP);
-    psx_bh_sw(cpu, 0xBFC00094, R(SP) + 0x1Cu, S2, SP);
-    psx_bh_sw(cpu, 0xBFC00098, R(SP) + 0x18u, S1, SP);
-    psx_bh_sw(cpu, 0xBFC0009C, R(SP) + 0x14u, S0, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC00088, R(SP) + 0x28u, A0, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC0008C, R(SP) + 0x24u, RA, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC00090, R(SP) + 0x20u, S3, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC00094, R(SP) + 0x1Cu, S2, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC00098, R(SP) + 0x18u, S1, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC0009C, R(SP) + 0x14u, S0, SP);
     R(S0) = 0;
     PSX_CYC_ESTIMATE(3);
     PSX_GOTO(cpu, 0xBFC000AC);
@@ -242,8 +243,8 @@ void VidaVIVO_func_1FC00084(CPUState* cpu) {
 
     BOOT_BLOCK(cpu, 0xBFC000BC, 7);
     R(S1) = R(S0) << 2;
-    psx_bh_lw(cpu, EXIT_HANDLERS + R(S1), T9, S1);
-    psx_bh_lw(cpu, EXIT_ARGS + R(S1), A0, S1);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC000BCu, EXIT_HANDLERS + R(S1), T9, S1);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC000BCu, EXIT_ARGS + R(S1), A0, S1);
     PSX_CYC_ESTIMATE(4);
     PSX_CALL_REG(cpu, T9, 0xBFC000D8);
 
@@ -253,12 +254,13 @@ void VidaVIVO_func_1FC00084(CPUState* cpu) {
     PSX_GOTO(cpu, 0xBFC000AC);
 
     BOOT_BLOCK(cpu, 0xBFC000E0, 6);  // no destructors (start = end); the final halt
-    psx_bh_lw(cpu, R(SP) + 0x28u, A0, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC000E0u, R(SP) + 0x28u, A0, SP);
     PSX_CYC_ESTIMATE(5);
     PSX_CALL(cpu, ROM_FINAL_HALT, 0xBFC000F8);
 
-    BOOT_BLOCK(cpu, 0xBFC000F8, 2);  // the final halt does not return
+    BOOT_BLOCK(cpu, 0xBFC000F8, 2);  // the final halt does not return; if it did, the run ends here
     PSX_CYC_ESTIMATE(2);
-    PSX_GOTO(cpu, 0xBFC000F8);
+    psx_cyc_batch_flush();
+    boot_halt("BIOS: the C library's final halt returned; halted");
     PSX_FN_END();
 }

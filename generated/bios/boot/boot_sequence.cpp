@@ -3,6 +3,8 @@
 // executable load and hand-over), the boot-setting routines, the SPU mute,
 // the boot failure, the executable hand-over, the shell start and the
 // expansion-port hooks.
+#include <cstdio>
+
 #include "generated/bios/boot/boot_common.h"
 #include "boot_sequence_rows.h"
 
@@ -34,7 +36,7 @@ void VidaVIVO_func_1FC07390(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC07390);
     BOOT_BLOCK(cpu, 0xBFC07390, 6);
     R(SP) = R(SP) - 0xB8u;
-    psx_bh_sw(cpu, 0xBFC07394, R(SP) + 0xB4u, RA, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC07394, R(SP) + 0xB4u, RA, SP);
     R(A0) = R(SP) + 0x10u;
     R(A1) = ROM_PATH_PREFIX;
     PSX_CYC_ESTIMATE(4);
@@ -67,11 +69,11 @@ void VidaVIVO_func_1FC07390(CPUState* cpu) {
 void VidaVIVO_func_1FC073E0(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC073E0);
     BOOT_BLOCK(cpu, 0xBFC073E0, 6);
-    psx_bh_sw(cpu, 0xBFC073E0, CFG_THREADS, A1, ZERO);
-    psx_bh_sw(cpu, 0xBFC073E4, CFG_EVENTS, A0, ZERO);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC073E0, CFG_THREADS, A1, ZERO);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC073E4, CFG_EVENTS, A0, ZERO);
     PSX_CYC_ESTIMATE(2);
     PSX_JUMP_REG_BEGIN(R(RA))
-        psx_bh_sw(cpu, 0xBFC073F0, CFG_STACK, A2, ZERO);
+        PSX_BH_SW_CHECKED(cpu, 0xBFC073F0, CFG_STACK, A2, ZERO);
     PSX_JUMP_REG_END(cpu)
     PSX_FN_END();
 }
@@ -84,14 +86,14 @@ void VidaVIVO_func_1FC073F8(CPUState* cpu) {
         psx_unaligned_access(cpu, (R(A2) & 3u) ? R(A2) : (R(A0) & 3u) ? R(A0) : R(A1), 0xBFC07400);
         PSX_FN_EXIT();
     }
-    psx_bh_lw(cpu, CFG_STACK, V0, ZERO);
-    psx_bh_sw(cpu, 0xBFC07400, R(A2), V0, A2);
-    psx_bh_lw(cpu, CFG_EVENTS, V0, ZERO);
-    psx_bh_sw(cpu, 0xBFC0740C, R(A0), V0, A0);
-    psx_bh_lw(cpu, CFG_THREADS, V0, ZERO);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC073F8u, CFG_STACK, V0, ZERO);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC07400, R(A2), V0, A2);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC073F8u, CFG_EVENTS, V0, ZERO);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC0740C, R(A0), V0, A0);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC073F8u, CFG_THREADS, V0, ZERO);
     PSX_CYC_ESTIMATE(4);
     PSX_JUMP_REG_BEGIN(R(RA))
-        psx_bh_sw(cpu, 0xBFC07420, R(A1), V0, A1);
+        PSX_BH_SW_CHECKED(cpu, 0xBFC07420, R(A1), V0, A1);
     PSX_JUMP_REG_END(cpu)
     PSX_FN_END();
 }
@@ -101,12 +103,12 @@ void VidaVIVO_func_1FC069F4(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC069F4);
     BOOT_BLOCK(cpu, 0xBFC069F4, 7);
     R(V0) = SPU_VOL;
-    psx_bh_sh(cpu, 0xBFC069F8, R(V0) + 6u, ZERO, V0);
-    psx_bh_sh(cpu, 0xBFC069FC, R(V0) + 4u, ZERO, V0);
-    psx_bh_sh(cpu, 0xBFC06A00, R(V0) + 2u, ZERO, V0);
+    PSX_BH_SH_CHECKED(cpu, 0xBFC069F8, R(V0) + 6u, ZERO, V0);
+    PSX_BH_SH_CHECKED(cpu, 0xBFC069FC, R(V0) + 4u, ZERO, V0);
+    PSX_BH_SH_CHECKED(cpu, 0xBFC06A00, R(V0) + 2u, ZERO, V0);
     PSX_CYC_ESTIMATE(2);
     PSX_JUMP_REG_BEGIN(R(RA))
-        psx_bh_sh(cpu, 0xBFC06A08, R(V0), ZERO, V0);
+        PSX_BH_SH_CHECKED(cpu, 0xBFC06A08, R(V0), ZERO, V0);
     PSX_JUMP_REG_END(cpu)
     PSX_FN_END();
 }
@@ -116,7 +118,7 @@ void VidaVIVO_func_1FC06A10(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC06A10);
     BOOT_BLOCK(cpu, 0xBFC06A10, 8);
     R(SP) = R(SP) - 24u;
-    psx_bh_sw(cpu, 0xBFC06A14, R(SP) + 20u, RA, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC06A14, R(SP) + 20u, RA, SP);
     R(A1) = R(A0);
     R(V0) = 0x0Fu;
     R(V1) = POST_BASE;
@@ -124,11 +126,17 @@ void VidaVIVO_func_1FC06A10(CPUState* cpu) {
     R(A0) = 0x42u;
     PSX_CYC_ESTIMATE(5);
     // Nothing of the boot follows the call: a return from the kernel call
-    // stops in the halt block below instead of running the next ROM routine.
+    // (an A0 table whose A1h entry was replaced) stops the run here instead
+    // of running the next ROM routine.
     PSX_KCALL(cpu, T2, KCALL_A0, 0xA1u, 0xBFC06A30);
     BOOT_BLOCK(cpu, 0xBFC06A30, 2);
     PSX_CYC_ESTIMATE(2);
-    PSX_GOTO(cpu, 0xBFC06A30);
+    psx_cyc_batch_flush();
+    {
+        char reason[96];
+        std::snprintf(reason, sizeof reason, "BIOS: boot failed with code 0x%X; the system-error call returned", R(A1));
+        boot_halt(reason);
+    }
     PSX_FN_END();
 }
 
@@ -148,7 +156,7 @@ void VidaVIVO_func_1FC06C54(CPUState* cpu) {
     if (psx_syscall(cpu, 0)) PSX_FN_EXIT();
     R(T0) = 0x03000000u;
     R(T1) = GP1;
-    psx_bh_sw(cpu, 0xBFC06C70, R(T1), T0, T1);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC06C70, R(T1), T0, T1);
     R(A0) = R(V1);
     PSX_CYC_ESTIMATE(4);
     PSX_LEAVE(cpu, ROM_EXEC);
@@ -161,7 +169,7 @@ void VidaVIVO_func_1FC0742C(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC0742C);
     BOOT_BLOCK(cpu, 0xBFC0742C, 5);
     R(V0) = 0xBFC00000u;
-    psx_bh_lw(cpu, R(V0), V1, V0);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC0742Cu, R(V0), V1, V0);
     PSX_CYC_ESTIMATE(2);
     PSX_BRANCH_BEGIN(R(V1) != R(V0))
     PSX_BRANCH_END(cpu, 0xBFC0747C, 0xBFC07440)
@@ -183,7 +191,7 @@ void VidaVIVO_func_1FC0742C(CPUState* cpu) {
     PSX_GOTO(cpu, 0xBFC0746C);
     BOOT_BLOCK(cpu, 0xBFC0746C, 4);
     R(V0) = 0x1F000080u;
-    psx_bh_lw(cpu, R(V0), T9, V0);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC0746Cu, R(V0), T9, V0);
     PSX_CYC_ESTIMATE(2);
     PSX_LEAVE(cpu, R(T9));
     BOOT_BLOCK(cpu, 0xBFC0747C, 2);
@@ -197,7 +205,7 @@ void VidaVIVO_func_1FC07484(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC07484);
     BOOT_BLOCK(cpu, 0xBFC07484, 5);
     R(V0) = 0xBFC00000u;
-    psx_bh_lw(cpu, R(V0), V1, V0);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC07484u, R(V0), V1, V0);
     PSX_CYC_ESTIMATE(2);
     PSX_BRANCH_BEGIN(R(V1) != R(V0))
     PSX_BRANCH_END(cpu, 0xBFC074D4, 0xBFC07498)
@@ -219,7 +227,7 @@ void VidaVIVO_func_1FC07484(CPUState* cpu) {
     PSX_GOTO(cpu, 0xBFC074C4);
     BOOT_BLOCK(cpu, 0xBFC074C4, 4);
     R(V0) = 0x1F000000u;
-    psx_bh_lw(cpu, R(V0), T9, V0);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC074C4u, R(V0), T9, V0);
     PSX_CYC_ESTIMATE(2);
     PSX_LEAVE(cpu, R(T9));
     BOOT_BLOCK(cpu, 0xBFC074D4, 2);
@@ -236,12 +244,12 @@ void VidaVIVO_func_1FC074DC(CPUState* cpu) {
     BOOT_BLOCK(cpu, 0xBFC074DC, 12);
     R(SP) = R(SP) - 0x30u;
     R(A1) = SHELL_ROM_LO;
-    psx_bh_sw(cpu, 0xBFC074E4, R(SP) + 0x20u, S0, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC074E4, R(SP) + 0x20u, S0, SP);
     R(S0) = SHELL_ROM_HI;
-    psx_bh_sw(cpu, 0xBFC074EC, R(SP) + 0x28u, S2, SP);
-    psx_bh_sw(cpu, 0xBFC074F0, R(SP) + 0x24u, S1, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC074EC, R(SP) + 0x28u, S2, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC074F0, R(SP) + 0x24u, S1, SP);
     R(S2) = R(A0);
-    psx_bh_sw(cpu, 0xBFC074F8, R(SP) + 0x2Cu, RA, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC074F8, R(SP) + 0x2Cu, RA, SP);
     R(S0) = R(S0) - R(A1);
     R(A0) = SHELL_ENTRY;
     R(S1) = 0x8001u;
@@ -253,15 +261,15 @@ void VidaVIVO_func_1FC074DC(CPUState* cpu) {
     PSX_BRANCH_END(cpu, 0xBFC0755C, 0xBFC07514)
     BOOT_BLOCK(cpu, 0xBFC07514, 9);
     R(A2) = R(S0) < R(S1) ? R(S0) : SHELL_CHUNK;
-    psx_bh_sw(cpu, 0xBFC07520, R(SP) + 0x18u, A2, SP);
-    psx_bh_sw(cpu, 0xBFC07524, R(SP) + 0x14u, A1, SP);
-    psx_bh_sw(cpu, 0xBFC07528, R(SP) + 0x10u, A0, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC07520, R(SP) + 0x18u, A2, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC07524, R(SP) + 0x14u, A1, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC07528, R(SP) + 0x10u, A0, SP);
     PSX_CYC_ESTIMATE(5);
     PSX_CALL(cpu, ROM_MEMCPY, 0xBFC07538);
     BOOT_BLOCK(cpu, 0xBFC07538, 9);
-    psx_bh_lw(cpu, R(SP) + 0x18u, A2, SP);
-    psx_bh_lw(cpu, R(SP) + 0x14u, A1, SP);
-    psx_bh_lw(cpu, R(SP) + 0x10u, A0, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC07538u, R(SP) + 0x18u, A2, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC07538u, R(SP) + 0x14u, A1, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC07538u, R(SP) + 0x10u, A0, SP);
     R(A0) = R(A0) + R(A2);
     R(A1) = R(A1) + R(A2);
     R(S0) = R(S0) - R(A2);
@@ -271,11 +279,11 @@ void VidaVIVO_func_1FC074DC(CPUState* cpu) {
     PSX_CYC_ESTIMATE(2);
     PSX_CALL(cpu, ROM_ICACHE_FLUSH, 0xBFC07564);
     BOOT_BLOCK(cpu, 0xBFC07564, 8);
-    psx_bh_lw(cpu, R(SP) + 0x2Cu, RA, SP);
-    psx_bh_lw(cpu, R(SP) + 0x24u, S1, SP);
-    psx_bh_lw(cpu, R(SP) + 0x20u, S0, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC07564u, R(SP) + 0x2Cu, RA, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC07564u, R(SP) + 0x24u, S1, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC07564u, R(SP) + 0x20u, S0, SP);
     R(A0) = R(S2);
-    psx_bh_lw(cpu, R(SP) + 0x28u, S2, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC07564u, R(SP) + 0x28u, S2, SP);
     R(T9) = SHELL_ENTRY;
     PSX_CYC_ESTIMATE(3);
     PSX_JUMP_REG_BEGIN(R(T9))
@@ -290,12 +298,12 @@ void VidaVIVO_func_1FC06C7C(CPUState* cpu) {
     // Stage 1: kernel set-up.
     BOOT_BLOCK(cpu, 0xBFC06C7C, 16);
     R(SP) = R(SP) - 0x70u;
-    psx_bh_sw(cpu, 0xBFC06C80, R(SP) + 0x60u, S0, SP);
-    psx_bh_sw(cpu, 0xBFC06C84, R(SP) + 0x6Cu, RA, SP);
-    psx_bh_sw(cpu, 0xBFC06C88, R(SP) + 0x68u, S2, SP);
-    psx_bh_sw(cpu, 0xBFC06C8C, R(SP) + 0x64u, S1, SP);
-    psx_bh_sw(cpu, 0xBFC06C90, R(SP) + 0x70u, A0, SP);
-    psx_bh_sw(cpu, 0xBFC06C94, R(SP) + 0x74u, A1, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC06C80, R(SP) + 0x60u, S0, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC06C84, R(SP) + 0x6Cu, RA, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC06C88, R(SP) + 0x68u, S2, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC06C8C, R(SP) + 0x64u, S1, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC06C90, R(SP) + 0x70u, A0, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC06C94, R(SP) + 0x74u, A1, SP);
     R(S0) = POST_BASE;
     post(cpu, 0xBFC06CA0, 1);
     R(V0) = cpu->cop0[COP0_SR];
@@ -330,10 +338,10 @@ void VidaVIVO_func_1FC06C7C(CPUState* cpu) {
     PSX_CALL(cpu, ROM_SPU_MUTE, 0xBFC06D0C);
     BOOT_BLOCK(cpu, 0xBFC06D0C, 7);
     R(V0) = I_MASK;
-    psx_bh_sw(cpu, 0xBFC06D10, R(V0), ZERO, V0);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC06D10, R(V0), ZERO, V0);
     R(V0) = I_STAT;
-    psx_bh_sw(cpu, 0xBFC06D18, R(V0), ZERO, V0);
-    psx_bh_lw(cpu, WORD_4C68, A0, ZERO);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC06D18, R(V0), ZERO, V0);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC06D0Cu, WORD_4C68, A0, ZERO);
     PSX_CYC_ESTIMATE(3);
     PSX_KCALL(cpu, T2, KCALL_C0, 0x12u, 0xBFC06D28);
     // The banner: 8 ROM bytes and zeros in a 65-byte buffer, printed.
@@ -361,14 +369,14 @@ void VidaVIVO_func_1FC06C7C(CPUState* cpu) {
     PSX_CALL(cpu, ROM_SPU_MUTE, 0xBFC06D70);
     // The boot settings to their ROM defaults.
     BOOT_BLOCK(cpu, 0xBFC06D70, 10);
-    psx_bh_lw(cpu, ROM_DEF_THREADS, V0, ZERO);
-    psx_bh_sw(cpu, 0xBFC06D78, CFG_THREADS, V0, ZERO);
-    psx_bh_lw(cpu, ROM_DEF_EVENTS, V0, ZERO);
-    psx_bh_sw(cpu, 0xBFC06D80, CFG_EVENTS, V0, ZERO);
-    psx_bh_lw(cpu, ROM_DEF_STACK, V0, ZERO);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC06D70u, ROM_DEF_THREADS, V0, ZERO);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC06D78, CFG_THREADS, V0, ZERO);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC06D70u, ROM_DEF_EVENTS, V0, ZERO);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC06D80, CFG_EVENTS, V0, ZERO);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC06D70u, ROM_DEF_STACK, V0, ZERO);
     R(A0) = MSG_KERNEL;
     PSX_CYC_ESTIMATE(3);
-    psx_bh_sw(cpu, 0xBFC06D94, CFG_STACK, V0, ZERO);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC06D94, CFG_STACK, V0, ZERO);
     PSX_CALL(cpu, ROM_PRINTF, 0xBFC06D98);
     // The kernel's tables: heap, interrupt chains, events, threads.
     BOOT_BLOCK(cpu, 0xBFC06D98, 5);
@@ -388,12 +396,12 @@ void VidaVIVO_func_1FC06C7C(CPUState* cpu) {
     PSX_CYC_ESTIMATE(4);
     PSX_KCALL(cpu, T2, KCALL_C0, 0x0Cu, 0xBFC06DD4);
     BOOT_BLOCK(cpu, 0xBFC06DD4, 4);
-    psx_bh_lw(cpu, CFG_EVENTS, A0, ZERO);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC06DD4u, CFG_EVENTS, A0, ZERO);
     PSX_CYC_ESTIMATE(3);
     PSX_CALL(cpu, ROM_EVENT_TABLE, 0xBFC06DE4);
     BOOT_BLOCK(cpu, 0xBFC06DE4, 5);
     R(A0) = 1u;
-    psx_bh_lw(cpu, CFG_THREADS, A1, ZERO);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC06DE4u, CFG_THREADS, A1, ZERO);
     PSX_CYC_ESTIMATE(4);
     PSX_CALL(cpu, ROM_THREAD_TABLE, 0xBFC06DF8);
     BOOT_BLOCK(cpu, 0xBFC06DF8, 4);
@@ -410,7 +418,7 @@ void VidaVIVO_func_1FC06C7C(CPUState* cpu) {
     BOOT_BLOCK(cpu, 0xBFC06E1C, 2);
     PSX_CYC_ESTIMATE(1);
     PSX_BRANCH_BEGIN(R(V0) == 0)
-        R(A0) = 0x385u;
+        R(A0) = BOOT_FAIL_KERNEL_SETUP;
     PSX_BRANCH_END(cpu, 0xBFC06E2C, 0xBFC06E24)
     BOOT_BLOCK(cpu, 0xBFC06E24, 2);
     PSX_CYC_ESTIMATE(2);
@@ -424,10 +432,10 @@ void VidaVIVO_func_1FC06C7C(CPUState* cpu) {
     BOOT_BLOCK(cpu, 0xBFC06E3C, 8);
     post(cpu, 0xBFC06E3C, 8);
     R(V0) = I_MASK;
-    psx_bh_sw(cpu, 0xBFC06E48, R(V0), ZERO, V0);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC06E48, R(V0), ZERO, V0);
     R(V1) = I_STAT;
     PSX_CYC_ESTIMATE(3);
-    psx_bh_sw(cpu, 0xBFC06E58, R(V1), ZERO, V1);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC06E58, R(V1), ZERO, V1);
     PSX_CALL(cpu, ROM_CD_STARTUP, 0xBFC06E5C);
     BOOT_BLOCK(cpu, 0xBFC06E5C, 3);  // checkpoint 0x399
     R(A0) = BOOT_JMPBUF;
@@ -436,7 +444,7 @@ void VidaVIVO_func_1FC06C7C(CPUState* cpu) {
     BOOT_BLOCK(cpu, 0xBFC06E68, 2);
     PSX_CYC_ESTIMATE(1);
     PSX_BRANCH_BEGIN(R(V0) == 0)
-        R(A0) = 0x399u;
+        R(A0) = BOOT_FAIL_CD_STARTUP;
     PSX_BRANCH_END(cpu, 0xBFC06E78, 0xBFC06E70)
     BOOT_BLOCK(cpu, 0xBFC06E70, 2);
     PSX_CYC_ESTIMATE(2);
@@ -455,7 +463,7 @@ void VidaVIVO_func_1FC06C7C(CPUState* cpu) {
     BOOT_BLOCK(cpu, 0xBFC06E98, 2);
     PSX_CYC_ESTIMATE(1);
     PSX_BRANCH_BEGIN(R(V0) == 0)
-        R(A0) = 0x386u;
+        R(A0) = BOOT_FAIL_POSTBOOT_HOOK;
     PSX_BRANCH_END(cpu, 0xBFC06EA8, 0xBFC06EA0)
     BOOT_BLOCK(cpu, 0xBFC06EA0, 2);
     PSX_CYC_ESTIMATE(2);
@@ -471,19 +479,19 @@ void VidaVIVO_func_1FC06C7C(CPUState* cpu) {
     BOOT_BLOCK(cpu, 0xBFC06EBC, 2);
     PSX_CYC_ESTIMATE(1);
     PSX_BRANCH_BEGIN(R(V0) == 0)
-        R(A0) = 0x387u;
+        R(A0) = BOOT_FAIL_SELF_TEST_9;
     PSX_BRANCH_END(cpu, 0xBFC06ECC, 0xBFC06EC4)
     BOOT_BLOCK(cpu, 0xBFC06EC4, 2);
     PSX_CYC_ESTIMATE(2);
     PSX_CALL(cpu, ROM_BOOT_FAILURE, 0xBFC06ECC);
     // Stage 3: the configuration file.
     BOOT_BLOCK(cpu, 0xBFC06ECC, 5);
-    psx_bh_lw(cpu, R(SP) + 0x70u, A0, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC06ECCu, R(SP) + 0x70u, A0, SP);
     R(A1) = 1u;
     PSX_CYC_ESTIMATE(4);
     PSX_KCALL(cpu, T2, KCALL_B0, 0x32u, 0xBFC06EE0);
     BOOT_BLOCK(cpu, 0xBFC06EE0, 3);
-    psx_bh_sw(cpu, 0xBFC06EE0, R(SP) + 0x58u, V0, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC06EE0, R(SP) + 0x58u, V0, SP);
     PSX_CYC_ESTIMATE(2);
     PSX_BRANCH_BEGIN(static_cast<i32>(R(V0)) >= 0)
     PSX_BRANCH_END(cpu, 0xBFC06F14, 0xBFC06EEC)
@@ -494,18 +502,18 @@ void VidaVIVO_func_1FC06C7C(CPUState* cpu) {
     BOOT_BLOCK(cpu, 0xBFC06EF8, 2);
     PSX_CYC_ESTIMATE(1);
     PSX_BRANCH_BEGIN(R(V0) == 0)
-        R(A0) = 0x391u;
+        R(A0) = BOOT_FAIL_NO_CONFIG;
     PSX_BRANCH_END(cpu, 0xBFC06F08, 0xBFC06F00)
     BOOT_BLOCK(cpu, 0xBFC06F00, 2);
     PSX_CYC_ESTIMATE(2);
     PSX_CALL(cpu, ROM_BOOT_FAILURE, 0xBFC06F08);
     BOOT_BLOCK(cpu, 0xBFC06F08, 3);  // no configuration file: empty argument, defaults
-    psx_bh_sw(cpu, 0xBFC06F08, BOOT_ARG, ZERO, ZERO);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC06F08, BOOT_ARG, ZERO, ZERO);
     PSX_CYC_ESTIMATE(2);
     PSX_GOTO(cpu, 0xBFC07138);
     BOOT_BLOCK(cpu, 0xBFC06F14, 4);
     R(A0) = MSG_CNF;
-    psx_bh_lw(cpu, R(SP) + 0x70u, A1, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC06F14u, R(SP) + 0x70u, A1, SP);
     PSX_CYC_ESTIMATE(3);
     PSX_CALL(cpu, ROM_PRINTF, 0xBFC06F24);
     BOOT_BLOCK(cpu, 0xBFC06F24, 3);  // checkpoint 0x38F
@@ -515,13 +523,13 @@ void VidaVIVO_func_1FC06C7C(CPUState* cpu) {
     BOOT_BLOCK(cpu, 0xBFC06F30, 2);
     PSX_CYC_ESTIMATE(1);
     PSX_BRANCH_BEGIN(R(V0) == 0)
-        R(A0) = 0x38Fu;
+        R(A0) = BOOT_FAIL_CONFIG_READ;
     PSX_BRANCH_END(cpu, 0xBFC06F40, 0xBFC06F38)
     BOOT_BLOCK(cpu, 0xBFC06F38, 2);
     PSX_CYC_ESTIMATE(2);
     PSX_CALL(cpu, ROM_BOOT_FAILURE, 0xBFC06F40);
     BOOT_BLOCK(cpu, 0xBFC06F40, 6);
-    psx_bh_lw(cpu, R(SP) + 0x58u, A0, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC06F40u, R(SP) + 0x58u, A0, SP);
     R(A1) = CNF_TEXT;
     R(A2) = CNF_TEXT_SIZE;
     PSX_CYC_ESTIMATE(5);
@@ -536,7 +544,7 @@ void VidaVIVO_func_1FC06C7C(CPUState* cpu) {
     if (R(V0) > CNF_TEXT_SIZE) R(V0) = CNF_TEXT_SIZE;
     R(V0) = R(V0) + CNF_TEXT;
     psx_bh_sb(cpu, 0xBFC06F68, R(V0), ZERO, V0);
-    psx_bh_lw(cpu, R(SP) + 0x58u, A0, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC06F60u, R(SP) + 0x58u, A0, SP);
     PSX_CYC_ESTIMATE(4);
     PSX_KCALL(cpu, T2, KCALL_B0, 0x36u, 0xBFC06F7C);
     BOOT_BLOCK(cpu, 0xBFC06F7C, 3);  // checkpoint 0x390
@@ -546,7 +554,7 @@ void VidaVIVO_func_1FC06C7C(CPUState* cpu) {
     BOOT_BLOCK(cpu, 0xBFC06F88, 2);
     PSX_CYC_ESTIMATE(1);
     PSX_BRANCH_BEGIN(R(V0) == 0)
-        R(A0) = 0x390u;
+        R(A0) = BOOT_FAIL_CONFIG_PARSE;
     PSX_BRANCH_END(cpu, 0xBFC06F98, 0xBFC06F90)
     BOOT_BLOCK(cpu, 0xBFC06F90, 2);
     PSX_CYC_ESTIMATE(2);
@@ -684,14 +692,14 @@ void VidaVIVO_func_1FC06C7C(CPUState* cpu) {
     PSX_CALL(cpu, ROM_PRINTF, 0xBFC07160);
     // Defaults: the ROM settings and the default executable path.
     BOOT_BLOCK(cpu, 0xBFC07138, 10);
-    psx_bh_lw(cpu, ROM_DEF_THREADS, V0, ZERO);
-    psx_bh_sw(cpu, 0xBFC07140, CFG_THREADS, V0, ZERO);
-    psx_bh_lw(cpu, ROM_DEF_EVENTS, V0, ZERO);
-    psx_bh_sw(cpu, 0xBFC07148, CFG_EVENTS, V0, ZERO);
-    psx_bh_lw(cpu, ROM_DEF_STACK, V0, ZERO);
-    psx_bh_sw(cpu, 0xBFC07150, CFG_STACK, V0, ZERO);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC07138u, ROM_DEF_THREADS, V0, ZERO);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC07140, CFG_THREADS, V0, ZERO);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC07138u, ROM_DEF_EVENTS, V0, ZERO);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC07148, CFG_EVENTS, V0, ZERO);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC07138u, ROM_DEF_STACK, V0, ZERO);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC07150, CFG_STACK, V0, ZERO);
     R(A0) = EXE_PATH;
-    psx_bh_lw(cpu, R(SP) + 0x74u, A1, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC07138u, R(SP) + 0x74u, A1, SP);
     PSX_CYC_ESTIMATE(2);
     PSX_CALL(cpu, ROM_STRCPY, 0xBFC07160);
     // Stage 4: the tables again, load and run.
@@ -702,7 +710,7 @@ void VidaVIVO_func_1FC06C7C(CPUState* cpu) {
     BOOT_BLOCK(cpu, 0xBFC0716C, 2);
     PSX_CYC_ESTIMATE(1);
     PSX_BRANCH_BEGIN(R(V0) == 0)
-        R(A0) = 0x388u;
+        R(A0) = BOOT_FAIL_FINAL_TABLES;
     PSX_BRANCH_END(cpu, 0xBFC0717C, 0xBFC07174)
     BOOT_BLOCK(cpu, 0xBFC07174, 2);
     PSX_CYC_ESTIMATE(2);
@@ -729,12 +737,12 @@ void VidaVIVO_func_1FC06C7C(CPUState* cpu) {
     PSX_CYC_ESTIMATE(4);
     PSX_KCALL(cpu, T2, KCALL_C0, 0x0Cu, 0xBFC071C4);
     BOOT_BLOCK(cpu, 0xBFC071C4, 4);
-    psx_bh_lw(cpu, CFG_EVENTS, A0, ZERO);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC071C4u, CFG_EVENTS, A0, ZERO);
     PSX_CYC_ESTIMATE(3);
     PSX_CALL(cpu, ROM_EVENT_TABLE, 0xBFC071D4);
     BOOT_BLOCK(cpu, 0xBFC071D4, 5);
     R(A0) = 1u;
-    psx_bh_lw(cpu, CFG_THREADS, A1, ZERO);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC071D4u, CFG_THREADS, A1, ZERO);
     PSX_CYC_ESTIMATE(4);
     PSX_CALL(cpu, ROM_THREAD_TABLE, 0xBFC071E8);
     BOOT_BLOCK(cpu, 0xBFC071E8, 4);
@@ -756,7 +764,7 @@ void VidaVIVO_func_1FC06C7C(CPUState* cpu) {
     BOOT_BLOCK(cpu, 0xBFC0721C, 2);
     PSX_CYC_ESTIMATE(1);
     PSX_BRANCH_BEGIN(R(V0) == 0)
-        R(A0) = 0x389u;
+        R(A0) = BOOT_FAIL_RAM_CLEAR;
     PSX_BRANCH_END(cpu, 0xBFC0722C, 0xBFC07224)
     BOOT_BLOCK(cpu, 0xBFC07224, 2);
     PSX_CYC_ESTIMATE(2);
@@ -777,32 +785,32 @@ void VidaVIVO_func_1FC06C7C(CPUState* cpu) {
     BOOT_BLOCK(cpu, 0xBFC0725C, 2);
     PSX_CYC_ESTIMATE(1);
     PSX_BRANCH_BEGIN(R(V0) != 0)
-        R(A0) = 0x38Au;
+        R(A0) = BOOT_FAIL_EXE_LOAD;
     PSX_BRANCH_END(cpu, 0xBFC0726C, 0xBFC07264)
     BOOT_BLOCK(cpu, 0xBFC07264, 2);
     PSX_CYC_ESTIMATE(2);
     PSX_CALL(cpu, ROM_BOOT_FAILURE, 0xBFC0726C);
     BOOT_BLOCK(cpu, 0xBFC0726C, 7);
     R(A0) = MSG_EXE;
-    psx_bh_lw(cpu, EXEC_INFO + 0x00u, A1, ZERO);
-    psx_bh_lw(cpu, EXEC_INFO + 0x08u, A2, ZERO);
-    psx_bh_lw(cpu, EXEC_INFO + 0x0Cu, A3, ZERO);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC0726Cu, EXEC_INFO + 0x00u, A1, ZERO);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC0726Cu, EXEC_INFO + 0x08u, A2, ZERO);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC0726Cu, EXEC_INFO + 0x0Cu, A3, ZERO);
     PSX_CYC_ESTIMATE(4);
     PSX_CALL(cpu, ROM_PRINTF, 0xBFC07288);
     BOOT_BLOCK(cpu, 0xBFC07288, 6);
     R(A0) = MSG_EXEC;
-    psx_bh_lw(cpu, EXEC_INFO + 0x00u, A1, ZERO);
-    psx_bh_lw(cpu, CFG_STACK, A2, ZERO);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC07288u, EXEC_INFO + 0x00u, A1, ZERO);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC07288u, CFG_STACK, A2, ZERO);
     PSX_CYC_ESTIMATE(4);
     PSX_CALL(cpu, ROM_PRINTF, 0xBFC072A0);
     BOOT_BLOCK(cpu, 0xBFC072A0, 8);
-    psx_bh_lw(cpu, CFG_STACK, T0, ZERO);
-    psx_bh_sw(cpu, 0xBFC072A4, EXEC_INFO + 0x20u, T0, ZERO);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC072A0u, CFG_STACK, T0, ZERO);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC072A4, EXEC_INFO + 0x20u, T0, ZERO);
     R(A0) = MSG_STACK;
-    psx_bh_lw(cpu, CFG_STACK, A1, ZERO);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC072A0u, CFG_STACK, A1, ZERO);
     R(A2) = 0;
     PSX_CYC_ESTIMATE(3);
-    psx_bh_sw(cpu, 0xBFC072BC, EXEC_INFO + 0x24u, ZERO, ZERO);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC072BC, EXEC_INFO + 0x24u, ZERO, ZERO);
     PSX_CALL(cpu, ROM_PRINTF, 0xBFC072C0);
     BOOT_BLOCK(cpu, 0xBFC072C0, 2);
     R(A0) = 1u;
@@ -818,7 +826,7 @@ void VidaVIVO_func_1FC06C7C(CPUState* cpu) {
     BOOT_BLOCK(cpu, 0xBFC072D4, 2);
     PSX_CYC_ESTIMATE(1);
     PSX_BRANCH_BEGIN(R(V0) == 0)
-        R(A0) = 0x38Bu;
+        R(A0) = BOOT_FAIL_HANDOVER;
     PSX_BRANCH_END(cpu, 0xBFC072E4, 0xBFC072DC)
     BOOT_BLOCK(cpu, 0xBFC072DC, 2);
     PSX_CYC_ESTIMATE(2);
@@ -834,7 +842,7 @@ void VidaVIVO_func_1FC06C7C(CPUState* cpu) {
     PSX_CYC_ESTIMATE(3);
     PSX_CALL(cpu, ROM_PRINTF, 0xBFC07304);
     BOOT_BLOCK(cpu, 0xBFC07304, 3);
-    R(A0) = 0x38Cu;
+    R(A0) = BOOT_FAIL_EXE_RETURNED;
     PSX_CYC_ESTIMATE(3);
     PSX_CALL(cpu, ROM_BOOT_FAILURE, 0xBFC07310);
     BOOT_BLOCK(cpu, 0xBFC07310, 2);  // the boot failure does not return

@@ -118,7 +118,7 @@ void VidaVIVO_func_1FC06AE4(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC06AE4);
     BOOT_BLOCK(cpu, 0xBFC06AE4, 8);
     R(SP) = R(SP) - 24u;
-    psx_bh_sw(cpu, 0xBFC06AE8, R(SP) + 20u, RA, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC06AE8, R(SP) + 20u, RA, SP);
     R(T4) = R(A0);
     R(T5) = R(A1);
     R(T6) = 0;
@@ -213,17 +213,17 @@ void VidaVIVO_func_1FC06AE4(CPUState* cpu) {
         psx_unaligned_access(cpu, R(T4), 0xBFC06BE4);
         PSX_FN_EXIT();
     }
-    psx_bh_sw(cpu, 0xBFC06BE4, R(T4), T8, T4);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC06BE4, R(T4), T8, T4);
     R(A0) = MSG_VALUE;
     R(A1) = R(T5);
     R(A2) = R(T8);
-    psx_bh_lw(cpu, R(SP) + 20u, RA, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC06BE4u, R(SP) + 20u, RA, SP);
     PSX_CYC_ESTIMATE(4);
     R(SP) = R(SP) + 24u;
     PSX_LEAVE(cpu, ROM_PRINTF);
 
     BOOT_BLOCK(cpu, 0xBFC06C04, 4);  // nothing stored
-    psx_bh_lw(cpu, R(SP) + 20u, RA, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC06C04u, R(SP) + 20u, RA, SP);
     PSX_CYC_ESTIMATE(2);
     PSX_JUMP_REG_BEGIN(R(RA))
         R(SP) = R(SP) + 24u;

@@ -38,10 +38,10 @@ void VidaVIVO_func_1FC05AFC(CPUState* cpu) {
         psx_unaligned_access(cpu, (R(T1) & 3u) ? R(T1) : R(T2), 0xBFC05B08);
         PSX_FN_EXIT();
     }
-    psx_bh_lw(cpu, R(T1), T0, T1);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC05B04u, R(T1), T0, T1);
     R(V0) = R(V0) + 4u;
     PSX_CYC_ESTIMATE(3);
-    psx_bh_sw(cpu, 0xBFC05B18, R(T2), T0, T2);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC05B18, R(T2), T0, T2);
     if (R(V0) != 16u) PSX_GOTO(cpu, 0xBFC05B04);
     PSX_GOTO(cpu, 0xBFC05B1C);
 
@@ -56,7 +56,7 @@ void VidaVIVO_func_1FC05B24(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC05B24);
     BOOT_BLOCK(cpu, 0xBFC05B24, 6);
     R(SP) = R(SP) - 24u;
-    psx_bh_sw(cpu, 0xBFC05B28, R(SP) + 20u, RA, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC05B28, R(SP) + 20u, RA, SP);
     R(A0) = ROM_STUB_A0;
     R(A1) = KCALL_A0;
     PSX_CYC_ESTIMATE(5);
@@ -69,7 +69,7 @@ void VidaVIVO_func_1FC05B24(CPUState* cpu) {
     PSX_CALL(cpu, ROM_COPY16, 0xBFC05B4C);
 
     BOOT_BLOCK(cpu, 0xBFC05B4C, 6);
-    psx_bh_lw(cpu, R(SP) + 20u, RA, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC05B4Cu, R(SP) + 20u, RA, SP);
     R(A0) = ROM_STUB_C0;
     R(A1) = KCALL_C0;
     R(SP) = R(SP) + 24u;
@@ -95,21 +95,21 @@ void VidaVIVO_func_1FC05E10(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC05E10);
     BOOT_BLOCK(cpu, 0xBFC05E10, 9);
     R(V0) = 0xBFC10000u;
-    psx_bh_lw(cpu, ROM_KERNEL_BYTES, A2, V0);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC05E10u, ROM_KERNEL_BYTES, A2, V0);
     R(A1) = 0xBFC20000u;
     R(A0) = 0;
     R(SP) = R(SP) - 24u;
     R(A1) = KERNEL_ROM_SRC;
-    psx_bh_sw(cpu, 0xBFC05E28, R(SP) + 20u, RA, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC05E28, R(SP) + 20u, RA, SP);
     R(A0) = 0x500u;
     PSX_CYC_ESTIMATE(6);
     PSX_CALL(cpu, ROM_MEMCPY, 0xBFC05E34);
 
     BOOT_BLOCK(cpu, 0xBFC05E34, 8);
     R(V0) = 0xBFC10000u;
-    psx_bh_lw(cpu, R(SP) + 20u, RA, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC05E34u, R(SP) + 20u, RA, SP);
     R(A0) = 0;
-    psx_bh_lw(cpu, ROM_KERNEL_BSS_BYTES, A2, V0);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC05E34u, ROM_KERNEL_BSS_BYTES, A2, V0);
     R(A1) = 0;
     R(A0) = 0x4BA0u;
     PSX_CYC_ESTIMATE(6);
@@ -149,8 +149,8 @@ void VidaVIVO_func_1FC06084(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC06084);
     BOOT_BLOCK(cpu, 0xBFC06084, 6);
     R(SP) = R(SP) - 24u;
-    psx_bh_sw(cpu, 0xBFC06088, R(SP) + 16u, S0, SP);
-    psx_bh_sw(cpu, 0xBFC0608C, R(SP) + 20u, RA, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC06088, R(SP) + 16u, S0, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC0608C, R(SP) + 20u, RA, SP);
     PSX_CYC_ESTIMATE(3);
     PSX_BRANCH_BEGIN(R(A0) == 0)
         R(S0) = R(A0);
@@ -168,9 +168,9 @@ void VidaVIVO_func_1FC06084(CPUState* cpu) {
     PSX_CALL(cpu, ROM_MEMSET, 0xBFC060AC);
 
     BOOT_BLOCK(cpu, 0xBFC060AC, 6);
-    psx_bh_lw(cpu, R(SP) + 20u, RA, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC060ACu, R(SP) + 20u, RA, SP);
     R(V0) = R(S0);
-    psx_bh_lw(cpu, R(SP) + 16u, S0, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC060ACu, R(SP) + 16u, S0, SP);
     PSX_CYC_ESTIMATE(2);
     PSX_JUMP_REG_BEGIN(R(RA))
         R(SP) = R(SP) + 24u;
@@ -183,7 +183,7 @@ void VidaVIVO_func_1FC06A38(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC06A38);
     BOOT_BLOCK(cpu, 0xBFC06A38, 5);
     R(SP) = R(SP) - 32u;
-    psx_bh_sw(cpu, 0xBFC06A3C, R(SP) + 28u, RA, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC06A3C, R(SP) + 28u, RA, SP);
     R(A0) = CHAIN_TABLE_BYTES;
     PSX_CYC_ESTIMATE(3);
     PSX_KCALL(cpu, T2, KCALL_B0, 0x00u, 0xBFC06A4C);
@@ -194,22 +194,22 @@ void VidaVIVO_func_1FC06A38(CPUState* cpu) {
     PSX_BRANCH_END(cpu, 0xBFC06A80, 0xBFC06A58)
 
     BOOT_BLOCK(cpu, 0xBFC06A58, 5);
-    psx_bh_sw(cpu, 0xBFC06A58, R(SP) + 16u, V0, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC06A58, R(SP) + 16u, V0, SP);
     R(A0) = R(V0);
     R(A1) = CHAIN_TABLE_BYTES;
     PSX_CYC_ESTIMATE(4);
     PSX_CALL(cpu, ROM_CLEAR, 0xBFC06A6C);
 
     BOOT_BLOCK(cpu, 0xBFC06A6C, 5);
-    psx_bh_lw(cpu, R(SP) + 16u, V0, SP);
-    psx_bh_sw(cpu, 0xBFC06A70, TT_CHAINS, V0, ZERO);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC06A6Cu, R(SP) + 16u, V0, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC06A70, TT_CHAINS, V0, ZERO);
     R(T0) = CHAIN_TABLE_BYTES;
     PSX_CYC_ESTIMATE(1);
-    psx_bh_sw(cpu, 0xBFC06A78, TT_CHAINS_SIZE, T0, ZERO);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC06A78, TT_CHAINS_SIZE, T0, ZERO);
     PSX_GOTO(cpu, 0xBFC06A80);
 
     BOOT_BLOCK(cpu, 0xBFC06A80, 3);
-    psx_bh_lw(cpu, R(SP) + 28u, RA, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC06A80u, R(SP) + 28u, RA, SP);
     PSX_CYC_ESTIMATE(1);
     PSX_JUMP_REG_BEGIN(R(RA))
         R(SP) = R(SP) + 32u;
@@ -223,17 +223,17 @@ void VidaVIVO_func_1FC05578(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC05578);
     BOOT_BLOCK(cpu, 0xBFC05578, 7);
     R(SP) = R(SP) - 32u;
-    psx_bh_sw(cpu, 0xBFC0557C, R(SP) + 32u, A0, SP);
-    psx_bh_sw(cpu, 0xBFC05580, R(SP) + 28u, RA, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC0557C, R(SP) + 32u, A0, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC05580, R(SP) + 28u, RA, SP);
     R(A1) = R(A0);
     R(A0) = MSG_EVENTS;
     PSX_CYC_ESTIMATE(3);
     PSX_CALL(cpu, ROM_PRINTF, 0xBFC05594);
 
     BOOT_BLOCK(cpu, 0xBFC05594, 8);
-    psx_bh_lw(cpu, R(SP) + 32u, A0, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC05594u, R(SP) + 32u, A0, SP);
     R(A0) = ((R(A0) << 3) - R(A0)) << 2;
-    psx_bh_sw(cpu, 0xBFC055A4, R(SP) + 16u, A0, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC055A4, R(SP) + 16u, A0, SP);
     PSX_CYC_ESTIMATE(3);
     PSX_KCALL(cpu, T2, KCALL_B0, 0x00u, 0xBFC055B4);
 
@@ -243,9 +243,9 @@ void VidaVIVO_func_1FC05578(CPUState* cpu) {
     PSX_BRANCH_END(cpu, 0xBFC055F0, 0xBFC055BC)
 
     BOOT_BLOCK(cpu, 0xBFC055BC, 5);
-    psx_bh_lw(cpu, R(SP) + 16u, T0, SP);
-    psx_bh_sw(cpu, 0xBFC055C0, TT_EVENTS_SIZE, T0, ZERO);
-    psx_bh_sw(cpu, 0xBFC055C4, TT_EVENTS, V0, ZERO);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC055BCu, R(SP) + 16u, T0, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC055C0, TT_EVENTS_SIZE, T0, ZERO);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC055C4, TT_EVENTS, V0, ZERO);
     R(T1) = R(V0) + R(T0);
     R(T2) = R(V0);
     PSX_CYC_ESTIMATE(2);
@@ -254,19 +254,19 @@ void VidaVIVO_func_1FC05578(CPUState* cpu) {
     BOOT_BLOCK(cpu, 0xBFC055D0, 4);  // every status word to 0
     PSX_CYC_ESTIMATE(2);
     if (R(T2) >= R(T1)) PSX_GOTO(cpu, 0xBFC055E0);
-    psx_bh_sw(cpu, 0xBFC055D4, R(T2) + 4u, ZERO, T2);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC055D4, R(T2) + 4u, ZERO, T2);
     R(T2) = R(T2) + EVCB_SIZE;
     PSX_GOTO(cpu, 0xBFC055D0);
 
     BOOT_BLOCK(cpu, 0xBFC055E0, 4);
-    psx_bh_lw(cpu, R(SP) + 16u, V0, SP);
-    psx_bh_lw(cpu, R(SP) + 28u, RA, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC055E0u, R(SP) + 16u, V0, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC055E0u, R(SP) + 28u, RA, SP);
     PSX_JUMP_REG_BEGIN(R(RA))
         R(SP) = R(SP) + 32u;
     PSX_JUMP_REG_END(cpu)
 
     BOOT_BLOCK(cpu, 0xBFC055F0, 4);  // allocation failed
-    psx_bh_lw(cpu, R(SP) + 28u, RA, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC055F0u, R(SP) + 28u, RA, SP);
     R(V0) = 0;
     PSX_CYC_ESTIMATE(1);
     PSX_JUMP_REG_BEGIN(R(RA))
@@ -280,13 +280,13 @@ void VidaVIVO_func_1FC06728(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC06728);
     BOOT_BLOCK(cpu, 0xBFC06728, 14);
     R(SP) = R(SP) - 56u;
-    psx_bh_sw(cpu, 0xBFC0672C, R(SP) + 28u, S0, SP);
-    psx_bh_sw(cpu, 0xBFC06730, R(SP) + 32u, S1, SP);
-    psx_bh_sw(cpu, 0xBFC06734, R(SP) + 36u, S2, SP);
-    psx_bh_sw(cpu, 0xBFC06738, R(SP) + 40u, S3, SP);
-    psx_bh_sw(cpu, 0xBFC0673C, R(SP) + 44u, S4, SP);
-    psx_bh_sw(cpu, 0xBFC06740, R(SP) + 48u, S5, SP);
-    psx_bh_sw(cpu, 0xBFC06744, R(SP) + 52u, RA, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC0672C, R(SP) + 28u, S0, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC06730, R(SP) + 32u, S1, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC06734, R(SP) + 36u, S2, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC06738, R(SP) + 40u, S3, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC0673C, R(SP) + 44u, S4, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC06740, R(SP) + 48u, S5, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC06744, R(SP) + 52u, RA, SP);
     R(S3) = R(A0);
     R(S2) = R(A1);
     R(S0) = R(A0) << 2;
@@ -295,7 +295,7 @@ void VidaVIVO_func_1FC06728(CPUState* cpu) {
     PSX_CALL(cpu, ROM_PRINTF, 0xBFC06760);
 
     BOOT_BLOCK(cpu, 0xBFC06760, 5);
-    psx_bh_sw(cpu, 0xBFC06760, TT_PROCESS_SIZE, S0, ZERO);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC06760, TT_PROCESS_SIZE, S0, ZERO);
     R(A0) = R(S0);
     PSX_CYC_ESTIMATE(4);
     PSX_KCALL(cpu, T2, KCALL_B0, 0x00u, 0xBFC06774);
@@ -305,8 +305,8 @@ void VidaVIVO_func_1FC06728(CPUState* cpu) {
     if (R(V0) == 0) PSX_GOTO(cpu, 0xBFC06824);
     R(S4) = R(V0);
     R(S1) = R(S2) * TCB_SIZE;
-    psx_bh_sw(cpu, 0xBFC06784, R(SP) + 16u, S1, SP);
-    psx_bh_sw(cpu, 0xBFC06788, TT_THREADS_SIZE, S1, ZERO);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC06784, R(SP) + 16u, S1, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC06788, TT_THREADS_SIZE, S1, ZERO);
     R(A0) = R(S1);
     PSX_CYC_ESTIMATE(3);
     PSX_KCALL(cpu, T2, KCALL_B0, 0x00u, 0xBFC06798);
@@ -325,7 +325,7 @@ void VidaVIVO_func_1FC06728(CPUState* cpu) {
         PSX_GOTO(cpu, 0xBFC067C0);
     }
     R(T1) = R(S4) + (R(T0) << 2);
-    psx_bh_sw(cpu, 0xBFC067B8, R(T1), ZERO, T1);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC067B8, R(T1), ZERO, T1);
     R(T0) = R(T0) + 1u;
     PSX_GOTO(cpu, 0xBFC067A8);
 
@@ -334,29 +334,29 @@ void VidaVIVO_func_1FC06728(CPUState* cpu) {
     if (static_cast<i32>(R(T0)) >= static_cast<i32>(R(S2))) PSX_GOTO(cpu, 0xBFC067DC);
     R(T1) = R(S5) + R(T0) * TCB_SIZE;
     R(T2) = TCB_FREE;
-    psx_bh_sw(cpu, 0xBFC067D4, R(T1), T2, T1);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC067D4, R(T1), T2, T1);
     R(T0) = R(T0) + 1u;
     PSX_GOTO(cpu, 0xBFC067C0);
 
     BOOT_BLOCK(cpu, 0xBFC067DC, 7);  // thread 0 runs
     R(T2) = TCB_IN_USE;
-    psx_bh_sw(cpu, 0xBFC067E0, R(S5), T2, S5);
-    psx_bh_sw(cpu, 0xBFC067E4, R(S4), S5, S4);
-    psx_bh_sw(cpu, 0xBFC067E8, TT_THREADS, S5, ZERO);
-    psx_bh_sw(cpu, 0xBFC067EC, TT_PROCESS, S4, ZERO);
-    psx_bh_lw(cpu, R(SP) + 16u, T0, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC067E0, R(S5), T2, S5);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC067E4, R(S4), S5, S4);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC067E8, TT_THREADS, S5, ZERO);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC067EC, TT_PROCESS, S4, ZERO);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC067DCu, R(SP) + 16u, T0, SP);
     R(V0) = R(S0) + R(T0);
     PSX_CYC_ESTIMATE(1);
     PSX_GOTO(cpu, 0xBFC067F8);
 
     BOOT_BLOCK(cpu, 0xBFC067F8, 11);
-    psx_bh_lw(cpu, R(SP) + 52u, RA, SP);
-    psx_bh_lw(cpu, R(SP) + 48u, S5, SP);
-    psx_bh_lw(cpu, R(SP) + 44u, S4, SP);
-    psx_bh_lw(cpu, R(SP) + 40u, S3, SP);
-    psx_bh_lw(cpu, R(SP) + 36u, S2, SP);
-    psx_bh_lw(cpu, R(SP) + 32u, S1, SP);
-    psx_bh_lw(cpu, R(SP) + 28u, S0, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC067F8u, R(SP) + 52u, RA, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC067F8u, R(SP) + 48u, S5, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC067F8u, R(SP) + 44u, S4, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC067F8u, R(SP) + 40u, S3, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC067F8u, R(SP) + 36u, S2, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC067F8u, R(SP) + 32u, S1, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC067F8u, R(SP) + 28u, S0, SP);
     PSX_CYC_ESTIMATE(2);
     PSX_JUMP_REG_BEGIN(R(RA))
         R(SP) = R(SP) + 56u;

@@ -31,12 +31,12 @@ void VidaVIVO_func_00002610(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0xBFC205E4, 10);
     R(SP) -= 0x20u;
-    psx_bh_sw(cpu, 0xBFC205E8, R(SP) + 0x10u, S0, SP);
-    psx_bh_sw(cpu, 0xBFC205EC, R(SP) + 0x14u, S1, SP);
-    psx_bh_sw(cpu, 0xBFC205F0, R(SP) + 0x18u, S2, SP);
-    psx_bh_sw(cpu, 0xBFC205F4, R(SP) + 0x1Cu, RA, SP);
-    psx_bh_lw(cpu, kTableEvents, S0, ZR);
-    psx_bh_lw(cpu, kTableEventsSize, T0, ZR);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC205E8, R(SP) + 0x10u, S0, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC205EC, R(SP) + 0x14u, S1, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC205F0, R(SP) + 0x18u, S2, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC205F4, R(SP) + 0x1Cu, RA, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC205E4u, kTableEvents, S0, ZR);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC205E4u, kTableEventsSize, T0, ZR);
     R(S2) = kEvEnabled;
     R(S1) = R(S0) + R(T0);
     PSX_CYC_ESTIMATE(4);
@@ -44,29 +44,29 @@ void VidaVIVO_func_00002610(CPUState* cpu) {
 
     // One record: status, class, specifier (in this order).
     PSX_BH_BLOCK(cpu, 0xBFC2060C, 12);
-    psx_bh_lw(cpu, R(S0) + kEvStatus, T2, S0);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC2060Cu, R(S0) + kEvStatus, T2, S0);
     PSX_CYC_ESTIMATE(3);
     if (R(T2) != R(S2)) PSX_GOTO(cpu, 0xBFC20664);
-    psx_bh_lw(cpu, R(S0) + kEvClass, T3, S0);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC2060Cu, R(S0) + kEvClass, T3, S0);
     PSX_CYC_ESTIMATE(3);
     if (R(T3) != R(A0)) PSX_GOTO(cpu, 0xBFC20664);
-    psx_bh_lw(cpu, R(S0) + kEvSpec, T4, S0);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC2060Cu, R(S0) + kEvSpec, T4, S0);
     PSX_CYC_ESTIMATE(3);
     if (R(T4) != R(A1)) PSX_GOTO(cpu, 0xBFC20664);
 
     PSX_BH_BLOCK(cpu, 0xBFC2063C, 6);  // mode 0x2000: delivered
-    psx_bh_lw(cpu, R(S0) + kEvMode, T5, S0);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC2063Cu, R(S0) + kEvMode, T5, S0);
     R(T6) = kEvDelivered;
     PSX_CYC_ESTIMATE(3);
     if (R(T5) != R(S2)) PSX_GOTO(cpu, 0xBFC20654);
-    psx_bh_sw(cpu, 0xBFC20650, R(S0) + kEvStatus, T6, S0);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC20650, R(S0) + kEvStatus, T6, S0);
     PSX_GOTO(cpu, 0xBFC20664);
 
     PSX_BH_BLOCK(cpu, 0xBFC20654, 4);  // mode 0x1000: the handler, when there is one
     R(T7) = kEvModeCall;
     PSX_CYC_ESTIMATE(3);
     if (R(T5) != R(T7)) PSX_GOTO(cpu, 0xBFC20664);
-    psx_bh_lw(cpu, R(S0) + kEvHandler, V0, S0);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC20654u, R(S0) + kEvHandler, V0, S0);
     PSX_CYC_ESTIMATE(2);
     if (R(V0) != 0) PSX_GOTO(cpu, 0xBFC20698);
 
@@ -80,10 +80,10 @@ void VidaVIVO_func_00002610(CPUState* cpu) {
     if (R(T1) != 0) PSX_GOTO(cpu, 0xBFC2060C);
 
     PSX_BH_BLOCK(cpu, 0xBFC20674, 7);
-    psx_bh_lw(cpu, R(SP) + 0x1Cu, RA, SP);
-    psx_bh_lw(cpu, R(SP) + 0x18u, S2, SP);
-    psx_bh_lw(cpu, R(SP) + 0x14u, S1, SP);
-    psx_bh_lw(cpu, R(SP) + 0x10u, S0, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC20674u, R(SP) + 0x1Cu, RA, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC20674u, R(SP) + 0x18u, S2, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC20674u, R(SP) + 0x14u, S1, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC20674u, R(SP) + 0x10u, S0, SP);
     R(V0) = 0;
     R(SP) += 0x20u;
     PSX_CYC_ESTIMATE(3);
@@ -91,14 +91,14 @@ void VidaVIVO_func_00002610(CPUState* cpu) {
 
     // The handler call: class and specifier kept in the caller's home slots.
     PSX_BH_BLOCK(cpu, 0xBFC20698, 4);
-    psx_bh_sw(cpu, 0xBFC20698, R(SP) + 0x24u, A1, SP);
-    psx_bh_sw(cpu, 0xBFC2069C, R(SP) + 0x20u, A0, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC20698, R(SP) + 0x24u, A1, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC2069C, R(SP) + 0x20u, A0, SP);
     PSX_CYC_ESTIMATE(2);
     PSX_CALL_REG(cpu, V0, 0x26D4u);
 
     PSX_BH_BLOCK(cpu, 0xBFC206A8, 4);  // return address of the handler
-    psx_bh_lw(cpu, R(SP) + 0x24u, A1, SP);
-    psx_bh_lw(cpu, R(SP) + 0x20u, A0, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC206A8u, R(SP) + 0x24u, A1, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC206A8u, R(SP) + 0x20u, A0, SP);
     PSX_CYC_ESTIMATE(2);
     PSX_GOTO(cpu, 0xBFC20664);
 
@@ -110,8 +110,8 @@ void VidaVIVO_func_000026E4(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_000026E4);
 
     PSX_BH_BLOCK(cpu, 0xBFC206B8, 6);
-    psx_bh_lw(cpu, kTableEvents, T0, ZR);
-    psx_bh_lw(cpu, kTableEventsSize, T1, ZR);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC206B8u, kTableEvents, T0, ZR);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC206B8u, kTableEventsSize, T1, ZR);
     R(T1) += R(T0);
     R(T2) = kEvDelivered;
     R(T3) = kEvModeMark;
@@ -119,19 +119,19 @@ void VidaVIVO_func_000026E4(CPUState* cpu) {
     PSX_GOTO(cpu, 0xBFC20718);
 
     PSX_BH_BLOCK(cpu, 0xBFC206D4, 16);
-    psx_bh_lw(cpu, R(T0) + kEvStatus, T4, T0);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC206D4u, R(T0) + kEvStatus, T4, T0);
     PSX_CYC_ESTIMATE(3);
     if (R(T4) != R(T2)) PSX_GOTO(cpu, 0xBFC20714);
-    psx_bh_lw(cpu, R(T0) + kEvClass, T4, T0);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC206D4u, R(T0) + kEvClass, T4, T0);
     PSX_CYC_ESTIMATE(3);
     if (R(T4) != R(A0)) PSX_GOTO(cpu, 0xBFC20714);
-    psx_bh_lw(cpu, R(T0) + kEvSpec, T4, T0);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC206D4u, R(T0) + kEvSpec, T4, T0);
     PSX_CYC_ESTIMATE(3);
     if (R(T4) != R(A1)) PSX_GOTO(cpu, 0xBFC20714);
-    psx_bh_lw(cpu, R(T0) + kEvMode, T4, T0);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC206D4u, R(T0) + kEvMode, T4, T0);
     PSX_CYC_ESTIMATE(3);
     if (R(T4) != R(T3)) PSX_GOTO(cpu, 0xBFC20714);
-    psx_bh_sw(cpu, 0xBFC20710, R(T0) + kEvStatus, T3, T0);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC20710, R(T0) + kEvStatus, T3, T0);
 
     PSX_BH_BLOCK(cpu, 0xBFC20714, 1);
     R(T0) += kEventRecordSize;
@@ -153,12 +153,12 @@ void VidaVIVO_func_000026E4(CPUState* cpu) {
 // addition), t0 = the table's identifier, jump to t2.
 // ---------------------------------------------------------------------------
 
-#define KERNEL_TABLE_DISPATCH(cpu, table, ident)                 \
+#define KERNEL_TABLE_DISPATCH(cpu, pc, table, ident)             \
     R(T0) = (table);                                             \
     R(T2) = R(T1) << 2;                                          \
     PSX_CYC_ESTIMATE(3);                                         \
     PSX_K_ADD(cpu, T2, R(T2), R(T0));                            \
-    psx_bh_lw(cpu, R(T2), T2, T2);                               \
+    PSX_BH_LW_CHECKED(cpu, pc, R(T2), T2, T2);                   \
     R(T0) = (ident);                                             \
     PSX_CYC_ESTIMATE(3);                                         \
     PSX_LEAVE(cpu, R(T2))
@@ -166,21 +166,21 @@ void VidaVIVO_func_000026E4(CPUState* cpu) {
 void VidaVIVO_func_00002A80(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_00002A80);
     PSX_BH_BLOCK(cpu, 0xBFC20A54, 8);
-    KERNEL_TABLE_DISPATCH(cpu, kTableA0, 0xA0u);
+    KERNEL_TABLE_DISPATCH(cpu, 0xBFC20A54u, kTableA0, 0xA0u);
     PSX_FN_END();
 }
 
 void VidaVIVO_func_00002AA0(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_00002AA0);
     PSX_BH_BLOCK(cpu, 0xBFC20A74, 8);
-    KERNEL_TABLE_DISPATCH(cpu, kTableB0, 0xB0u);
+    KERNEL_TABLE_DISPATCH(cpu, 0xBFC20A74u, kTableB0, 0xB0u);
     PSX_FN_END();
 }
 
 void VidaVIVO_func_00002AC0(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_00002AC0);
     PSX_BH_BLOCK(cpu, 0xBFC20A94, 8);
-    KERNEL_TABLE_DISPATCH(cpu, kTableC0, 0xC0u);
+    KERNEL_TABLE_DISPATCH(cpu, 0xBFC20A94u, kTableC0, 0xC0u);
     PSX_FN_END();
 }
 
@@ -188,7 +188,7 @@ void VidaVIVO_func_00002AC0(CPUState* cpu) {
 void VidaVIVO_func_00002AE0(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_00002AE0);
     PSX_BH_BLOCK(cpu, 0xBFC20AB4, 7);
-    KERNEL_TABLE_DISPATCH(cpu, kTableFourth, kTableFourth);
+    KERNEL_TABLE_DISPATCH(cpu, 0xBFC20AB4u, kTableFourth, kTableFourth);
     PSX_FN_END();
 }
 
@@ -220,13 +220,13 @@ void VidaVIVO_func_00002B14(CPUState* cpu) {
 void VidaVIVO_func_00002B20(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_00002B20);
     PSX_BH_BLOCK(cpu, 0xBFC20AF4, 1);
-    psx_bh_sw(cpu, 0xBFC20AF4, R(SP), A0, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC20AF4, R(SP), A0, SP);
 
     PSX_BH_BLOCK(cpu, 0xBFC20AF8, 6);  // lw v0; lw v1; addiu v1, -1; sw v1; bne v0, zero; nop
-    psx_bh_lw(cpu, R(SP), V0, SP);
-    psx_bh_lw(cpu, R(SP), V1, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC20AF8u, R(SP), V0, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC20AF8u, R(SP), V1, SP);
     R(V1) -= 1u;
-    psx_bh_sw(cpu, 0xBFC20B04, R(SP), V1, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC20B04, R(SP), V1, SP);
     PSX_CYC_ESTIMATE(3);
     if (R(V0) != 0) PSX_GOTO(cpu, 0xBFC20AF8);
 

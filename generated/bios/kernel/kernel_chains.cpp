@@ -49,14 +49,16 @@ inline void hw_ack(CPUState* cpu, u32 bit, u32 store_pc) {
 }
 
 // Root-counter acknowledge routine, its second half: frame, I_STAT value,
-// then the call of the return from exception (never comes back).
-inline void rcnt_ack_write(CPUState* cpu, u32 value, u32 ra_pc, u32 stat_pc) {
+// then the call of the return from exception (never comes back). 0 when
+// the frame store was refused as misaligned (the routine then exits).
+inline int rcnt_ack_write(CPUState* cpu, u32 value, u32 ra_pc, u32 stat_pc) {
     R(SP) -= 0x18u;
-    psx_bh_sw(cpu, ra_pc, R(SP) + 0x14u, RA, SP);
+    if (!psx_bh_sw_checked(cpu, ra_pc, R(SP) + 0x14u, RA, SP)) return 0;
     R(V0) = kIoBase;
     R(V1) = value;
     PSX_CYC_ESTIMATE(3);
     psx_bh_sw(cpu, stat_pc, kIStat, V1, V0);
+    return 1;
 }
 
 }  // namespace
@@ -69,12 +71,12 @@ inline void rcnt_ack_write(CPUState* cpu, u32 value, u32 ra_pc, u32 stat_pc) {
 void VidaVIVO_func_00001EB8(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_00001EB8);
     PSX_BH_BLOCK(cpu, 0xBFC1FE8C, 9);
-    psx_bh_lw(cpu, kTableChainHeads, T0, ZR);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC1FE8Cu, kTableChainHeads, T0, ZR);
     R(T1) = R(A0) << 3;
     R(T0) += R(T1);
-    psx_bh_lw(cpu, R(T0), T2, T0);
-    psx_bh_sw(cpu, 0xBFC1FEA0, R(T0), A1, T0);
-    psx_bh_sw(cpu, 0xBFC1FEA4, R(A1), T2, A1);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC1FE8Cu, R(T0), T2, T0);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC1FEA0, R(T0), A1, T0);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC1FEA4, R(A1), T2, A1);
     R(V0) = 0;
     PSX_CYC_ESTIMATE(5);
     PSX_LEAVE(cpu, R(RA));
@@ -86,10 +88,10 @@ void VidaVIVO_func_00001EDC(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_00001EDC);
 
     PSX_BH_BLOCK(cpu, 0xBFC1FEB0, 8);  // h = table + 8 * a0 (t0), p = first node (t1)
-    psx_bh_lw(cpu, kTableChainHeads, T0, ZR);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC1FEB0u, kTableChainHeads, T0, ZR);
     R(T1) = R(A0) << 3;
     R(T0) += R(T1);
-    psx_bh_lw(cpu, R(T0), T1, T0);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC1FEB0u, R(T0), T1, T0);
     PSX_CYC_ESTIMATE(6);
     if (R(T1) == 0) PSX_GOTO(cpu, 0xBFC1FF38);
 
@@ -98,14 +100,14 @@ void VidaVIVO_func_00001EDC(CPUState* cpu) {
     if (R(T1) != R(A1)) PSX_GOTO(cpu, 0xBFC1FEEC);
 
     PSX_BH_BLOCK(cpu, 0xBFC1FED8, 5);  // the head itself: h = a1's successor
-    psx_bh_lw(cpu, R(A1), T2, A1);
-    psx_bh_sw(cpu, 0xBFC1FEE0, R(T0), T2, T0);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC1FED8u, R(A1), T2, A1);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC1FEE0, R(T0), T2, T0);
     R(V0) = R(A1);
     PSX_CYC_ESTIMATE(3);
     PSX_LEAVE(cpu, R(RA));
 
     PSX_BH_BLOCK(cpu, 0xBFC1FEEC, 2);  // prev = t1, cur = t3
-    psx_bh_lw(cpu, R(T1), T3, T1);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC1FEECu, R(T1), T3, T1);
     PSX_CYC_ESTIMATE(1);
 
     PSX_BH_BLOCK(cpu, 0xBFC1FEF4, 4);
@@ -115,13 +117,13 @@ void VidaVIVO_func_00001EDC(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0xBFC1FF04, 4);
     R(T1) = R(T3);
-    psx_bh_lw(cpu, R(T3), T3, T3);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC1FF04u, R(T3), T3, T3);
     PSX_CYC_ESTIMATE(3);
     PSX_GOTO(cpu, 0xBFC1FEF4);
 
     PSX_BH_BLOCK(cpu, 0xBFC1FF1C, 5);  // prev's link = a1's successor
-    psx_bh_lw(cpu, R(A1), T2, A1);
-    psx_bh_sw(cpu, 0xBFC1FF24, R(T1), T2, T1);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC1FF1Cu, R(A1), T2, A1);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC1FF24, R(T1), T2, T1);
     R(V0) = R(A1);
     PSX_CYC_ESTIMATE(3);
     PSX_LEAVE(cpu, R(RA));
@@ -144,8 +146,8 @@ void VidaVIVO_func_000016E4(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0xBFC1F6B8, 3);
     R(SP) -= 0x18u;
-    psx_bh_sw(cpu, 0xBFC1F6BC, R(SP) + 0x10u, S0, SP);
-    psx_bh_sw(cpu, 0xBFC1F6C0, R(SP) + 0x14u, RA, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC1F6BC, R(SP) + 0x10u, S0, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC1F6C0, R(SP) + 0x14u, RA, SP);
     PSX_CYC_ESTIMATE(1);
 
     // Line bit 0x004: class 0xF0000003, flag word 0x6514.
@@ -223,7 +225,7 @@ void VidaVIVO_func_0000180C(CPUState* cpu) {
 void VidaVIVO_func_00001810(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_00001810);
     PSX_BH_BLOCK(cpu, 0xBFC1F7E4, 1);  // lw v0, 0x6534(zero)
-    psx_bh_lw(cpu, 0x6534u, V0, ZR);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC1F7E4u, 0x6534u, V0, ZR);
     PSX_K_NEXT(cpu, 0x1814u);
     PSX_FN_END();
 }
@@ -265,7 +267,7 @@ void VidaVIVO_func_00001830(CPUState* cpu) {
 void VidaVIVO_func_00001834(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_00001834);
     PSX_BH_BLOCK(cpu, 0xBFC1F808, 1);  // lw v0, 0x1074(s0)
-    psx_bh_lw(cpu, kIMask, V0, S0);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC1F808u, kIMask, V0, S0);
     PSX_K_NEXT(cpu, 0x1838u);
     PSX_FN_END();
 }
@@ -273,7 +275,7 @@ void VidaVIVO_func_00001834(CPUState* cpu) {
 void VidaVIVO_func_00001838(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_00001838);
     PSX_BH_BLOCK(cpu, 0xBFC1F80C, 2);  // lw v1, 0x1070(s0); nop
-    psx_bh_lw(cpu, kIStat, V1, S0);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC1F80Cu, kIStat, V1, S0);
     PSX_CYC_ESTIMATE(1);
     PSX_K_NEXT(cpu, 0x1840u);
     PSX_FN_END();
@@ -324,7 +326,7 @@ void VidaVIVO_func_00001860(CPUState* cpu) {
 void VidaVIVO_func_00001870(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_00001870);
     PSX_BH_BLOCK(cpu, 0xBFC1F844, 2);  // lw v0, 0x1070(s0); addiu v1, zero, ~0x100
-    psx_bh_lw(cpu, kIStat, V0, S0);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC1F844u, kIStat, V0, S0);
     R(V1) = ~0x100u;
     PSX_CYC_ESTIMATE(1);
     PSX_K_NEXT(cpu, 0x1878u);
@@ -336,7 +338,7 @@ void VidaVIVO_func_00001878(CPUState* cpu) {
     PSX_BH_BLOCK(cpu, 0xBFC1F84C, 2);  // and v0, v0, v1; sw v0, 0x1070(s0)
     R(V0) &= R(V1);
     PSX_CYC_ESTIMATE(1);
-    psx_bh_sw(cpu, 0xBFC1F850, kIStat, V0, S0);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC1F850, kIStat, V0, S0);
     PSX_K_NEXT(cpu, 0x1880u);
     PSX_FN_END();
 }
@@ -400,8 +402,8 @@ void VidaVIVO_func_00001880(CPUState* cpu) {
     hw_ack(cpu, 0x008u, 0xBFC1FA30);
 
     PSX_BH_BLOCK(cpu, 0xBFC1FA34, 5);
-    psx_bh_lw(cpu, R(SP) + 0x14u, RA, SP);
-    psx_bh_lw(cpu, R(SP) + 0x10u, S0, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC1FA34u, R(SP) + 0x14u, RA, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC1FA34u, R(SP) + 0x10u, S0, SP);
     R(V0) = 0;
     R(SP) += 0x18u;
     PSX_CYC_ESTIMATE(3);
@@ -441,7 +443,7 @@ void VidaVIVO_func_00001CC8(CPUState* cpu) {
     R(V1) = R(A0) << 2;
     R(V0) = kIrqAckFlags;
     R(V1) += R(V0);
-    psx_bh_sw(cpu, 0xBFC1FCA8, R(V1), A1, V1);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC1FCA8, R(V1), A1, V1);
     PSX_CYC_ESTIMATE(5);
     PSX_LEAVE(cpu, R(RA));
     PSX_FN_END();
@@ -456,25 +458,25 @@ void VidaVIVO_func_00001A74(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_00001A74);
     PSX_BH_BLOCK(cpu, 0xBFC1FA48, 6);
     R(T0) = kIoBase;
-    psx_bh_lw(cpu, kIMask, V0, T0);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC1FA48u, kIMask, V0, T0);
     R(V0) &= 0x01u;
     PSX_CYC_ESTIMATE(5);
     if (R(V0) == 0) PSX_GOTO(cpu, 0xBFC1FA94);
     PSX_BH_BLOCK(cpu, 0xBFC1FA60, 5);
-    psx_bh_lw(cpu, kIStat, V0, T0);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC1FA60u, kIStat, V0, T0);
     R(V0) &= 0x01u;
     R(A0) = 0xF2000000u;  // delay slot of the branch
     PSX_CYC_ESTIMATE(4);
     if (R(V0) == 0) PSX_GOTO(cpu, 0xBFC1FA94);
     PSX_BH_BLOCK(cpu, 0xBFC1FA74, 5);
     R(SP) -= 0x18u;
-    psx_bh_sw(cpu, 0xBFC1FA78, R(SP) + 0x14u, RA, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC1FA78, R(SP) + 0x14u, RA, SP);
     R(A0) |= 3u;
     R(A1) = 2;
     PSX_CYC_ESTIMATE(4);
     PSX_CALL(cpu, kDeliverEvent, 0x1AB4u);
     PSX_BH_BLOCK(cpu, 0xBFC1FA88, 3);
-    psx_bh_lw(cpu, R(SP) + 0x14u, RA, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC1FA88u, R(SP) + 0x14u, RA, SP);
     R(V0) = 1;
     R(SP) += 0x18u;
     PSX_CYC_ESTIMATE(2);
@@ -490,25 +492,25 @@ void VidaVIVO_func_00001ACC(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_00001ACC);
     PSX_BH_BLOCK(cpu, 0xBFC1FAA0, 6);
     R(T0) = kIoBase;
-    psx_bh_lw(cpu, kIMask, V0, T0);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC1FAA0u, kIMask, V0, T0);
     R(V0) &= 0x40u;
     PSX_CYC_ESTIMATE(5);
     if (R(V0) == 0) PSX_GOTO(cpu, 0xBFC1FAEC);
     PSX_BH_BLOCK(cpu, 0xBFC1FAB8, 5);
-    psx_bh_lw(cpu, kIStat, V0, T0);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC1FAB8u, kIStat, V0, T0);
     R(V0) &= 0x40u;
     R(A0) = 0xF2000000u;  // delay slot of the branch
     PSX_CYC_ESTIMATE(4);
     if (R(V0) == 0) PSX_GOTO(cpu, 0xBFC1FAEC);
     PSX_BH_BLOCK(cpu, 0xBFC1FACC, 5);
     R(SP) -= 0x18u;
-    psx_bh_sw(cpu, 0xBFC1FAD0, R(SP) + 0x14u, RA, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC1FAD0, R(SP) + 0x14u, RA, SP);
     R(A0) |= 2u;
     R(A1) = 2;
     PSX_CYC_ESTIMATE(4);
     PSX_CALL(cpu, kDeliverEvent, 0x1B0Cu);
     PSX_BH_BLOCK(cpu, 0xBFC1FAE0, 3);
-    psx_bh_lw(cpu, R(SP) + 0x14u, RA, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC1FAE0u, R(SP) + 0x14u, RA, SP);
     R(V0) = 1;
     R(SP) += 0x18u;
     PSX_CYC_ESTIMATE(2);
@@ -524,25 +526,25 @@ void VidaVIVO_func_00001B24(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_00001B24);
     PSX_BH_BLOCK(cpu, 0xBFC1FAF8, 6);
     R(T0) = kIoBase;
-    psx_bh_lw(cpu, kIMask, V0, T0);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC1FAF8u, kIMask, V0, T0);
     R(V0) &= 0x20u;
     PSX_CYC_ESTIMATE(5);
     if (R(V0) == 0) PSX_GOTO(cpu, 0xBFC1FB44);
     PSX_BH_BLOCK(cpu, 0xBFC1FB10, 5);
-    psx_bh_lw(cpu, kIStat, V0, T0);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC1FB10u, kIStat, V0, T0);
     R(V0) &= 0x20u;
     R(A0) = 0xF2000000u;  // delay slot of the branch
     PSX_CYC_ESTIMATE(4);
     if (R(V0) == 0) PSX_GOTO(cpu, 0xBFC1FB44);
     PSX_BH_BLOCK(cpu, 0xBFC1FB24, 5);
     R(SP) -= 0x18u;
-    psx_bh_sw(cpu, 0xBFC1FB28, R(SP) + 0x14u, RA, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC1FB28, R(SP) + 0x14u, RA, SP);
     R(A0) |= 1u;
     R(A1) = 2;
     PSX_CYC_ESTIMATE(4);
     PSX_CALL(cpu, kDeliverEvent, 0x1B64u);
     PSX_BH_BLOCK(cpu, 0xBFC1FB38, 3);
-    psx_bh_lw(cpu, R(SP) + 0x14u, RA, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC1FB38u, R(SP) + 0x14u, RA, SP);
     R(V0) = 1;
     R(SP) += 0x18u;
     PSX_CYC_ESTIMATE(2);
@@ -558,25 +560,25 @@ void VidaVIVO_func_00001B7C(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_00001B7C);
     PSX_BH_BLOCK(cpu, 0xBFC1FB50, 6);
     R(T0) = kIoBase;
-    psx_bh_lw(cpu, kIMask, V0, T0);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC1FB50u, kIMask, V0, T0);
     R(V0) &= 0x10u;
     PSX_CYC_ESTIMATE(5);
     if (R(V0) == 0) PSX_GOTO(cpu, 0xBFC1FB9C);
     PSX_BH_BLOCK(cpu, 0xBFC1FB68, 5);
-    psx_bh_lw(cpu, kIStat, V0, T0);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC1FB68u, kIStat, V0, T0);
     R(V0) &= 0x10u;
     R(A0) = 0xF2000000u;  // delay slot of the branch
     PSX_CYC_ESTIMATE(4);
     if (R(V0) == 0) PSX_GOTO(cpu, 0xBFC1FB9C);
     PSX_BH_BLOCK(cpu, 0xBFC1FB7C, 5);
     R(SP) -= 0x18u;
-    psx_bh_sw(cpu, 0xBFC1FB80, R(SP) + 0x14u, RA, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC1FB80, R(SP) + 0x14u, RA, SP);
     R(A0) |= 0u;
     R(A1) = 2;
     PSX_CYC_ESTIMATE(4);
     PSX_CALL(cpu, kDeliverEvent, 0x1BBCu);
     PSX_BH_BLOCK(cpu, 0xBFC1FB90, 3);
-    psx_bh_lw(cpu, R(SP) + 0x14u, RA, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC1FB90u, R(SP) + 0x14u, RA, SP);
     R(V0) = 1;
     R(SP) += 0x18u;
     PSX_CYC_ESTIMATE(2);
@@ -596,14 +598,14 @@ void VidaVIVO_func_00001B7C(CPUState* cpu) {
 void VidaVIVO_func_00001BD0(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_00001BD0);
     PSX_BH_BLOCK(cpu, 0xBFC1FBA4, 4);
-    psx_bh_lw(cpu, kRcntAckFlags + 12u, V0, ZR);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC1FBA4u, kRcntAckFlags + 12u, V0, ZR);
     PSX_CYC_ESTIMATE(3);
     if (R(V0) != 0) PSX_GOTO(cpu, 0xBFC1FBBC);
     PSX_BH_BLOCK(cpu, 0xBFC1FBB4, 2);  // jr ra; nop
     PSX_CYC_ESTIMATE(2);
     PSX_LEAVE(cpu, R(RA));
     PSX_BH_BLOCK(cpu, 0xBFC1FBBC, 6);
-    rcnt_ack_write(cpu, 0xFFFFFFFEu, 0xBFC1FBC0, 0xBFC1FBCC);
+    if (!rcnt_ack_write(cpu, 0xFFFFFFFEu, 0xBFC1FBC0, 0xBFC1FBCC)) PSX_FN_EXIT();
     PSX_CYC_ESTIMATE(2);
     PSX_CALL(cpu, kReturnFromException, 0x1C04u);
     PSX_FN_END();
@@ -620,7 +622,7 @@ void VidaVIVO_func_00001C00(CPUState* cpu) {
 void VidaVIVO_func_00001C04(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_00001C04);
     PSX_BH_BLOCK(cpu, 0xBFC1FBD8, 4);
-    psx_bh_lw(cpu, kRcntAckFlags + 8u, V0, ZR);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC1FBD8u, kRcntAckFlags + 8u, V0, ZR);
     PSX_CYC_ESTIMATE(3);
     PSX_LEAVE(cpu, R(V0) != 0 ? 0x1C1Cu : 0x1C14u);
     PSX_FN_END();
@@ -645,7 +647,7 @@ void VidaVIVO_func_00001C18(CPUState* cpu) {
 void VidaVIVO_func_00001C1C(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_00001C1C);
     PSX_BH_BLOCK(cpu, 0xBFC1FBF0, 7);
-    rcnt_ack_write(cpu, 0xFFFFFFBFu, 0xBFC1FBF4, 0xBFC1FC00);
+    if (!rcnt_ack_write(cpu, 0xFFFFFFBFu, 0xBFC1FBF4, 0xBFC1FC00)) PSX_FN_EXIT();
     PSX_CYC_ESTIMATE(2);
     PSX_CALL(cpu, kReturnFromException, 0x1C38u);
     PSX_FN_END();
@@ -662,7 +664,7 @@ void VidaVIVO_func_00001C34(CPUState* cpu) {
 void VidaVIVO_func_00001C38(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_00001C38);
     PSX_BH_BLOCK(cpu, 0xBFC1FC0C, 4);  // lw v0, flag; nop; bne v0, zero, 0x1C50; nop (0x1C44)
-    psx_bh_lw(cpu, kRcntAckFlags + 4u, V0, ZR);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC1FC0Cu, kRcntAckFlags + 4u, V0, ZR);
     PSX_CYC_ESTIMATE(3);
     PSX_LEAVE(cpu, R(V0) != 0 ? 0x1C50u : 0x1C48u);
     PSX_FN_END();
@@ -690,7 +692,7 @@ void VidaVIVO_func_00001C4C(CPUState* cpu) {
     PSX_CYC_ESTIMATE(1);
     PSX_BH_BLOCK(cpu, 0xBFC1FC24, 2);  // the frame
     R(SP) -= 0x18u;
-    psx_bh_sw(cpu, 0xBFC1FC28, R(SP) + 0x14u, RA, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC1FC28, R(SP) + 0x14u, RA, SP);
     PSX_CYC_ESTIMATE(1);
     PSX_K_NEXT(cpu, 0x1C58u);
     PSX_FN_END();
@@ -701,7 +703,7 @@ void VidaVIVO_func_00001C58(CPUState* cpu) {
     PSX_BH_BLOCK(cpu, 0xBFC1FC2C, 5);
     R(V0) = kIoBase;
     R(V1) = 0xFFFFFFDFu;
-    psx_bh_sw(cpu, 0xBFC1FC34, kIStat, V1, V0);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC1FC34, kIStat, V1, V0);
     PSX_CYC_ESTIMATE(4);
     PSX_CALL(cpu, kReturnFromException, 0x1C6Cu);
     PSX_FN_END();
@@ -710,7 +712,7 @@ void VidaVIVO_func_00001C58(CPUState* cpu) {
 void VidaVIVO_func_00001C6C(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_00001C6C);
     PSX_BH_BLOCK(cpu, 0xBFC1FC40, 1);  // lw v0, flag
-    psx_bh_lw(cpu, kRcntAckFlags, V0, ZR);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC1FC40u, kRcntAckFlags, V0, ZR);
     PSX_K_NEXT(cpu, 0x1C70u);
     PSX_FN_END();
 }
@@ -731,7 +733,7 @@ void VidaVIVO_func_00001C78(CPUState* cpu) {
     PSX_CYC_ESTIMATE(2);
     PSX_LEAVE(cpu, R(RA));
     PSX_BH_BLOCK(cpu, 0xBFC1FC58, 7);
-    rcnt_ack_write(cpu, 0xFFFFFFEFu, 0xBFC1FC5C, 0xBFC1FC68);
+    if (!rcnt_ack_write(cpu, 0xFFFFFFEFu, 0xBFC1FC5C, 0xBFC1FC68)) PSX_FN_EXIT();
     PSX_CYC_ESTIMATE(2);
     PSX_CALL(cpu, kReturnFromException, 0x1CA0u);
     PSX_FN_END();
@@ -748,36 +750,36 @@ void VidaVIVO_func_00001CE0(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0xBFC1FCB4, 11);
     R(SP) -= 0x18u;
-    psx_bh_sw(cpu, 0xBFC1FCB8, R(SP) + 0x14u, RA, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC1FCB8, R(SP) + 0x14u, RA, SP);
     R(V0) = kIoBase;
-    psx_bh_lw(cpu, kIMask, V1, V0);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC1FCB4u, kIMask, V1, V0);
     R(T0) = 0xFFFFFF8Eu;
     R(V1) &= R(T0);
-    psx_bh_sw(cpu, 0xBFC1FCCC, kIMask, V1, V0);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC1FCCC, kIMask, V1, V0);
     PSX_CYC_ESTIMATE(3);
     R(V0) = 1;
-    psx_bh_sw(cpu, 0xBFC1FCD4, kRcntAckFlags + 0u, V0, ZR);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC1FCD4, kRcntAckFlags + 0u, V0, ZR);
     R(A1) = kRcntNodes + 0x00u;
     PSX_CYC_ESTIMATE(3);
     PSX_CALL(cpu, kChainLink, 0x1D0Cu);
 
     PSX_BH_BLOCK(cpu, 0xBFC1FCE0, 4);
     R(V0) = 1;
-    psx_bh_sw(cpu, 0xBFC1FCE4, kRcntAckFlags + 4u, V0, ZR);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC1FCE4, kRcntAckFlags + 4u, V0, ZR);
     R(A1) = kRcntNodes + 0x10u;
     PSX_CYC_ESTIMATE(3);
     PSX_CALL(cpu, kChainLink, 0x1D1Cu);
 
     PSX_BH_BLOCK(cpu, 0xBFC1FCF0, 4);
     R(V0) = 1;
-    psx_bh_sw(cpu, 0xBFC1FCF4, kRcntAckFlags + 8u, V0, ZR);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC1FCF4, kRcntAckFlags + 8u, V0, ZR);
     R(A1) = kRcntNodes + 0x20u;
     PSX_CYC_ESTIMATE(3);
     PSX_CALL(cpu, kChainLink, 0x1D2Cu);
 
     PSX_BH_BLOCK(cpu, 0xBFC1FD00, 4);
     R(V0) = 1;
-    psx_bh_sw(cpu, 0xBFC1FD04, kRcntAckFlags + 12u, V0, ZR);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC1FD04, kRcntAckFlags + 12u, V0, ZR);
     R(A1) = kRcntNodes + 0x30u;
     PSX_CYC_ESTIMATE(3);
     PSX_CALL(cpu, kChainLink, 0x1D3Cu);
@@ -790,13 +792,13 @@ void VidaVIVO_func_00001CE0(CPUState* cpu) {
         u32 pc = 0xBFC1FD14;
         for (u32 n = 0; n < 3; ++n) {
             const u32 base = kRcntBase + 16u * n;
-            psx_bh_sh(cpu, pc, base + 4u, ZR, V0);
-            psx_bh_sh(cpu, pc + 4u, base + 8u, ZR, V0);
-            psx_bh_sh(cpu, pc + 8u, base, ZR, V0);
+            PSX_BH_SH_CHECKED(cpu, pc, base + 4u, ZR, V0);
+            PSX_BH_SH_CHECKED(cpu, pc + 4u, base + 8u, ZR, V0);
+            PSX_BH_SH_CHECKED(cpu, pc + 8u, base, ZR, V0);
             pc += 12u;
         }
     }
-    psx_bh_lw(cpu, R(SP) + 0x14u, RA, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC1FD10u, R(SP) + 0x14u, RA, SP);
     R(V0) = 0;
     R(SP) += 0x18u;
     PSX_CYC_ESTIMATE(3);
@@ -810,8 +812,8 @@ void VidaVIVO_func_00001D84(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_00001D84);
     PSX_BH_BLOCK(cpu, 0xBFC1FD58, 6);
     R(T0) = R(A0) << 2;
-    psx_bh_lw(cpu, R(T0) + kRcntAckFlags, V0, T0);
-    psx_bh_sw(cpu, 0xBFC1FD60, R(T0) + kRcntAckFlags, A1, T0);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC1FD58u, R(T0) + kRcntAckFlags, V0, T0);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC1FD60, R(T0) + kRcntAckFlags, A1, T0);
     PSX_CYC_ESTIMATE(4);
     PSX_LEAVE(cpu, R(RA));
     PSX_FN_END();
@@ -827,7 +829,7 @@ void VidaVIVO_func_00001DA0(CPUState* cpu) {
     if (R(T0) == 0) PSX_GOTO(cpu, 0xBFC1FD90);
     PSX_BH_BLOCK(cpu, 0xBFC1FD80, 4);
     R(T2) = kIoBase + R(T1);
-    psx_bh_lhu(cpu, R(T2) + 0x1100u, V0, T2);
+    PSX_BH_LHU_CHECKED(cpu, 0xBFC1FD80u, R(T2) + 0x1100u, V0, T2);
     PSX_CYC_ESTIMATE(3);
     PSX_LEAVE(cpu, R(RA));
     PSX_BH_BLOCK(cpu, 0xBFC1FD90, 2);
@@ -853,9 +855,9 @@ void VidaVIVO_func_00001DC4(CPUState* cpu) {
     if (R(A2) & 0x1000u) R(T2) |= 0x10u;
     R(T3) = kRcntBase + (R(T0) << 4);
     PSX_CYC_ESTIMATE(13);
-    psx_bh_sh(cpu, 0xBFC1FDE0, R(T3) + 4u, ZR, T3);
-    psx_bh_sh(cpu, 0xBFC1FDE4, R(T3) + 8u, A1, T3);
-    psx_bh_sh(cpu, 0xBFC1FDE8, R(T3) + 4u, T2, T3);
+    PSX_BH_SH_CHECKED(cpu, 0xBFC1FDE0, R(T3) + 4u, ZR, T3);
+    PSX_BH_SH_CHECKED(cpu, 0xBFC1FDE4, R(T3) + 8u, A1, T3);
+    PSX_BH_SH_CHECKED(cpu, 0xBFC1FDE8, R(T3) + 4u, T2, T3);
     R(V0) = 1;
     PSX_CYC_ESTIMATE(1);
     PSX_LEAVE(cpu, R(RA));
@@ -873,11 +875,11 @@ void VidaVIVO_func_00001E24(CPUState* cpu) {
     PSX_BH_BLOCK(cpu, 0xBFC1FDF8, 13);
     R(T0) = R(A0) & 0xFFFFu;
     R(T1) = (R(T0) << 2) + kRcntMaskTable;
-    psx_bh_lw(cpu, R(T1), T2, T1);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC1FDF8u, R(T1), T2, T1);
     R(V1) = kIoBase;
-    psx_bh_lw(cpu, kIMask, T3, V1);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC1FDF8u, kIMask, T3, V1);
     R(T3) |= R(T2);
-    psx_bh_sw(cpu, 0xBFC1FE1C, kIMask, T3, V1);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC1FE1C, kIMask, T3, V1);
     R(V0) = R(T0) < 3u ? 1u : 0u;
     PSX_CYC_ESTIMATE(8);
     PSX_LEAVE(cpu, R(RA));
@@ -890,12 +892,12 @@ void VidaVIVO_func_00001E58(CPUState* cpu) {
     PSX_BH_BLOCK(cpu, 0xBFC1FE2C, 13);
     R(T0) = R(A0) & 0xFFFFu;
     R(T1) = (R(T0) << 2) + kRcntMaskTable;
-    psx_bh_lw(cpu, R(T1), T2, T1);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC1FE2Cu, R(T1), T2, T1);
     R(V1) = kIoBase;
-    psx_bh_lw(cpu, kIMask, T3, V1);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC1FE2Cu, kIMask, T3, V1);
     R(T2) = ~R(T2);
     R(T3) &= R(T2);
-    psx_bh_sw(cpu, 0xBFC1FE54, kIMask, T3, V1);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC1FE54, kIMask, T3, V1);
     R(V0) = 1;
     PSX_CYC_ESTIMATE(7);
     PSX_LEAVE(cpu, R(RA));
@@ -912,7 +914,7 @@ void VidaVIVO_func_00001E8C(CPUState* cpu) {
     if (R(T1) == 0) PSX_GOTO(cpu, 0xBFC1FE84);
     PSX_BH_BLOCK(cpu, 0xBFC1FE70, 5);
     R(T3) = kRcntBase + (R(T0) << 4);
-    psx_bh_sh(cpu, 0xBFC1FE78, R(T3), ZR, T3);
+    PSX_BH_SH_CHECKED(cpu, 0xBFC1FE78, R(T3), ZR, T3);
     R(V0) = 1;
     PSX_CYC_ESTIMATE(4);
     PSX_LEAVE(cpu, R(RA));

@@ -1,6 +1,8 @@
 // What every source of the compiled RAM kernel shares: the compiled-routine
-// frame with the BIOS unit's parameters, guest register names, the kernel's
-// fixed addresses and the trapping addition.
+// frame with the BIOS unit's parameters and its alignment-checked loads and
+// stores (every word and halfword access of the kernel routines is checked),
+// guest register names, the kernel's fixed addresses and the trapping
+// addition.
 //
 // RAM-kernel routines run at their RAM addresses (the kernel calls and
 // returns to 0x0000xxxx), while their blocks are labelled with the ROM
@@ -9,6 +11,7 @@
 #define PSX_CU_LOAD_CLEAR_MASK 0x7FFFFFFEu
 #define PSX_CU_PRECISE_SLICES 0
 #include "runtime/core/compiled_unit.h"
+#include "runtime/core/compiled_checked.h"
 
 namespace psx_kernel {
 

@@ -101,7 +101,7 @@ void VidaVIVO_func_000027AC(CPUState* cpu) {
     if (R(V0) != 0) PSX_LEAVE(cpu, 0x2818u);
 
     PSX_BH_BLOCK(cpu, 0xBFC207CC, 6);
-    psx_bh_lw(cpu, R(V1), V0, V1);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC207CCu, R(V1), V0, V1);
     R(V0) = (R(V0) >> 24) & 0xFEu;
     R(AT) = kGteCommandTop;
     PSX_CYC_ESTIMATE(5);
@@ -138,35 +138,35 @@ void VidaVIVO_func_00002810(CPUState* cpu) {
     PSX_CYC_ESTIMATE(12);
     {
         const u32 k0 = R(K0);
-        psx_bh_sw(cpu, 0xBFC20830, k0 + 0x10u, A0, K0);
-        psx_bh_sw(cpu, 0xBFC20834, k0 + 0x14u, A1, K0);
-        psx_bh_sw(cpu, 0xBFC20838, k0 + 0x18u, A2, K0);
-        psx_bh_sw(cpu, 0xBFC2083C, k0 + 0x1Cu, A3, K0);
+        PSX_BH_SW_CHECKED(cpu, 0xBFC20830, k0 + 0x10u, A0, K0);
+        PSX_BH_SW_CHECKED(cpu, 0xBFC20834, k0 + 0x14u, A1, K0);
+        PSX_BH_SW_CHECKED(cpu, 0xBFC20838, k0 + 0x18u, A2, K0);
+        PSX_BH_SW_CHECKED(cpu, 0xBFC2083C, k0 + 0x1Cu, A3, K0);
         R(A0) = cpu->cop0[PSX_COP0_SR];
         PSX_CYC_ESTIMATE(1);
-        psx_bh_sw(cpu, 0xBFC20844, k0 + 0x8Cu, A0, K0);
+        PSX_BH_SW_CHECKED(cpu, 0xBFC20844, k0 + 0x8Cu, A0, K0);
         R(A1) = cpu->cop0[PSX_COP0_CAUSE];
         PSX_CYC_ESTIMATE(1);
-        psx_bh_sw(cpu, 0xBFC2084C, k0 + 0x90u, A1, K0);
-        psx_bh_sw(cpu, 0xBFC20850, k0 + 0x6Cu, K1, K0);
+        PSX_BH_SW_CHECKED(cpu, 0xBFC2084C, k0 + 0x90u, A1, K0);
+        PSX_BH_SW_CHECKED(cpu, 0xBFC20850, k0 + 0x6Cu, K1, K0);
         u32 pc = 0xBFC20854;
-        for (u32 r = S0; r <= S7; ++r, pc += 4) psx_bh_sw(cpu, pc, k0 + 4u * r, r, K0);
-        for (u32 r = T0; r <= T7; ++r, pc += 4) psx_bh_sw(cpu, pc, k0 + 4u * r, r, K0);
-        psx_bh_sw(cpu, 0xBFC20894, k0 + 0x60u, T8, K0);
-        psx_bh_sw(cpu, 0xBFC20898, k0 + 0x64u, T9, K0);
-        psx_bh_sw(cpu, 0xBFC2089C, k0 + 0x70u, GP, K0);
-        psx_bh_sw(cpu, 0xBFC208A0, k0 + 0x74u, SP, K0);
-        psx_bh_sw(cpu, 0xBFC208A4, k0 + 0x78u, FP, K0);
+        for (u32 r = S0; r <= S7; ++r, pc += 4) PSX_BH_SW_CHECKED(cpu, pc, k0 + 4u * r, r, K0);
+        for (u32 r = T0; r <= T7; ++r, pc += 4) PSX_BH_SW_CHECKED(cpu, pc, k0 + 4u * r, r, K0);
+        PSX_BH_SW_CHECKED(cpu, 0xBFC20894, k0 + 0x60u, T8, K0);
+        PSX_BH_SW_CHECKED(cpu, 0xBFC20898, k0 + 0x64u, T9, K0);
+        PSX_BH_SW_CHECKED(cpu, 0xBFC2089C, k0 + 0x70u, GP, K0);
+        PSX_BH_SW_CHECKED(cpu, 0xBFC208A0, k0 + 0x74u, SP, K0);
+        PSX_BH_SW_CHECKED(cpu, 0xBFC208A4, k0 + 0x78u, FP, K0);
         R(A0) = cpu->hi;
         PSX_CYC_ESTIMATE(1);
-        psx_bh_sw(cpu, 0xBFC208AC, k0 + 0x84u, A0, K0);
+        PSX_BH_SW_CHECKED(cpu, 0xBFC208AC, k0 + 0x84u, A0, K0);
         R(A0) = cpu->lo;
         PSX_CYC_ESTIMATE(1);
-        psx_bh_sw(cpu, 0xBFC208B4, k0 + 0x88u, A0, K0);
+        PSX_BH_SW_CHECKED(cpu, 0xBFC208B4, k0 + 0x88u, A0, K0);
     }
     // The kernel's exception stack and the chain-head table.
-    psx_bh_lw(cpu, kExceptionStack, SP, ZR);
-    psx_bh_lw(cpu, kTableChainHeads, S3, ZR);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC20800u, kExceptionStack, SP, ZR);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC20800u, kTableChainHeads, S3, ZR);
     R(GP) = 0;
     R(FP) = R(SP);
     PSX_CYC_ESTIMATE(5);
@@ -174,14 +174,14 @@ void VidaVIVO_func_00002810(CPUState* cpu) {
 
     // One priority: its first node.
     PSX_BH_BLOCK(cpu, 0xBFC208D4, 5);
-    psx_bh_lw(cpu, R(S3), S6, S3);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC208D4u, R(S3), S6, S3);
     PSX_CYC_ESTIMATE(4);
     if (R(S6) == 0) PSX_GOTO(cpu, 0xBFC20938);
 
     // One node: its two routine words.
     PSX_BH_BLOCK(cpu, 0xBFC208E8, 4);
-    psx_bh_lw(cpu, R(S6) + 8u, S1, S6);
-    psx_bh_lw(cpu, R(S6) + 4u, S0, S6);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC208E8u, R(S6) + 8u, S1, S6);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC208E8u, R(S6) + 4u, S0, S6);
     PSX_CYC_ESTIMATE(2);
     if (R(S1) == 0) PSX_GOTO(cpu, 0xBFC20928);
 
@@ -206,7 +206,7 @@ void VidaVIVO_func_00002810(CPUState* cpu) {
     PSX_CALL_REG(cpu, S0, 0x2954u);
 
     PSX_BH_BLOCK(cpu, 0xBFC20928, 4);  // return point of the second routine: the next node
-    psx_bh_lw(cpu, R(S6), S6, S6);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC20928u, R(S6), S6, S6);
     PSX_CYC_ESTIMATE(3);
     if (R(S6) != 0) PSX_GOTO(cpu, 0xBFC208E8);
 
@@ -231,19 +231,19 @@ void VidaVIVO_func_0000296C(CPUState* cpu) {
     PSX_CYC_ESTIMATE(1);
 
     PSX_BH_BLOCK(cpu, 0xBFC20944, 21);
-    psx_bh_lw(cpu, R(K0) + 8u, K0, K0);
-    psx_bh_lw(cpu, R(K0), K0, K0);
-    psx_bh_lw(cpu, kJumpBufferPtr, A0, ZR);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC20944u, R(K0) + 8u, K0, K0);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC20944u, R(K0), K0, K0);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC20944u, kJumpBufferPtr, A0, ZR);
     R(A1) = 1;
     PSX_CYC_ESTIMATE(3);
     PSX_K_ADD(cpu, K0, R(K0), 8u);
     {
         const u32 b = R(A0);
-        psx_bh_lw(cpu, b + 0x00u, RA, A0);
-        psx_bh_lw(cpu, b + 0x2Cu, GP, A0);
-        psx_bh_lw(cpu, b + 0x04u, SP, A0);
-        psx_bh_lw(cpu, b + 0x08u, FP, A0);
-        for (u32 r = S0; r <= S7; ++r) psx_bh_lw(cpu, b + 0x0Cu + 4u * (r - S0), r, A0);
+        PSX_BH_LW_CHECKED(cpu, 0xBFC20944u, b + 0x00u, RA, A0);
+        PSX_BH_LW_CHECKED(cpu, 0xBFC20944u, b + 0x2Cu, GP, A0);
+        PSX_BH_LW_CHECKED(cpu, 0xBFC20944u, b + 0x04u, SP, A0);
+        PSX_BH_LW_CHECKED(cpu, 0xBFC20944u, b + 0x08u, FP, A0);
+        for (u32 r = S0; r <= S7; ++r) PSX_BH_LW_CHECKED(cpu, 0xBFC20944u, b + 0x0Cu + 4u * (r - S0), r, A0);
     }
     R(V0) = R(A1);
     PSX_CYC_ESTIMATE(3);  // move v0, a1; jr ra; nop
@@ -261,23 +261,23 @@ void VidaVIVO_func_000029CC(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0xBFC209A0, 45);
     R(K1) = kTableChainHeads;
-    psx_bh_lw(cpu, R(K1) + 8u, K1, K1);
-    psx_bh_lw(cpu, R(K1), K1, K1);
-    psx_bh_lw(cpu, R(K1) + kTcbLo, V0, K1);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC209A0u, R(K1) + 8u, K1, K1);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC209A0u, R(K1), K1, K1);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC209A0u, R(K1) + kTcbLo, V0, K1);
     R(K1) = R(K1) + 8u;
     cpu->lo = R(V0);
-    psx_bh_lw(cpu, R(K1) + kTcbHi - 8u, V1, K1);
-    psx_bh_lw(cpu, R(K1) + kTcbEpc - 8u, K0, K1);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC209A0u, R(K1) + kTcbHi - 8u, V1, K1);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC209A0u, R(K1) + kTcbEpc - 8u, K0, K1);
     cpu->hi = R(V1);
-    psx_bh_lw(cpu, R(K1) + kTcbSr - 8u, A1, K1);
-    psx_bh_lw(cpu, R(K1) + 4u, AT, K1);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC209A0u, R(K1) + kTcbSr - 8u, A1, K1);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC209A0u, R(K1) + 4u, AT, K1);
     cpu->cop0[PSX_COP0_SR] = R(A1);
     {
         const u32 k1 = R(K1);
         static const u8 kOrder[] = {V0, V1, A0, A1, A2, A3, T0, T1, T2, T3, T4, T5, T6, T7,
                                     S0, S1, S2, S3, S4, S5, S6, S7, T8, T9, GP, SP, FP, RA};
-        for (u8 r : kOrder) psx_bh_lw(cpu, k1 + 4u * r, r, K1);
-        psx_bh_lw(cpu, k1 + 4u * K1, K1, K1);
+        for (u8 r : kOrder) PSX_BH_LW_CHECKED(cpu, 0xBFC209A0u, k1 + 4u * r, r, K1);
+        PSX_BH_LW_CHECKED(cpu, 0xBFC209A0u, k1 + 4u * K1, K1, K1);
     }
     PSX_CYC_ESTIMATE(12);
     {
@@ -303,9 +303,9 @@ void VidaVIVO_func_00001F6C(CPUState* cpu) {
 
     // T from the process block; an interrupt returns 0 at once.
     PSX_BH_BLOCK(cpu, 0xBFC1FF40, 9);
-    psx_bh_lw(cpu, kTableProcess, V0, ZR);
-    psx_bh_lw(cpu, R(V0), V0, V0);
-    psx_bh_lw(cpu, R(V0) + kTcbCause, V1, V0);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC1FF40u, kTableProcess, V0, ZR);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC1FF40u, R(V0), V0, V0);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC1FF40u, R(V0) + kTcbCause, V1, V0);
     R(V1) &= 0x3Cu;
     PSX_CYC_ESTIMATE(6);
     if (R(V1) != 0) PSX_GOTO(cpu, 0xBFC1FF6C);
@@ -317,7 +317,7 @@ void VidaVIVO_func_00001F6C(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0xBFC1FF6C, 5);
     R(SP) -= 0x18u;
-    psx_bh_sw(cpu, 0xBFC1FF70, R(SP) + 0x14u, RA, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC1FF70, R(SP) + 0x14u, RA, SP);
     R(T0) = kCauseSyscall;
     PSX_CYC_ESTIMATE(4);
     if (R(V1) == R(T0)) PSX_GOTO(cpu, 0xBFC1FFA4);
@@ -330,7 +330,7 @@ void VidaVIVO_func_00001F6C(CPUState* cpu) {
     PSX_CALL(cpu, kDeliverEvent, 0x1FBCu);
 
     PSX_BH_BLOCK(cpu, 0xBFC1FF90, 5);
-    psx_bh_lw(cpu, R(SP) + 0x14u, RA, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC1FF90u, R(SP) + 0x14u, RA, SP);
     R(SP) += 0x18u;
     R(T2) = kVectorA0;
     R(T1) = 0x40u;
@@ -339,10 +339,10 @@ void VidaVIVO_func_00001F6C(CPUState* cpu) {
 
     // A system call: resume after it; dispatch on the saved a0.
     PSX_BH_BLOCK(cpu, 0xBFC1FFA4, 12);
-    psx_bh_lw(cpu, R(V0) + kTcbEpc, V1, V0);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC1FFA4u, R(V0) + kTcbEpc, V1, V0);
     R(V1) += 4u;
-    psx_bh_sw(cpu, 0xBFC1FFB0, R(V0) + kTcbEpc, V1, V0);
-    psx_bh_lw(cpu, R(V0) + kTcbRegs + 4u * A0, T1, V0);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC1FFB0, R(V0) + kTcbEpc, V1, V0);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC1FFA4u, R(V0) + kTcbRegs + 4u * A0, T1, V0);
     R(T2) = 2;
     PSX_CYC_ESTIMATE(3);
     {
@@ -359,7 +359,7 @@ void VidaVIVO_func_00001F6C(CPUState* cpu) {
     PSX_CYC_ESTIMATE(1);
     {
         const int is1 = R(T1) == R(T2);
-        psx_bh_lw(cpu, R(V0) + kTcbSr, T4, V0);  // delay slot
+        PSX_BH_LW_CHECKED(cpu, 0xBFC1FFA4u, R(V0) + kTcbSr, T4, V0);  // delay slot
         if (is1) PSX_LEAVE(cpu, 0x2058u);
     }
     PSX_K_NEXT(cpu, 0x2000u);
@@ -414,8 +414,8 @@ void VidaVIVO_func_00002010(CPUState* cpu) {
 void VidaVIVO_func_00002014(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_00002014);
     PSX_BH_BLOCK(cpu, 0xBFC1FFE8, 3);
-    psx_bh_lw(cpu, R(V0) + kTcbRegs + 4u * A1, T4, V0);
-    psx_bh_lw(cpu, kTableProcess, T5, ZR);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC1FFE8u, R(V0) + kTcbRegs + 4u * A1, T4, V0);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC1FFE8u, kTableProcess, T5, ZR);
     R(T6) = 1;
     PSX_CYC_ESTIMATE(1);
     PSX_K_NEXT(cpu, 0x2020u);
@@ -425,8 +425,8 @@ void VidaVIVO_func_00002014(CPUState* cpu) {
 void VidaVIVO_func_00002020(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_00002020);
     PSX_BH_BLOCK(cpu, 0xBFC1FFF4, 4);
-    psx_bh_sw(cpu, 0xBFC1FFF4, R(T5), T4, T5);
-    psx_bh_sw(cpu, 0xBFC1FFF8, R(V0) + kTcbRegs + 4u * V0, T6, V0);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC1FFF4, R(T5), T4, T5);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC1FFF8, R(V0) + kTcbRegs + 4u * V0, T6, V0);
     PSX_CYC_ESTIMATE(2);
     PSX_LEAVE(cpu, 0x2070u);
     PSX_FN_END();
@@ -457,7 +457,7 @@ void VidaVIVO_func_00002040(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_00002040);
     PSX_BH_BLOCK(cpu, 0xBFC20014, 2);
     PSX_CYC_ESTIMATE(1);
-    psx_bh_lw(cpu, R(V0) + kTcbSr, T4, V0);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC20014u, R(V0) + kTcbSr, T4, V0);
     PSX_LEAVE(cpu, 0x2070u);
     PSX_FN_END();
 }
@@ -466,10 +466,10 @@ void VidaVIVO_func_00002040(CPUState* cpu) {
 void VidaVIVO_func_00002044(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_00002044);
     PSX_BH_BLOCK(cpu, 0xBFC20018, 5);
-    psx_bh_lw(cpu, R(V0) + kTcbSr, T4, V0);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC20018u, R(V0) + kTcbSr, T4, V0);
     R(T4) |= 0x404u;
     PSX_CYC_ESTIMATE(3);
-    psx_bh_sw(cpu, 0xBFC20028, R(V0) + kTcbSr, T4, V0);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC20028, R(V0) + kTcbSr, T4, V0);
     PSX_LEAVE(cpu, 0x2070u);
     PSX_FN_END();
 }
@@ -492,8 +492,8 @@ void VidaVIVO_func_00002060(CPUState* cpu) {
     R(T5) ^= 0x404u;
     R(T5) = R(T5) < 1u ? 1u : 0u;
     PSX_CYC_ESTIMATE(2);
-    psx_bh_sw(cpu, 0xBFC2003C, R(V0) + kTcbRegs + 4u * V0, T5, V0);
-    psx_bh_sw(cpu, 0xBFC20040, R(V0) + kTcbSr, T4, V0);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC2003C, R(V0) + kTcbRegs + 4u * V0, T5, V0);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC20040, R(V0) + kTcbSr, T4, V0);
     PSX_K_NEXT(cpu, 0x2070u);
     PSX_FN_END();
 }

@@ -33,7 +33,7 @@ void VidaVIVO_func_00002088(CPUState* cpu) {
     PSX_BH_BLOCK(cpu, 0xBFC2005C, 12);
     R(T0) = heap_need(R(A0));
     R(T1) = heap_head_word(R(A1));
-    psx_bh_lw(cpu, R(T1), T2, T1);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC2005Cu, R(T1), T2, T1);
     R(T3) = 0;
     R(T4) = 0;
     R(T5) = 0;
@@ -46,7 +46,7 @@ void VidaVIVO_func_00002088(CPUState* cpu) {
     if (R(T2) == kHeapEnd) PSX_GOTO(cpu, 0xBFC200E4);
 
     PSX_BH_BLOCK(cpu, 0xBFC200A4, 16);
-    psx_bh_lw(cpu, R(T2) + 4u, T6, T2);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC200A4u, R(T2) + 4u, T6, T2);
     R(V1) = R(T6);
     PSX_CYC_ESTIMATE(6);
     if (R(T6) >= R(T0) && (R(T4) == 0 || R(T6) < R(T7))) {
@@ -56,7 +56,7 @@ void VidaVIVO_func_00002088(CPUState* cpu) {
         PSX_CYC_ESTIMATE(3);
     }
     R(T3) = R(T2);
-    psx_bh_lw(cpu, R(T2), T2, T2);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC200A4u, R(T2), T2, T2);
     PSX_CYC_ESTIMATE(3);
     PSX_GOTO(cpu, 0xBFC2008C);
 
@@ -69,29 +69,29 @@ void VidaVIVO_func_00002088(CPUState* cpu) {
     PSX_LEAVE(cpu, R(RA));
 
     PSX_BH_BLOCK(cpu, 0xBFC200F4, 4);
-    psx_bh_lw(cpu, R(T4), T8, T4);  // best.next
+    PSX_BH_LW_CHECKED(cpu, 0xBFC200F4u, R(T4), T8, T4);  // best.next
     PSX_CYC_ESTIMATE(3);
     if (R(T7) != R(T0)) PSX_GOTO(cpu, 0xBFC20124);
 
     // Exact fit: best leaves the list.
     PSX_BH_BLOCK(cpu, 0xBFC20104, 8);
     PSX_CYC_ESTIMATE(3);
-    if (R(T5) == 0) psx_bh_sw(cpu, 0xBFC2010C, R(T1), T8, T1);
-    else psx_bh_sw(cpu, 0xBFC20118, R(T5), T8, T5);
+    if (R(T5) == 0) PSX_BH_SW_CHECKED(cpu, 0xBFC2010C, R(T1), T8, T1);
+    else PSX_BH_SW_CHECKED(cpu, 0xBFC20118, R(T5), T8, T5);
     PSX_GOTO(cpu, 0xBFC20164);
 
     // Split: the remainder takes best's place in the list.
     PSX_BH_BLOCK(cpu, 0xBFC20124, 16);
     R(T9) = R(T4) + R(T0);
-    psx_bh_sw(cpu, 0xBFC20128, R(T9), T8, T9);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC20128, R(T9), T8, T9);
     R(T6) = R(T7) - R(T0);
-    psx_bh_sw(cpu, 0xBFC20130, R(T9) + 4u, T6, T9);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC20130, R(T9) + 4u, T6, T9);
     PSX_CYC_ESTIMATE(5);
-    if (R(T5) == 0) psx_bh_sw(cpu, 0xBFC20140, R(T1), T9, T1);
-    else psx_bh_sw(cpu, 0xBFC2014C, R(T5), T9, T5);
+    if (R(T5) == 0) PSX_BH_SW_CHECKED(cpu, 0xBFC20140, R(T1), T9, T1);
+    else PSX_BH_SW_CHECKED(cpu, 0xBFC2014C, R(T5), T9, T5);
 
     PSX_BH_BLOCK(cpu, 0xBFC20164, 4);
-    psx_bh_sw(cpu, 0xBFC20164, R(T4) + 4u, T0, T4);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC20164, R(T4) + 4u, T0, T4);
     R(V0) = R(T4) + 8u;
     PSX_CYC_ESTIMATE(3);
     PSX_LEAVE(cpu, R(RA));
@@ -115,16 +115,16 @@ void VidaVIVO_func_000021B0(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0xBFC20194, 10);
     R(T0) = R(A0) - 8u;
-    psx_bh_lw(cpu, R(T0) + 4u, T1, T0);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC20194u, R(T0) + 4u, T1, T0);
     R(T2) = heap_head_word(R(A1));
-    psx_bh_lw(cpu, R(T2), T3, T2);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC20194u, R(T2), T3, T2);
     R(T5) = kHeapEnd;
     PSX_CYC_ESTIMATE(6);
     if (R(T3) != R(T5)) PSX_GOTO(cpu, 0xBFC201C8);
 
     PSX_BH_BLOCK(cpu, 0xBFC201BC, 3);  // empty list: hdr becomes the only block
-    psx_bh_sw(cpu, 0xBFC201BC, R(T2), T0, T2);
-    psx_bh_sw(cpu, 0xBFC201C0, R(T0), T5, T0);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC201BC, R(T2), T0, T2);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC201C0, R(T0), T5, T0);
     PSX_CYC_ESTIMATE(1);
     PSX_LEAVE(cpu, R(RA));
 
@@ -138,38 +138,38 @@ void VidaVIVO_func_000021B0(CPUState* cpu) {
     R(T6) = R(T0) + R(T1);
     PSX_CYC_ESTIMATE(2);
     if (R(T6) == R(T3)) {
-        psx_bh_lw(cpu, R(T3) + 4u, T7, T3);
+        PSX_BH_LW_CHECKED(cpu, 0xBFC201D8u, R(T3) + 4u, T7, T3);
         R(T7) += R(T1);
-        psx_bh_sw(cpu, 0xBFC201EC, R(T0) + 4u, T7, T0);
-        psx_bh_lw(cpu, R(T3), T8, T3);
-        psx_bh_sw(cpu, 0xBFC201F8, R(T0), T8, T0);
+        PSX_BH_SW_CHECKED(cpu, 0xBFC201EC, R(T0) + 4u, T7, T0);
+        PSX_BH_LW_CHECKED(cpu, 0xBFC201D8u, R(T3), T8, T3);
+        PSX_BH_SW_CHECKED(cpu, 0xBFC201F8, R(T0), T8, T0);
         PSX_CYC_ESTIMATE(3);
     } else {
-        psx_bh_sw(cpu, 0xBFC20204, R(T0), T3, T0);
+        PSX_BH_SW_CHECKED(cpu, 0xBFC20204, R(T0), T3, T0);
         PSX_CYC_ESTIMATE(1);
     }
-    psx_bh_sw(cpu, 0xBFC20214, R(T2), T0, T2);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC20214, R(T2), T0, T2);
     PSX_CYC_ESTIMATE(1);
     PSX_LEAVE(cpu, R(RA));
 
     // The walk: t3 = prev, t4 = next.
     PSX_BH_BLOCK(cpu, 0xBFC20220, 4);
-    psx_bh_lw(cpu, R(T3), T4, T3);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC20220u, R(T3), T4, T3);
     PSX_CYC_ESTIMATE(3);
     if (R(T4) != R(T5)) PSX_GOTO(cpu, 0xBFC20264);
 
     // Append after prev, merged when it touches.
     PSX_BH_BLOCK(cpu, 0xBFC20230, 13);
-    psx_bh_lw(cpu, R(T3) + 4u, T7, T3);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC20230u, R(T3) + 4u, T7, T3);
     R(T6) = R(T3) + R(T7);
     PSX_CYC_ESTIMATE(3);
     if (R(T6) == R(T0)) {
         R(T7) += R(T1);
-        psx_bh_sw(cpu, 0xBFC20244, R(T3) + 4u, T7, T3);
+        PSX_BH_SW_CHECKED(cpu, 0xBFC20244, R(T3) + 4u, T7, T3);
         PSX_CYC_ESTIMATE(1);
     } else {
-        psx_bh_sw(cpu, 0xBFC20250, R(T0), T5, T0);
-        psx_bh_sw(cpu, 0xBFC20254, R(T3), T0, T3);
+        PSX_BH_SW_CHECKED(cpu, 0xBFC20250, R(T0), T5, T0);
+        PSX_BH_SW_CHECKED(cpu, 0xBFC20254, R(T3), T0, T3);
         PSX_CYC_ESTIMATE(1);
     }
     PSX_LEAVE(cpu, R(RA));
@@ -182,20 +182,20 @@ void VidaVIVO_func_000021B0(CPUState* cpu) {
 
     // prev < hdr < next.
     PSX_BH_BLOCK(cpu, 0xBFC20274, 26);
-    psx_bh_lw(cpu, R(T3) + 4u, T7, T3);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC20274u, R(T3) + 4u, T7, T3);
     R(T6) = R(T3) + R(T7);
     PSX_CYC_ESTIMATE(3);
     if (R(T6) == R(T0)) {
         R(T7) += R(T1);  // m
-        psx_bh_sw(cpu, 0xBFC20288, R(T3) + 4u, T7, T3);
+        PSX_BH_SW_CHECKED(cpu, 0xBFC20288, R(T3) + 4u, T7, T3);
         R(T6) = R(T3) + R(T7);
         PSX_CYC_ESTIMATE(3);
         if (R(T6) == R(T4)) {
-            psx_bh_lw(cpu, R(T4) + 4u, T8, T4);
+            PSX_BH_LW_CHECKED(cpu, 0xBFC20274u, R(T4) + 4u, T8, T4);
             R(T7) += R(T8);
-            psx_bh_sw(cpu, 0xBFC2029C, R(T3) + 4u, T7, T3);
-            psx_bh_lw(cpu, R(T4), T9, T4);
-            psx_bh_sw(cpu, 0xBFC202A4, R(T3), T9, T3);
+            PSX_BH_SW_CHECKED(cpu, 0xBFC2029C, R(T3) + 4u, T7, T3);
+            PSX_BH_LW_CHECKED(cpu, 0xBFC20274u, R(T4), T9, T4);
+            PSX_BH_SW_CHECKED(cpu, 0xBFC202A4, R(T3), T9, T3);
             PSX_CYC_ESTIMATE(2);
         }
         PSX_LEAVE(cpu, R(RA));
@@ -203,16 +203,16 @@ void VidaVIVO_func_000021B0(CPUState* cpu) {
     R(T6) = R(T0) + R(T1);
     PSX_CYC_ESTIMATE(3);
     if (R(T6) == R(T4)) {
-        psx_bh_lw(cpu, R(T4), T9, T4);
-        psx_bh_sw(cpu, 0xBFC202BC, R(T0), T9, T0);
-        psx_bh_lw(cpu, R(T4) + 4u, T8, T4);
+        PSX_BH_LW_CHECKED(cpu, 0xBFC20274u, R(T4), T9, T4);
+        PSX_BH_SW_CHECKED(cpu, 0xBFC202BC, R(T0), T9, T0);
+        PSX_BH_LW_CHECKED(cpu, 0xBFC20274u, R(T4) + 4u, T8, T4);
         R(T8) += R(T1);
-        psx_bh_sw(cpu, 0xBFC202C8, R(T0) + 4u, T8, T0);
+        PSX_BH_SW_CHECKED(cpu, 0xBFC202C8, R(T0) + 4u, T8, T0);
         PSX_CYC_ESTIMATE(2);
     } else {
-        psx_bh_sw(cpu, 0xBFC202D0, R(T0), T4, T0);
+        PSX_BH_SW_CHECKED(cpu, 0xBFC202D0, R(T0), T4, T0);
     }
-    psx_bh_sw(cpu, 0xBFC202D4, R(T3), T0, T3);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC202D4, R(T3), T0, T3);
     PSX_CYC_ESTIMATE(1);
     PSX_LEAVE(cpu, R(RA));
 
@@ -228,9 +228,9 @@ void VidaVIVO_func_000021B0(CPUState* cpu) {
 // ---------------------------------------------------------------------------
 
 // Closes the frame and returns with v0.
-#define HEAP_RESIZE_RETURN(cpu)                          \
+#define HEAP_RESIZE_RETURN(cpu, pc)                      \
     do {                                                 \
-        psx_bh_lw(cpu, R(SP) + 0x1Cu, RA, SP);           \
+        PSX_BH_LW_CHECKED(cpu, pc, R(SP) + 0x1Cu, RA, SP); \
         R(SP) += 0x20u;                                  \
         PSX_CYC_ESTIMATE(2);                             \
         PSX_LEAVE(cpu, R(RA));                           \
@@ -250,8 +250,8 @@ void VidaVIVO_func_00002308(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0xBFC202F0, 5);
     R(SP) -= 0x20u;
-    psx_bh_sw(cpu, 0xBFC202F4, R(SP) + 0x1Cu, RA, SP);
-    psx_bh_sw(cpu, 0xBFC202F8, R(SP) + 0x10u, A2, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC202F4, R(SP) + 0x1Cu, RA, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC202F8, R(SP) + 0x10u, A2, SP);
     PSX_CYC_ESTIMATE(3);
     if (R(A1) != 0) PSX_GOTO(cpu, 0xBFC20310);
     R(A1) = R(A2);
@@ -259,20 +259,20 @@ void VidaVIVO_func_00002308(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0xBFC20308, 2);
     R(V0) = 0;
-    HEAP_RESIZE_RETURN(cpu);
+    HEAP_RESIZE_RETURN(cpu, 0xBFC20308u);
 
     PSX_BH_BLOCK(cpu, 0xBFC20310, 8);
     R(T0) = heap_need(R(A1));
     R(T1) = R(A0) - 8u;
-    psx_bh_lw(cpu, R(T1) + 4u, T2, T1);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC20310u, R(T1) + 4u, T2, T1);
     PSX_CYC_ESTIMATE(6);
     if (R(T0) != R(T2)) PSX_GOTO(cpu, 0xBFC20338);
     R(V0) = R(A0);  // same size
-    HEAP_RESIZE_RETURN(cpu);
+    HEAP_RESIZE_RETURN(cpu, 0xBFC20310u);
 
     PSX_BH_BLOCK(cpu, 0xBFC20338, 8);
     R(T3) = heap_head_word(R(A2));
-    psx_bh_lw(cpu, R(T3), T4, T3);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC20338u, R(T3), T4, T3);
     R(T7) = R(T0) - R(T2);  // need when growing
     R(T6) = R(T1) + R(T0);  // rem when shrinking
     PSX_CYC_ESTIMATE(6);
@@ -283,17 +283,17 @@ void VidaVIVO_func_00002308(CPUState* cpu) {
     PSX_CYC_ESTIMATE(3);
     if (R(T0) >= R(T2)) {
         R(V0) = 0;
-        HEAP_RESIZE_RETURN(cpu);
+        HEAP_RESIZE_RETURN(cpu, 0xBFC20358u);
     }
     R(T8) = kHeapEnd;
-    psx_bh_sw(cpu, 0xBFC20364, R(T6), T8, T6);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC20364, R(T6), T8, T6);
     R(T9) = R(T2) - R(T0);
-    psx_bh_sw(cpu, 0xBFC2036C, R(T6) + 4u, T9, T6);
-    psx_bh_sw(cpu, 0xBFC20370, R(T3), T6, T3);
-    psx_bh_sw(cpu, 0xBFC20374, R(T1) + 4u, T0, T1);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC2036C, R(T6) + 4u, T9, T6);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC20370, R(T3), T6, T3);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC20374, R(T1) + 4u, T0, T1);
     R(V0) = R(A0);
     PSX_CYC_ESTIMATE(3);
-    HEAP_RESIZE_RETURN(cpu);
+    HEAP_RESIZE_RETURN(cpu, 0xBFC20358u);
 
     PSX_BH_BLOCK(cpu, 0xBFC20384, 4);
     PSX_CYC_ESTIMATE(4);
@@ -305,46 +305,46 @@ void VidaVIVO_func_00002308(CPUState* cpu) {
     PSX_CYC_ESTIMATE(3);
     if (R(T0) < R(T2)) {
         R(T9) = R(T2) - R(T0);
-        psx_bh_sw(cpu, 0xBFC203A4, R(T6) + 4u, T9, T6);
+        PSX_BH_SW_CHECKED(cpu, 0xBFC203A4, R(T6) + 4u, T9, T6);
         if (R(T8) == R(T4)) {
-            psx_bh_lw(cpu, R(T4), T8, T4);
-            psx_bh_sw(cpu, 0xBFC203B4, R(T6), T8, T6);
-            psx_bh_lw(cpu, R(T4) + 4u, T8, T4);
+            PSX_BH_LW_CHECKED(cpu, 0xBFC20394u, R(T4), T8, T4);
+            PSX_BH_SW_CHECKED(cpu, 0xBFC203B4, R(T6), T8, T6);
+            PSX_BH_LW_CHECKED(cpu, 0xBFC20394u, R(T4) + 4u, T8, T4);
             R(T9) += R(T8);
-            psx_bh_sw(cpu, 0xBFC203C4, R(T6) + 4u, T9, T6);
+            PSX_BH_SW_CHECKED(cpu, 0xBFC203C4, R(T6) + 4u, T9, T6);
             PSX_CYC_ESTIMATE(2);
         } else {
-            psx_bh_sw(cpu, 0xBFC203CC, R(T6), T4, T6);
+            PSX_BH_SW_CHECKED(cpu, 0xBFC203CC, R(T6), T4, T6);
         }
-        psx_bh_sw(cpu, 0xBFC203D4, R(T3), T6, T3);
+        PSX_BH_SW_CHECKED(cpu, 0xBFC203D4, R(T3), T6, T3);
         PSX_GOTO(cpu, 0xBFC204D4);
     }
     if (R(T8) != R(T4)) PSX_GOTO(cpu, 0xBFC204B4);
-    psx_bh_lw(cpu, R(T4) + 4u, T9, T4);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC20394u, R(T4) + 4u, T9, T4);
     PSX_CYC_ESTIMATE(2);
     if (R(T9) < R(T7)) PSX_GOTO(cpu, 0xBFC204B4);
-    psx_bh_lw(cpu, R(T4), T8, T4);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC20394u, R(T4), T8, T4);
     if (R(T9) == R(T7)) {
-        psx_bh_sw(cpu, 0xBFC203F4, R(T3), T8, T3);
+        PSX_BH_SW_CHECKED(cpu, 0xBFC203F4, R(T3), T8, T3);
     } else {
-        psx_bh_sw(cpu, 0xBFC203FC, R(T6), T8, T6);
+        PSX_BH_SW_CHECKED(cpu, 0xBFC203FC, R(T6), T8, T6);
         R(T9) -= R(T7);
-        psx_bh_sw(cpu, 0xBFC20404, R(T6) + 4u, T9, T6);
-        psx_bh_sw(cpu, 0xBFC20408, R(T3), T6, T3);
+        PSX_BH_SW_CHECKED(cpu, 0xBFC20404, R(T6) + 4u, T9, T6);
+        PSX_BH_SW_CHECKED(cpu, 0xBFC20408, R(T3), T6, T3);
         PSX_CYC_ESTIMATE(1);
     }
     PSX_GOTO(cpu, 0xBFC204D4);
 
     // Walk to the free blocks around the block: t4 = prev, t5 = next.
     PSX_BH_BLOCK(cpu, 0xBFC20414, 2);
-    psx_bh_lw(cpu, R(T4), T5, T4);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC20414u, R(T4), T5, T4);
     PSX_CYC_ESTIMATE(1);
 
     PSX_BH_BLOCK(cpu, 0xBFC2041C, 8);
     PSX_CYC_ESTIMATE(6);
     if (R(T5) == kHeapEnd || R(T5) == 0 || R(T1) < R(T5)) PSX_GOTO(cpu, 0xBFC20444);
     R(T4) = R(T5);
-    psx_bh_lw(cpu, R(T5), T5, T5);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC2041Cu, R(T5), T5, T5);
     PSX_CYC_ESTIMATE(1);
     PSX_GOTO(cpu, 0xBFC2041C);
 
@@ -353,40 +353,40 @@ void VidaVIVO_func_00002308(CPUState* cpu) {
     PSX_CYC_ESTIMATE(3);
     if (R(T0) < R(T2)) {
         R(T9) = R(T2) - R(T0);
-        psx_bh_sw(cpu, 0xBFC20454, R(T6) + 4u, T9, T6);
+        PSX_BH_SW_CHECKED(cpu, 0xBFC20454, R(T6) + 4u, T9, T6);
         if (R(T5) != kHeapEnd && R(T8) == R(T5)) {
-            psx_bh_lw(cpu, R(T5), T8, T5);
-            psx_bh_sw(cpu, 0xBFC20468, R(T6), T8, T6);
-            psx_bh_lw(cpu, R(T5) + 4u, T8, T5);
+            PSX_BH_LW_CHECKED(cpu, 0xBFC20444u, R(T5), T8, T5);
+            PSX_BH_SW_CHECKED(cpu, 0xBFC20468, R(T6), T8, T6);
+            PSX_BH_LW_CHECKED(cpu, 0xBFC20444u, R(T5) + 4u, T8, T5);
             R(T9) += R(T8);
-            psx_bh_sw(cpu, 0xBFC20478, R(T6) + 4u, T9, T6);
+            PSX_BH_SW_CHECKED(cpu, 0xBFC20478, R(T6) + 4u, T9, T6);
             PSX_CYC_ESTIMATE(2);
         } else {
-            psx_bh_sw(cpu, 0xBFC20480, R(T6), T5, T6);
+            PSX_BH_SW_CHECKED(cpu, 0xBFC20480, R(T6), T5, T6);
         }
-        psx_bh_sw(cpu, 0xBFC20484, R(T4), T6, T4);
+        PSX_BH_SW_CHECKED(cpu, 0xBFC20484, R(T4), T6, T4);
         PSX_GOTO(cpu, 0xBFC204D4);
     }
     if (R(T5) == kHeapEnd || R(T8) != R(T5)) PSX_GOTO(cpu, 0xBFC204B4);
-    psx_bh_lw(cpu, R(T5) + 4u, T9, T5);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC20444u, R(T5) + 4u, T9, T5);
     PSX_CYC_ESTIMATE(2);
     if (R(T9) < R(T7)) PSX_GOTO(cpu, 0xBFC204B4);
-    psx_bh_lw(cpu, R(T5), T8, T5);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC20444u, R(T5), T8, T5);
     if (R(T9) == R(T7)) {
-        psx_bh_sw(cpu, 0xBFC2049C, R(T4), T8, T4);
+        PSX_BH_SW_CHECKED(cpu, 0xBFC2049C, R(T4), T8, T4);
     } else {
-        psx_bh_sw(cpu, 0xBFC204A0, R(T6), T8, T6);
+        PSX_BH_SW_CHECKED(cpu, 0xBFC204A0, R(T6), T8, T6);
         R(T9) -= R(T7);
-        psx_bh_sw(cpu, 0xBFC204A8, R(T6) + 4u, T9, T6);
-        psx_bh_sw(cpu, 0xBFC204AC, R(T4), T6, T4);
+        PSX_BH_SW_CHECKED(cpu, 0xBFC204A8, R(T6) + 4u, T9, T6);
+        PSX_BH_SW_CHECKED(cpu, 0xBFC204AC, R(T4), T6, T4);
         PSX_CYC_ESTIMATE(1);
     }
     PSX_GOTO(cpu, 0xBFC204D4);
 
     // Move: allocate(n, heap), continued at 0x2520.
     PSX_BH_BLOCK(cpu, 0xBFC204B4, 8);
-    psx_bh_sw(cpu, 0xBFC204B4, R(SP) + 0x14u, A0, SP);
-    psx_bh_sw(cpu, 0xBFC204B8, R(SP) + 0x18u, T2, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC204B4, R(SP) + 0x14u, A0, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC204B8, R(SP) + 0x18u, T2, SP);
     R(A0) = R(A1);
     R(A1) = R(A2);
     PSX_CYC_ESTIMATE(4);
@@ -394,9 +394,9 @@ void VidaVIVO_func_00002308(CPUState* cpu) {
 
     // Resized in place: the new size, result p.
     PSX_BH_BLOCK(cpu, 0xBFC204D4, 8);
-    psx_bh_sw(cpu, 0xBFC204D4, R(T1) + 4u, T0, T1);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC204D4, R(T1) + 4u, T0, T1);
     R(V0) = R(A0);
-    HEAP_RESIZE_RETURN(cpu);
+    HEAP_RESIZE_RETURN(cpu, 0xBFC204D4u);
 
     PSX_FN_END();
 }
@@ -409,9 +409,9 @@ void VidaVIVO_func_00002520(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0xBFC204F4, 6);
     PSX_CYC_ESTIMATE(2);
-    if (R(V0) == 0) HEAP_RESIZE_RETURN(cpu);
-    psx_bh_lw(cpu, R(SP) + 0x14u, T0, SP);
-    psx_bh_lw(cpu, R(SP) + 0x18u, T1, SP);
+    if (R(V0) == 0) HEAP_RESIZE_RETURN(cpu, 0xBFC204F4u);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC204F4u, R(SP) + 0x14u, T0, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC204F4u, R(SP) + 0x18u, T1, SP);
     R(T1) -= 8u;
     R(T2) = 0;
     PSX_CYC_ESTIMATE(2);
@@ -419,22 +419,22 @@ void VidaVIVO_func_00002520(CPUState* cpu) {
     PSX_BH_BLOCK(cpu, 0xBFC20514, 6);  // loop: t2 = byte offset
     PSX_CYC_ESTIMATE(2);
     if (R(T2) == R(T1)) PSX_GOTO(cpu, 0xBFC2052C);
-    psx_bh_lw(cpu, R(T0) + R(T2), T3, T0);
-    psx_bh_sw(cpu, 0xBFC20524, R(V0) + R(T2), T3, V0);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC20514u, R(T0) + R(T2), T3, T0);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC20524, R(V0) + R(T2), T3, V0);
     R(T2) += 4u;
     PSX_CYC_ESTIMATE(2);
     PSX_GOTO(cpu, 0xBFC20514);
 
     PSX_BH_BLOCK(cpu, 0xBFC2052C, 5);
-    psx_bh_sw(cpu, 0xBFC2052C, R(SP) + 0x18u, V0, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC2052C, R(SP) + 0x18u, V0, SP);
     R(A0) = R(T0);
-    psx_bh_lw(cpu, R(SP) + 0x10u, A1, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC2052Cu, R(SP) + 0x10u, A1, SP);
     PSX_CYC_ESTIMATE(3);
     PSX_CALL(cpu, kRelease, 0x256Cu);
 
     PSX_BH_BLOCK(cpu, 0xBFC20540, 5);
-    psx_bh_lw(cpu, R(SP) + 0x18u, V0, SP);
-    HEAP_RESIZE_RETURN(cpu);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC20540u, R(SP) + 0x18u, V0, SP);
+    HEAP_RESIZE_RETURN(cpu, 0xBFC20540u);
 
     PSX_FN_END();
 }
@@ -465,11 +465,11 @@ HEAP_BOUND_ENTRY(VidaVIVO_func_000025D8, 0xBFC205AC, A2, 1u, kResize)
         PSX_BIOS_FN_BEGIN(cpu, fn);                              \
         PSX_BH_BLOCK(cpu, label, 12);                            \
         R(T0) = (R(A0) + 7u) & 0xFFFFFFF8u;                      \
-        psx_bh_sw(cpu, label + 0xCu, (head), T0, ZR);            \
+        PSX_BH_SW_CHECKED(cpu, label + 0xCu, (head), T0, ZR);    \
         R(T1) = kHeapEnd;                                        \
-        psx_bh_sw(cpu, label + 0x14u, R(T0), T1, T0);            \
+        PSX_BH_SW_CHECKED(cpu, label + 0x14u, R(T0), T1, T0);    \
         R(T2) = (R(A1) - 1u) & 0xFFFFFFF8u;                      \
-        psx_bh_sw(cpu, label + 0x24u, R(T0) + 4u, T2, T0);       \
+        PSX_BH_SW_CHECKED(cpu, label + 0x24u, R(T0) + 4u, T2, T0); \
         PSX_CYC_ESTIMATE(9);                                     \
         PSX_LEAVE(cpu, R(RA));                                   \
         PSX_FN_END();                                            \
@@ -485,8 +485,8 @@ void VidaVIVO_func_0000275C(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0xBFC20730, 8);
     R(SP) -= 0x18u;
-    psx_bh_sw(cpu, 0xBFC20734, R(SP) + 0x10u, S0, SP);
-    psx_bh_sw(cpu, 0xBFC20738, R(SP) + 0x14u, RA, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC20734, R(SP) + 0x10u, S0, SP);
+    PSX_BH_SW_CHECKED(cpu, 0xBFC20738, R(SP) + 0x14u, RA, SP);
     {
         const PsxHiLo p = psx_multu(R(A0), R(A1));
         cpu->hi = p.hi;
@@ -501,8 +501,8 @@ void VidaVIVO_func_0000275C(CPUState* cpu) {
     R(A0) = R(V0);
     R(A1) = 0;
     R(A2) = R(S0);
-    psx_bh_lw(cpu, R(SP) + 0x14u, RA, SP);
-    psx_bh_lw(cpu, R(SP) + 0x10u, S0, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC20750u, R(SP) + 0x14u, RA, SP);
+    PSX_BH_LW_CHECKED(cpu, 0xBFC20750u, R(SP) + 0x10u, S0, SP);
     R(SP) += 0x18u;
     R(T2) = kVectorA0;
     R(T1) = kCallMemset;

@@ -161,7 +161,9 @@ TEST(BiosDispatchLoop, KernelCallVectorsAreDecodedAtTheirThreeAddressesOnly) {
         const u32 target = c.vector == 0xB0 ? 0x400u : kTarget;
         EXPECT_EQ(seen_t0, c.decoded ? target : 0u) << std::hex << c.vector;
         EXPECT_EQ(r.interpreted, 0u);
-        if (c.decoded) EXPECT_GE(r.cycles, c.vector == 0xA0 ? 4u : 3u);
+        if (c.decoded) {
+            EXPECT_GE(r.cycles, c.vector == 0xA0 ? 4u : 3u);
+        }
     }
 }
 

@@ -44,8 +44,6 @@ namespace {
 std::jmp_buf g_fatal_jmp, g_budget_jmp;
 void on_fatal(const char*, void*) { std::longjmp(g_fatal_jmp, 1); }
 
-// The unhandled-exception report's final spin: the guest has halted.
-constexpr u32 k_report_spin = 0xBFC05E08u;
 u64 s_checks = 0;
 
 std::string read_text(const std::string& path) {
@@ -105,7 +103,6 @@ std::vector<std::string> tty_lines() {
 struct BootResult {
     bool ended = false;         // the scheduler's run returned
     std::string fatal;          // a fatal halt's reason
-    bool halted = false;        // stopped in the kernel's report spin
     std::vector<std::string> lines;
     std::string all;
 };
@@ -132,7 +129,6 @@ BootResult boot_disc(const std::string& name) {
     s_checks = 0;
     psx_irq_set_check_observer(
         [](CPUState*, u32 pc, void*) {
-            if (pc == k_report_spin) std::longjmp(g_budget_jmp, 2);
             if (++s_checks > 40000000) std::longjmp(g_budget_jmp, 1);
         },
         nullptr);
@@ -142,8 +138,6 @@ BootResult boot_disc(const std::string& name) {
         if (stop == 0) {
             psx_scheduler_run(&cpu);
             out.ended = true;
-        } else if (stop == 2) {
-            out.halted = true;
         } else {
             out.fatal = "the run did not end";
         }
@@ -161,7 +155,7 @@ class BootDisc : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(BootDisc, BootsTheDemoFromTheDiscAndRunsItToTheEnd) {
     const BootResult b = boot_disc(GetParam());
-    ASSERT_TRUE(b.ended) << b.fatal << " halted " << b.halted << "\n" << b.all;
+    ASSERT_TRUE(b.ended) << b.fatal << "\n" << b.all;
     const std::string& all = b.all;
     const std::vector<std::string>& lines = b.lines;
     // The boot's own messages: the configuration file, its settings and boot line, the executable.
@@ -197,7 +191,7 @@ TEST_P(BootDisc, BootsTheDemoFromTheDiscAndRunsItToTheEnd) {
 
 TEST(BootDiscDefaults, WithoutSystemCnfTheDefaultExecutableBootsWithTheRomSettings) {
     const BootResult b = boot_disc("plain.iso");
-    ASSERT_TRUE(b.ended) << b.fatal << " halted " << b.halted << "\n" << b.all;
+    ASSERT_TRUE(b.ended) << b.fatal << "\n" << b.all;
     EXPECT_EQ(b.all.find("CNF "), std::string::npos) << b.all;
     EXPECT_NE(b.all.find("Load cdrom:PSX.EXE;1\n"), std::string::npos) << b.all;
     ASSERT_FALSE(b.lines.empty());
@@ -209,10 +203,12 @@ TEST(BootDiscDefaults, WithoutSystemCnfTheDefaultExecutableBootsWithTheRomSettin
 
 TEST(BootDiscDefaults, AnOverlongBootLineIsCutAndTheLoadFails) {
     const BootResult b = boot_disc("long.iso");
-    // The boot failure 0x38A ('B' category) reaches the kernel's report, which halts.
+    // The boot failure 0x38A ('B' category) reaches the kernel's report,
+    // which stops the run through the fatal halt.
     EXPECT_FALSE(b.ended);
-    EXPECT_EQ(b.fatal, "");
-    EXPECT_TRUE(b.halted) << b.all;
+    EXPECT_NE(b.fatal.find("BIOS: boot failed with code 0x38A (the executable could not be loaded: \"cdrom:\\LLL"),
+              std::string::npos)
+        << b.fatal;
     EXPECT_NE(b.all.find("Unhandled exception 00000042 0000038a "), std::string::npos) << b.all;
     // The path is cut to 127 characters; the boot's jump buffer after it holds its return address.
     const std::string path = "cdrom:\\" + std::string(127 - 7, 'L');

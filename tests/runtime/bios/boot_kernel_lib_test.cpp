@@ -172,10 +172,13 @@ TEST_F(KernelLib, A0SharingAndTableGetters) {
 }
 
 TEST_F(KernelLib, SystemInformationAndRamSize) {
-    u32 w14;
-    std::memcpy(&w14, rom_.data() + 0xA314, 4);
-    EXPECT_EQ(call(0xBFC06220, {14}), w14);
+    // The image's table, word by word, through the lookup; indices from 15
+    // on (unsigned) give 0.
+    const u32 table[15] = {0x20260101, 0x80000, 2, 0x400, 0x200, 1, 3, 0x1E4D4, 0x500, 0x4BA0, 0x30000,
+                           0x56524F43, 0x00454E41, 0, 15};
+    for (u32 i = 0; i < 15; ++i) EXPECT_EQ(call(0xBFC06220, {i}), table[i]) << i;
     EXPECT_EQ(call(0xBFC06220, {15}), 0u);
+    EXPECT_EQ(call(0xBFC06220, {0xFFFFFFFF}), 0u);
     EXPECT_EQ(call(0xBFC06220, {0x80000000}), 0u);
     EXPECT_EQ(call(0xBFC06248, {}), 0x20260101u);
     EXPECT_EQ(call(0xBFC06254, {}), 0xBFC0A318u);

@@ -355,7 +355,7 @@ TEST_F(BootRoutines, ExecRefusesHeadersWhoseSizesOverflow) {
     } cases[] = {
         {0x80030000, 0x80000000, 0, 0},    // a negative BSS size (the count would overflow)
         {0x7FFFFFF0, 0x40, 0, 0},          // the BSS address would overflow
-        {0x801F0000, 0x20000, 0, 0},       // BSS past the end of RAM
+        {0x7FFFFFFC, 0xFFFFFFF0, 0, 0},    // one pass for a negative size, whose address step overflows
         {0, 0, 0x7FFFFF00, 0x200},         // the stack sum overflows
     };
     for (const auto& c : cases) {
@@ -373,6 +373,43 @@ TEST_F(BootRoutines, ExecRefusesHeadersWhoseSizesOverflow) {
         EXPECT_FALSE(ran);
         EXPECT_EQ(h_.cpu().gpr[S0], 0xAAAA0000u);
         EXPECT_EQ(h_.cpu().gpr[SP], GuestHarness::kStackTop);
+    }
+}
+
+// Exec clears every BSS the guest loop clears without overflowing: a
+// negative size is one pass, an area outside main RAM goes through the
+// memory map, and a misaligned address stops at its first store.
+TEST_F(BootRoutines, ExecAcceptsEveryBssWhoseEndDoesNotOverflow) {
+    const struct {
+        u32 bss, bss_size;
+        std::vector<u32> cleared, kept;
+        bool misaligned;
+    } cases[] = {
+        {0x80030000, 0xFFFFFFF0, {0x80030000}, {0x80030004}, false},  // negative: one word
+        {0x1F800000, 8, {0x1F800000, 0x1F800004}, {0x1F800008}, false},  // the scratchpad
+        {0x80030000, 5, {0x80030000, 0x80030004}, {0x80030008}, false},
+        {0x80030002, 4, {}, {0x80030000, 0x80030004}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.bss << " " << c.bss_size);
+        const u32 rec = 0x80008D98;
+        const std::vector<u8> hdr = exe_header(0x80020000, 0x80020000, 0x800, c.bss, c.bss_size);
+        h_.write_ram(rec, hdr.data() + 0x10, 60);
+        for (u32 a : c.cleared) h_.write_word(a, 0xFFFFFFFF);
+        for (u32 a : c.kept) h_.write_word(a, 0xFFFFFFFF);
+        bool ran = false;
+        h_.stub(0x80020000, [&](CPUState&) { ran = true; });
+        const RunReport r = h_.call(0xBFC06634, {rec, 1, 0});
+        if (c.misaligned) {
+            EXPECT_EQ(r.stop, Stop::Fatal);
+            EXPECT_EQ(r.fatal_reason.rfind("ADEL: addr=0x80030002 ", 0), 0u) << r.fatal_reason;
+        } else {
+            ASSERT_EQ(r.stop, Stop::Returned) << r.fatal_reason;
+            EXPECT_EQ(h_.cpu().gpr[V0], 1u);
+        }
+        EXPECT_EQ(ran, !c.misaligned);
+        for (u32 a : c.cleared) EXPECT_EQ(h_.read_word(a), 0u) << std::hex << a;
+        for (u32 a : c.kept) EXPECT_EQ(h_.read_word(a), 0xFFFFFFFFu) << std::hex << a;
     }
 }
 
@@ -443,9 +480,18 @@ TEST_F(BootRoutines, VectorInstallAndKernelReinstall) {
     EXPECT_EQ(h_.read_word(0x800000B0), 0x24082AA0u);
 }
 
+// A C start-up that returns: the run ends where the reset code would branch
+// to itself.
+TEST_F(BootRoutines, ACStartUpThatReturnsEndsTheRun) {
+    h_.stub(0xBFC0912C);
+    const RunReport r = h_.run(0xBFC00000);
+    EXPECT_EQ(r.stop, Stop::Fatal);
+    EXPECT_EQ(r.fatal_reason, "BIOS: the C start-up returned to the reset code; halted");
+}
+
 // --- Unhandled-exception report and load-and-run ------------------------------
 
-TEST_F(BootRoutines, UnhandledExceptionReportPrintsTheFirstThreadBlockAndSpins) {
+TEST_F(BootRoutines, UnhandledExceptionReportPrintsTheFirstThreadBlockAndStopsTheRun) {
     const u32 tcb = 0x80100000;
     h_.write_word(0x80000110, tcb);
     for (u32 n = 0; n < 32; ++n) h_.write_word(tcb + 8 + 4 * n, 0x1000 + n);
@@ -457,7 +503,9 @@ TEST_F(BootRoutines, UnhandledExceptionReportPrintsTheFirstThreadBlockAndSpins) 
     h_.stub(0xBFC091EC);
     h_.set_cycle_budget(200000);
     const RunReport r = h_.call(0xBFC05C8C, {1, 2, 3});
-    EXPECT_EQ(r.stop, Stop::CycleBudget);  // the spin never ends
+    // Where the guest spins for ever the run ends, with the caller's words.
+    EXPECT_EQ(r.stop, Stop::Fatal);
+    EXPECT_EQ(r.fatal_reason, "BIOS: unhandled exception 00000001 00000002 00000003; System halted");
     ASSERT_EQ(r.calls.size(), 12u);
     EXPECT_EQ(r.calls[0].args[0], 0xBFC09830u);
     EXPECT_EQ((std::vector<u32>{r.calls[0].args[1], r.calls[0].args[2], r.calls[0].args[3]}),
@@ -472,6 +520,34 @@ TEST_F(BootRoutines, UnhandledExceptionReportPrintsTheFirstThreadBlockAndSpins) 
     }
     EXPECT_EQ(r.calls[10].args[2], 0xAAAAu);
     EXPECT_EQ(r.calls[11].args[0], 0xBFC09670u);
+}
+
+// The halt's reason names what the report's first words say: a boot
+// failure's stage (and the executable it could not load), or a kernel call
+// with no routine.
+TEST_F(BootRoutines, TheReportsReasonNamesTheBootStageOrTheKernelCall) {
+    const struct {
+        u32 category, code;
+        const char* path;
+        const char* reason;
+    } cases[] = {
+        {0x42, 0x385, "", "BIOS: boot failed with code 0x385 (kernel set-up); System halted"},
+        {0x42, 0x38C, "", "BIOS: boot failed with code 0x38C (the executable returned); System halted"},
+        {0x42, 0x38A, "cdrom:\\GONE.EXE;1\x01",
+         "BIOS: boot failed with code 0x38A (the executable could not be loaded: \"cdrom:\\GONE.EXE;1?\"); "
+         "System halted"},
+        {0x42, 0x123, "", "BIOS: boot failed with code 0x123 (unknown checkpoint); System halted"},
+        {0xB0, 0x5B, "", "BIOS: kernel call B0:5Bh has no routine (called from 0x801FFD00); System halted"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        h_.write_word(0x80000110, 0x80100000);
+        put_string(h_, 0x8000ADD8, c.path);
+        h_.stub(0xBFC091EC);
+        const RunReport r = h_.call(0xBFC05C8C, {c.category, c.code, 0x801FFD00});
+        EXPECT_EQ(r.stop, Stop::Fatal);
+        EXPECT_EQ(r.fatal_reason, c.reason);
+    }
 }
 
 TEST_F(BootRoutines, LoadAndRunNamesAndFallback) {
@@ -497,7 +573,8 @@ TEST_F(BootRoutines, LoadAndRunNamesAndFallback) {
         put_string(h_, 0x80001000, c.path);
         h_.set_cycle_budget(300000);
         const RunReport r = h_.call(0xBFC0648C, {0x80001000, 0x801F0000, 0x100});
-        EXPECT_EQ(r.stop, Stop::CycleBudget);  // the spin at the end
+        EXPECT_EQ(r.stop, Stop::Fatal);  // the halt at the end stops the run
+        EXPECT_NE(r.fatal_reason.find("load-and-run halted"), std::string::npos) << r.fatal_reason;
         ASSERT_EQ(names.size(), 2u);
         EXPECT_EQ(names[0], c.name);
         EXPECT_EQ(name_ptrs[1], 0u);  // the fallback load names nothing

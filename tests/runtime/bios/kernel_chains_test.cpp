@@ -33,6 +33,32 @@ std::vector<std::pair<u32, u32>> deliveries(const RunReport& r) {
     return out;
 }
 
+// A node address that is not word aligned stops the run with the
+// misaligned-access report at the first access through it; nothing is
+// written through it.
+TEST(KernelChains, AMisalignedNodeStopsTheRunWithoutWritingThroughIt) {
+    const struct {
+        const char* what;
+        u32 fn, node, head_before;
+        const char* report;
+    } cases[] = {
+        {"link", kLink, kNodeA + 2, 0, "ADEL: addr=0x00007802 "},
+        {"unlink along a chain holding it", kUnlink, kNodeB, kNodeA + 2, "ADEL: addr=0x00007802 "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GuestHarness h;
+        boot_kernel(h);
+        h.write_word(kChainHeads + 8, c.head_before ? phys(c.head_before) : 0);
+        for (u32 a = kNodeA; a < kNodeA + 8; a += 4) h.write_word(a, 0x11111111u);
+        const RunReport r = h.call(c.fn, {1, c.fn == kLink ? phys(c.node) : phys(c.node)});
+        EXPECT_EQ(r.stop, Stop::Fatal);
+        EXPECT_EQ(r.fatal_reason.rfind(c.report, 0), 0u) << r.fatal_reason;
+        EXPECT_EQ(h.read_word(kNodeA), 0x11111111u);
+        EXPECT_EQ(h.read_word(kNodeA + 4), 0x11111111u);
+    }
+}
+
 TEST(KernelChains, LinkPushesAtTheHeadAndUnlinkFindsNodesAnywhere) {
     GuestHarness h;
     boot_kernel(h);

@@ -50,6 +50,35 @@ void make_free_list(GuestHarness& h, const Blocks& blocks) {
 
 u32 size_of(GuestHarness& h, u32 ptr) { return h.read_word(0x80000000u | (ptr - 4)); }
 
+// A heap pointer or free-list link that is not word aligned stops the run
+// with the misaligned-access report before anything is written through it.
+TEST(KernelHeap, AMisalignedPointerStopsTheRunWithoutWritingThroughIt) {
+    const struct {
+        const char* what;
+        u32 fn, arg, head;
+        const char* report;
+    } cases[] = {
+        {"release of a misaligned pointer", kFree0, 0x9002, 0x8010, "ADEL: addr=0x00008FFE "},
+        {"allocation over a misaligned free-list head", kAlloc0, 8, 0x8012, "ADEL: addr=0x00008016 "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GuestHarness h;
+        boot_kernel(h);
+        make_free_list(h, {{0x8010, 0x100}});
+        h.write_word(kHead0, c.head);
+        for (u32 a = 0x80008FF0u; a < 0x80009010u; a += 4) h.write_word(a, 0x22222222u);
+        const RunReport r = h.call(c.fn, {c.arg, 0});
+        EXPECT_EQ(r.stop, Stop::Fatal);
+        EXPECT_EQ(r.fatal_reason.rfind(c.report, 0), 0u) << r.fatal_reason;
+        EXPECT_EQ(h.read_word(kHead0), c.head);
+        if (c.head == 0x8010) {
+            EXPECT_EQ(free_list(h), (Blocks{{0x8010, 0x100}}));
+        }
+        for (u32 a = 0x80008FF0u; a < 0x80009010u; a += 4) EXPECT_EQ(h.read_word(a), 0x22222222u) << std::hex << a;
+    }
+}
+
 TEST(KernelHeap, InitialiseAndBlockSizes) {
     GuestHarness h;
     boot_kernel(h);
