@@ -130,7 +130,7 @@ TEST(ExampleUnit, InstructionFormHelperAgreesExactly) {
 TEST(ExampleUnit, EveryResumeRowTakesTheResumePath) {
     GuestHarness h;
     h.load_text(kLoad, example_text());
-    EXPECT_TRUE(harness::rows_not_resumed(h, k_example_tables).empty());
+    EXPECT_THAT(harness::rows_not_resumed(h, k_example_tables), testing::IsEmpty());
 }
 
 }  // namespace
