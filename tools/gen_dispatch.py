@@ -1,15 +1,18 @@
 #!/usr/bin/env python3
 """Generates the dispatch tables of compiled guest code from unit manifests.
 
-Every compiled unit (one hand-written source of native `func_XXXXXXXX`
-functions) has one manifest, a TOML file that lists its functions, their
-guest code ranges and every address at which a dispatch may enter them.
+Every compiled unit (hand-written native `func_XXXXXXXX` functions) has a
+manifest, a TOML file that lists its functions, their guest code ranges and
+every address at which a dispatch may enter them; a unit shared by several
+groups of functions has one manifest and one source per group (fragments,
+below).
 From all manifests of a program this script writes:
 
   * one C++ source with the dispatch rows, the address index, the code
     ranges and the `PsxDispatchTables` record that ties them together;
-  * one header per unit declaring the tables symbol (<prefix>_tables), its
-    native functions and, for each, the constant PSX_ENTRY_<name> (the
+  * one header per unit (all its fragments) declaring the tables symbol
+    (<prefix>_tables), its native functions, shared bodies and entry stubs
+    and, for each function, the constant PSX_ENTRY_<name> (the
     entry address, which PSX_FN_BEGIN records) and a macro
     PSX_RESUME_<name>(X) that expands to X(0x........) for every resume
     address of the function, so the function's resume switch is written
@@ -103,6 +106,11 @@ game's text):
                            ascending order, followed by (0, 0)
   <prefix>_code_range_count
   <prefix>_tables          the PsxDispatchTables record
+  func_<entry>             the entry stub of every shared body's entry
+
+A shared body's rows carry its owner's code range index; its entries name
+their stubs (resume pc 0), its resume rows its first stub (resume pc = the
+row). Declared overlaps keep both ranges; each row still has one owner.
 
 The window defaults to the game's text, 0x80011CA8 to 0x800AEF94 inclusive;
 test tables may choose another with --window. With --exclude-chosen,
