@@ -123,7 +123,8 @@
 //   the loads step inside psx_cyc_load_word/half and psx_cyc_load_byte.
 // - Every block exit, whichever way a branch goes, flushes the cycle batch
 //   and checks interrupts at the address where execution continues; a
-//   plain fall-through into the next block does neither.
+//   plain run-on into the next block does neither (PSX_RUN_ON marks it;
+//   a unit that sets PSX_CU_RUNON_EXIT makes it a block exit).
 // - Calls, returns and jumps out of the function set the context's pc and
 //   leave through the function exit (PSX_LEAVE); the dispatcher runs the
 //   next address. A precise slice taken at a block start leaves without
