@@ -32,7 +32,9 @@ the fixture folder, loaded at `guest_load`), in the instruction form:
   * each block's instruction count equals both the instructions written in
     it and the guest text's block: from its address up to a branch or jump
     and its delay slot, or up to the next block of the function;
-  * a block's closing branch has its delay slot inside the range.
+  * a block's closing branch has its delay slot inside the range;
+  * in a source that makes run-ons block exits (PSX_CU_RUNON_EXIT 1), every
+    block that runs on into the next block is marked with PSX_RUN_ON.
 
 Behavioural-form functions (their source has no instruction events) are
 checked for blocks, their counts against the text (delay slots inside the
@@ -240,6 +242,10 @@ class Served:
     rows: set[int]
     returns: set[int]  # rows a call made here may return to
     source: str
+    runon_exit: bool = False  # the source makes run-ons block exits (PSX_CU_RUNON_EXIT 1)
+
+
+RUNON_EXIT_RE = re.compile(r"^\s*#\s*define\s+PSX_CU_RUNON_EXIT\s+1\b", re.M)
 
 
 class Checker:
@@ -309,6 +315,9 @@ class Checker:
         for path, text in texts.items():
             if text is not None:
                 bodies[path] = parse_bodies(text, {sv.name for sv in served if sv.source == path})
+        for sv in served:
+            text = texts.get(sv.source)
+            sv.runon_exit = bool(text and RUNON_EXIT_RE.search(strip_comments(text)))
         image = self.guest_text(unit)
         for sv in sorted(served, key=lambda v: (v.start, v.name)):
             if texts.get(sv.source) is None:
@@ -369,11 +378,14 @@ class Checker:
         # Instruction events of each block, with the ALU words attached.
         current = None
         written: list[Event] = []
+        runons: list[int] = []  # run-on targets written since the current block
         for e in body.events:
             if e.kind == "block":
                 if current is not None:
-                    self.check_block(src, fn, current, written, word_at, block_starts, behavioural)
-                current, written = e, []
+                    self.check_block(src, fn, current, written, word_at, block_starts, behavioural, runons)
+                current, written, runons = e, [], []
+            elif e.kind == "runon":
+                runons.append(e.pc)
             elif e.kind == "insn":
                 if current is None:
                     self.report(src, e.line, fn.name, f"instruction at 0x{e.pc:08X} before the first block")
@@ -383,10 +395,10 @@ class Checker:
                 if written[-1].word is None:
                     written[-1].word = e.word
         if current is not None:
-            self.check_block(src, fn, current, written, word_at, block_starts, behavioural)
+            self.check_block(src, fn, current, written, word_at, block_starts, behavioural, runons)
 
     def check_block(self, src, fn: Served, block: Event, written: list[Event], word_at, block_starts,
-                    behavioural: bool) -> None:
+                    behavioural: bool, runons: list[int]) -> None:
         # The guest text's block: up to a branch or jump and its delay slot,
         # or up to the next block. Only words inside the range count: a
         # delay slot past the range's end is reported, never counted.
@@ -406,6 +418,9 @@ class Checker:
                 break
             pc += 4
             if pc in block_starts:
+                if fn.runon_exit and pc not in runons:
+                    self.report(src, block.line, fn.name, f"block 0x{block.pc:08X} runs on into 0x{pc:08X} without "
+                                                          "PSX_RUN_ON (this source makes run-ons block exits)")
                 break
         if block.count != count:
             self.report(src, block.line, fn.name, f"block 0x{block.pc:08X} is given {block.count} instructions; "

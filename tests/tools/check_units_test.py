@@ -68,6 +68,8 @@ EXAMPLE_MUTATIONS = [
      "PSX_CALL(cpu, kExKstub, 0x8004015C);", "the call's return address 0x8004015C is not a row"),
     ("run-on to another block", "example_forms.cpp", "PSX_RUN_ON(cpu, 0x80040140);", "PSX_RUN_ON(cpu, 0x80040150);",
      "the run-on to 0x80040150 is not followed by the block at that address"),
+    ("run-on without its mark", "example_forms.cpp", "PSX_RUN_ON(cpu, 0x80040140);", "",
+     "block 0x80040130 runs on into 0x80040140 without PSX_RUN_ON"),
     ("fall-through past a gap", "example_forms.cpp", "PSX_FALL_THROUGH(cpu, func_80040190);",
      "PSX_FALL_THROUGH(cpu, func_800401B4);",
      "falls through into 'func_800401B4' at 0x800401B4, but its code ends at 0x80040190"),
