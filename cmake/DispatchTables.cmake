@@ -28,7 +28,9 @@
 # Declares one compiled unit (test or production) with tables of its own:
 # the symbol prefix and the index window come from the manifest's `prefix`
 # and `window` keys, the source from its `source` key, so adding a unit
-# means adding its manifest (and the source it names). The generated
+# means adding its manifest (and the source it names). The other manifests
+# in the manifest's folder (those not named *_unit.toml) are fragments of
+# the unit and go to the same tables. The generated
 # header, which declares the tables, the functions and their entry
 # constants, is on <target>'s include path.
 
@@ -117,6 +119,10 @@ function(corvane_compiled_unit)
     message(FATAL_ERROR "corvane_compiled_unit: TARGET and MANIFEST (one) are required")
   endif()
   get_filename_component(name "${arg_MANIFEST}" NAME_WE)
-  corvane_dispatch_tables(TARGET ${arg_TARGET} MANIFESTS "${arg_MANIFEST}"
+  get_filename_component(dir "${arg_MANIFEST}" DIRECTORY)
+  file(GLOB fragments CONFIGURE_DEPENDS "${dir}/*.toml")
+  list(FILTER fragments EXCLUDE REGEX "_unit\\.toml$")
+  list(REMOVE_ITEM fragments "${arg_MANIFEST}")
+  corvane_dispatch_tables(TARGET ${arg_TARGET} MANIFESTS "${arg_MANIFEST}" ${fragments}
                           OUT_DIR "${CMAKE_CURRENT_BINARY_DIR}/units/${name}")
 endfunction()

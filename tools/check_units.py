@@ -2,13 +2,24 @@
 """Checks hand-written compiled units against their manifests and, where the
 guest text exists, against that text.
 
-For every unit:
-  * every block (PSX_BLOCK) lies inside its function's code range;
-  * every call's return address is a row of the calling function (its entry
-    or one of its resume addresses), so the dispatcher can come back to it:
-    PSX_JAL_LINK / PSX_JALR_LINK in the instruction form, PSX_CALL,
-    PSX_CALL_REG and PSX_KCALL in the behavioural form;
-  * every instruction-form event lies inside its function's range.
+The manifests given are loaded together, grouped by the tables they build
+(their symbol prefix), so fragments of one unit are merged and every rule
+of the generator holds across the merged whole.
+
+For every function and shared body of a unit:
+  * every block (PSX_BLOCK, PSX_BLOCK_F, PSX_BH_BLOCK, PSX_BH_BLOCK_F) lies
+    inside the code range (a shared body's is its owner's);
+  * every row it serves (entry, resume rows; a shared body's entries and
+    resume rows) starts exactly one block of its source;
+  * every call's return address is a row of the caller (for a shared body
+    also a row of its owner, which holds the block too), so the dispatcher
+    can come back to it: PSX_JAL_LINK / PSX_JALR_LINK in the instruction
+    form, PSX_CALL, PSX_CALL_REG and PSX_KCALL in the behavioural form;
+  * every instruction-form event lies inside the range;
+  * PSX_RUN_ON(cpu, X) is followed by the block at X;
+  * PSX_FALL_THROUGH(cpu, next) names a function or entry stub of the
+    tables whose entry is the first word after the range (a gap of data in
+    between is never run as text).
 
 For every unit whose manifest names its guest text (`guest_text`, a file in
 the fixture folder, loaded at `guest_load`), in the instruction form:
@@ -20,10 +31,14 @@ the fixture folder, loaded at `guest_load`), in the instruction form:
     takes for the word at its pc (r0 aside);
   * each block's instruction count equals both the instructions written in
     it and the guest text's block: from its address up to a branch or jump
-    and its delay slot, or up to the next block of the function.
+    and its delay slot, or up to the next block of the function;
+  * a block's closing branch has its delay slot inside the range;
+  * in a source that makes run-ons block exits (PSX_CU_RUNON_EXIT 1), every
+    block that runs on into the next block is marked with PSX_RUN_ON.
 
 Behavioural-form functions (their source has no instruction events) are
-checked for blocks and call returns only.
+checked for blocks, their counts against the text (delay slots inside the
+range included), rows, run-ons, fall-throughs and call returns.
 
 Usage: check_units.py [--fixture-dir DIR] MANIFEST...
 Prints every problem found ("<source>:<line>: <function>: <message>") and
@@ -121,7 +136,10 @@ class Body:
 
 NUM = r"(0x[0-9A-Fa-f]+|\d+)u?"
 EVENT_RES = [
-    ("block", re.compile(r"\bPSX_(?:BH_)?BLOCK\(\s*cpu\s*,\s*" + NUM + r"\s*,\s*" + NUM + r"\s*\)")),
+    ("block", re.compile(r"\bPSX_(?:BH_)?BLOCK(?:_F)?\(\s*cpu\s*,\s*" + NUM + r"\s*,\s*" + NUM
+                         + r"\s*(?:,[^;]*?)?\)\s*;")),
+    ("runon", re.compile(r"\bPSX_RUN_ON\(\s*cpu\s*,\s*" + NUM + r"\s*\)")),
+    ("fall", re.compile(r"\bPSX_FALL_THROUGH\(\s*cpu\s*,\s*(\w+)\s*\)")),
     ("insn", re.compile(r"\bpsx_cu_insn\(\s*cpu\s*,\s*" + NUM + r"\s*,\s*([^;]*?)\)\s*;")),
     ("alu", re.compile(r"\bpsx_cu_alu\(\s*cpu\s*,\s*" + NUM)),
     ("worded", re.compile(r"\b(?:psx_cu_load|psx_cu_store|psx_cu_load_checked|psx_cu_store_checked|PSX_LOAD_CHECKED|"
@@ -172,14 +190,14 @@ def eval_mask(expr: str) -> int | None:
 def parse_bodies(text: str, names: set[str]) -> dict[str, Body]:
     clean = strip_comments(text)
     bodies: dict[str, Body] = {}
-    head = re.compile(r"\bvoid\s+(\w+)\s*\(\s*CPUState\s*\*\s*\w+\s*\)\s*\{")
+    head = re.compile(r"\bvoid\s+(\w+)\s*\(\s*CPUState\s*\*\s*\w+\s*(?:,\s*u32\s+\w+\s*)?\)\s*\{")
+    ends = re.compile(r"\bPSX_(?:FN|ALIAS)_END\b")
     for m in head.finditer(clean):
         name = m.group(1)
         if name not in names:
             continue
-        end = clean.find("PSX_FN_END", m.end())
-        if end < 0:
-            end = len(clean)
+        e = ends.search(clean, m.end())
+        end = e.start() if e else len(clean)
         body = Body(name, clean.count("\n", 0, m.start()) + 1)
         chunk = clean[m.end():end]
         base_line = clean.count("\n", 0, m.end()) + 1
@@ -192,6 +210,10 @@ def parse_bodies(text: str, names: set[str]) -> dict[str, Body]:
             num = lambda k: int(e.group(k), 0)  # noqa: E731
             if kind == "block":
                 body.events.append(Event("block", line, pc=num(1), count=num(2)))
+            elif kind == "runon":
+                body.events.append(Event("runon", line, pc=num(1)))
+            elif kind == "fall":
+                body.events.append(Event("fall", line, text=e.group(1)))
             elif kind == "insn":
                 body.events.append(Event("insn", line, pc=num(1), mask=eval_mask(e.group(2)), text=e.group(2)))
             elif kind == "alu":
@@ -210,6 +232,22 @@ def parse_bodies(text: str, names: set[str]) -> dict[str, Body]:
 
 # ------------------------------------------------------------------ checking
 
+@dataclass
+class Served:
+    """What one native body serves: a function, or a shared body over its
+    owner's range."""
+    name: str
+    start: int
+    end: int
+    rows: set[int]
+    returns: set[int]  # rows a call made here may return to
+    source: str
+    runon_exit: bool = False  # the source makes run-ons block exits (PSX_CU_RUNON_EXIT 1)
+
+
+RUNON_EXIT_RE = re.compile(r"^\s*#\s*define\s+PSX_CU_RUNON_EXIT\s+1\b", re.M)
+
+
 class Checker:
     def __init__(self, fixture_dir: str | None):
         self.fixture_dir = fixture_dir
@@ -218,17 +256,30 @@ class Checker:
     def report(self, src: str, line: int, fn: str, msg: str) -> None:
         self.problems.append(f"{src}:{line}: {fn}: {msg}")
 
+    def check_manifests(self, paths: list[str]) -> None:
+        groups: dict[str | None, list[str]] = {}
+        for path in paths:
+            prefix, _, _ = gen_dispatch.manifest_settings([path])
+            groups.setdefault(prefix, []).append(path)
+        for group in groups.values():
+            try:
+                prefix, window, settings = gen_dispatch.manifest_settings(group)
+                lo, hi = window or (gen_dispatch.GAME_WINDOW_LO, gen_dispatch.GAME_WINDOW_HI)
+                units = gen_dispatch.load_units(group, lo, hi, settings)
+            except gen_dispatch.ManifestError as e:
+                names = ", ".join(os.path.basename(p) for p in group)
+                for line in str(e).splitlines():
+                    self.problems.append(f"{names}: {line}")
+                continue
+            entries = {fn.name: fn.entry for u in units for fn in u.functions}
+            for u in units:
+                for al in u.aliases:
+                    entries.update({stub: e for e, stub in al.stubs})
+            for unit in units:
+                self.check_unit(unit, entries)
+
     def check_manifest(self, path: str) -> None:
-        try:
-            prefix, window, settings = gen_dispatch.manifest_settings([path])
-            lo, hi = window or (gen_dispatch.GAME_WINDOW_LO, gen_dispatch.GAME_WINDOW_HI)
-            units = gen_dispatch.load_units([path], lo, hi, settings)
-        except gen_dispatch.ManifestError as e:
-            for line in str(e).splitlines():
-                self.problems.append(f"{os.path.basename(path)}: {line}")
-            return
-        for unit in units:
-            self.check_unit(unit)
+        self.check_manifests([path])
 
     def guest_text(self, unit) -> bytes | None:
         if not unit.guest_text:
@@ -241,40 +292,76 @@ class Checker:
             self.problems.append(f"{os.path.basename(unit.path)}: guest text {where}: {e.strerror}")
             return None
 
-    def check_unit(self, unit) -> None:
-        src_path = os.path.join(os.path.dirname(os.path.abspath(unit.path)), unit.source)
-        src = os.path.basename(src_path)
-        try:
-            with open(src_path, encoding="utf-8") as f:
-                text = f.read()
-        except OSError as e:
-            self.problems.append(f"{os.path.basename(unit.path)}: source {src_path}: {e.strerror}")
-            return
-        fns = {fn.name: fn for fn in unit.functions}
-        bodies = parse_bodies(text, set(fns))
+    def check_unit(self, unit, entries: dict[str, int]) -> None:
+        served: list[Served] = []
+        for fn in unit.functions:
+            rows = {fn.entry} | set(fn.resume)
+            served.append(Served(fn.name, fn.start, fn.end, rows, rows, fn.source))
+        for al in unit.aliases:
+            owner = al.owner_fn
+            rows = set(al.entries) | set(al.resume)
+            served.append(Served(al.body, owner.start, owner.end, rows,
+                                 rows | {owner.entry} | set(owner.resume), al.source))
+        texts: dict[str, str | None] = {}
+        for sv in served:
+            if sv.source not in texts:
+                try:
+                    with open(sv.source, encoding="utf-8") as f:
+                        texts[sv.source] = f.read()
+                except OSError as e:
+                    self.problems.append(f"{os.path.basename(unit.path)}: source {sv.source}: {e.strerror}")
+                    texts[sv.source] = None
+        bodies: dict[str, dict[str, Body]] = {}
+        for path, text in texts.items():
+            if text is not None:
+                bodies[path] = parse_bodies(text, {sv.name for sv in served if sv.source == path})
+        for sv in served:
+            text = texts.get(sv.source)
+            sv.runon_exit = bool(text and RUNON_EXIT_RE.search(strip_comments(text)))
         image = self.guest_text(unit)
-        for name, fn in sorted(fns.items(), key=lambda kv: kv[1].start):
-            body = bodies.get(name)
-            if body is None:
-                self.problems.append(f"{src}: {name}: no function body found")
+        for sv in sorted(served, key=lambda v: (v.start, v.name)):
+            if texts.get(sv.source) is None:
                 continue
-            self.check_function(src, fn, body, image, unit.guest_load)
+            src = os.path.basename(sv.source)
+            body = bodies[sv.source].get(sv.name)
+            if body is None:
+                self.problems.append(f"{src}: {sv.name}: no function body found")
+                continue
+            self.check_function(src, sv, body, image, unit.guest_load, entries)
 
-    def check_function(self, src, fn, body: Body, image, load) -> None:
-        rows = {fn.entry} | set(fn.resume)
+    def check_function(self, src, fn: Served, body: Body, image, load, entries: dict[str, int]) -> None:
         in_range = lambda a: fn.start <= a < fn.end  # noqa: E731
         blocks = [e for e in body.events if e.kind == "block"]
         for b in blocks:
             if not in_range(b.pc):
                 self.report(src, b.line, fn.name, f"block 0x{b.pc:08X} lies outside the function's range "
                                                   f"[0x{fn.start:08X}, 0x{fn.end:08X})")
-        for e in body.events:
-            if e.kind == "call" and e.pc not in rows:
+        for row in sorted(fn.rows):
+            n = sum(1 for b in blocks if b.pc == row)
+            if n != 1:
+                self.report(src, body.line, fn.name, f"row 0x{row:08X} starts {n} blocks of the source; "
+                                                     "every row starts exactly one")
+        for i, e in enumerate(body.events):
+            if e.kind == "call" and e.pc not in fn.returns:
                 self.report(src, e.line, fn.name, f"the call's return address 0x{e.pc:08X} is not a row of the "
                                                   "function (add it to the manifest's given or chosen rows)")
             if e.kind == "insn" and not in_range(e.pc):
                 self.report(src, e.line, fn.name, f"instruction at 0x{e.pc:08X} lies outside the function's range "
                                                   f"[0x{fn.start:08X}, 0x{fn.end:08X})")
+            if e.kind == "runon":
+                nxt = next((x for x in body.events[i + 1:] if x.kind in ("block", "insn", "call")), None)
+                if nxt is None or nxt.kind != "block" or nxt.pc != e.pc:
+                    self.report(src, e.line, fn.name, f"the run-on to 0x{e.pc:08X} is not followed by the block "
+                                                      "at that address")
+            if e.kind == "fall":
+                target = entries.get(e.text)
+                if target is None:
+                    self.report(src, e.line, fn.name, f"falls through into '{e.text}', which is no function or "
+                                                      "entry stub of the tables")
+                elif target != fn.end:
+                    self.report(src, e.line, fn.name, f"falls through into '{e.text}' at 0x{target:08X}, but its "
+                                                      f"code ends at 0x{fn.end:08X} (the guest runs on into the "
+                                                      "word after the range only)")
         if image is None:
             return
 
@@ -291,11 +378,14 @@ class Checker:
         # Instruction events of each block, with the ALU words attached.
         current = None
         written: list[Event] = []
+        runons: list[int] = []  # run-on targets written since the current block
         for e in body.events:
             if e.kind == "block":
                 if current is not None:
-                    self.check_block(src, fn, current, written, word_at, block_starts, behavioural)
-                current, written = e, []
+                    self.check_block(src, fn, current, written, word_at, block_starts, behavioural, runons)
+                current, written, runons = e, [], []
+            elif e.kind == "runon":
+                runons.append(e.pc)
             elif e.kind == "insn":
                 if current is None:
                     self.report(src, e.line, fn.name, f"instruction at 0x{e.pc:08X} before the first block")
@@ -305,12 +395,13 @@ class Checker:
                 if written[-1].word is None:
                     written[-1].word = e.word
         if current is not None:
-            self.check_block(src, fn, current, written, word_at, block_starts, behavioural)
+            self.check_block(src, fn, current, written, word_at, block_starts, behavioural, runons)
 
-    def check_block(self, src, fn, block: Event, written: list[Event], word_at, block_starts,
-                    behavioural: bool) -> None:
+    def check_block(self, src, fn: Served, block: Event, written: list[Event], word_at, block_starts,
+                    behavioural: bool, runons: list[int]) -> None:
         # The guest text's block: up to a branch or jump and its delay slot,
-        # or up to the next block.
+        # or up to the next block. Only words inside the range count: a
+        # delay slot past the range's end is reported, never counted.
         count, pc = 0, block.pc
         while True:
             w = word_at(pc)
@@ -318,10 +409,18 @@ class Checker:
                 break
             count += 1
             if ends_block(w):
-                count += 1
+                if pc + 4 >= fn.end:
+                    self.report(src, block.line, fn.name, f"the branch at 0x{pc:08X} has its delay slot "
+                                                          f"0x{pc + 4:08X} outside the function's range "
+                                                          f"[0x{fn.start:08X}, 0x{fn.end:08X})")
+                else:
+                    count += 1
                 break
             pc += 4
             if pc in block_starts:
+                if fn.runon_exit and pc not in runons:
+                    self.report(src, block.line, fn.name, f"block 0x{block.pc:08X} runs on into 0x{pc:08X} without "
+                                                          "PSX_RUN_ON (this source makes run-ons block exits)")
                 break
         if block.count != count:
             self.report(src, block.line, fn.name, f"block 0x{block.pc:08X} is given {block.count} instructions; "
@@ -358,8 +457,7 @@ def main(argv: list[str]) -> int:
     ap.add_argument("--fixture-dir", help="folder of the guest text files")
     args = ap.parse_args(argv)
     checker = Checker(args.fixture_dir)
-    for path in args.manifests:
-        checker.check_manifest(path)
+    checker.check_manifests(args.manifests)
     for p in checker.problems:
         print(f"check_units: {p}", file=sys.stderr)
     if checker.problems:

@@ -1,15 +1,18 @@
 #!/usr/bin/env python3
 """Generates the dispatch tables of compiled guest code from unit manifests.
 
-Every compiled unit (one hand-written source of native `func_XXXXXXXX`
-functions) has one manifest, a TOML file that lists its functions, their
-guest code ranges and every address at which a dispatch may enter them.
+Every compiled unit (hand-written native `func_XXXXXXXX` functions) has a
+manifest, a TOML file that lists its functions, their guest code ranges and
+every address at which a dispatch may enter them; a unit shared by several
+groups of functions has one manifest and one source per group (fragments,
+below).
 From all manifests of a program this script writes:
 
   * one C++ source with the dispatch rows, the address index, the code
     ranges and the `PsxDispatchTables` record that ties them together;
-  * one header per unit declaring the tables symbol (<prefix>_tables), its
-    native functions and, for each, the constant PSX_ENTRY_<name> (the
+  * one header per unit (all its fragments) declaring the tables symbol
+    (<prefix>_tables), its native functions, shared bodies and entry stubs
+    and, for each function, the constant PSX_ENTRY_<name> (the
     entry address, which PSX_FN_BEGIN records) and a macro
     PSX_RESUME_<name>(X) that expands to X(0x........) for every resume
     address of the function, so the function's resume switch is written
@@ -52,19 +55,42 @@ Manifest format
 `given` and `chosen` are optional (empty when absent). Unknown keys are
 errors, so a misspelt key cannot silently drop rows.
 
-Rules checked (every failure of every manifest is reported in one run, each
-with the manifest and function, and the script exits with status 1):
+A function may also carry
 
-  * a function's name ends in its entry address;
-  * entries, resume addresses and range starts are word-aligned KSEG0
-    addresses; range lengths are positive multiples of 4 and the range stays
-    inside KSEG0;
-  * the entry and every resume address lie inside the function's own range
-    and inside the index window;
-  * no resume address equals its function's entry;
-  * no address appears twice (within or across functions), no function name
-    or entry appears twice, no two code ranges overlap;
-  * at most 65,535 rows (the index holds 16-bit row numbers).
+    overlaps = ["func_80011E64"]  # functions whose code range this one's may
+                                  # overlap (a short routine whose range shares
+                                  # its neighbour's last word); every other
+                                  # overlap stays an error
+
+Fragments. A unit shared by several groups of functions may be split into
+fragments, one manifest (and one source) per group. Every fragment names
+the same `unit` and `header` and a `fragment` name of its own; `prefix`,
+`window`, `guest_text` and `guest_load` must agree where given. The
+generator merges the fragments into one unit (one header, its rows,
+ranges and resume cases) and checks every rule across the merged whole.
+Two manifests of one unit without `fragment` names are an error.
+
+    fragment = "draw"             # this manifest's fragment of the unit
+
+Shared bodies. A guest routine with several entry points (targets of its
+jump tables) has one shared body written in the unit's source,
+psx_alias_body_<owner>(CPUState*, u32 entry), and one entry stub per entry,
+which the generator writes into the table source: the stub records its
+entry in g_psx_last_fn_entry and continues in the body with that entry.
+
+    [[alias]]
+    body = "psx_alias_body_80025D30"  # the shared body; ends in the owner's
+                                  # entry address
+    owner = 0x80025D30            # entry of the function whose code range the
+                                  # body serves; it may be in another unit or
+                                  # fragment of the same tables
+    entries = [0x80025DDC, 0x80025E0C]  # one stub func_<entry> each, with an
+                                  # entry row (resume pc 0)
+    given = [0x80025E04]          # resume rows of the body: served by its first
+    chosen = []                   # stub (lowest entry), resume pc = the row
+
+Every entry and resume row of a body lies inside its owner's range; all its
+rows carry the owner's code range.
 
 Tables emitted (symbol prefix: --prefix, else the manifests' `prefix`,
 else `k_psx_game`; the window likewise: --window, else `window`, else the
@@ -80,6 +106,11 @@ game's text):
                            ascending order, followed by (0, 0)
   <prefix>_code_range_count
   <prefix>_tables          the PsxDispatchTables record
+  func_<entry>             the entry stub of every shared body's entry
+
+A shared body's rows carry its owner's code range index; its entries name
+their stubs (resume pc 0), its resume rows its first stub (resume pc = the
+row). Declared overlaps keep both ranges; each row still has one owner.
 
 The window defaults to the game's text, 0x80011CA8 to 0x800AEF94 inclusive;
 test tables may choose another with --window. With --exclude-chosen,
@@ -92,8 +123,8 @@ Output is deterministic: the same manifests give byte-identical files.
 Headers are rewritten only when their text changes.
 
 Other modes:
-  --list   prints "header <file name>" and "source <absolute path>" for every
-           manifest, then "prefix <symbol prefix>" (the build uses it to
+  --list   prints "header <file name>" for every unit and "source <absolute
+           path>" for every manifest, then "prefix <symbol prefix>" (the build uses it to
            know the generated files).
 """
 
@@ -117,9 +148,12 @@ INDEX_PER_LINE = 32
 IDENT_RE = re.compile(r"^[A-Za-z_][A-Za-z0-9_]*$")
 HEADER_RE = re.compile(r"^[A-Za-z0-9_][A-Za-z0-9_.-]*\.h$")
 
-UNIT_KEYS = {"unit", "source", "header", "prefix", "window", "guest_text", "guest_load", "function"}
+UNIT_KEYS = {"unit", "source", "header", "prefix", "window", "guest_text", "guest_load", "fragment", "function",
+             "alias"}
 NAME_ADDR_RE = re.compile(r"_([0-9A-F]{8})$")
-FUNCTION_KEYS = {"name", "entry", "range", "given", "chosen"}
+FUNCTION_KEYS = {"name", "entry", "range", "given", "chosen", "overlaps"}
+ALIAS_KEYS = {"body", "owner", "entries", "given", "chosen"}
+ALIAS_PREFIX = "psx_alias_body_"
 
 
 class ManifestError(Exception):
@@ -135,6 +169,8 @@ class Function:
     given: list[int]
     chosen: list[int]
     where: str  # "<manifest>: function '<name>'" for messages
+    overlaps: list[str] = field(default_factory=list)
+    source: str = ""  # absolute path of the source the function is written in
 
     @property
     def end(self) -> int:
@@ -143,6 +179,31 @@ class Function:
     @property
     def resume(self) -> list[int]:
         return sorted(self.given + self.chosen)
+
+
+@dataclass
+class Alias:
+    """A shared body with its entry stubs and resume rows."""
+    body: str
+    owner: int
+    entries: list[int]
+    given: list[int]
+    chosen: list[int]
+    where: str
+    source: str = ""
+    owner_fn: Function | None = None  # resolved across the tables
+
+    @property
+    def resume(self) -> list[int]:
+        return sorted(self.given + self.chosen)
+
+    @property
+    def stubs(self) -> list[tuple[int, str]]:
+        return [(e, f"func_{e:08X}") for e in sorted(self.entries)]
+
+    @property
+    def first_stub(self) -> str:
+        return f"func_{min(self.entries):08X}"
 
 
 @dataclass
@@ -155,7 +216,15 @@ class Unit:
     window: tuple[int, int] | None = None
     guest_text: str | None = None
     guest_load: int | None = None
+    fragment: str | None = None
     functions: list[Function] = field(default_factory=list)
+    aliases: list[Alias] = field(default_factory=list)
+    manifests: list[str] = field(default_factory=list)  # every fragment's manifest path
+    sources: list[str] = field(default_factory=list)    # every fragment's source path
+
+    @property
+    def source_path(self) -> str:
+        return os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(self.path)), self.source))
 
 
 def hex8(v: int) -> str:
@@ -227,9 +296,16 @@ def load_unit_header(path: str, data: dict, errors: list[str]) -> Unit | None:
         guest_load = None
     if (data.get("guest_text") is None) != (data.get("guest_load") is None):
         errors.append(f"{name}: 'guest_text' and 'guest_load' go together")
+    fragment = data.get("fragment")
+    if fragment is not None and not (isinstance(fragment, str) and IDENT_RE.match(fragment)):
+        errors.append(f"{name}: 'fragment' must be a C identifier")
+        bad = True
     if bad:
         return None
-    return Unit(path, vals["unit"], vals["source"], vals["header"], prefix, window, guest_text, guest_load)
+    unit = Unit(path, vals["unit"], vals["source"], vals["header"], prefix, window, guest_text, guest_load, fragment)
+    unit.manifests = [path]
+    unit.sources = [unit.source_path]
+    return unit
 
 
 def window_ok(lo: int, hi: int) -> bool:
@@ -271,6 +347,10 @@ def load_function(mname: str, idx: int, f, errors: list[str]) -> Function | None
             errors.append(f"{where}: '{key}' must be a list of 32-bit addresses")
             ok = False
         lists[key] = v
+    overlaps = f.get("overlaps", [])
+    if not (isinstance(overlaps, list) and all(isinstance(x, str) and IDENT_RE.match(x) for x in overlaps)):
+        errors.append(f"{where}: 'overlaps' must be a list of function names")
+        ok = False
     if not ok:
         # What can still be checked is checked, so one run reports it all.
         if is_u32(entry) and isinstance(rng, list) and len(rng) == 2 and all(is_u32(x) for x in rng):
@@ -278,7 +358,63 @@ def load_function(mname: str, idx: int, f, errors: list[str]) -> Function | None
             return _CheckedOnly(fname if isinstance(fname, str) else "?", entry, rng[0], rng[1],
                                 rows["given"], rows["chosen"], where)
         return None
-    return Function(fname, entry, rng[0], rng[1], list(lists["given"]), list(lists["chosen"]), where)
+    return Function(fname, entry, rng[0], rng[1], list(lists["given"]), list(lists["chosen"]), where,
+                    list(overlaps))
+
+
+def load_alias(mname: str, idx: int, a, win_lo: int, win_hi: int, errors: list[str]) -> Alias | None:
+    """A shared body's own keys and addresses (its owner is resolved later)."""
+    if not isinstance(a, dict):
+        errors.append(f"{mname}: alias #{idx + 1} is not a table")
+        return None
+    body = a.get("body")
+    if not isinstance(body, str) or not IDENT_RE.match(body):
+        errors.append(f"{mname}: alias #{idx + 1}: 'body' must be a C identifier")
+        return None
+    where = f"{mname}: shared body '{body}'"
+    ok = True
+    for key in sorted(set(a) - ALIAS_KEYS):
+        errors.append(f"{where}: unknown key '{key}'")
+        ok = False
+    owner = a.get("owner")
+    if not is_u32(owner):
+        errors.append(f"{where}: 'owner' must be a 32-bit address")
+        return None
+    m = NAME_ADDR_RE.search(body)
+    if not body.startswith(ALIAS_PREFIX) or not m or int(m.group(1), 16) not in (owner, owner & 0x1FFFFFFF):
+        errors.append(f"{where}: the name must be {ALIAS_PREFIX}{owner:08X} (the owner's entry)")
+        ok = False
+    lists = {}
+    for key in ("entries", "given", "chosen"):
+        v = a.get(key, [])
+        if not (isinstance(v, list) and all(is_u32(x) for x in v)):
+            errors.append(f"{where}: '{key}' must be a list of 32-bit addresses")
+            return None
+        lists[key] = list(v)
+    if not lists["entries"]:
+        errors.append(f"{where}: 'entries' must name at least one entry")
+        ok = False
+    seen: set[int] = set()
+    for key, what in (("entries", "entry"), ("given", "given resume row"), ("chosen", "chosen resume row")):
+        for addr in lists[key]:
+            if addr in seen:
+                errors.append(f"{where}: duplicate row {hex8(addr)}")
+                ok = False
+                continue
+            seen.add(addr)
+            if not in_kseg0(addr) or addr & 3:
+                errors.append(f"{where}: {what} {hex8(addr)} is not a word-aligned KSEG0 address")
+                ok = False
+            elif not (win_lo <= addr <= win_hi):
+                errors.append(f"{where}: {what} {hex8(addr)} lies outside the index window "
+                              f"[{hex8(win_lo)}, {hex8(win_hi)}]")
+                ok = False
+            elif addr == owner:
+                errors.append(f"{where}: {what} {hex8(addr)} is the owner's own entry")
+                ok = False
+    if not ok:
+        return None
+    return Alias(body, owner, lists["entries"], lists["given"], lists["chosen"], where)
 
 
 class _CheckedOnly(Function):
@@ -368,6 +504,56 @@ def manifest_settings(paths: list[str]) -> tuple[str | None, tuple[int, int] | N
     return prefix, window, errors
 
 
+def merge_fragments(units: list[Unit], errors: list[str]) -> list[Unit]:
+    """Manifests naming one unit are its fragments: merged into one Unit
+    (the first manifest's, in path order, carries the merged lists)."""
+    by_name: dict[str, list[Unit]] = {}
+    for u in units:
+        by_name.setdefault(u.unit, []).append(u)
+    merged: list[Unit] = []
+    for name, parts in by_name.items():
+        if len(parts) == 1:
+            merged.append(parts[0])
+            continue
+        parts.sort(key=lambda u: u.path)
+        first = parts[0]
+        mnames = ", ".join(os.path.basename(u.path) for u in parts)
+        if any(u.fragment is None for u in parts):
+            for u in parts[1:]:
+                errors.append(f"{os.path.basename(u.path)}: duplicate unit name '{name}' "
+                              f"(also in {os.path.basename(first.path)}; fragments of one unit each name "
+                              "their 'fragment')")
+            merged.extend(parts)  # still checked one by one
+            continue
+        frags: dict[str, str] = {}
+        for u in parts:
+            if u.fragment in frags:
+                errors.append(f"{os.path.basename(u.path)}: duplicate fragment '{u.fragment}' of unit '{name}' "
+                              f"(also in {frags[u.fragment]})")
+            else:
+                frags[u.fragment] = os.path.basename(u.path)
+        for key in ("header", "prefix", "window", "guest_text", "guest_load"):
+            values = {getattr(u, key) for u in parts if getattr(u, key) is not None}
+            if len(values) > 1:
+                errors.append(f"fragments of unit '{name}' ({mnames}) name different '{key}' values")
+        unit = Unit(first.path, name, first.source, first.header, first.prefix, first.window, first.guest_text,
+                    first.guest_load, None)
+        for u in parts:
+            for key in ("prefix", "window", "guest_text", "guest_load"):
+                if getattr(unit, key) is None and getattr(u, key) is not None:
+                    setattr(unit, key, getattr(u, key))
+            unit.functions += u.functions
+            unit.aliases += u.aliases
+            unit.manifests += u.manifests
+            unit.sources += u.sources
+        merged.append(unit)
+    return merged
+
+
+def declared_overlap(a: Function, b: Function) -> bool:
+    return b.name in a.overlaps or a.name in b.overlaps
+
+
 def load_units(paths: list[str], win_lo: int, win_hi: int, errors: list[str] | None = None) -> list[Unit]:
     errors = list(errors or [])
     units: list[Unit] = []
@@ -379,6 +565,7 @@ def load_units(paths: list[str], win_lo: int, win_hi: int, errors: list[str] | N
             continue
         unit = load_unit_header(path, data, errors)
         mname = os.path.basename(path)
+        source = unit.source_path if unit is not None else ""
         funcs = data.get("function", [])
         if not isinstance(funcs, list):
             errors.append(f"{mname}: 'function' must be an array of tables ([[function]])")
@@ -387,49 +574,93 @@ def load_units(paths: list[str], win_lo: int, win_hi: int, errors: list[str] | N
             fn = load_function(mname, i, f, errors)
             if fn is None:
                 continue
+            fn.source = source
             range_ok = check_function(fn, win_lo, win_hi, errors)
             if unit is not None and range_ok and not isinstance(fn, _CheckedOnly):
                 unit.functions.append(fn)
+        aliases = data.get("alias", [])
+        if not isinstance(aliases, list):
+            errors.append(f"{mname}: 'alias' must be an array of tables ([[alias]])")
+            aliases = []
+        for i, a in enumerate(aliases):
+            al = load_alias(mname, i, a, win_lo, win_hi, errors)
+            if al is not None and unit is not None:
+                al.source = source
+                unit.aliases.append(al)
         if unit is not None:
             units.append(unit)
+    units = merge_fragments(units, errors)
 
-    # Across units and functions: unique names, entries, rows, ranges.
-    for key, what in (("unit", "unit name"), ("header", "header")):
-        seen: dict[str, str] = {}
-        for u in units:
-            v = getattr(u, key)
-            if v in seen:
-                errors.append(f"{os.path.basename(u.path)}: duplicate {what} '{v}' "
-                              f"(also in {seen[v]})")
-            else:
-                seen[v] = os.path.basename(u.path)
-    all_fns = [fn for u in units for fn in u.functions]
-    names: dict[str, Function] = {}
-    entries: dict[int, Function] = {}
-    rows: dict[int, Function] = {}
-    for fn in all_fns:
-        if fn.name in names:
-            errors.append(f"{fn.where}: duplicate function (also in {names[fn.name].where})")
+    # Across units and functions: unique headers, names, entries, rows, ranges.
+    seen_headers: dict[str, str] = {}
+    for u in units:
+        if u.header in seen_headers:
+            errors.append(f"{os.path.basename(u.path)}: duplicate header '{u.header}' "
+                          f"(also in {seen_headers[u.header]})")
         else:
-            names[fn.name] = fn
+            seen_headers[u.header] = os.path.basename(u.path)
+    all_fns = [fn for u in units for fn in u.functions]
+    all_aliases = [al for u in units for al in u.aliases]
+    names: dict[str, str] = {}
+    entries: dict[int, Function] = {}
+    rows: dict[int, str] = {}
+
+    def claim_name(name: str, where: str, what: str) -> None:
+        if name in names:
+            errors.append(f"{where}: duplicate {what} (also in {names[name]})")
+        else:
+            names[name] = where
+
+    def claim_row(addr: int, where: str) -> None:
+        other = rows.get(addr)
+        if other is not None and other != where:
+            errors.append(f"{where}: duplicate row {hex8(addr)} (also in {other})")
+        else:
+            rows[addr] = where
+
+    for fn in all_fns:
+        claim_name(fn.name, fn.where, "function")
         if fn.entry in entries:
             errors.append(f"{fn.where}: duplicate function entry {hex8(fn.entry)} "
                           f"(also {entries[fn.entry].where})")
         else:
             entries[fn.entry] = fn
         for addr in [fn.entry] + sorted(set(fn.resume) - {fn.entry}):
-            other = rows.get(addr)
-            if other is not None and other is not fn:
-                errors.append(f"{fn.where}: duplicate row {hex8(addr)} (also in {other.where})")
-            else:
-                rows[addr] = fn
-    widest = None
+            claim_row(addr, fn.where)
+    for al in all_aliases:
+        claim_name(al.body, al.where, "shared body")
+        for _, stub in al.stubs:
+            claim_name(stub, al.where, f"function (entry stub {stub})")
+        for addr in sorted(set(al.entries) | set(al.resume)):
+            claim_row(addr, al.where)
+        owner = entries.get(al.owner)
+        if owner is None:
+            errors.append(f"{al.where}: its owner {hex8(al.owner)} is the entry of no function of the tables")
+            continue
+        al.owner_fn = owner
+        for addr in sorted(al.entries) + al.resume:
+            if not (owner.start <= addr < owner.end):
+                errors.append(f"{al.where}: row {hex8(addr)} lies outside its owner's range "
+                              f"[{hex8(owner.start)}, {hex8(owner.end)}) of {owner.where}")
+
+    by_name = {fn.name: fn for fn in all_fns}
+    for fn in all_fns:
+        for other in fn.overlaps:
+            o = by_name.get(other)
+            if o is None:
+                errors.append(f"{fn.where}: 'overlaps' names '{other}', which is no function of the tables")
+            elif not (fn.start < o.end and o.start < fn.end):
+                errors.append(f"{fn.where}: declares an overlap with '{other}', but their code ranges "
+                              f"[{hex8(fn.start)}, {hex8(fn.end)}) and [{hex8(o.start)}, {hex8(o.end)}) "
+                              "do not overlap")
+    active: list[Function] = []
     for fn in sorted(all_fns, key=lambda f: (f.start, f.end)):
-        if widest is not None and fn.start < widest.end:
-            errors.append(f"{fn.where}: code range [{hex8(fn.start)}, {hex8(fn.end)}) overlaps "
-                          f"[{hex8(widest.start)}, {hex8(widest.end)}) of {widest.where}")
-        if widest is None or fn.end > widest.end:
-            widest = fn
+        active = [a for a in active if a.end > fn.start]
+        for a in active:
+            if not declared_overlap(fn, a):
+                errors.append(f"{fn.where}: code range [{hex8(fn.start)}, {hex8(fn.end)}) overlaps "
+                              f"[{hex8(a.start)}, {hex8(a.end)}) of {a.where}")
+        active.append(fn)
     if len(rows) > MAX_ROWS:
         errors.append(f"{len(rows)} rows exceed the index's limit of {MAX_ROWS}")
     if errors:
@@ -440,11 +671,12 @@ def load_units(paths: list[str], win_lo: int, win_hi: int, errors: list[str] | N
 # ---------------------------------------------------------------- emission
 
 def emit_header(unit: Unit, prefix: str) -> str:
-    mname = os.path.basename(unit.path)
+    mnames = ", ".join(os.path.basename(m) for m in unit.manifests)
+    snames = ", ".join(os.path.basename(src) for src in unit.sources)
     out = [
         f"// Compiled unit \"{unit.unit}\": its tables, native functions, entries and",
-        f"// resume addresses. Generated by tools/gen_dispatch.py from {mname}; do not edit.",
-        f"// The functions are written in {os.path.basename(unit.source)}.",
+        f"// resume addresses. Generated by tools/gen_dispatch.py from {mnames}; do not edit.",
+        f"// The functions are written in {snames}.",
         "#pragma once",
         '#include "runtime/core/dispatch_table.h"',
         "",
@@ -458,10 +690,30 @@ def emit_header(unit: Unit, prefix: str) -> str:
             out.append("//   given:  " + " ".join(hex8(a) for a in sorted(fn.given)))
         if fn.chosen:
             out.append("//   chosen: " + " ".join(hex8(a) for a in sorted(fn.chosen)))
+        if fn.overlaps:
+            out.append("//   may overlap: " + " ".join(sorted(fn.overlaps)))
         out.append(f"void {fn.name}(CPUState* cpu);")
         out.append(f"constexpr u32 PSX_ENTRY_{fn.name} = {hex8(fn.entry)}u;")
         cases = " ".join(f"X({hex8(a)})" for a in fn.resume)
         out.append(f"#define PSX_RESUME_{fn.name}(X) {cases}".rstrip())
+        out.append("")
+    for al in sorted(unit.aliases, key=lambda a: (a.owner, a.body)):
+        out.append(f"// shared body of the routine at {hex8(al.owner)}: entries "
+                   + " ".join(hex8(e) for e in sorted(al.entries)))
+        if al.given:
+            out.append("//   given:  " + " ".join(hex8(a) for a in sorted(al.given)))
+        if al.chosen:
+            out.append("//   chosen: " + " ".join(hex8(a) for a in sorted(al.chosen)))
+        out.append(f"//   resume rows served through {al.first_stub}")
+        out.append(f"void {al.body}(CPUState* cpu, u32 entry);")
+        cases = " ".join(f"X({hex8(a)})" for a in al.resume)
+        out.append(f"#define PSX_RESUME_{al.body}(X) {cases}".rstrip())
+        entries = " ".join(f"X({hex8(e)})" for e in sorted(al.entries))
+        out.append(f"#define PSX_ALIAS_ENTRIES_{al.body}(X) {entries}")
+        out.append("// Its entry stubs (generated with the tables).")
+        for e, stub in al.stubs:
+            out.append(f"void {stub}(CPUState* cpu);")
+            out.append(f"constexpr u32 PSX_ENTRY_{stub} = {hex8(e)}u;")
         out.append("")
     return "\n".join(out)
 
@@ -473,14 +725,32 @@ def table_functions(units: list[Unit], exclude_chosen: bool) -> list[Function]:
     return sorted(fns, key=lambda f: f.start)
 
 
+def table_aliases(units: list[Unit], fns: list[Function], exclude_chosen: bool) -> list[Alias]:
+    """The shared bodies whose owner is in the tables (and, with
+    --exclude-chosen, that have no chosen row)."""
+    kept = {id(fn) for fn in fns}
+    out = [al for u in units for al in u.aliases if id(al.owner_fn) in kept]
+    if exclude_chosen:
+        out = [al for al in out if not al.chosen]
+    return sorted(out, key=lambda a: (a.owner, a.body))
+
+
 def emit_source(units: list[Unit], prefix: str, win_lo: int, win_hi: int,
                 exclude_chosen: bool, cps_ctor: bool) -> str:
     fns = table_functions(units, exclude_chosen)
+    aliases = table_aliases(units, fns, exclude_chosen)
+    range_of = {id(fn): ri for ri, fn in enumerate(fns)}
     rows = []  # (addr, resume_pc, range_index, fn name)
     for ri, fn in enumerate(fns):
         rows.append((fn.entry, 0, ri, fn.name))
         for a in fn.resume:
             rows.append((a, a, ri, fn.name))
+    for al in aliases:
+        ri = range_of[id(al.owner_fn)]
+        for e, stub in al.stubs:
+            rows.append((e, 0, ri, stub))
+        for a in al.resume:
+            rows.append((a, a, ri, al.first_stub))
     rows.sort()
     words = (win_hi - win_lo) // 4 + 1
     index = [0] * words
@@ -489,7 +759,7 @@ def emit_source(units: list[Unit], prefix: str, win_lo: int, win_hi: int,
     entries = sum(1 for r in rows if r[1] == 0)
 
     p = prefix
-    sources = ", ".join(os.path.basename(u.path) for u in sorted(units, key=lambda u: u.header))
+    sources = ", ".join(os.path.basename(m) for u in sorted(units, key=lambda u: u.header) for m in u.manifests)
     out = [
         "// Dispatch tables of the compiled guest code. Generated by",
         "// tools/gen_dispatch.py; do not edit.",
@@ -498,6 +768,8 @@ def emit_source(units: list[Unit], prefix: str, win_lo: int, win_hi: int,
     if exclude_chosen:
         out.append("// Functions with chosen resume rows are left out (interpreted).")
     out.append('#include "runtime/core/dispatch_table.h"')
+    if any(u.aliases for u in units):
+        out.append('#include "runtime/core/cycles.h"')
     for u in sorted(units, key=lambda u: u.header):
         out.append(f'#include "{u.header}"')
     out.append("")
@@ -537,6 +809,17 @@ def emit_source(units: list[Unit], prefix: str, win_lo: int, win_hi: int,
     out.append(f"    {p}_dispatch, {len(rows)}u, {p}_dispatch_index, {hex8(win_lo & 0x1FFFFFFF)}u, {words}u,")
     out.append(f"    {p}_code_ranges, {len(fns)}u,")
     out.append("};")
+    all_aliases = sorted((al for u in units for al in u.aliases), key=lambda a: (a.owner, a.body))
+    if all_aliases:
+        out.append("")
+        out.append("// Entry stubs of the shared bodies: each records its entry as the")
+        out.append("// function entry and continues in its body with that entry.")
+        for al in all_aliases:
+            for e, stub in al.stubs:
+                out.append(f"void {stub}(CPUState* cpu) {{")
+                out.append(f"    g_psx_last_fn_entry = {hex8(e)}u;")
+                out.append(f"    {al.body}(cpu, {hex8(e)}u);")
+                out.append("}")
     if cps_ctor:
         out.append("")
         out.append("// Linking the compiled game marks the program's compiled code as")
@@ -612,6 +895,7 @@ def main(argv: list[str]) -> int:
 
     if args.list:
         errors: list[str] = []
+        headers: list[str] = []
         for path in args.manifests:
             try:
                 unit = load_unit_header(path, read_toml(path), errors)
@@ -619,9 +903,10 @@ def main(argv: list[str]) -> int:
                 errors.append(str(e))
                 continue
             if unit is not None:
-                src = os.path.join(os.path.dirname(os.path.abspath(path)), unit.source)
-                print(f"header {unit.header}")
-                print(f"source {os.path.normpath(src).replace(os.sep, '/')}")
+                if unit.header not in headers:
+                    headers.append(unit.header)
+                    print(f"header {unit.header}")
+                print(f"source {unit.source_path.replace(os.sep, '/')}")
         errors += settings_errors
         if errors:
             return fail("\n".join(errors))

@@ -3,12 +3,17 @@
 // cycle helpers (so the hot charges never leave the unit) and the helpers
 // and macros that give every compiled function the same shape.
 //
-// A unit is one source file and one manifest (tools/gen_dispatch.py
-// documents the format). Add the manifest beside the source (a test unit
-// under tests/runtime/core/<name>/<name>_unit.toml is picked up by the
-// build; a game unit goes to generated/game/units/). The generator writes
-// the unit's header: the tables symbol (<prefix>_tables), one
-// PSX_ENTRY_<fn> constant and one PSX_RESUME_<fn>(X) list per function.
+// A unit is described by a manifest (tools/gen_dispatch.py documents the
+// format) and written in a source file beside it. A unit shared by several
+// groups of functions is split into fragments: one manifest and one source
+// per group, each manifest naming the same unit and header and its own
+// `fragment`; the generator merges them into one unit. Add the manifest
+// beside the source (the manifests of a test unit live in their own folder
+// under tests/runtime/core/<name>/, the first named <name>_unit.toml; a game
+// unit goes to generated/game/units/). The generator writes the unit's
+// header: the tables symbol (<prefix>_tables), one PSX_ENTRY_<fn> constant
+// and one PSX_RESUME_<fn>(X) list per function, and for every shared body
+// its entry list PSX_ALIAS_ENTRIES_<body>(X) and its entry stubs.
 // tools/check_units.py (run by ctest) checks every unit against its
 // manifest and, where the guest text exists, against that text.
 //
@@ -90,7 +95,8 @@
 //      other value leaves through the dispatcher as the guest's JR would.
 //    - Cycles: the loads and stores charge their own instruction; every
 //      other instruction of a block is charged with one
-//      PSX_CYC_ESTIMATE(n) per block (or the counts a Part gives), never 0
+//      PSX_CYC_ESTIMATE(n) per block (or the instruction counts the
+//      routine's description gives), never 0
 //      for a loop pass. Endless guest loops stay endless, but each pass
 //      ends at a block exit (batch flushed, interrupts checked).
 //    - PGXP: on vertex and GTE data paths call the psx_pgxp_* hooks with
@@ -117,7 +123,8 @@
 //   the loads step inside psx_cyc_load_word/half and psx_cyc_load_byte.
 // - Every block exit, whichever way a branch goes, flushes the cycle batch
 //   and checks interrupts at the address where execution continues; a
-//   plain fall-through into the next block does neither.
+//   plain run-on into the next block does neither (PSX_RUN_ON marks it;
+//   a unit that sets PSX_CU_RUNON_EXIT makes it a block exit).
 // - Calls, returns and jumps out of the function set the context's pc and
 //   leave through the function exit (PSX_LEAVE); the dispatcher runs the
 //   next address. A precise slice taken at a block start leaves without
@@ -133,18 +140,49 @@
 //   through PSX_CYC_ESTIMATE(n), which never charges 0 (a loop pass always
 //   costs time).
 //
-// Unit parameters (define before including):
-// - PSX_CU_LOAD_CLEAR_MASK: which bits of a load's register mask clear
+// Further forms:
+// - Shared bodies: a guest routine with several entry points (targets of
+//   its jump tables) has one shared body psx_alias_body_<owner>(CPUState*,
+//   u32 entry), written between PSX_ALIAS_BEGIN(cpu, body, entry) and
+//   PSX_ALIAS_END(). It selects its block by the resume pc first, then by
+//   the entry argument, and returns at once for an entry it does not hold;
+//   it leaves g_psx_cyc_bb_defer and g_psx_last_fn_entry alone. The entry
+//   stubs (func_<entry>: record the entry in g_psx_last_fn_entry, continue
+//   in the body) are generated from the manifest, never written by hand.
+// - Fall-through into the next function: PSX_FALL_THROUGH(cpu, next) at the
+//   end of a function whose guest code runs on into the entry of `next`.
+// - Run-ons: PSX_RUN_ON(cpu, next) where a block ends without a branch and
+//   the next block starts (see PSX_CU_RUNON_EXIT).
+// - Block flags: PSX_BLOCK_F / PSX_BH_BLOCK_F take the flag the precise-slice
+//   check receives (PSX_SLICE_FORCE for the blocks the routine's description
+//   forces; PSX_BLOCK passes 0).
+//
+// Unit parameters (define before including; a fragment's source defines
+// its own where the descriptions of two groups of one unit differ):
+// - PSX_CU_LOAD_CLEAR_MASK: which bits of a word load's register mask clear
 //   their load-delay countdowns. Default 0xFFFFFFFE (every named register
 //   but r0). The BIOS unit uses 0x7FFFFFFE (r31 keeps its countdown).
+// - PSX_CU_HALF_LOAD_CLEAR_MASK: the same for halfword loads; default the
+//   word mask.
 // - PSX_CU_PRECISE_SLICES: 1 (default) when block starts offer the precise
 //   slice; the BIOS unit, which has no precise slices, defines 0.
+// - PSX_CU_ZERO_COMMIT_SERVICES: 1 when a commit of 0 cycles still runs the
+//   service-due test (and, in the slow modes, the slow advance of 0);
+//   default 0 (such a commit does nothing).
+// - PSX_CU_RUNON_EXIT: 1 when a block that runs on into the next block
+//   without a branch is a block exit (PSX_RUN_ON flushes and checks
+//   interrupts at the next block); default 0 (PSX_RUN_ON does nothing).
+// - PSX_CU_FALL_THROUGH_EXIT: 1 when a fall-through into the next function
+//   flushes and checks interrupts at that function's entry first; default 0.
+// - PSX_CU_ALIAS_EXIT_FLUSH: 1 when a shared body flushes the cycle batch
+//   when it returns; default 0.
 #pragma once
 #include <cstring>
 
 #include "runtime/core/cpu_state.h"
 #include "runtime/core/cycles.h"
 #include "runtime/core/dirty_ram.h"
+#include "runtime/core/dispatch_table.h"
 #include "runtime/core/gte.h"
 #include "runtime/core/guest_arith.h"
 #include "runtime/core/icache.h"
@@ -156,8 +194,23 @@
 #ifndef PSX_CU_LOAD_CLEAR_MASK
 #define PSX_CU_LOAD_CLEAR_MASK 0xFFFFFFFEu
 #endif
+#ifndef PSX_CU_HALF_LOAD_CLEAR_MASK
+#define PSX_CU_HALF_LOAD_CLEAR_MASK PSX_CU_LOAD_CLEAR_MASK
+#endif
 #ifndef PSX_CU_PRECISE_SLICES
 #define PSX_CU_PRECISE_SLICES 1
+#endif
+#ifndef PSX_CU_ZERO_COMMIT_SERVICES
+#define PSX_CU_ZERO_COMMIT_SERVICES 0
+#endif
+#ifndef PSX_CU_RUNON_EXIT
+#define PSX_CU_RUNON_EXIT 0
+#endif
+#ifndef PSX_CU_FALL_THROUGH_EXIT
+#define PSX_CU_FALL_THROUGH_EXIT 0
+#endif
+#ifndef PSX_CU_ALIAS_EXIT_FLUSH
+#define PSX_CU_ALIAS_EXIT_FLUSH 0
 #endif
 
 #define PSX_CU_LIKELY(x) __builtin_expect(!!(x), 1)
@@ -192,10 +245,11 @@ static inline void psx_cu_service_if_due() {
 }
 
 // Commits x cycles to the clock (the conservative and replay modes step
-// through the slow commit). A commit of 0 cycles does nothing: it never
-// services the devices on its own.
+// through the slow commit). A commit of 0 cycles does nothing (it never
+// services the devices on its own) unless the unit sets
+// PSX_CU_ZERO_COMMIT_SERVICES.
 static inline void psx_cu_commit(u32 x) {
-    if (!x) return;
+    if (!x && !PSX_CU_ZERO_COMMIT_SERVICES) return;
     if (g_ls_replay_active | g_event_step_conservative) {
         psx_advance_cycles_slow(x);
         return;
@@ -378,9 +432,10 @@ static inline void psx_cyc_step(CPUState* cpu, u32 mask) {
 // The timing of a RAM load into rt: its step, the commit of the previous
 // load (dropped into slot 0 when it names the same register), the end of
 // the running shadow, 7 cycles (5 right after another load) and rt pending.
-static inline void psx_cu_ram_load_timing(CPUState* cpu, u32 rt, u32 mask) {
+// clear_mask is the unit's mask of the width (word or halfword).
+static inline void psx_cu_ram_load_timing(CPUState* cpu, u32 rt, u32 mask, u32 clear_mask) {
     psx_cu_consume(cpu);
-    psx_cu_clear_countdowns(cpu, mask & PSX_CU_LOAD_CLEAR_MASK);
+    psx_cu_clear_countdowns(cpu, mask & clear_mask);
     u8 e = cpu->ld_pending;
     if (e == rt) e = 0;
     cpu->ld_countdown[e] = static_cast<u8>(cpu->ld_latency);
@@ -397,9 +452,13 @@ static inline int psx_cu_load_is_fast(u32 phys) {
     return ((static_cast<u32>(g_ls_mode) | static_cast<u32>(g_ds_recording)) == 0) & (phys < PSX_CU_RAM_WINDOW);
 }
 
-static inline void psx_cu_load_delay_timing(CPUState* cpu, u32 rt, u32 mask) {
+static inline void psx_cu_load_delay_timing(CPUState* cpu, u32 rt, u32 mask, u32 clear_mask) {
     if (PSX_CU_UNLIKELY(g_psx_load_delay < 0)) psx_load_delay_enabled();
-    if (g_psx_load_delay) psx_cu_ram_load_timing(cpu, rt, mask);
+    if (g_psx_load_delay) psx_cu_ram_load_timing(cpu, rt, mask, clear_mask);
+}
+// The timing of a word load (the form the interpreter shares).
+static inline void psx_cu_load_delay_timing(CPUState* cpu, u32 rt, u32 mask) {
+    psx_cu_load_delay_timing(cpu, rt, mask, PSX_CU_LOAD_CLEAR_MASK);
 }
 
 // A timed word load (the load's own step included). Main RAM is read
@@ -407,7 +466,7 @@ static inline void psx_cu_load_delay_timing(CPUState* cpu, u32 rt, u32 mask) {
 static inline u32 psx_cyc_load_word(CPUState* cpu, u32 addr, u32 rt, u32 mask) {
     u32 phys = addr & 0x1FFFFFFFu;
     if (PSX_CU_UNLIKELY(!psx_cu_load_is_fast(phys))) return psx_cyc_load_word_slow(cpu, addr, rt, mask);
-    psx_cu_load_delay_timing(cpu, rt, mask);
+    psx_cu_load_delay_timing(cpu, rt, mask, PSX_CU_LOAD_CLEAR_MASK);
     u32 v;
     std::memcpy(&v, g_psx_ram + (phys & g_psx_ram_mask), sizeof v);
     return v;
@@ -417,7 +476,7 @@ static inline u32 psx_cyc_load_word(CPUState* cpu, u32 addr, u32 rt, u32 mask) {
 static inline u32 psx_cyc_load_half(CPUState* cpu, u32 addr, u32 rt, u32 mask) {
     u32 phys = addr & 0x1FFFFFFFu;
     if (PSX_CU_UNLIKELY(!psx_cu_load_is_fast(phys))) return psx_cyc_load_half_slow(cpu, addr, rt, mask);
-    psx_cu_load_delay_timing(cpu, rt, mask);
+    psx_cu_load_delay_timing(cpu, rt, mask, PSX_CU_HALF_LOAD_CLEAR_MASK);
     u16 v;
     std::memcpy(&v, g_psx_ram + (phys & g_psx_ram_mask), sizeof v);
     return v;
@@ -466,6 +525,31 @@ static inline void psx_fn_epilogue() {
     do {                                                            \
     } while (0)
 
+// The start of a shared body psx_alias_body_<owner>(CPUState* cpu, u32
+// entry): no nesting count, no entry record (its generated stubs record
+// the entry). A resume pc selects its block; else the entry argument does;
+// an entry the body does not hold returns at once with pc 0.
+#define PSX_ALIAS_BEGIN(cpu, body, entry)                           \
+    switch (psx_fn_resume(cpu)) {                                   \
+        PSX_RESUME_##body(PSX_RESUME_CASE) default : break;         \
+    }                                                               \
+    switch (static_cast<u32>(entry)) {                              \
+        PSX_ALIAS_ENTRIES_##body(PSX_RESUME_CASE) default : return; \
+    }                                                               \
+    do {                                                            \
+    } while (0)
+
+// The exit of a shared body: the batch stays open for the caller unless
+// the unit sets PSX_CU_ALIAS_EXIT_FLUSH.
+static inline void psx_alias_epilogue() {
+    if (PSX_CU_ALIAS_EXIT_FLUSH) psx_cyc_batch_flush();
+}
+#define PSX_ALIAS_END()             \
+    psx_fn_exit:                    \
+    __attribute__((unused));        \
+    psx_alias_epilogue();           \
+    return
+
 // The function exit every way out goes through.
 #define PSX_FN_END()                \
     psx_fn_exit:                    \
@@ -475,20 +559,28 @@ static inline void psx_fn_epilogue() {
 
 #define PSX_FN_EXIT() goto psx_fn_exit
 
+// The flag a block start passes to the precise-slice check: 0 for an
+// ordinary block, PSX_SLICE_FORCE where the routine's description forces a
+// slice at that block (a block with a coprocessor-0 move, a named force
+// point).
+constexpr int PSX_SLICE_FORCE = 1;
+
 // The start of a block: its label and, when precise slices are on, the
 // offer of the block to the slice (which may run it elsewhere and leave pc
-// where execution goes on).
+// where execution goes on). PSX_BLOCK_F passes the block's slice flag.
 #if PSX_CU_PRECISE_SLICES
-#define PSX_BLOCK(cpu, addr, ninsns)                                            \
-    L_##addr : __attribute__((unused));                                         \
-    if (PSX_CU_UNLIKELY(g_psx_precise_slice) && psx_slice_block_impl((cpu), (addr), (ninsns), 0)) \
+#define PSX_BLOCK_F(cpu, addr, ninsns, flag)                                     \
+    L_##addr : __attribute__((unused));                                          \
+    if (PSX_CU_UNLIKELY(g_psx_precise_slice) &&                                  \
+        psx_slice_block_impl((cpu), (addr), (ninsns), static_cast<int>(flag)))   \
         goto psx_fn_exit
 #else
-#define PSX_BLOCK(cpu, addr, ninsns) \
-    L_##addr : __attribute__((unused)); \
-    do {                                \
+#define PSX_BLOCK_F(cpu, addr, ninsns, flag) \
+    L_##addr : __attribute__((unused));      \
+    do {                                     \
     } while (0)
 #endif
+#define PSX_BLOCK(cpu, addr, ninsns) PSX_BLOCK_F(cpu, addr, ninsns, 0)
 
 // A block exit: commit the batch, then the interrupt check at the address
 // where execution continues.
@@ -511,6 +603,32 @@ static inline void psx_cu_block_exit(CPUState* cpu, u32 next) {
     if (psx_take_) PSX_GOTO(cpu, taken);         \
     PSX_GOTO(cpu, fall_through);                 \
     }
+
+// A block that ends without a branch and runs on into the next block
+// (written just before that block's PSX_BLOCK): a block exit at the next
+// block when the unit sets PSX_CU_RUNON_EXIT, nothing otherwise.
+#define PSX_RUN_ON(cpu, next)                                                    \
+    do {                                                                         \
+        if (PSX_CU_RUNON_EXIT) psx_cu_block_exit((cpu), static_cast<u32>(next)); \
+    } while (0)
+
+// The guest code runs on into the entry of the next function `next` (a
+// function or entry stub of the generated header): with
+// PSX_CU_FALL_THROUGH_EXIT the block exit at its entry first; then, when
+// the guest text there may run natively, the next function is called
+// directly (nested, pc 0, it raises the nesting count itself), otherwise
+// its entry is left in pc for the dispatcher; then this function's exit.
+#define PSX_FALL_THROUGH(cpu, next)                                                      \
+    do {                                                                                 \
+        if (PSX_CU_FALL_THROUGH_EXIT) psx_cu_block_exit((cpu), PSX_ENTRY_##next);        \
+        if (psx_game_text_native_ok(PSX_ENTRY_##next)) {                                 \
+            (cpu)->pc = 0;                                                               \
+            next(cpu);                                                                   \
+        } else {                                                                         \
+            (cpu)->pc = PSX_ENTRY_##next;                                                \
+        }                                                                                \
+        goto psx_fn_exit;                                                                \
+    } while (0)
 
 // Leaving the function (call, jump elsewhere, return): block exit, the
 // next guest address into pc, function exit.
@@ -769,6 +887,9 @@ static inline void psx_bh_fetch(CPUState* cpu, u32 addr, u32 ninsns) {
 // in the guest text (the checker compares it where the text exists).
 #define PSX_BH_BLOCK(cpu, addr, ninsns) \
     PSX_BLOCK(cpu, addr, ninsns);       \
+    psx_bh_fetch((cpu), (addr), (ninsns))
+#define PSX_BH_BLOCK_F(cpu, addr, ninsns, flag) \
+    PSX_BLOCK_F(cpu, addr, ninsns, flag);       \
     psx_bh_fetch((cpu), (addr), (ninsns))
 
 // Guest loads: timed (the load-delay model sees the destination rt and the

@@ -450,24 +450,62 @@ std::vector<std::string> run_differences(const ComparedRuns& runs, CompareWhat w
     return fail;
 }
 
+namespace {
+// A function's first exit: where its first block exit went (0 for none),
+// and the next address and every register when it returned.
+struct FirstExit {
+    u32 last_entry;
+    u32 first_check;
+    u32 pc;
+    u32 gpr[32];
+    bool operator==(const FirstExit& o) const {
+        return first_check == o.first_check && pc == o.pc && std::memcmp(gpr, o.gpr, sizeof gpr) == 0;
+    }
+};
+
+// Runs the function of one dispatch from addr up to its first exit, from
+// the given context and RAM.
+FirstExit run_to_first_exit(GuestHarness& h, u32 addr, const CPUState& start, const std::vector<u8>& ram) {
+    static constexpr u32 kMarker = 0xFFFFFFFCu;
+    h.cpu() = start;
+    std::memcpy(g_psx_ram, ram.data(), ram.size());
+    g_psx_last_fn_entry = kMarker;
+    h.cpu().gpr[PSX_REG_RA] = GuestHarness::kSentinel;
+    h.set_dispatch_budget(1);  // only the function dispatched, up to its first exit
+    h.set_cycle_budget(1000000);
+    const RunReport r = h.run(addr);
+    FirstExit e{g_psx_last_fn_entry == kMarker ? 0u : g_psx_last_fn_entry,
+                r.irq_check_pcs.empty() ? 0u : r.irq_check_pcs.front(), h.cpu().pc, {}};
+    std::memcpy(e.gpr, h.cpu().gpr, sizeof e.gpr);
+    return e;
+}
+}  // namespace
+
 std::vector<std::string> rows_not_resumed(GuestHarness& h, const PsxDispatchTables& tables) {
     std::vector<std::string> missed;
     h.use_tables(&tables);
+    std::map<PsxNativeFn, u32> entry_of;  // each native function's entry row
+    for (u32 i = 0; i < tables.row_count; ++i)
+        if (tables.rows[i].resume_pc == 0) entry_of.emplace(tables.rows[i].fn, tables.rows[i].addr);
+    const CPUState start = h.cpu();
+    const std::vector<u8> ram(g_psx_ram, g_psx_ram + g_psx_ram_size);
     for (u32 i = 0; i < tables.row_count; ++i) {
         const PsxDispatchRow& row = tables.rows[i];
         if (row.resume_pc == 0) continue;
-        const u32 marker = 0xFFFFFFFCu;
-        g_psx_last_fn_entry = marker;
-        h.cpu().gpr[PSX_REG_RA] = GuestHarness::kSentinel;
-        h.set_dispatch_budget(1);  // only the resumed function, up to its first exit
-        h.set_cycle_budget(1000000);
-        h.run(row.addr);
-        if (g_psx_last_fn_entry != marker) {
-            char text[16];
-            std::snprintf(text, sizeof text, "0x%08X", row.addr);
-            missed.push_back(text);
-        }
+        const FirstExit resumed = run_to_first_exit(h, row.addr, start, ram);
+        if (resumed.last_entry == 0) continue;  // the entry record untouched: resumed
+        // The entry record was written: by the entry path, or by code that
+        // writes it on every pass (an entry stub, a function it falls
+        // through into). Resumed when its first exit differs from the
+        // entry path's.
+        const auto entry = entry_of.find(row.fn);
+        if (entry != entry_of.end() && !(run_to_first_exit(h, entry->second, start, ram) == resumed)) continue;
+        char text[16];
+        std::snprintf(text, sizeof text, "0x%08X", row.addr);
+        missed.push_back(text);
     }
+    h.cpu() = start;
+    std::memcpy(g_psx_ram, ram.data(), ram.size());
     return missed;
 }
 

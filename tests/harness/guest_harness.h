@@ -13,8 +13,11 @@
 // - RAM (2 MiB), scratchpad and the 512 KiB ROM zero-filled: the RAM
 //   exception vector at 0x80000080 and the ROM vectors hold zeros (set_rom
 //   and write_word put code there when a test needs a handler);
-// - the device stand-ins reset; no interrupt is ever delivered by them:
-//   interrupt checks only call the script (script_irq_checks);
+// - the devices that exist (DMA, root counters, the interrupt controller)
+//   initialised and the stand-ins of the others reset; with interrupts
+//   disabled in SR no interrupt is delivered unless a test's script enables
+//   one: every interrupt check is recorded and calls the script
+//   (script_irq_checks);
 // - sp = kStackTop, pc = 0; the precise slice off;
 // - fatal halts write their report to a file of this harness's own
 //   (crash_report_path), removed when the harness ends.
@@ -191,8 +194,13 @@ extern const PsxDispatchTables k_no_compiled_code;
 
 // Enters every resume row of the given tables with pc = the row's resume
 // address, runs the function up to its first exit, and reports the rows
-// whose function took the entry path instead (it wrote
-// g_psx_last_fn_entry), as "0xADDRESS" texts.
+// whose function took the entry path instead, as "0xADDRESS" texts. A
+// resume leaves g_psx_last_fn_entry alone; where the row's code writes it
+// on every pass (the entry stub of a shared body, a function it falls
+// through into), the row counts as resumed when its first exit (next pc
+// and registers) differs from that of the function's entry path. Every row
+// starts from the context and RAM the harness had at the call, and both
+// are restored afterwards.
 std::vector<std::string> rows_not_resumed(GuestHarness& h, const PsxDispatchTables& tables);
 
 }  // namespace harness

@@ -9,7 +9,7 @@ add_test(NAME bios_tools_test
 
 # Every compiled unit in the frame form: the test units with guest text and
 # the game's units.
-file(GLOB CORVANE_CHECKED_UNITS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/runtime/core/*/*_unit.toml
+file(GLOB CORVANE_CHECKED_UNITS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/runtime/core/*/*.toml
      ${CMAKE_SOURCE_DIR}/generated/game/units/*.toml)
 set(_fixture_dir "$<TARGET_PROPERTY:guest_demo,CORVANE_GUEST_DIR>")
 add_test(NAME compiled_units_check

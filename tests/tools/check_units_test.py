@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
-"""Tests of tools/check_units.py: the demo unit passes, and each mutated copy
-of it (a wrong block count, a wrong word, a wrong pc within one cache line,
-a range one word short, a call whose return address is no row, a wrong
-register mask, a block outside its function) fails with its message.
+"""Tests of tools/check_units.py: the demo unit and the example unit (two
+fragments) pass, and each mutated copy (a wrong block count, a wrong word,
+a wrong pc within one cache line, a range one word short in either form, a
+call whose return address is no row, a wrong register mask, a block outside
+its function, and the forms of the example's second fragment: shared-body
+rows, fragments that overlap, rows without their block, run-ons and
+fall-throughs) fails with its message.
 
 The guest text comes from the fixture folder named by CORVANE_FIXTURE_DIR."""
 
@@ -17,6 +20,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 SCRIPT = os.path.join(ROOT, "tools", "check_units.py")
 DEMO = os.path.join(ROOT, "tests", "runtime", "core", "demo")
+EXAMPLE = os.path.join(ROOT, "tests", "runtime", "core", "example")
 FIXTURES = os.environ.get("CORVANE_FIXTURE_DIR", "")
 
 # (what, file, text in the original, replacement, expected part of the message)
@@ -42,8 +46,67 @@ MUTATIONS = [
 ]
 
 
+# The same for the example unit's fragments.
+EXAMPLE_MUTATIONS = [
+    ("behavioural range one word short", "example_unit.toml", "range = [0x8004002C, 0xB0]",
+     "range = [0x8004002C, 0xAC]",
+     "the branch at 0x800400D4 has its delay slot 0x800400D8 outside the function's range"),
+    ("shared-body entry outside its owner", "example_forms.toml", "entries = [0x80040120, 0x80040128, 0x80040130]",
+     "entries = [0x80040120, 0x80040128, 0x80040130, 0x80040170]",
+     "row 0x80040170 lies outside its owner's range"),
+    ("fragments overlap", "example_forms.toml", "range = [0x80040100, 0x6C]", "range = [0x800400F8, 0x74]",
+     "overlaps [0x800400DC, 0x80040100) of example_unit.toml: function 'func_800400DC'"),
+    ("undeclared overlap", "example_forms.toml", 'overlaps = ["func_8004018C"]\n', "",
+     "code range [0x8004018C, 0x80040190) overlaps"),
+    ("chosen row outside its function", "example_forms.toml", "chosen = [0x80040178]", "chosen = [0x8004017C]",
+     "chosen resume row 0x8004017C lies outside the function's range"),
+    ("row without its block", "example_forms.cpp", "PSX_BH_BLOCK(cpu, 0x80040150, 2);",
+     "PSX_BH_BLOCK(cpu, 0x80040154, 1);", "row 0x80040150 starts 0 blocks of the source"),
+    ("row with two blocks", "example_forms.cpp", "PSX_BLOCK(cpu, 0x80040178, 1);",
+     "PSX_BLOCK(cpu, 0x80040178, 1);\n    PSX_BLOCK(cpu, 0x80040178, 1);", "row 0x80040178 starts 2 blocks"),
+    ("call in a shared body returning to no row", "example_forms.cpp", "PSX_CALL(cpu, kExKstub, 0x80040158);",
+     "PSX_CALL(cpu, kExKstub, 0x8004015C);", "the call's return address 0x8004015C is not a row"),
+    ("run-on to another block", "example_forms.cpp", "PSX_RUN_ON(cpu, 0x80040140);", "PSX_RUN_ON(cpu, 0x80040150);",
+     "the run-on to 0x80040150 is not followed by the block at that address"),
+    ("run-on without its mark", "example_forms.cpp", "PSX_RUN_ON(cpu, 0x80040140);", "",
+     "block 0x80040130 runs on into 0x80040140 without PSX_RUN_ON"),
+    ("fall-through past a gap", "example_forms.cpp", "PSX_FALL_THROUGH(cpu, func_80040190);",
+     "PSX_FALL_THROUGH(cpu, func_800401B4);",
+     "falls through into 'func_800401B4' at 0x800401B4, but its code ends at 0x80040190"),
+    ("fall-through into no function", "example_forms.cpp", "PSX_FALL_THROUGH(cpu, func_8004017C);",
+     "PSX_FALL_THROUGH(cpu, func_8004017D);", "falls through into 'func_8004017D', which is no function"),
+    ("wrong block count in a shared body", "example_forms.cpp", "PSX_BH_BLOCK(cpu, 0x80040158, 3);",
+     "PSX_BH_BLOCK(cpu, 0x80040158, 4);", "block 0x80040158 is given 4 instructions; the guest text's block has 3"),
+]
+
+
 def run(args):
     return subprocess.run([sys.executable, SCRIPT] + args, capture_output=True, text=True)
+
+
+def mutate_and_check(test, folder, mutations):
+    """Applies each mutation to a copy of the unit's folder and expects the
+    checker to fail with its message."""
+    for what, name, old, new, message in mutations:
+        with test.subTest(what):
+            path = os.path.join(folder, name)
+            with open(path) as f:
+                original = f.read()
+            test.assertIn(old, original)
+            with open(path, "w") as f:
+                f.write(original.replace(old, new, 1))
+            try:
+                r = check(folder)
+            finally:
+                with open(path, "w") as f:
+                    f.write(original)
+            test.assertEqual(r.returncode, 1, what)
+            test.assertIn(message, r.stderr)
+
+
+def check(folder, fixtures=None):
+    manifests = sorted(os.path.join(folder, n) for n in os.listdir(folder) if n.endswith(".toml"))
+    return run(["--fixture-dir", fixtures or FIXTURES] + manifests)
 
 
 @unittest.skipUnless(FIXTURES and os.path.exists(os.path.join(FIXTURES, "demo.bin")),
@@ -51,38 +114,27 @@ def run(args):
 class CheckUnitsTest(unittest.TestCase):
     def setUp(self):
         self.tmp = tempfile.TemporaryDirectory()
-        for name in ("demo_unit.toml", "demo_unit.cpp"):
-            shutil.copy(os.path.join(DEMO, name), self.tmp.name)
+        self.demo = os.path.join(self.tmp.name, "demo")
+        self.example = os.path.join(self.tmp.name, "example")
+        shutil.copytree(DEMO, self.demo)
+        shutil.copytree(EXAMPLE, self.example)
 
     def tearDown(self):
         self.tmp.cleanup()
 
-    def check(self):
-        return run(["--fixture-dir", FIXTURES, os.path.join(self.tmp.name, "demo_unit.toml")])
-
-    def test_the_demo_unit_passes(self):
-        r = self.check()
-        self.assertEqual(r.returncode, 0, r.stderr)
+    def test_the_demo_and_example_units_pass(self):
+        for folder in (self.demo, self.example):
+            r = check(folder)
+            self.assertEqual(r.returncode, 0, r.stderr)
 
     def test_each_mutation_fails_with_its_message(self):
-        for what, name, old, new, message in MUTATIONS:
-            with self.subTest(what):
-                path = os.path.join(self.tmp.name, name)
-                with open(path) as f:
-                    original = f.read()
-                self.assertIn(old, original)
-                with open(path, "w") as f:
-                    f.write(original.replace(old, new, 1))
-                try:
-                    r = self.check()
-                finally:
-                    with open(path, "w") as f:
-                        f.write(original)
-                self.assertEqual(r.returncode, 1, what)
-                self.assertIn(message, r.stderr)
+        mutate_and_check(self, self.demo, MUTATIONS)
+
+    def test_each_mutation_of_the_example_fails_with_its_message(self):
+        mutate_and_check(self, self.example, EXAMPLE_MUTATIONS)
 
     def test_missing_guest_text_is_reported(self):
-        r = run(["--fixture-dir", self.tmp.name, os.path.join(self.tmp.name, "demo_unit.toml")])
+        r = check(self.demo, fixtures=self.tmp.name)
         self.assertEqual(r.returncode, 1)
         self.assertIn("guest text", r.stderr)
 

@@ -28,6 +28,17 @@ def fn(name=None, entry=0x80020000, start=0x80020000, length=0x40, given=None, c
     return text + extra
 
 
+def alias(body="psx_alias_body_80020000", owner=0x80020000, entries=(0x80020020,), given=None, chosen=None,
+          extra=""):
+    text = f'\n[[alias]]\nbody = "{body}"\nowner = 0x{owner:X}\n'
+    text += "entries = [" + ", ".join(f"0x{a:X}" for a in entries) + "]\n"
+    if given is not None:
+        text += "given = [" + ", ".join(f"0x{a:X}" for a in given) + "]\n"
+    if chosen is not None:
+        text += "chosen = [" + ", ".join(f"0x{a:X}" for a in chosen) + "]\n"
+    return text + extra
+
+
 def slurp(path):
     with open(path) as f:
         return f.read()
@@ -74,6 +85,67 @@ class GoldenTest(GenDispatchCase):
         self.assertEqual(r.returncode, 0, r.stderr)
         src = os.path.normpath(os.path.join(GOLDEN, "alpha.cpp"))
         self.assertEqual(r.stdout.splitlines(), ["header alpha_rows.h", f"source {src}", "prefix k_psx_game"])
+
+
+class FormsTest(GenDispatchCase):
+    """Fragments, shared bodies with their stubs, declared overlaps."""
+
+    def test_fragments_merge_into_one_unit_with_one_header(self):
+        a = self.write("a.toml", UNIT + 'fragment = "draw"\n' + fn(given=[0x80020010]))
+        b = self.write("b.toml", UNIT.replace('"u.cpp"', '"u_more.cpp"') + 'fragment = "clip"\n'
+                       + fn(None, 0x80020040, 0x80020040, 0x10, chosen=[0x80020048]))
+        r = run(["--list", a, b])
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(r.stdout.splitlines(),
+                         ["header u_rows.h", f"source {os.path.join(self.dir, 'u.cpp')}",
+                          f"source {os.path.join(self.dir, 'u_more.cpp')}", "prefix k_psx_game"])
+        r, cpp = self.generate([b, a])
+        self.assertEqual(r.returncode, 0, r.stderr)
+        header = self.read("out/u_rows.h")
+        self.assertIn("from a.toml, b.toml", header)
+        self.assertIn("written in u.cpp, u_more.cpp", header)
+        self.assertIn("#define PSX_RESUME_func_80020000(X) X(0x80020010)", header)
+        self.assertIn("#define PSX_RESUME_func_80020040(X) X(0x80020048)", header)
+        text = slurp(cpp)
+        self.assertIn("{0x80020010u, 0x80020010u, 0u, 1u, &func_80020000}", text)
+        self.assertIn("{0x80020048u, 0x80020048u, 1u, 1u, &func_80020040}", text)
+        self.assertEqual(text.count('#include "u_rows.h"'), 1)
+
+    def test_shared_body_rows_name_its_stubs_and_the_owners_range(self):
+        owner = self.write("a.toml", UNIT + fn(length=0x80, given=[0x80020008]) + fn(None, 0x80020080, 0x80020080, 0x8))
+        # The body is written in another unit than its owner.
+        body = self.write("b.toml", UNIT.replace('"u"', '"v"').replace("u_rows", "v_rows")
+                          + alias(entries=[0x80020040, 0x80020020], given=[0x80020050], chosen=[0x80020030]))
+        r, cpp = self.generate([owner, body])
+        self.assertEqual(r.returncode, 0, r.stderr)
+        text = slurp(cpp)
+        for row in ("{0x80020020u, 0x00000000u, 0u, 1u, &func_80020020}",
+                    "{0x80020040u, 0x00000000u, 0u, 1u, &func_80020040}",
+                    "{0x80020030u, 0x80020030u, 0u, 1u, &func_80020020}",
+                    "{0x80020050u, 0x80020050u, 0u, 1u, &func_80020020}"):
+            self.assertIn(row, text)
+        self.assertIn("void func_80020040(CPUState* cpu) {\n    g_psx_last_fn_entry = 0x80020040u;\n"
+                      "    psx_alias_body_80020000(cpu, 0x80020040u);\n}", text)
+        self.assertIn("k_psx_game_code_range_count = 2u;", text)  # a body owns no range of its own
+        header = self.read("out/v_rows.h")
+        self.assertIn("void psx_alias_body_80020000(CPUState* cpu, u32 entry);", header)
+        self.assertIn("#define PSX_RESUME_psx_alias_body_80020000(X) X(0x80020030) X(0x80020050)", header)
+        self.assertIn("#define PSX_ALIAS_ENTRIES_psx_alias_body_80020000(X) X(0x80020020) X(0x80020040)", header)
+        self.assertIn("constexpr u32 PSX_ENTRY_func_80020020 = 0x80020020u;", header)
+        # Without its chosen row's body the tables keep the owner only.
+        r, cpp = self.generate([owner, body], "--exclude-chosen")
+        self.assertNotIn("&func_80020040}", slurp(cpp))
+
+    def test_declared_overlap_is_accepted_from_either_side(self):
+        for where in ("first", "second"):
+            with self.subTest(where):
+                decl = 'overlaps = ["func_8002001C"]\n' if where == "first" else ""
+                decl2 = 'overlaps = ["func_80020000"]\n' if where == "second" else ""
+                m = self.write("u.toml", UNIT + fn(length=0x20, extra=decl)
+                               + fn(None, 0x8002001C, 0x8002001C, 0x4, extra=decl2))
+                r, cpp = self.generate([m])
+                self.assertEqual(r.returncode, 0, r.stderr)
+                self.assertIn("0x8002001Cu, 0x4u,  // func_8002001C", slurp(cpp))
 
 
 class SwitchTest(GenDispatchCase):
@@ -165,6 +237,34 @@ BAD_MANIFESTS = [
      "for [start, length] write [0x80020000, 0x40]"),
     ("window shape", UNIT + "window = [0x80010000]\n" + fn(), "'window' must be [first word, last word]"),
     ("guest text without its address", UNIT + 'guest_text = "u.bin"\n' + fn(), "go together"),
+    ("fragment not an identifier", UNIT + 'fragment = "a b"\n' + fn(), "'fragment' must be a C identifier"),
+    ("overlap names no function", UNIT + fn(extra='overlaps = ["func_80030000"]\n'),
+     "'overlaps' names 'func_80030000', which is no function of the tables"),
+    ("declared overlap that does not overlap",
+     UNIT + fn(length=0x20, extra='overlaps = ["func_80020020"]\n') + fn(None, 0x80020020, 0x80020020, 0x20),
+     "declares an overlap with 'func_80020020', but their code ranges"),
+    ("overlap declared for another pair",
+     UNIT + fn(length=0x24) + fn(None, 0x80020020, 0x80020020, 0x4, extra='overlaps = ["func_80020100"]\n')
+     + fn(None, 0x80020100, 0x80020100, 0x4),
+     "function 'func_80020020': code range [0x80020020, 0x80020024) overlaps"),
+    ("alias owner is no function", UNIT + fn() + alias(owner=0x80030000, body="psx_alias_body_80030000",
+                                                      entries=[0x80030010]),
+     "its owner 0x80030000 is the entry of no function of the tables"),
+    ("alias name without its owner", UNIT + fn() + alias(body="psx_alias_body_80020004"),
+     "the name must be psx_alias_body_80020000"),
+    ("alias without entries", UNIT + fn() + alias(entries=[]), "'entries' must name at least one entry"),
+    ("alias entry outside its owner", UNIT + fn() + alias(entries=[0x80020040]),
+     "row 0x80020040 lies outside its owner's range"),
+    ("alias resume row outside its owner", UNIT + fn() + alias(given=[0x80020100]),
+     "row 0x80020100 lies outside its owner's range"),
+    ("alias entry is the owner's entry", UNIT + fn() + alias(entries=[0x80020000]), "is the owner's own entry"),
+    ("alias row shared with its owner", UNIT + fn(given=[0x80020010]) + alias(given=[0x80020010]),
+     "duplicate row 0x80020010"),
+    ("alias row twice in the body", UNIT + fn() + alias(given=[0x80020030], chosen=[0x80020030]),
+     "duplicate row 0x80020030"),
+    ("stub named like a function", UNIT + fn() + fn("func_80020020", 0x80020040, 0x80020040, 0x10)
+     + alias(entries=[0x80020020]), "duplicate function (entry stub func_80020020)"),
+    ("unknown alias key", UNIT + fn() + alias(extra="entry = 1\n"), "unknown key 'entry'"),
     ("shared row across functions",
      UNIT + fn(length=0x20) + fn(None, 0x80020020, 0x80020020, 0x20, given=[0x8002001C]),
      "lies outside the function's range"),
@@ -236,6 +336,20 @@ class ValidationTest(GenDispatchCase):
         r, _ = self.generate([m, other])
         self.assertEqual(r.returncode, 1)
         self.assertIn("manifests name different prefixes", r.stderr)
+
+    def test_fragments_must_agree_and_be_named_once(self):
+        a = self.write("a.toml", UNIT + 'fragment = "one"\n' + fn())
+        for text, message in ((UNIT + 'fragment = "one"\n' + fn(None, 0x80020040, 0x80020040, 0x10),
+                               "duplicate fragment 'one' of unit 'u'"),
+                              (UNIT.replace("u_rows.h", "w_rows.h") + 'fragment = "two"\n'
+                               + fn(None, 0x80020040, 0x80020040, 0x10), "name different 'header' values"),
+                              (UNIT + 'fragment = "two"\n' + fn(None, 0x80020020, 0x80020020, 0x10),
+                               "overlaps")):
+            with self.subTest(message):
+                b = self.write("b.toml", text)
+                r, _ = self.generate([a, b])
+                self.assertEqual(r.returncode, 1)
+                self.assertIn(message, r.stderr)
 
     def test_missing_manifest(self):
         r, _ = self.generate([os.path.join(self.dir, "absent.toml")])

@@ -7,8 +7,8 @@
 #include "runtime/core/dispatch_table.h"
 #include "runtime/core/memory.h"
 #include "tests/harness/guest_harness.h"
+#include "demo_rows.h"  // k_demo_tables
 
-extern const PsxDispatchTables k_demo_tables;
 
 namespace {
 

@@ -751,3 +751,58 @@ TEST_F(CompiledFrameTest, CycleEstimateNeverChargesZero) {
 }
 
 }  // namespace
+
+// --- Further forms with the default parameters -------------------------------------
+// (compiled_frame_params_test.cpp runs them with the other settings.)
+
+#include "tests/runtime/core/compiled_forms.h"
+namespace {
+
+TEST_F(CompiledFrameTest, RunOnsAndFallThroughsAreNoBlockExitsByDefault) {
+    forms_reset(&cpu);
+    checks().clear();
+    func_80005000(&cpu);
+    EXPECT_EQ(cpu.pc, 0x80005010u);  // refused by the text check: left for the dispatcher
+    EXPECT_EQ(cpu.gpr[4], 4u);
+    EXPECT_TRUE(irq_check_pcs().empty());
+    EXPECT_EQ(psx_cycle_count, 4u);  // the outermost exit flushes
+    EXPECT_EQ(g_psx_cyc_bb_defer, 0);
+}
+
+// A shared body selects by the resume pc, then by the entry argument, and
+// touches neither the nesting count nor the entry record; by default it
+// leaves its batch open when it returns.
+TEST_F(CompiledFrameTest, SharedBodySelectsByResumeThenEntry) {
+    struct Case {
+        u32 pc, entry, v0, pc_after;
+    };
+    const Case cases[] = {
+        {0, 0x80007008u, 1, 0x80009000u},
+        {0x80007010u, 0x80007008u, 2, 0x80009000u},
+        {0x80007004u, 0x80007008u, 1, 0x80009000u},  // no resume row: the entry decides
+        {0, 0x80007004u, 0xEEu, 0},                 // no entry of the body: nothing runs
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pc + c.entry);
+        forms_reset(&cpu);
+        cpu.gpr[2] = 0xEEu;
+        cpu.gpr[31] = 0x80009000u;
+        cpu.pc = c.pc;
+        g_psx_cyc_bb_defer = 1;
+        g_psx_last_fn_entry = 0x1234u;
+        psx_alias_body_80007000(&cpu, c.entry);
+        EXPECT_EQ(cpu.gpr[2], c.v0);
+        EXPECT_EQ(cpu.pc, c.pc_after);
+        EXPECT_EQ(g_psx_cyc_bb_defer, 1);
+        EXPECT_EQ(g_psx_last_fn_entry, 0x1234u);
+    }
+    forms_reset(&cpu);
+    g_psx_cyc_bb_defer = 1;
+    psx_alias_body_80007000(&cpu, 0x80007018u);
+    EXPECT_EQ(cpu.gpr[2], 3u);
+    EXPECT_EQ(g_psx_cyc_batch, 1u);
+    g_psx_cyc_bb_defer = 0;
+    psx_cyc_batch_flush();
+}
+
+}  // namespace

@@ -17,7 +17,7 @@ using harness::Stop;
 constexpr u32 kLoad = 0x80040000u;
 constexpr u32 kRoute = PSX_ENTRY_func_8004002C;
 constexpr u32 kHelper = PSX_ENTRY_func_800400DC;
-constexpr u32 kOut = 0x80040110u;
+constexpr u32 kOut = 0x800401E0u;
 
 std::vector<u8> example_text() { return GuestHarness::read_fixture("example.bin"); }
 
@@ -103,7 +103,7 @@ TEST(ExampleUnit, AnUnknownTableEntryLeavesThroughTheDispatcher) {
     GuestHarness h;
     h.load_text(kLoad, example_text());
     h.use_tables(&k_example_tables);
-    h.write_word(0x80040100u, 0x80050000u);  // table entry 0 now points elsewhere
+    h.write_word(0x800401D0u, 0x80050000u);  // table entry 0 now points elsewhere
     h.stub(0x80050000u);
     h.set_dispatch_budget(3);
     RunReport r = h.call(kRoute, {0, 7, kOut});
@@ -130,7 +130,7 @@ TEST(ExampleUnit, InstructionFormHelperAgreesExactly) {
 TEST(ExampleUnit, EveryResumeRowTakesTheResumePath) {
     GuestHarness h;
     h.load_text(kLoad, example_text());
-    EXPECT_TRUE(harness::rows_not_resumed(h, k_example_tables).empty());
+    EXPECT_THAT(harness::rows_not_resumed(h, k_example_tables), testing::IsEmpty());
 }
 
 }  // namespace

@@ -4,8 +4,11 @@
 
 #include <cstring>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "demo_rows.h"
+#include "runtime/core/cycles.h"
 #include "runtime/core/memory.h"
 #include "tests/harness/guest_harness.h"
 
@@ -65,6 +68,44 @@ TEST(GuestHarness, LongRunsKeepCountsAndABoundedTail) {
     EXPECT_GT(r.irq_check_count, harness::kTail);
     EXPECT_EQ(r.irq_check_pcs.size(), harness::kTail);
     EXPECT_EQ(r.irq_check_pcs.back(), 0x80020034u);
+}
+
+
+// Two functions whose code writes the entry record on every pass (as the
+// entry stubs of a shared body do): one resumes at its resume row, the
+// other always runs from its entry. Only the second is reported.
+void every_pass_resumes(CPUState* cpu) {
+    g_psx_last_fn_entry = 0x80050000u;
+    const u32 pc = cpu->pc;
+    cpu->pc = 0;
+    cpu->gpr[PSX_REG_V0] = pc == 0x80050008u ? 2u : 1u;
+    cpu->pc = cpu->gpr[PSX_REG_RA];
+}
+void every_pass_ignores_resume(CPUState* cpu) {
+    g_psx_last_fn_entry = 0x80060000u;
+    cpu->pc = 0;
+    cpu->gpr[PSX_REG_V0] = 1u;
+    cpu->pc = cpu->gpr[PSX_REG_RA];
+}
+
+TEST(GuestHarness, RowsWrittenOnEveryPassAreCheckedByTheirFirstExit) {
+    static const PsxDispatchRow rows[] = {
+        {0x80050000u, 0, 0, 1, every_pass_resumes},
+        {0x80050008u, 0x80050008u, 0, 1, every_pass_resumes},
+        {0x80060000u, 0, 1, 1, every_pass_ignores_resume},
+        {0x80060008u, 0x80060008u, 1, 1, every_pass_ignores_resume},
+    };
+    static const u32 ranges[] = {0x80050000u, 0x10u, 0x80060000u, 0x10u, 0, 0};
+    constexpr u32 kWords = (0x60008u - 0x50000u) / 4 + 1;
+    static u16 index[kWords] = {};
+    index[0] = 1;
+    index[2] = 2;
+    index[0x4000] = 3;
+    index[0x4002] = 4;
+    const PsxDispatchTables tables{rows, 4, index, 0x50000u, kWords, ranges, 2};
+    GuestHarness h;
+    h.load_text(0x80050000u, std::vector<u8>(0x10010, 0));
+    EXPECT_EQ(harness::rows_not_resumed(h, tables), (std::vector<std::string>{"0x80060008"}));
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "tests/harness/guest_harness.h"
+#include "mixed_rows.h"  // k_mixed_tables
 
-extern const PsxDispatchTables k_mixed_tables;
 
 namespace {
 

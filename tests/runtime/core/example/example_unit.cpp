@@ -17,7 +17,7 @@ namespace {
 // Registers by their guest names.
 enum : u32 { V0 = 2, A0 = 4, A1 = 5, A2 = 6, A3 = 7, T0 = 8, T1 = 9, T2 = 10, S0 = 16, S1 = 17, SP = 29, RA = 31 };
 // ex_table, the jump table of ex_route, in the guest's data.
-constexpr u32 kExTable = 0x80040100u;
+constexpr u32 kExTable = 0x800401D0u;
 // Kernel calls of ex_route.
 constexpr u32 kKernelB0 = 0xB0u, kKernelA0 = 0xA0u;
 constexpr u32 kCallConvert = 0x34u, kCallReport = 0x3Fu;
