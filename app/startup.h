@@ -136,6 +136,12 @@ int run_plugin_audit(int argc, char** argv);
 // ---- Game configuration and user settings (startup_config.cpp)
 // Phase 13: 0 on success, 1 (after the message) when game.toml is refused.
 int apply_game_config(const char* path, CorvaneV4::GameConfig& game, StartupSettings& s);
+// Only the program folder's own game.toml may name commands to run: true
+// when `config_path` lies in the executable folder.
+bool game_config_may_run_commands(const char* argv0, const std::filesystem::path& config_path);
+// Clears the commands (overlay compile commands) of a game.toml from any
+// other folder, with a line on standard error.
+void drop_foreign_commands(const char* argv0, CorvaneV4::GameConfig& game);
 // Phase 14, 15: 0 on success, 1 when --memcard-dir cannot be created.
 int apply_user_settings(const char* argv0, StartupSettings& s);
 // Phase 16: arms persistent game options (a broken declaration is reported and ignored).

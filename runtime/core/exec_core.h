@@ -26,11 +26,11 @@
 //  10. the dispatch nesting: depth 0, no bail, no scheduler run, no thread
 //      return pending.
 //
-// Device resets (interrupt controller, DMA, root counters, GPU, SPU,
-// CD-ROM, serial port, MDEC) are added to psx_exec_core_reset after step 10
-// as each device lands, in the device-service order (serial port, CD-ROM,
-// DMA, root counters, interrupts, SPU); until then the stand-ins have their
-// own reset (fake_devices_reset), which the harness and benchmarks call.
+//  11. every device, in the device-service order: serial port (pads and
+//      memory-card protocol; the host's pad-protocol switches and the card
+//      images stay), CD-ROM (a mounted disc stays mounted), DMA, root
+//      counters, interrupts (with the video timing), SPU, MDEC, and the GPU
+//      with the renderer backend in use.
 #pragma once
 #include "runtime/core/cpu_state.h"
 

@@ -513,16 +513,24 @@ class Precedence(Base):
         r = self.inst.run(["--headless", "--bios", BIOS_IMAGE])
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertIn("Settings file ignored: settings.toml has a TOML syntax error", r.stderr)
-        self.assertIn("The broken file was preserved as:\n" + self.inst.path("settings.toml.bad"), r.stderr)
+        # An earlier set-aside copy is kept: the new one takes the next free name.
+        self.assertIn("The broken file was preserved as:\n" + self.inst.path("settings.toml.bad2"), r.stderr)
         self.assertFalse(os.path.exists(self.inst.path("settings.toml")))
-        self.assertEqual(self.inst.read("settings.toml.bad"), b"[bios\npath = 'x'\n")
-        # A settings file that cannot be read is reported and left where it is.
+        self.assertEqual(self.inst.read("settings.toml.bad"), b"old")
+        self.assertEqual(self.inst.read("settings.toml.bad2"), b"[bios\npath = 'x'\n")
+        # A settings file that cannot be read (a folder, a FIFO: opening one
+        # for reading would wait for a writer) is reported and left where it is.
         os.makedirs(self.inst.path("settings.toml"))
         r = self.inst.run(["--headless", "--bios", BIOS_IMAGE])
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertIn("Settings file ignored: settings.toml could not be read", r.stderr)
         self.assertTrue(os.path.isdir(self.inst.path("settings.toml")))
-        self.assertEqual(self.inst.read("settings.toml.bad"), b"[bios\npath = 'x'\n")
+        os.rmdir(self.inst.path("settings.toml"))
+        os.mkfifo(self.inst.path("settings.toml"))
+        r = self.inst.run(["--headless", "--bios", BIOS_IMAGE])
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn("Settings file ignored: settings.toml could not be read", r.stderr)
+        self.assertEqual(sorted(os.listdir(self.inst.dir)).count("settings.toml.bad3"), 0)
 
     def test_game_toml_of_the_program_folder_wins(self):
         self.inst.write("game.toml", game_toml(), folder=self.inst.cwd)

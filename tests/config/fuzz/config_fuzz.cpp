@@ -27,6 +27,10 @@ const std::filesystem::path& work_dir() {
         if (!mkdtemp(tmpl)) std::abort();
         std::filesystem::create_directories(std::filesystem::path(tmpl) / "licenses");
         std::ofstream(std::filesystem::path(tmpl) / "licenses" / "corvane-LICENSE");
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(work_dir(), ec);
+        });
         return std::filesystem::path(tmpl);
     }();
     return dir;
