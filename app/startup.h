@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/file_dialog.h"
+#include "config/bios_config.h"
 #include "config/game_config.h"
 
 struct CPUState;
@@ -165,12 +166,7 @@ std::string session_disc_path(const std::filesystem::path& disc);
 void disc_choice_set_serials(const std::vector<std::filesystem::path>& roster, const std::vector<std::string>& serials);
 
 // ---- BIOS choice (startup_bios.cpp)
-namespace CorvaneV4 {
-// The file stem after its last hyphen, upper-cased ("psx-scph1001.rom": "SCPH1001").
-std::string bios_model_token(const std::filesystem::path& path);
-bool bios_name_matches(const std::filesystem::path& path, const std::string& token);
-std::filesystem::path resolve_bios_rom(const std::filesystem::path& path);
-}  // namespace CorvaneV4
+// The BIOS file-name helpers (bios_model_token, resolve_bios_rom) are config/bios_config.h's.
 std::filesystem::path resolve_bios_path(const std::string& value, const char* argv0);
 std::string bios_accepted_images(const char* argv0);
 bool validate_bios_for_launch(const std::string& path, const char* argv0);
