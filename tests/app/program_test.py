@@ -5,7 +5,7 @@ capability queries, the command-line grammar, the port settings file, the
 configuration precedence, the disc and BIOS choice, and a headless run that
 reaches the scheduler and writes the exit trace.
 
-    program_test.py PROGRAM BIOS_IMAGE
+    program_test.py PROGRAM BIOS_IMAGE PROBE_EXE
 """
 
 import json
@@ -19,6 +19,7 @@ import zlib
 
 PROGRAM = os.path.abspath(sys.argv.pop(1))
 BIOS_IMAGE = os.path.abspath(sys.argv.pop(1))
+PROBE_EXE = os.path.abspath(sys.argv.pop(1))
 BUILD_MARKER = "PS1_TESSARY_BUILD:"
 
 
@@ -35,15 +36,15 @@ def boot_exe():
     return bytes(header + text)
 
 
-def make_disc(folder, name, serial):
+def make_disc(folder, name, serial, exe=None):
     """A small ISO 9660 image made by xorriso whose SYSTEM.CNF boots serial
-    (e.g. "SLES_123.45"), a PS-X EXE that ends the run at once."""
+    (e.g. "SLES_123.45"), a PS-X EXE that ends the run at once (or `exe`)."""
     stage = os.path.join(folder, name + ".stage")
     os.makedirs(stage)
     with open(os.path.join(stage, "SYSTEM.CNF"), "wb") as f:
         f.write(b"BOOT = cdrom:\\" + serial.encode() + b";1\r\nTCB = 4\r\nEVENT = 10\r\nSTACK = 801FFFF0\r\n")
     with open(os.path.join(stage, serial), "wb") as f:
-        f.write(boot_exe())
+        f.write(exe or boot_exe())
     path = os.path.join(folder, name)
     subprocess.run(["xorriso", "-as", "mkisofs", "-quiet", "-V", "TESTDISC", "-o", path, stage],
                    check=True, capture_output=True)
@@ -580,6 +581,70 @@ class GameConfiguration(Base):
         r = self.inst.run(["--headless", "--disc", two])
         self.assertIn("does not contain the expected game ID SLUS-99999", r.stderr)
         self.assertEqual(r.returncode, 0)
+
+
+class SettingsTakeEffect(Base):
+    """The settings probe (tests/fixtures/probe) shows in the running guest
+    what each setting did: the screen X of a projected vertex (field-of-view
+    scale), the ID the pad answers to "enter configuration" (legacy rules)
+    and a byte it writes where a game option may be declared."""
+
+    MAGIC = 0x50524F42
+    # Screen X of the vertex (100, 50, 1000): 100 * H / 1000 through the
+    # GTE's reciprocal division, which lands just below an exact 20 or 40.
+    UNSCALED_SX = 19
+    POLL_ID = 0x73      # an analog pad answers the command with its poll reply
+    LEGACY_ID = 0xF3    # the legacy rules answer with the configuration ID
+
+    def setUp(self):
+        super().setUp()
+        with open(PROBE_EXE, "rb") as f:
+            self.disc = make_disc(self.inst.root, "probe.iso", "SLUS_000.01", exe=f.read())
+
+    def probe(self, extra="", settings=None, env=None):
+        self.inst.write("game.toml", game_toml(discs=[self.disc], extra=extra))
+        if settings is not None:
+            self.inst.write("settings.toml", settings)
+        elif os.path.exists(self.inst.path("settings.toml")):
+            os.remove(self.inst.path("settings.toml"))
+        r = self.inst.run(["--headless"], env=env)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        doc = json.loads(self.inst.read("psx_cps_exit_trace.json", self.inst.cwd))
+        self.assertEqual(doc["final_sp"], "0x800F0140")
+        words = [int(w["val"], 16) for w in doc["stack"][:3]]
+        self.assertEqual(words[0], self.MAGIC, r.stdout)
+        sx = words[1] & 0xFFFF
+        return (sx - 0x10000 if sx & 0x8000 else sx), words[2], r
+
+    def test_field_of_view_scale_from_each_source(self):
+        cases = [  # (game.toml extra, settings.toml, environment, screen X)
+            ("", None, None, self.UNSCALED_SX),
+            ("[video]\nfov_scale = 2.0\n", None, None, 10),  # H / 2
+            ("[video]\nfov_scale = 2.0\n", "[video]\nfov_scale = 4\n", None, 5),
+            ("[video]\nfov_scale = 2.0\n", "[video]\nfov_scale = 4\n", {"PSX_GTE_FOV_SCALE": "0.5"}, 39),
+            ("[video]\nfov_scale = 9.0\n", None, None, self.UNSCALED_SX),  # refused: unscaled
+        ]
+        for extra, settings, env, want in cases:
+            with self.subTest(extra=extra, settings=settings, env=env):
+                sx, _, _ = self.probe(extra, settings, env)
+                self.assertEqual(sx, want)
+
+    def test_controller_settings_reach_the_serial_port(self):
+        _, pad_id, r = self.probe()
+        self.assertEqual(pad_id, self.POLL_ID)
+        self.assertIn("corvane: pad ports: legacy_pad_config=0 multitap_analog=0", r.stdout)
+        _, pad_id, r = self.probe("[controller]\nlegacy_pad_config = true\nmultitap_analog = true\n")
+        self.assertEqual(pad_id, self.LEGACY_ID)
+        self.assertIn("corvane: pad ports: legacy_pad_config=1 multitap_analog=1", r.stdout)
+        _, _, r = self.probe("[controller]\nmultitap_analog = true\n", "[controller]\nmultitap_analog = false\n")
+        self.assertIn("multitap_analog=0", r.stdout)
+
+    def test_game_options_are_armed_and_saved(self):
+        self.inst.write("game_options.toml", '[[option]]\nname = "probe"\naddr = "800F0000"\nsize = 1\n')
+        _, _, r = self.probe()
+        self.assertIn("corvane: game options persistence armed (1 field(s)) -> %s" % self.inst.path("game.options"),
+                      r.stdout)
+        self.assertIn(b"\nprobe=42\n", self.inst.read("game.options"))
 
 
 class OverlayCaches(Base):
