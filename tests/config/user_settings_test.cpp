@@ -44,10 +44,20 @@ TEST(UserSettings, MissingEmptyAndBrokenFiles) {
     UserSettings odd = read_text("video = 3\ncontroller = 'x'\n[audio]\nfrequency = 48000\n");
     EXPECT_FALSE(odd.parse_failed);
     EXPECT_EQ(odd.frequency.value, 48000);
-    if (geteuid() != 0) {  // root reads any file
+    EXPECT_FALSE(read_text("[video\n").read_failed);  // read, but not TOML
+    // Files that cannot be read, also for root (who reads any mode): a folder
+    // and a FIFO, which must not be opened for reading (no writer: it would wait).
+    std::filesystem::create_directories(p.path("folder.toml"));
+    ASSERT_EQ(mkfifo(p.path("fifo.toml").c_str(), 0644), 0);
+    for (const char* name : {"folder.toml", "fifo.toml"}) {
+        UserSettings u = load_user_settings(p.path(name));
+        EXPECT_TRUE(u.parse_failed) << name;
+        EXPECT_TRUE(u.read_failed) << name;
+    }
+    if (geteuid() != 0) {
         p.write("locked.toml", "[video]\nrenderer='vulkan'\n");
         chmod(p.path("locked.toml").c_str(), 0);
-        EXPECT_TRUE(load_user_settings(p.path("locked.toml")).parse_failed);
+        EXPECT_TRUE(load_user_settings(p.path("locked.toml")).read_failed);
     }
 }
 
@@ -303,6 +313,22 @@ TEST(UserSettingsWriter, FailedWriteKeepsThePreviousFile) {
     host_files_set_write_fail_after(-1);
     EXPECT_EQ(p.read("settings.toml"), "[video]\nrenderer = \"vulkan\"\n");
     EXPECT_EQ(p.read("game.toml"), "[controller]\nk = true\n");
+}
+
+// Something at the settings path that cannot be read is never replaced
+// (a folder and a FIFO, which root cannot read either).
+TEST(UserSettingsWriter, NeverReplacesAnUnreadableFile) {
+    TempProject p;
+    std::filesystem::create_directories(p.path("a/settings.toml"));
+    std::filesystem::create_directories(p.path("b"));
+    ASSERT_EQ(mkfifo(p.path("b/settings.toml").c_str(), 0644), 0);
+    UserSettings s;
+    s.renderer.set(0);
+    for (const char* path : {"a/settings.toml", "b/settings.toml"}) {
+        EXPECT_FALSE(save_user_settings(p.path(path), s)) << path;
+        EXPECT_FALSE(std::filesystem::is_regular_file(p.path(path))) << path;
+    }
+    EXPECT_TRUE(save_user_settings(p.path("c/settings.toml"), s));
 }
 
 TEST(ControllerUpsert, EditsOnlyItsLine) {
