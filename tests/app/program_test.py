@@ -441,6 +441,25 @@ class DiscChoice(Base):
         r = self.inst.run(["--headless"])
         self.assertIn("corvane: text image guard armed (0x80010000..0x80010800, disc SLES_123.45)", r.stdout)
 
+    def test_the_text_image_read_is_bounded(self):
+        not_armed = "corvane: WARNING: text image guard NOT armed"
+        # A local executable that is not a regular file is never read
+        # (/dev/zero would grow without end); the disc's boot file is used.
+        self.inst.write("game.toml", game_toml(discs=[self.pal]).replace('exe = "GAME.EXE"', 'exe = "/dev/zero"'))
+        r = self.inst.run(["--headless"])
+        self.assertIn("corvane: text image guard armed (0x80010000..0x80010800, disc SLES_123.45)", r.stdout)
+        # A directory record claiming 0xFFFFF000 bytes is not believed: the
+        # image holds a few sectors, so nothing is allocated for it.
+        with open(self.pal, "r+b") as f:
+            image = bytearray(f.read())
+            at = image.index(b"SLES_123.45;1") - 33
+            image[at + 10:at + 18] = (0xFFFFF000).to_bytes(4, "little") + (0xFFFFF000).to_bytes(4, "big")
+            f.seek(0)
+            f.write(image)
+        self.inst.write("game.toml", game_toml(discs=[self.pal]))
+        r = self.inst.run(["--headless"])
+        self.assertIn(not_armed, r.stdout, r.stderr)
+
 
 class Precedence(Base):
     """game.toml -> settings.toml -> mod clamps -> environment -> command line."""
@@ -532,6 +551,21 @@ class Precedence(Base):
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertIn("Settings file ignored: settings.toml could not be read", r.stderr)
         self.assertEqual(sorted(os.listdir(self.inst.dir)).count("settings.toml.bad3"), 0)
+
+    def test_only_the_program_folders_game_toml_names_commands(self):
+        runtime = 'overlay_cache = true\noverlay_backend = "gcc"\noverlay_autocompile_cmd = "python3 compile.py"\n'
+        self.inst.write("game.toml", game_toml(runtime=runtime), folder=self.inst.cwd)
+        r = self.inst.run(["--headless"])
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn("corvane: %s is not the program folder's game.toml; the overlay compile commands it names are "
+                      "ignored" % os.path.join(self.inst.cwd, "game.toml"), r.stderr)
+        self.assertNotIn("overlay autocompile enabled", r.stdout)
+        r = self.inst.run(["--headless", "--game", os.path.join(self.inst.cwd, "game.toml")])
+        self.assertNotIn("overlay autocompile enabled", r.stdout)
+        self.inst.write("game.toml", game_toml(runtime=runtime))
+        r = self.inst.run(["--headless"])
+        self.assertIn("overlay autocompile enabled (gcc)", r.stdout)
+        self.assertNotIn("not the program folder's game.toml", r.stderr)
 
     def test_game_toml_of_the_program_folder_wins(self):
         self.inst.write("game.toml", game_toml(), folder=self.inst.cwd)
