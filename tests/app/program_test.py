@@ -584,6 +584,40 @@ class Precedence(Base):
         self.assertIn("corvane: failed to load --game nothere.toml: ", r.stderr)
 
 
+class HostileFiles(Base):
+    def test_a_fifo_in_place_of_any_file_never_hangs_start_up(self):
+        """Opening a FIFO for reading waits for a writer: every file the
+        program reads is checked to be a regular file first."""
+        fifo = os.path.join(self.inst.root, "fifo")
+        os.mkfifo(fifo)
+        cases = [  # (file replaced by a FIFO, arguments, expected exit status, expected line)
+            ("tessary-port.ini", [], None, None),
+            ("settings.toml", [], 0, "Settings file ignored: settings.toml could not be read"),
+            ("disc.cfg", [], None, None),
+            ("bios.cfg", [], None, None),
+            ("card1.mcd", [], 0, "it is a device, pipe or socket"),
+            ("game.toml", [], 1, "corvane: failed to load --game %s: " % self.inst.path("game.toml")),
+            (None, ["--game", fifo], 1, "corvane: failed to load --game %s: " % fifo),
+            (None, ["--disc", fifo], 1, "corvane: no disc image selected; exiting."),
+            (None, ["--bios", fifo], None, None),
+        ]
+        for name, args, status, line in cases:
+            with self.subTest(name=name, args=args):
+                if name != "game.toml":
+                    self.inst.write("game.toml", game_toml())
+                if name:
+                    if os.path.exists(self.inst.path(name)):
+                        os.remove(self.inst.path(name))
+                    os.mkfifo(self.inst.path(name))
+                r = self.inst.run(["--headless"] + args)
+                if status is not None:
+                    self.assertEqual(r.returncode, status, r.stderr)
+                if line:
+                    self.assertIn(line, r.stderr)
+                if name:
+                    os.remove(self.inst.path(name))
+
+
 class GameConfiguration(Base):
     def test_runtime_values_and_their_environment_overrides(self):
         self.inst.write("game.toml", game_toml(runtime="turbo_loads = false\nidle_skip = true\n"))
