@@ -23,6 +23,7 @@ struct MemcardSlot {
     i32 present;
     i32 dirty;
     i32 read_only;  // the file has no write permission: the guest's writes fail
+    i32 refusal_logged;  // a refused write was reported (once per card, not per sector)
 };
 
 constexpr u32 k_header_frame = 0;
@@ -244,9 +245,9 @@ int memcard_flush(int slot) {
     MemcardSlot& c = s_cards[slot];
     if (!c.dirty || !c.path[0]) return 0;
     if (c.read_only || file_read_only(c.path)) {
-        if (!c.read_only) log_line("no write permission, the card is read-only and the guest's saves will fail", c.path, "");
         c.read_only = 1;
-        log_line("write refused, the card file is read-only", c.path, "");
+        if (!c.refusal_logged) log_line("write refused, the card file has no write permission", c.path, "");
+        c.refusal_logged = 1;
         return -1;
     }
     if (!write_image(c.path, c.image)) return -1;
@@ -354,7 +355,7 @@ int memcard_rebind_dir(const char* dir) {
         MemcardSlot& c = s_cards[slot];
         if (!paths[slot][0]) continue;
         std::memcpy(c.path, paths[slot], MEMCARD_PATH_MAX);
-        c.read_only = 0;
+        c.read_only = c.refusal_logged = 0;
         if (!c.present) continue;   // no card: nothing to write, a later start creates it
         c.dirty = 1;
         if (memcard_flush(slot) != 0) result = -1;
@@ -375,6 +376,8 @@ int memcard_rebind_paths(const char* path0, const char* path1) {
         if (!copy_path(s_cards[slot].path, paths[slot])) {
             log_line("path too long, slot path unchanged", paths[slot], "");
             result = -1;
+        } else {
+            s_cards[slot].read_only = s_cards[slot].refusal_logged = 0;
         }
     }
     return result;
@@ -398,7 +401,7 @@ int memcard_rebind_path(int slot, const char* path) {
         log_line("path too long, slot path unchanged", path, "");
         return -1;
     }
-    c.read_only = 0;
+    c.read_only = c.refusal_logged = 0;
     // The parent folder: the part before the last separator, unless that is the first character.
     std::string parent(c.path);
     const std::size_t sep = parent.find_last_of("/\\");
@@ -413,7 +416,7 @@ int memcard_reload_bound() {
     for (MemcardSlot& c : s_cards) {
         c.dirty = 0;
         c.present = 0;
-        c.read_only = 0;
+        c.read_only = c.refusal_logged = 0;
         if (!c.path[0]) continue;
         std::vector<unsigned char> data;
         if (!wrong_size_file(c.path) && host_read_file(c.path, &data) == HostReadResult::ok &&
