@@ -184,13 +184,17 @@ int internal_resolution_scale(int target, int ss_milli, int ref_lines, bool open
 int choose_renderer(StartupSettings& s);
 
 // ---- Devices and disc mounting (startup_devices.cpp)
-// Phase 24: 0 on success, 1 when the disc cannot be mounted.
+// Phase 24, after psx_exec_core_reset has reset the core and every device:
+// 0 on success, 1 when the disc cannot be mounted.
 int start_devices(const CorvaneV4::GameConfig* game, StartupSettings& s, const std::string& mount_path);
 void sync_guest_cadence_to_video_standard();
 // The exit work of an orderly end (memory-card flush, game-options save),
 // registered once per process; after a fatal halt it leaves every file as
 // the last successful write left it.
 void register_exit_work();
+// Registers the game's executable text for the code-integrity check: the
+// local executable when it is a regular file, else the disc's boot file;
+// neither is read beyond what an executable can be or the image holds.
 void arm_text_image_guard(const std::string& exe_path, std::uint32_t load_address, const std::string& disc_path);
 
 // ---- Host window, audio and presentation (startup_host.cpp)

@@ -1,19 +1,20 @@
-// Device start-up: every emulated device reset in a fixed order, the pad
-// ports configured from the player settings, the disc mounted and
+// Device start-up (the devices themselves were reset with the execution
+// core): the field-of-view scale handed to the GTE, the pad ports
+// configured from the player settings, the disc mounted and
 // identified (its region picks the power-on video standard), the game's
 // executable text registered for the code-integrity check, the disc speed
 // and the memory cards.
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "config/game_options.h"
 #include "app/startup.h"
+#include "config/game_options.h"
 #include "diagnostics/fatal.h"
 #include "features/mods/mod_runtime.h"
 #include "platform/files.h"
@@ -25,14 +26,10 @@
 #include "runtime/core/cycles.h"
 #include "runtime/core/gte.h"
 #include "runtime/core/memory.h"
-#include "runtime/devices/dma.h"
 #include "runtime/devices/interrupts.h"
-#include "runtime/devices/mdec.h"
 #include "runtime/devices/memcard.h"
 #include "runtime/devices/pad.h"
 #include "runtime/devices/sio.h"
-#include "runtime/devices/spu.h"
-#include "runtime/devices/timers.h"
 #include "runtime/devices/video_timing.h"
 #include "runtime/gpu/gpu.h"
 
