@@ -18,7 +18,6 @@
 #include "config/host_paths.h"
 #include "config/projection_scale.h"
 #include "config/user_settings.h"
-#include "platform/files.h"
 #include "runtime/core/code_integrity.h"
 #include "runtime/core/gte.h"
 #include "runtime/core/guest_cycle_scale.h"

@@ -203,6 +203,9 @@ class HeadlessRun(Base):
         self.assertIn("corvane: headless frontend enabled", out)
         self.assertIn("corvane runtime: executing from PC=0xBFC00000", out)
         self.assertIn("corvane runtime: execution completed, PC=0x00000000", out)
+        # The boot plan as the BIOS layer reports it (its own backend name).
+        self.assertIn("corvane: bios_backend=LLE (recompiled BIOS)  bios_boot=HLE (shell skipped)  image=VIDAVIVO\n",
+                      out)
         order = ["PS1_NATIVE_SETTINGS:1", "corvane runtime: loading BIOS from", "corvane: disc region",
                  "corvane: headless frontend enabled", "corvane runtime: executing from", "execution completed"]
         pos = [out.index(m) for m in order]
@@ -233,7 +236,8 @@ class HeadlessRun(Base):
         self.assertEqual(r.returncode, 1)
         self.assertIn("corvane: FATAL: BREAK @ PC=0x80030000", r.stderr)
         self.assertIn("corvane runtime: executing from PC=0xBFC00000", r.stdout)
-        self.assertIn("LLE (real intro)", r.stdout)
+        self.assertIn("corvane: bios_backend=LLE (recompiled BIOS)  bios_boot=LLE (real intro)  image=VIDAVIVO\n",
+                      r.stdout)
         self.assertNotIn("execution completed", r.stdout)
 
     def test_exit_halt_writes_the_trace_then_halts(self):
