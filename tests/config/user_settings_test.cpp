@@ -378,10 +378,14 @@ TEST(ControllerUpsert, RefusalsLeaveTheFileAlone) {
         chmod(p.path("locked.toml").c_str(), 0600);
         EXPECT_EQ(p.read("locked.toml"), "[controller]\nk = true\n");
     }
-    // A folder where the file should be is not a file to replace.
+    // A folder or a FIFO where the file should be is not a file to replace
+    // (and the FIFO is never opened for reading: no writer would come).
     std::filesystem::create_directories(p.path("dir.toml"));
     EXPECT_FALSE(upsert_game_toml_controller_bool(p.path("dir.toml"), "k", false));
     EXPECT_TRUE(std::filesystem::is_directory(p.path("dir.toml")));
+    ASSERT_EQ(mkfifo(p.path("fifo.toml").c_str(), 0644), 0);
+    EXPECT_FALSE(upsert_game_toml_controller_bool(p.path("fifo.toml"), "k", false));
+    EXPECT_FALSE(std::filesystem::is_regular_file(p.path("fifo.toml")));
 }
 
 }  // namespace
