@@ -622,6 +622,31 @@ class HostileFiles(Base):
                     os.remove(self.inst.path(name))
 
 
+class MemoryCards(Base):
+    def test_card_file_rules_at_start_up(self):
+        self.inst.write("game.toml", game_toml())
+        # Two slots on one file: the second is refused, the first still works.
+        self.inst.write("settings.toml", '[memcard]\ncard1 = "same.mcd"\ncard2 = "./same.mcd"\n')
+        r = self.inst.run(["--headless"])
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn("corvane: memory card: slots 1 and 2 name the same card file, slot 2 left empty '%s'"
+                      % self.inst.path("./same.mcd"), r.stderr)
+        self.assertEqual(len(self.inst.read("same.mcd")), 131072)
+        os.remove(self.inst.path("settings.toml"))
+        # A read-only card and the temporaries a killed run left beside a card.
+        self.inst.run(["--headless"])
+        os.chmod(self.inst.path("card1.mcd"), 0o444)
+        self.inst.write("card2.mcd.tmpAbC123", "x" * 100)
+        r = self.inst.run(["--headless"])
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn("corvane: memory card: no write permission, the card is read-only and the guest's saves will "
+                      "fail '%s'" % self.inst.path("card1.mcd"), r.stderr)
+        self.assertIn("corvane: memory card: removed a temporary file an interrupted write left '%s'"
+                      % self.inst.path("card2.mcd.tmpAbC123"), r.stderr)
+        self.assertFalse(os.path.exists(self.inst.path("card2.mcd.tmpAbC123")))
+        self.assertEqual(os.stat(self.inst.path("card1.mcd")).st_mode & 0o777, 0o444)
+
+
 class GameConfiguration(Base):
     def test_runtime_values_and_their_environment_overrides(self):
         self.inst.write("game.toml", game_toml(runtime="turbo_loads = false\nidle_skip = true\n"))
