@@ -21,6 +21,7 @@
 #include "frontend/host_frontend.h"
 #include "runtime/bios/bios_backend.h"
 #include "runtime/bios/bios_dispatch.h"
+#include "runtime/core/bios_hle.h"
 #include "runtime/core/cpu_state.h"
 #include "runtime/core/exec_core.h"
 #include "runtime/core/memory.h"
@@ -41,29 +42,27 @@ bool env_switch(const char* name) {
 
 // Phase 29: which tiers of the BIOS high-level emulation run.
 void plan_bios_hle(const StartupSettings& s) {
-    bool hle = s.bios_hle;
-    if (const char* v = std::getenv("PSX_BIOS_HLE")) hle = *v && v[0] != '0';
-    bool keep_intro = s.bios_hle_keep_intro;
-    if (const char* v = std::getenv("PSX_BIOS_HLE_KEEP_INTRO")) keep_intro = *v && v[0] != '0';
-    const bool skip_intro = s.fast_boot;
-    const bool call_anchor = psx_bios_image.deliver_event_ret != 0;
-    const bool shell_anchor = psx_bios_image.shell_entry_phys != 0;
-    const bool entry_known = s.entry_pc != 0;
+    PsxBiosHleRequest in{};
+    in.call_hle_requested = s.bios_hle;
+    if (const char* v = std::getenv("PSX_BIOS_HLE")) in.call_hle_requested = *v && v[0] != '0';
+    in.keep_intro = s.bios_hle_keep_intro;
+    if (const char* v = std::getenv("PSX_BIOS_HLE_KEEP_INTRO")) in.keep_intro = *v && v[0] != '0';
+    in.boot_skip_requested = s.fast_boot;
+    in.image_has_handler_return = psx_bios_image.deliver_event_ret != 0;
+    in.image_has_shell_entry = psx_bios_image.shell_entry_phys != 0;
+    in.game_entry_known = s.entry_pc != 0;
+    PsxBiosHlePlan plan{};
+    psx_bios_hle_plan(&plan, &in);
     const char* id = psx_bios_image.image_id ? psx_bios_image.image_id : "?";
-    const bool call_hle = hle && call_anchor;
-    if (hle && !call_anchor)
+    if (plan.call_hle_unavailable)
         std::printf("corvane: bios_hle kernel-call tier unavailable on %s (no DeliverEvent anchor); kernel calls stay "
                     "LLE\n",
                     id);
-    bool boot_skip = false;
-    if (((hle && !keep_intro) || skip_intro) && entry_known) {
-        boot_skip = shell_anchor;
-        if (!shell_anchor)
-            std::printf("corvane: BIOS boot-skip unavailable on %s (no shell entry anchor); playing the real intro\n", id);
-    }
-    psx_bios_hle_configure(call_hle ? 1 : 0, boot_skip ? 1 : 0);
-    std::printf("corvane: bios_backend=%s  bios_boot=%s  image=%s\n", call_hle ? "HLE" : "LLE",
-                boot_skip ? "HLE (shell skipped)" : "LLE (real intro)", id);
+    if (plan.boot_skip_unavailable)
+        std::printf("corvane: BIOS boot-skip unavailable on %s (no shell entry anchor); playing the real intro\n", id);
+    psx_bios_hle_configure(plan.call_hle, plan.boot_skip);
+    std::printf("corvane: bios_backend=%s  bios_boot=%s  image=%s\n", psx_bios_hle_backend_name(),
+                psx_bios_hle_boot_skip_enabled() ? "HLE (shell skipped)" : "LLE (real intro)", id);
 }
 
 // Phase 31: "config.ini" beside the program, else in the working folder.
@@ -186,6 +185,7 @@ int main(int argc, char** argv) {
     static CorvaneV4::GameConfig game;
     const bool have_game = g_active_config_path != nullptr;
     if (have_game && apply_game_config(g_active_config_path, game, s)) return 1;
+    if (have_game) drop_foreign_commands(argv0, game);
     if (apply_user_settings(argv0, s)) return 1;
     if (have_game) arm_game_options(game, s);
     if (start_mods_and_overlays(argv0, have_game ? &game : nullptr, s)) return 1;
@@ -203,6 +203,9 @@ int main(int argc, char** argv) {
     }
     mod_runtime_activate_plugins();
     if (choose_bios(argv0, s)) return 1;
+    // The execution core and every device, once the memory map exists.
+    static CPUState cpu;
+    psx_exec_core_reset(&cpu);
     if (choose_renderer(s)) return 1;
     const std::string mount_path = session_disc_path(s.chosen_disc);
     if (start_devices(have_game ? &game : nullptr, s, mount_path)) return 1;
@@ -210,8 +213,6 @@ int main(int argc, char** argv) {
 
     // Guest start.
     if (run_netplay_launch(have_game ? &game : nullptr, s)) return 1;
-    static CPUState cpu;
-    psx_exec_core_reset(&cpu);
     plan_bios_hle(s);
     cpu.pc = PSX_RESET_VECTOR;
     cpu.cop0[PSX_COP0_SR] = k_boot_status;

@@ -14,16 +14,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "app/launch_timing.h"
 #include "app/startup.h"
 #include "config/host_paths.h"
 #include "features/mods/mod_runtime.h"
 #include "features/overlays/overlay_loader.h"
+#include "platform/files.h"
 #include "runtime/core/dispatch_table.h"
 
 namespace fs = std::filesystem;
@@ -46,8 +48,9 @@ std::string unquote(const std::string& v) {
 // Reads the two capture keys of one environment file; false when it cannot be opened.
 bool read_env_file(const fs::path& file, std::string& captures, std::string& root, fs::path& cap_base,
                    fs::path& root_base) {
-    std::ifstream in(file);
-    if (!in) return false;
+    std::vector<unsigned char> bytes;
+    if (host_read_file(file.string(), &bytes) != HostReadResult::ok) return false;  // regular files only
+    std::istringstream in(std::string(bytes.begin(), bytes.end()));
     std::string line;
     while (std::getline(in, line)) {
         line = trim(line);
@@ -166,9 +169,11 @@ void prepare_overlay_caches(const OverlayCacheInputs& in) {
     const bool python = host_entry_exists(tool / "python" / "python");
     std::string compiler;
     {
-        std::ifstream f(tool / "compiler.txt");
+        std::vector<unsigned char> bytes;
+        const bool read = host_read_file((tool / "compiler.txt").string(), &bytes) == HostReadResult::ok;
+        std::istringstream f(std::string(bytes.begin(), bytes.end()));
         std::string line;
-        if (f && std::getline(f, line)) {
+        if (read && std::getline(f, line)) {
             while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' ')) line.pop_back();
             if (!line.empty() && host_entry_exists(line)) compiler = line;
         }

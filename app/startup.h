@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/file_dialog.h"
+#include "config/bios_config.h"
 #include "config/game_config.h"
 
 struct CPUState;
@@ -136,6 +137,12 @@ int run_plugin_audit(int argc, char** argv);
 // ---- Game configuration and user settings (startup_config.cpp)
 // Phase 13: 0 on success, 1 (after the message) when game.toml is refused.
 int apply_game_config(const char* path, CorvaneV4::GameConfig& game, StartupSettings& s);
+// Only the program folder's own game.toml may name commands to run: true
+// when `config_path` lies in the executable folder.
+bool game_config_may_run_commands(const char* argv0, const std::filesystem::path& config_path);
+// Clears the commands (overlay compile commands) of a game.toml from any
+// other folder, with a line on standard error.
+void drop_foreign_commands(const char* argv0, CorvaneV4::GameConfig& game);
 // Phase 14, 15: 0 on success, 1 when --memcard-dir cannot be created.
 int apply_user_settings(const char* argv0, StartupSettings& s);
 // Phase 16: arms persistent game options (a broken declaration is reported and ignored).
@@ -159,12 +166,7 @@ std::string session_disc_path(const std::filesystem::path& disc);
 void disc_choice_set_serials(const std::vector<std::filesystem::path>& roster, const std::vector<std::string>& serials);
 
 // ---- BIOS choice (startup_bios.cpp)
-namespace CorvaneV4 {
-// The file stem after its last hyphen, upper-cased ("psx-scph1001.rom": "SCPH1001").
-std::string bios_model_token(const std::filesystem::path& path);
-bool bios_name_matches(const std::filesystem::path& path, const std::string& token);
-std::filesystem::path resolve_bios_rom(const std::filesystem::path& path);
-}  // namespace CorvaneV4
+// The BIOS file-name helpers (bios_model_token, resolve_bios_rom) are config/bios_config.h's.
 std::filesystem::path resolve_bios_path(const std::string& value, const char* argv0);
 std::string bios_accepted_images(const char* argv0);
 bool validate_bios_for_launch(const std::string& path, const char* argv0);
@@ -182,13 +184,17 @@ int internal_resolution_scale(int target, int ss_milli, int ref_lines, bool open
 int choose_renderer(StartupSettings& s);
 
 // ---- Devices and disc mounting (startup_devices.cpp)
-// Phase 24: 0 on success, 1 when the disc cannot be mounted.
+// Phase 24, after psx_exec_core_reset has reset the core and every device:
+// 0 on success, 1 when the disc cannot be mounted.
 int start_devices(const CorvaneV4::GameConfig* game, StartupSettings& s, const std::string& mount_path);
 void sync_guest_cadence_to_video_standard();
 // The exit work of an orderly end (memory-card flush, game-options save),
 // registered once per process; after a fatal halt it leaves every file as
 // the last successful write left it.
 void register_exit_work();
+// Registers the game's executable text for the code-integrity check: the
+// local executable when it is a regular file, else the disc's boot file;
+// neither is read beyond what an executable can be or the image holds.
 void arm_text_image_guard(const std::string& exe_path, std::uint32_t load_address, const std::string& disc_path);
 
 // ---- Host window, audio and presentation (startup_host.cpp)

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "app/startup.h"
+#include "config/bios_config.h"
 #include "config/host_paths.h"
 #include "diagnostics/diag_services.h"
 #include "features/netplay/netplay_session.h"
@@ -34,11 +35,6 @@ std::string lower(std::string t) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return t;
 }
-std::string upper(std::string t) {
-    for (char& c : t)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return t;
-}
 
 // An exact-name miss is retried case-insensitively in the same folder.
 fs::path existing_any_case(const fs::path& p) {
@@ -58,37 +54,6 @@ bool module_route_available() {
 }
 }  // namespace
 
-namespace CorvaneV4 {
-std::string bios_model_token(const fs::path& path) {
-    std::string stem = path.stem().string();
-    std::size_t dash = stem.rfind('-');
-    if (dash != std::string::npos) stem = stem.substr(dash + 1);
-    return upper(stem);
-}
-bool bios_name_matches(const fs::path& path, const std::string& token) {
-    if (token.empty()) return false;
-    const std::string ext = lower(path.extension().string());
-    return (ext == ".bin" || ext == ".rom") && bios_model_token(path) == token;
-}
-static fs::path first_match_in(const fs::path& folder, const std::string& token) {
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code e2;
-        if (fs::is_regular_file(it->path(), e2) && bios_name_matches(it->path(), token)) return it->path();
-    }
-    return {};
-}
-fs::path resolve_bios_rom(const fs::path& path) {
-    std::error_code ec;
-    if (path.empty()) return path;
-    if (host_entry_exists(path) && !fs::is_directory(path, ec)) return path;
-    const std::string token = bios_model_token(path);
-    fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
-    fs::path r = first_match_in(folder, token);
-    if (r.empty()) r = first_match_in(folder / "bios", token);
-    return r.empty() ? path : r;
-}
-}  // namespace CorvaneV4
 
 static fs::path absolute_or_same(const fs::path& p) {
     std::error_code ec;

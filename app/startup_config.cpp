@@ -10,18 +10,21 @@
 #include <cstring>
 #include <exception>
 #include <system_error>
+#include <unistd.h>
 
 #include "app/startup.h"
-#include "app/game_options_seam.h"
-#include "app/user_settings_seam.h"
 #include "config/codegen_hash.h"
+#include "config/game_options.h"
 #include "config/host_paths.h"
+#include "config/projection_scale.h"
+#include "config/user_settings.h"
 #include "runtime/core/code_integrity.h"
 #include "runtime/core/gte.h"
 #include "runtime/core/guest_cycle_scale.h"
 #include "runtime/core/idle_skip.h"
 #include "runtime/core/memory.h"
 #include "runtime/core/scheduler.h"
+#include "runtime/devices/pad.h"
 #include "runtime/devices/sio.h"
 
 namespace fs = std::filesystem;
@@ -145,10 +148,34 @@ int apply_game_config(const char* path, CorvaneV4::GameConfig& game, StartupSett
     s.aspect_num = rt.aspect_width;
     s.aspect_den = rt.aspect_height;
     s.entry_pc = game.entry_pc;
+    if (rt.has_multitap_port) sio_set_multitap_port(rt.multitap_port == 2 ? 1 : 0);
+    if (rt.has_multitap_analog) sio_set_multitap_analog(rt.multitap_analog ? 1 : 0);
+    sio_set_legacy_cfg(rt.legacy_pad_config ? 1 : 0);
+    s.fov_scale = psx_projection_scale_load_config(path);
     apply_runtime_services(game, path);
     if (rt.overlay_cache) s.codegen_tag = CorvaneV4::overlay_codegen_config_hash(game);
     psx_hle_scheduler_set_default(rt.hle_scheduler ? 1 : 0);
     return 0;
+}
+
+bool game_config_may_run_commands(const char* argv0, const fs::path& config_path) {
+    std::error_code ec1, ec2;
+    const fs::path folder = fs::weakly_canonical(fs::absolute(config_path, ec1).parent_path(), ec1);
+    const fs::path exe = fs::weakly_canonical(exe_dir_from_argv(argv0), ec2);
+    return !ec1 && !ec2 && folder == exe;
+}
+
+void drop_foreign_commands(const char* argv0, CorvaneV4::GameConfig& game) {
+    CorvaneV4::RuntimeConfig& rt = game.runtime;
+    if (!rt.has_overlay_autocompile_cmd && !rt.has_overlay_autocompile_cmd_tcc) return;
+    if (game_config_may_run_commands(argv0, game.config_path)) return;
+    std::fprintf(stderr,
+                 "corvane: %s is not the program folder's game.toml; the overlay compile commands it names are "
+                 "ignored\n",
+                 game.config_path.string().c_str());
+    rt.has_overlay_autocompile_cmd = rt.has_overlay_autocompile_cmd_tcc = false;
+    rt.overlay_autocompile_cmd.clear();
+    rt.overlay_autocompile_cmd_tcc.clear();
 }
 
 // A drive path with a root separator or a path beginning with two
@@ -160,33 +187,56 @@ constexpr int k_default_hotkey_pads[4] = {1272, 2040, 1528, 0};
 
 static bool memcard_dir_is_absolute(const fs::path& p) { return CorvaneV4::host_path_is_absolute(p); }
 
+namespace {
+// settings.toml that does not parse is moved aside to the first free name of
+// settings.toml.bad, settings.toml.bad2, ...: an earlier broken copy is kept.
+constexpr int k_max_set_aside = 1000;
+
+fs::path set_aside_path(const fs::path& settings_path) {
+    for (int n = 1; n <= k_max_set_aside; ++n) {
+        fs::path bad = settings_path;
+        bad += n == 1 ? std::string(".bad") : ".bad" + std::to_string(n);
+        std::error_code ec;
+        if (!fs::exists(fs::symlink_status(bad, ec))) return bad;
+    }
+    return {};
+}
+
+// Renames without replacing anything at the destination.
+bool rename_no_replace(const fs::path& from, const fs::path& to) {
+    if (to.empty()) return false;
+    if (::link(from.c_str(), to.c_str()) != 0) return false;
+    if (::unlink(from.c_str()) != 0) {
+        ::unlink(to.c_str());
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
 int apply_user_settings(const char* argv0, StartupSettings& s) {
     const fs::path exe = exe_dir_from_argv(argv0);
     const fs::path settings_path = exe / "settings.toml";
     CorvaneV4::UserSettings u = CorvaneV4::load_user_settings(settings_path);
-    if (u.parse_failed) {
-        // Only a file that was read and is not valid TOML is set aside; one
-        // that could not be read stays where it is, untouched.
-        fs::path bad = settings_path;
-        bad += ".bad";
-        std::error_code ec;
-        fs::remove(bad, ec);
-        fs::rename(settings_path, bad, ec);
-        std::string where = ec ? "The broken file was left at:\n" + settings_path.string()
-                               : "The broken file was preserved as:\n" + bad.string();
+    if (u.read_failed) {
+        // A settings file that could not be read stays where it is, untouched.
+        launcher_warning("Settings file ignored", "settings.toml could not be read, so its settings were ignored this "
+                                                  "run. The file was left as it is:\n" +
+                                                      settings_path.string());
+    } else if (u.parse_failed) {
+        const fs::path bad = set_aside_path(settings_path);
+        const bool moved = rename_no_replace(settings_path, bad);
+        std::string where = moved ? "The broken file was preserved as:\n" + bad.string()
+                                  : "The broken file was left at:\n" + settings_path.string();
         launcher_warning("Settings file ignored",
                          "settings.toml has a TOML syntax error, so ALL settings in it were ignored this run "
                          "(renderer, BIOS/disc paths, everything).\n\n" +
                              where +
                              "\n\nFix the syntax error and restore the file, or set your options again from the "
                              "launcher (a fresh settings.toml will be written).");
-    } else if (u.open_failed) {
-        launcher_warning("Settings file ignored", "settings.toml could not be read, so its settings were ignored this "
-                                                  "run. The file was left as it is:\n" +
-                                                      settings_path.string());
     }
 
-    if (u.renderer.present) {
+    if (u.renderer.has) {
         s.renderer = u.renderer.value;
         if (s.renderer == 2 && !s.offer_vulkan) {
             std::printf("corvane: settings requested Vulkan, but this game does not offer Vulkan in the launcher; "
@@ -194,18 +244,18 @@ int apply_user_settings(const char* argv0, StartupSettings& s) {
             s.renderer = 1;
         }
     }
-    if (u.supersampling.present) {
+    if (u.supersampling.has) {
         s.video_scale = u.supersampling.value;
         s.internal_res = 0;
     }
-    if (u.internal_resolution.present) s.internal_res = u.internal_resolution.value;
-    if (u.texture_filtering.present) s.texture_filter = u.texture_filtering.value;
-    if (u.antialiasing.present) s.antialiasing = u.antialiasing.value;
-    if (u.geometry_correction.present) s.geometry_correction = u.geometry_correction.value;
-    if (u.perspective_texturing.present) s.perspective_texturing = u.perspective_texturing.value;
-    if (u.crt_filter.present) s.screen_kind = u.crt_filter.value;
-    if (u.fullscreen.present) s.fullscreen = u.fullscreen.value;
-    if (u.fov_scale.present) {
+    if (u.internal_resolution.has) s.internal_res = u.internal_resolution.value;
+    if (u.texture_filtering.has) s.texture_filter = u.texture_filtering.value;
+    if (u.antialiasing.has) s.antialiasing = u.antialiasing.value;
+    if (u.geometry_correction.has) s.geometry_correction = u.geometry_correction.value;
+    if (u.perspective_texturing.has) s.perspective_texturing = u.perspective_texturing.value;
+    if (u.crt_filter.has) s.screen_kind = u.crt_filter.value;
+    if (u.fullscreen.has) s.fullscreen = u.fullscreen.value;
+    if (u.fov_scale.has) {
         const double f = u.fov_scale.value;
         if (std::isfinite(f) && f > 0.0 && f <= k_max_fov_scale) s.fov_scale = f;
         else std::fprintf(stderr, "corvane: settings.toml [video] fov_scale %g ignored (must be > 0 and <= 8)\n", f);
@@ -220,41 +270,42 @@ int apply_user_settings(const char* argv0, StartupSettings& s) {
         if (ok) s.fov_scale = f;
         else std::fprintf(stderr, "corvane: PSX_GTE_FOV_SCALE=\"%s\" ignored (must be a number > 0 and <= 8)\n", v);
     }
-    if (u.auto_skip_fmv.present) s.auto_skip_fmv = u.auto_skip_fmv.value;
-    if (u.frame_interpolation.present) s.frame_interpolation = u.frame_interpolation.value;
-    if (u.frame_interpolation_fps.present) s.frame_interpolation_fps = u.frame_interpolation_fps.value;
-    if (u.vsync.present) s.vsync = u.vsync.value;
-    if (u.rewind.present) s.rewind_enabled = u.rewind.value;
-    if (u.rewind_depth.present) s.rewind_depth = u.rewind_depth.value;
-    if (u.rewind_interval.present) s.rewind_interval = u.rewind_interval.value;
+    if (u.auto_skip_fmv.has) s.auto_skip_fmv = u.auto_skip_fmv.value;
+    if (u.turbo_loads.has && u.turbo_loads.value)
+        std::printf("corvane: settings.toml [video] turbo_loads = true is DEPRECATED and ignored; enable the \"Fast "
+                    "Loading (host pacing)\" mod instead. The stale key is dropped on the next settings save.\n");
+    if (u.fast_boot.has) s.fast_boot = u.fast_boot.value;
+    if (u.bios_hle.has) s.bios_hle = u.bios_hle.value;
+    if (u.aspect_ratio.has) {
+        s.aspect_num = u.aspect_ratio.value.width;
+        s.aspect_den = u.aspect_ratio.value.height;
+    }
+    if (u.spu_hq.has) s.spu_hq = u.spu_hq.value;
+    if (u.rewind.has) s.rewind_enabled = u.rewind.value;
+    if (u.rewind_depth.has) s.rewind_depth = u.rewind_depth.value;
+    if (u.rewind_interval.has) s.rewind_interval = u.rewind_interval.value;
+    const CorvaneV4::UserSetting<std::int32_t>* pads[4] = {&u.rewind_pad, &u.save_state_menu_pad, &u.fast_forward_pad,
+                                                           &u.fast_forward_toggle_pad};
     for (int i = 0; i < 4; ++i) {
-        if (!u.hotkey_pad[i].present) continue;
-        const int code = u.hotkey_pad[i].value;
+        if (!pads[i]->has) continue;
+        const int code = pads[i]->value;
         const bool ok = code == 0 || (code >= 1 && code <= 26) || (code >= 100 && code <= 111) || code > 1000;
         s.hotkey_pad[i] = ok ? code : k_default_hotkey_pads[i];
     }
-    if (u.multitap_analog.present) sio_set_multitap_analog(u.multitap_analog.value ? 1 : 0);
-    if (u.fast_boot.present) s.fast_boot = u.fast_boot.value;
-    if (u.bios_hle.present) s.bios_hle = u.bios_hle.value;
-    if (u.aspect_num.present) {
-        s.aspect_num = u.aspect_num.value;
-        s.aspect_den = u.aspect_den.value;
-    }
-    if (u.spu_hq.present) s.spu_hq = u.spu_hq.value;
 
     // BIOS and disc: the command line suppresses the file's paths.
-    if (u.bios_path.present && !s.bios_given) {
+    if (u.bios_path.has && !s.bios_given) {
         s.bios_value = anchor_on_exe_dir(argv0, u.bios_path.value).string();
         s.bios_given = true;
     }
-    if (u.disc_path.present && !s.has_disc_arg)
+    if (u.disc_path.has && !s.has_disc_arg)
         s.configured_disc = normalize_disc_path_for_launch(CorvaneV4::host_resolve(exe, u.disc_path.value));
     s.disc_number = 1;
     const int roster_size = static_cast<int>(s.roster.size());
-    if (roster_size > 0 && u.disc_selected.present)
-        s.disc_number = u.disc_selected.value < 1 ? 1 : (u.disc_selected.value > roster_size ? roster_size : u.disc_selected.value);
+    if (roster_size > 0 && u.selected.has)
+        s.disc_number = u.selected.value < 1 ? 1 : (u.selected.value > roster_size ? roster_size : u.selected.value);
     if (!s.has_disc_arg && roster_size >= 2) {
-        if (u.disc_selected.present) {
+        if (u.selected.has) {
             fs::path r = resolve_selected_disc(s.roster, s.disc_number, s.configured_disc);
             if (!r.empty()) s.configured_disc = normalize_disc_path_for_launch(r);
         } else {
@@ -263,16 +314,23 @@ int apply_user_settings(const char* argv0, StartupSettings& s) {
         }
     }
 
-    if (u.memcard_dir.present) s.memcard_dir = anchor_on_exe_dir(argv0, u.memcard_dir.value).string();
-    if (u.card1.present) s.card_path[0] = anchor_on_exe_dir(argv0, u.card1.value).string();
-    if (u.card2.present) s.card_path[1] = anchor_on_exe_dir(argv0, u.card2.value).string();
-    s.card_enabled[0] = u.enable1.present ? u.enable1.value : 1;
-    s.card_enabled[1] = u.enable2.present ? u.enable2.value : 1;
-    if (u.language.present) s.language = u.language.value;
-    if (u.p1_device.present) s.p1_device = u.p1_device.value;
-    if (u.p2_device.present) s.p2_device = u.p2_device.value;
-    if (u.p1_mode.present) s.p1_mode = u.p1_mode.value;
-    if (u.p2_mode.present) s.p2_mode = u.p2_mode.value;
+    if (u.memcard_dir.has) s.memcard_dir = anchor_on_exe_dir(argv0, u.memcard_dir.value).string();
+    if (u.card1.has) s.card_path[0] = anchor_on_exe_dir(argv0, u.card1.value).string();
+    if (u.card2.has) s.card_path[1] = anchor_on_exe_dir(argv0, u.card2.value).string();
+    s.card_enabled[0] = u.enable1.has ? u.enable1.value : 1;
+    s.card_enabled[1] = u.enable2.has ? u.enable2.value : 1;
+    if (u.multitap_analog.has) sio_set_multitap_analog(u.multitap_analog.value ? 1 : 0);
+    if (u.language.has) s.language = u.language.value;
+    if (u.device[0].has) s.p1_device = u.device[0].value;
+    if (u.device[1].has) s.p2_device = u.device[1].value;
+    if (u.pad_mode[0].has) s.p1_mode = u.pad_mode[0].value;
+    if (u.pad_mode[1].has) s.p2_mode = u.pad_mode[1].value;
+    if (u.player_deadzone[0].has) s.p1_deadzone = u.player_deadzone[0].value;
+    if (u.player_deadzone[1].has) s.p2_deadzone = u.player_deadzone[1].value;
+    if (u.low_latency_input.has) s.low_latency_input = u.low_latency_input.value;
+    if (u.vsync.has) s.vsync = u.vsync.value;
+    if (u.frame_interpolation.has) s.frame_interpolation = u.frame_interpolation.value;
+    if (u.frame_interpolation_fps.has) s.frame_interpolation_fps = u.frame_interpolation_fps.value;
 
     // Pad lock of the game, then the settings that mods own in this build.
     if (s.lock_mode) {

@@ -1,31 +1,35 @@
-// Device start-up: every emulated device reset in a fixed order, the pad
-// ports configured from the player settings, the disc mounted and
+// Device start-up (the devices themselves were reset with the execution
+// core): the field-of-view scale handed to the GTE, the pad ports
+// configured from the player settings, the disc mounted and
 // identified (its region picks the power-on video standard), the game's
 // executable text registered for the code-integrity check, the disc speed
 // and the memory cards.
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include "app/game_options_seam.h"
 #include "app/startup.h"
+#include "config/game_options.h"
 #include "diagnostics/fatal.h"
 #include "features/mods/mod_runtime.h"
+#include "platform/files.h"
 #include "runtime/cdrom/cdrom.h"
 #include "runtime/cdrom/disc_identity.h"
 #include "runtime/cdrom/disc_path.h"
 #include "runtime/cdrom/iso_reader.h"
 #include "runtime/core/code_integrity.h"
 #include "runtime/core/cycles.h"
-#include "runtime/devices/dma.h"
+#include "runtime/core/gte.h"
+#include "runtime/core/memory.h"
 #include "runtime/devices/interrupts.h"
-#include "runtime/devices/mdec.h"
 #include "runtime/devices/memcard.h"
 #include "runtime/devices/pad.h"
 #include "runtime/devices/sio.h"
-#include "runtime/devices/spu.h"
-#include "runtime/devices/timers.h"
 #include "runtime/devices/video_timing.h"
 #include "runtime/gpu/gpu.h"
 
@@ -77,6 +81,20 @@ void save_game_options_at_exit() {
     game_options_save_now();
 }
 
+// The projection's field-of-view factor f as the GTE takes it: H' = H / f,
+// passed as 1000 / round(1000 f) (a denominator below 2 becomes 1), or 1 / 1
+// when f is 1 or not positive.
+void apply_fov_scale(double f) {
+    constexpr double k_fov_num = 1000.0;
+    if (!(f > 0.0) || f == 1.0) {
+        gte_set_fov_scale(1, 1);
+        return;
+    }
+    int den = static_cast<int>(std::lround(k_fov_num * f));
+    if (den < 2) den = 1;
+    gte_set_fov_scale(static_cast<int>(k_fov_num), den);
+}
+
 void register_text_image(u32 load_address, std::vector<u8>& bytes, const char* where, const std::string& name) {
     const u32 len = static_cast<u32>(bytes.size() - k_exe_header_bytes);
     // The runtime reads the buffer for the rest of the run.
@@ -112,17 +130,30 @@ std::string boot_name_from_system_cnf(PS1::ISOReader& iso) {
 }  // namespace
 
 void arm_text_image_guard(const std::string& exe_path, u32 load_address, const std::string& disc_path) {
+    // No executable is larger than the header and the largest guest RAM.
+    constexpr std::size_t k_max_image = k_exe_header_bytes + PSX_RAM_ALLOC;
     if (!exe_path.empty()) {
-        if (std::FILE* f = std::fopen(exe_path.c_str(), "rb")) {
-            std::vector<u8> bytes;
-            u8 buf[65536];
-            std::size_t n;
-            while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
-            std::fclose(f);
-            if (bytes.size() > k_exe_header_bytes) {
-                register_text_image(load_address, bytes, "local EXE", "");
-                return;
+        const int fd = host_open_regular_file(exe_path);
+        if (fd >= 0) {
+            struct stat st;
+            if (::fstat(fd, &st) == 0 && st.st_size > static_cast<off_t>(k_exe_header_bytes) &&
+                static_cast<std::uintmax_t>(st.st_size) <= k_max_image) {
+                std::vector<u8> bytes(static_cast<std::size_t>(st.st_size));
+                std::size_t got = 0;
+                while (got < bytes.size()) {
+                    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+                    if (n < 0 && errno == EINTR) continue;
+                    if (n <= 0) break;
+                    got += static_cast<std::size_t>(n);
+                }
+                bytes.resize(got);
+                if (bytes.size() > k_exe_header_bytes) {
+                    ::close(fd);
+                    register_text_image(load_address, bytes, "local EXE", "");
+                    return;
+                }
             }
+            ::close(fd);
         }
     }
     if (!disc_path.empty()) {
@@ -135,10 +166,17 @@ void arm_text_image_guard(const std::string& exe_path, u32 load_address, const s
                 name = boot_name_from_system_cnf(*iso);
                 if (name.empty() || !iso->FindFile(name, &entry)) name.clear();
             }
-            if (!name.empty() && entry.size > k_exe_header_bytes) {
+            // The directory's size is the disc's word: bounded by what an
+            // executable can be and by the bytes the image file holds.
+            constexpr std::uint64_t k_sector_data = 2048;
+            const std::uint32_t sectors = iso->GetSectorCount();
+            const std::uint64_t room =
+                entry.extent_lba < sectors ? (static_cast<std::uint64_t>(sectors) - entry.extent_lba) * k_sector_data : 0;
+            const bool fits = entry.size <= k_max_image && entry.size <= room;
+            if (!name.empty() && entry.size > k_exe_header_bytes && fits) {
                 std::vector<u8> bytes(entry.size);
                 uint64_t got = iso->ReadFile(name, bytes.data(), entry.size);
-                if (got > k_exe_header_bytes) {
+                if (got > k_exe_header_bytes && got <= entry.size) {
                     bytes.resize(static_cast<std::size_t>(got));
                     register_text_image(load_address, bytes, "disc", name);
                     return;
@@ -169,12 +207,9 @@ void sync_guest_cadence_to_video_standard() {
 }
 
 int start_devices(const CorvaneV4::GameConfig* game, StartupSettings& s, const std::string& mount_path) {
-    dma_init();
-    mdec_init();
-    timers_init();
-    interrupts_init();
-    sio_init();
+    // The devices were reset with the execution core (psx_exec_core_reset).
     psx_event_step_conservative_env_init();
+    apply_fov_scale(s.fov_scale);
 
     const PlayerDevice p1 = player_device(s.p1_device);
     const PlayerDevice p2 = player_device(s.p2_device);
@@ -185,8 +220,8 @@ int start_devices(const CorvaneV4::GameConfig* game, StartupSettings& s, const s
         sio_set_pad_analog(port, modes[port] == 1, 128, 128, 128, 128);
         sio_set_pad_config_capable(port, modes[port] != 2);
     }
-
-    spu_init();
+    std::printf("corvane: pad ports: legacy_pad_config=%d multitap_analog=%d\n", sio_get_legacy_cfg(),
+                sio_get_multitap_analog());
 
     cdrom_init(mount_path.empty() ? nullptr : mount_path.c_str());
     if (!mount_path.empty() && !cdrom_has_disc()) {

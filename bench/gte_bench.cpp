@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runtime/core/cycles.h"
+#include "runtime/core/exec_core.h"
 #include "runtime/core/gte.h"
 #include "runtime/core/memory.h"
 #include "runtime/fakes/fake_log.h"
@@ -20,10 +21,9 @@ u32 pack(int lo, int hi) { return (static_cast<u32>(lo) & 0xFFFFu) | (static_cas
 void setup(CPUState* cpu) {
     static std::vector<u8> rom(PSX_ROM_SIZE);
     memory_init_with_rom(rom.data(), PSX_ROM_SIZE);
+    psx_exec_core_reset(cpu);
     fake_devices_reset();
     fake_log_enable(false);
-    psx_cycles_reset_for_boot();
-    *cpu = CPUState{};
     // Rotation about y by ~30 degrees, camera 2000 units away, H = 300.
     gte_write_ctrl(cpu, 0, pack(3547, 0));
     gte_write_ctrl(cpu, 1, pack(2048, 0));

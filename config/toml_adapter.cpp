@@ -12,11 +12,22 @@ namespace {
 
 // Deepest bracket/brace nesting of values in a TOML text, skipping strings and
 // comments. Table headers ([a], [[a]]) count as one or two levels, harmlessly.
+// A dotted key or header (a.b.c) nests one table per component, so the
+// components of one key count as levels too: dots since the last '=', ',',
+// bracket, brace or line end (a number has at most one).
 int max_nesting(const std::string& s, std::size_t* where) {
-    int depth = 0, deepest = 0;
+    int depth = 0, deepest = 0, dotted = 0;
     std::size_t i = 0, n = s.size();
     while (i < n) {
         char c = s[i];
+        if (c == '.') {
+            if (depth + ++dotted > kTomlMaxNesting) {
+                *where = i;
+                return depth + dotted;
+            }
+        } else if (c == '=' || c == ',' || c == '\n' || c == '[' || c == ']' || c == '{' || c == '}') {
+            dotted = 0;
+        }
         if (c == '#') {
             while (i < n && s[i] != '\n') ++i;
             continue;
@@ -111,7 +122,7 @@ TomlValue toml_parse_text(const std::string& text, const std::string& name) {
                                           line_of(text, bad), why, static_cast<unsigned char>(text[bad])));
     std::size_t where = 0;
     if (max_nesting(text, &where) > kTomlMaxNesting)
-        throw TomlSyntaxError(fmt::format("{}: line {}: arrays and inline tables nested deeper than {} levels", name,
+        throw TomlSyntaxError(fmt::format("{}: line {}: arrays, inline tables or dotted keys nested deeper than {} levels", name,
                                           line_of(text, where), kTomlMaxNesting));
     std::istringstream in(text);
     try {

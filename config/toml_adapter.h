@@ -24,8 +24,9 @@ struct TomlSyntaxError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Deepest nesting of arrays and inline tables accepted: deeper input is
-// refused as a syntax error before the recursive parser sees it.
+// Deepest nesting of arrays, inline tables and dotted-key components
+// accepted: deeper input is refused as a syntax error before the recursive
+// parser sees it.
 inline constexpr int kTomlMaxNesting = 128;
 // Largest configuration file read (larger ones are refused unread).
 inline constexpr std::uintmax_t kTomlMaxFileBytes = 64u << 20;

@@ -177,9 +177,12 @@ UserSettings load_user_settings(const std::filesystem::path& path) {
     TomlValue root;
     try {
         root = toml_parse_file(path);
-        if (!toml_is_table(root)) throw std::runtime_error("not a table");
-    } catch (const std::exception&) {
+        if (!toml_is_table(root)) throw TomlSyntaxError("not a table");
+    } catch (const TomlSyntaxError&) {
         s.parse_failed = true;
+        return s;
+    } catch (const std::exception&) {
+        s.parse_failed = s.read_failed = true;
         return s;
     }
     read_video(Lenient(table_of(root, "video")), s);

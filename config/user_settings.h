@@ -31,6 +31,7 @@ struct UserSettings {
     };
 
     bool parse_failed = false;  // the file exists but could not be read or parsed
+    bool read_failed = false;   // of those, the file could not be read (not a regular file, no access)
     UserSetting<std::int32_t> renderer{1};
     UserSetting<std::int32_t> supersampling{1};
     UserSetting<std::int32_t> internal_resolution{0};
@@ -101,13 +102,15 @@ extern const char* const kModeKeys[kSettingsPlayers];
 extern const char* const kDzKeys[kSettingsPlayers];
 
 // Never throws: a missing file gives the defaults; a file that exists but
-// cannot be read or parsed gives the defaults with `parse_failed`; a bad
-// value leaves its setting absent.
+// cannot be read or parsed gives the defaults with `parse_failed` (and
+// `read_failed` when it could not be read: a folder, a FIFO or a device is
+// never opened for reading); a bad value leaves its setting absent.
 UserSettings load_user_settings(const std::filesystem::path& path);
 
 // Writes the settings whose presence flag is set, through the atomic writer
 // (the previous file is replaced only by a complete new one). False when the
-// folder or the file cannot be written.
+// folder or the file cannot be written, and when something exists at the
+// path that cannot be read as a file (it is never replaced).
 bool save_user_settings(const std::filesystem::path& path, const UserSettings& settings);
 
 // Sets `key = true|false` in game.toml's [controller] table, keeping every

@@ -278,6 +278,9 @@ bool is_key_line(const std::string& line, const std::string& key) {
 }  // namespace
 
 bool save_user_settings(const std::filesystem::path& path, const UserSettings& settings) {
+    // A file that exists but cannot be read (no read permission, a folder, a
+    // FIFO) is someone's data: it is never replaced.
+    if (host_read_file(path.string(), nullptr) == HostReadResult::unreadable) return false;
     std::error_code ec;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
     const std::string text = settings_text(settings, path.parent_path());

@@ -2,12 +2,14 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 static long long s_fail_after = -1;
+static constexpr int k_max_link_hops = 40;
 
 void host_files_set_write_fail_after(long long bytes) { s_fail_after = bytes; }
 
@@ -21,20 +23,42 @@ bool host_path_exists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0;
 }
 
-HostReadResult host_read_file(const std::string& path, std::vector<unsigned char>* out, std::string* error) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+// Opens `path` for reading only when it is a regular file: a FIFO, device or
+// folder is refused before any read could block or run without end. The
+// descriptor is opened non-blocking (so opening a FIFO with no writer does not
+// wait) and switched back to blocking reads once it is known to be a file.
+int host_open_regular_file(const std::string& path, std::string* error, bool* missing) {
+    if (missing) *missing = false;
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        int err = errno;
+        const int err = errno;
+        if (missing) *missing = err == ENOENT;
         set_error(error, "cannot open", path, err);
-        return err == ENOENT ? HostReadResult::missing : HostReadResult::unreadable;
+        return -1;
     }
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        int err = errno ? errno : EISDIR;
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
         ::close(fd);
-        set_error(error, "not a readable file", path, err);
-        return HostReadResult::unreadable;
+        set_error(error, "cannot read", path, err);
+        return -1;
     }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        if (error) *error = "not a regular file '" + path + "': " + (S_ISDIR(st.st_mode) ? "it is a folder" : "it is a device, pipe or socket");
+        return -1;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
+HostReadResult host_read_file(const std::string& path, std::vector<unsigned char>* out, std::string* error) {
+    bool missing = false;
+    int fd = host_open_regular_file(path, error, &missing);
+    if (fd < 0) return missing ? HostReadResult::missing : HostReadResult::unreadable;
+    struct stat st;
+    if (::fstat(fd, &st) != 0) st.st_size = 0;
     std::vector<unsigned char> data;
     data.reserve(static_cast<std::size_t>(st.st_size));
     unsigned char buf[65536];
@@ -101,12 +125,34 @@ static bool copy_to_backup(const std::string& from, const std::string& to, std::
     return host_write_file_atomic(to, old.data(), old.size(), error, nullptr);
 }
 
-bool host_write_file_atomic(const std::string& path, const void* data, std::size_t size, std::string* error,
+std::string host_resolve_symlinks(const std::string& path) {
+    std::string p = path;
+    for (int hop = 0; hop < k_max_link_hops; ++hop) {
+        struct stat st;
+        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+        std::vector<char> buf(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
+        const ssize_t n = ::readlink(p.c_str(), buf.data(), buf.size());
+        if (n < 0 || static_cast<std::size_t>(n) >= buf.size()) return p;
+        std::string target(buf.data(), static_cast<std::size_t>(n));
+        if (target.empty()) return p;
+        if (target[0] != '/') {
+            const std::size_t slash = p.find_last_of('/');
+            target = (slash == std::string::npos ? std::string() : p.substr(0, slash + 1)) + target;
+        }
+        p = target;
+    }
+    return p;
+}
+
+bool host_write_file_atomic(const std::string& link_path, const void* data, std::size_t size, std::string* error,
                             const char* backup_suffix) {
-    if (path.empty()) {
+    if (link_path.empty()) {
         if (error) *error = "empty file path";
         return false;
     }
+    // A symbolic link is written through: the new file replaces its target,
+    // and the temporary lives in the target's folder so the rename stays atomic.
+    const std::string path = host_resolve_symlinks(link_path);
     std::string tmpl = path + ".tmpXXXXXX";
     std::vector<char> name(tmpl.begin(), tmpl.end());
     name.push_back('\0');

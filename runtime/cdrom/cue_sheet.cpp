@@ -123,12 +123,13 @@ static std::string next_word(const std::string& s, size_t& pos) {
 
 CueSheet parse_cue_sheet(const fs::path& path) {
     CueSheet sheet;
+    {
+        // Only a regular file is opened: a FIFO would wait for a writer.
+        std::error_code ec;
+        if (!fs::is_regular_file(path, ec)) return sheet;
+    }
     std::ifstream in(path, std::ios::in);
     if (!in) return sheet;
-    {
-        std::error_code ec;
-        if (fs::is_directory(path, ec)) return sheet;
-    }
     sheet.ok = true;
     const fs::path base = path.parent_path();
 

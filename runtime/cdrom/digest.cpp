@@ -8,6 +8,8 @@
 #include <mutex>
 #include <vector>
 
+#include <sys/stat.h>
+
 static uint32_t s_table8[8][256];
 static std::once_flag s_table_once;
 
@@ -135,6 +137,8 @@ void psx_sha256_compute(const void* data, size_t size, uint8_t out[32]) {
 
 // There is no platform hash provider here: the built-in SHA-256 reads the file in 1 MiB pieces.
 int psx_sha256_file(const std::string& path, uint8_t out[32]) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 1;  // never a FIFO or a device
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return 1;
     std::vector<uint8_t> buf(1u << 20);

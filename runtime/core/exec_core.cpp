@@ -11,6 +11,14 @@
 #include "runtime/core/interpreter.h"
 #include "runtime/core/scheduler.h"
 #include "runtime/core/traps.h"
+#include "runtime/cdrom/cdrom.h"
+#include "runtime/devices/dma.h"
+#include "runtime/devices/interrupts.h"
+#include "runtime/devices/mdec.h"
+#include "runtime/devices/sio.h"
+#include "runtime/devices/spu.h"
+#include "runtime/devices/timers.h"
+#include "runtime/gpu/gpu.h"
 
 void psx_exec_core_reset(CPUState* cpu) {
     psx_cpu_init(cpu);
@@ -27,4 +35,13 @@ void psx_exec_core_reset(CPUState* cpu) {
     g_psx_call_bail = 0;
     g_in_scheduler_run = 0;
     g_sched_return_tcb = 0;
+    // The devices, in the device-service order; the CD-ROM keeps its disc.
+    sio_init();
+    cdrom_init(nullptr);
+    dma_init();
+    timers_init();
+    interrupts_init();
+    spu_init();
+    mdec_init();
+    gpu_init();
 }

@@ -1,11 +1,14 @@
-// The execution core's one reset entry: every component of the core, in
-// the order the core depends on them, back to its start-up state.
+// The execution core's one reset entry: every component of the core and
+// every emulated device, in the order the core depends on them, back to its
+// start-up state.
 //
 // Call it after the memory map has been set up (memory_init or
 // memory_init_with_rom: they own RAM, ROM, scratchpad and the MMIO
 // registers) and before the first dispatch. The program's main routine,
 // the guest-function harness and the benchmarks all start the core
-// through it, so no caller keeps its own list.
+// through it, so no caller keeps its own list. The program calls it once
+// the BIOS is loaded, before the renderer and device start-up phases
+// configure the devices (pads, disc, memory cards).
 //
 // Order:
 //   1. the CPU context: zeroed, pc at the reset vector, SR with BEV set,
@@ -24,13 +27,12 @@
 //   8. interpreted calls and re-entry (interp_calls_reset);
 //   9. the trap ledgers (traps_reset);
 //  10. the dispatch nesting: depth 0, no bail, no scheduler run, no thread
-//      return pending.
-//
-// Device resets (interrupt controller, DMA, root counters, GPU, SPU,
-// CD-ROM, serial port, MDEC) are added to psx_exec_core_reset after step 10
-// as each device lands, in the device-service order (serial port, CD-ROM,
-// DMA, root counters, interrupts, SPU); until then the stand-ins have their
-// own reset (fake_devices_reset), which the harness and benchmarks call.
+//      return pending;
+//  11. every device, in the device-service order: serial port (pads and
+//      memory-card protocol; the host's pad-protocol switches and the card
+//      images stay), CD-ROM (a mounted disc stays mounted), DMA, root
+//      counters, interrupts (with the video timing), SPU, MDEC, and the GPU
+//      with the renderer backend in use.
 #pragma once
 #include "runtime/core/cpu_state.h"
 

@@ -2,7 +2,10 @@
 #include "runtime/devices/memcard.h"
 
 #include <cerrno>
+#include <dirent.h>
 #include <cstdio>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <fcntl.h>
@@ -19,6 +22,8 @@ struct MemcardSlot {
     char path[MEMCARD_PATH_MAX];
     i32 present;
     i32 dirty;
+    i32 read_only;  // the file has no write permission: the guest's writes fail
+    i32 refusal_logged;  // a refused write was reported (once per card, not per sector)
 };
 
 constexpr u32 k_header_frame = 0;
@@ -109,8 +114,57 @@ static bool exists_unreadable(const char* path) {
     return false;
 }
 
+// An existing card file without write permission (no write bit at all, as
+// root too, or not writable by this process) is never replaced.
+static bool file_read_only(const char* path) {
+    struct stat st;
+    if (::stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path, W_OK) != 0;
+}
+
+// The atomic writer's temporaries ("<card>.tmpXXXXXX") that a killed run left
+// beside the card file (its link target's folder for a symbolic link).
+static void remove_stale_temporaries(const char* path) {
+    const std::string target = host_resolve_symlinks(path);
+    const std::size_t slash = target.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+    const std::string prefix = (slash == std::string::npos ? target : target.substr(slash + 1)) + ".tmp";
+    constexpr std::size_t k_temp_suffix = 6;
+    DIR* d = ::opendir(folder.c_str());
+    if (!d) return;
+    std::vector<std::string> stale;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (name.size() != prefix.size() + k_temp_suffix || name.compare(0, prefix.size(), prefix) != 0) continue;
+        bool alnum = true;
+        for (std::size_t i = prefix.size(); i < name.size(); ++i) {
+            const char ch = name[i];
+            alnum = alnum && ((ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'));
+        }
+        if (alnum) stale.push_back(folder + "/" + name);
+    }
+    ::closedir(d);
+    for (const std::string& f : stale) {
+        struct stat st;
+        if (::lstat(f.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(f.c_str()) == 0)
+            log_line("removed a temporary file an interrupted write left", f.c_str(), "");
+    }
+}
+
+// True when both paths name one file: the same file when it exists, else the
+// same resolved name.
+static bool same_card_file(const char* a, const char* b) {
+    struct stat sa, sb;
+    if (::stat(a, &sa) == 0 && ::stat(b, &sb) == 0) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    char ra[PATH_MAX], rb[PATH_MAX];
+    const std::string la = host_resolve_symlinks(a), lb = host_resolve_symlinks(b);
+    if (::realpath(la.c_str(), ra) && ::realpath(lb.c_str(), rb)) return std::strcmp(ra, rb) == 0;
+    return la == lb;
+}
+
 // Opens one slot at its path: reads an existing card, creates a missing one.
 static void open_slot(MemcardSlot& c) {
+    remove_stale_temporaries(c.path);
     if (wrong_size_file(c.path)) {
         log_line("not a 131072-byte card image, slot left empty", c.path, "");
         return;
@@ -122,6 +176,10 @@ static void open_slot(MemcardSlot& c) {
         if (data.size() == MEMCARD_SIZE) {
             std::memcpy(c.image, data.data(), MEMCARD_SIZE);
             c.present = 1;
+            if (file_read_only(c.path)) {
+                c.read_only = 1;
+                log_line("no write permission, the card is read-only and the guest's saves will fail", c.path, "");
+            }
         } else {
             log_line("not a 131072-byte card image, slot left empty", c.path, "");
         }
@@ -155,6 +213,12 @@ void memcard_init_slots(const char* dir, const MemcardSlotConfig* config) {
             log_line("card path too long, slot left empty", dir, "");
             continue;
         }
+        if (slot == 1 && s_cards[0].path[0] && same_card_file(s_cards[0].path, c.path)) {
+            // Each flush writes a whole image: one slot would destroy the other's saves.
+            log_line("slots 1 and 2 name the same card file, slot 2 left empty", c.path, "");
+            c.path[0] = '\0';
+            continue;
+        }
         open_slot(c);
     }
 }
@@ -180,6 +244,12 @@ int memcard_flush(int slot) {
     if (!valid_slot(slot)) return 0;
     MemcardSlot& c = s_cards[slot];
     if (!c.dirty || !c.path[0]) return 0;
+    if (c.read_only || file_read_only(c.path)) {
+        c.read_only = 1;
+        if (!c.refusal_logged) log_line("write refused, the card file has no write permission", c.path, "");
+        c.refusal_logged = 1;
+        return -1;
+    }
     if (!write_image(c.path, c.image)) return -1;
     c.dirty = 0;
     return 0;
@@ -218,8 +288,13 @@ int memcard_summary_path(const char* path, MemcardSummary* summary) {
     std::memset(summary, 0, sizeof *summary);
     summary->total_blocks = MEMCARD_BLOCKS;
     if (!path || !path[0]) return 0;
-    std::FILE* f = std::fopen(path, "rb");
-    if (!f) return 0;
+    const int fd = host_open_regular_file(path);
+    if (fd < 0) return 0;
+    std::FILE* f = ::fdopen(fd, "rb");
+    if (!f) {
+        ::close(fd);
+        return 0;
+    }
     summary->file_opened = 1;
     std::vector<u8> image(MEMCARD_SIZE);
     const std::size_t n = std::fread(image.data(), 1, MEMCARD_SIZE, f);
@@ -280,6 +355,7 @@ int memcard_rebind_dir(const char* dir) {
         MemcardSlot& c = s_cards[slot];
         if (!paths[slot][0]) continue;
         std::memcpy(c.path, paths[slot], MEMCARD_PATH_MAX);
+        c.read_only = c.refusal_logged = 0;
         if (!c.present) continue;   // no card: nothing to write, a later start creates it
         c.dirty = 1;
         if (memcard_flush(slot) != 0) result = -1;
@@ -289,12 +365,19 @@ int memcard_rebind_dir(const char* dir) {
 
 int memcard_rebind_paths(const char* path0, const char* path1) {
     const char* paths[2] = {path0, path1};
+    const char* after[2] = {path0 && path0[0] ? path0 : s_cards[0].path, path1 && path1[0] ? path1 : s_cards[1].path};
+    if (after[0][0] && after[1][0] && same_card_file(after[0], after[1])) {
+        log_line("slots 1 and 2 would name the same card file, rebind refused", after[1], "");
+        return -1;
+    }
     int result = 0;
     for (int slot = 0; slot < 2; ++slot) {
         if (!paths[slot] || !paths[slot][0]) continue;
         if (!copy_path(s_cards[slot].path, paths[slot])) {
             log_line("path too long, slot path unchanged", paths[slot], "");
             result = -1;
+        } else {
+            s_cards[slot].read_only = s_cards[slot].refusal_logged = 0;
         }
     }
     return result;
@@ -309,10 +392,16 @@ int memcard_rebind_path(int slot, const char* path) {
         c.dirty = 0;
         return 0;
     }
+    const MemcardSlot& other = s_cards[slot ^ 1];
+    if (other.path[0] && same_card_file(other.path, path)) {
+        log_line("the other slot names the same card file, rebind refused", path, "");
+        return -1;
+    }
     if (!copy_path(c.path, path)) {
         log_line("path too long, slot path unchanged", path, "");
         return -1;
     }
+    c.read_only = c.refusal_logged = 0;
     // The parent folder: the part before the last separator, unless that is the first character.
     std::string parent(c.path);
     const std::size_t sep = parent.find_last_of("/\\");
@@ -327,12 +416,14 @@ int memcard_reload_bound() {
     for (MemcardSlot& c : s_cards) {
         c.dirty = 0;
         c.present = 0;
+        c.read_only = c.refusal_logged = 0;
         if (!c.path[0]) continue;
         std::vector<unsigned char> data;
         if (!wrong_size_file(c.path) && host_read_file(c.path, &data) == HostReadResult::ok &&
             data.size() == MEMCARD_SIZE) {
             std::memcpy(c.image, data.data(), MEMCARD_SIZE);
             c.present = 1;
+            c.read_only = file_read_only(c.path) ? 1 : 0;
         }
     }
     return 0;

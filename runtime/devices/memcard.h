@@ -5,6 +5,12 @@
 // are rewritten whole through the atomic writer, so a crash or a full disk
 // leaves the previous card intact; a card file that exists but cannot be
 // read is never overwritten, and only a missing one is created.
+//
+// File safety: two slots naming one file (however spelled) are refused, the
+// second left empty; a card file without write permission is read-only (the
+// guest's writes fail, the file is never replaced); a symbolic link is
+// written through to its target; the writer's temporaries that a killed run
+// left beside a card ("card1.mcd.tmpXXXXXX") are removed when it is opened.
 #pragma once
 #include "runtime/core/types.h"
 
@@ -34,7 +40,8 @@ struct MemcardSummary {
 
 // Opens both slots from the card folder (created when missing): a missing
 // card file is created freshly formatted; an unreadable or short one leaves
-// its slot without card and the file untouched.
+// its slot without card and the file untouched; a slot naming the other
+// slot's file is refused.
 void memcard_init_slots(const char* dir, const MemcardSlotConfig* config);
 void memcard_init(const char* dir);
 

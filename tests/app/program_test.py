@@ -5,7 +5,7 @@ capability queries, the command-line grammar, the port settings file, the
 configuration precedence, the disc and BIOS choice, and a headless run that
 reaches the scheduler and writes the exit trace.
 
-    program_test.py PROGRAM BIOS_IMAGE
+    program_test.py PROGRAM BIOS_IMAGE PROBE_EXE
 """
 
 import json
@@ -19,6 +19,7 @@ import zlib
 
 PROGRAM = os.path.abspath(sys.argv.pop(1))
 BIOS_IMAGE = os.path.abspath(sys.argv.pop(1))
+PROBE_EXE = os.path.abspath(sys.argv.pop(1))
 BUILD_MARKER = "PS1_TESSARY_BUILD:"
 
 
@@ -35,15 +36,15 @@ def boot_exe():
     return bytes(header + text)
 
 
-def make_disc(folder, name, serial):
+def make_disc(folder, name, serial, exe=None):
     """A small ISO 9660 image made by xorriso whose SYSTEM.CNF boots serial
-    (e.g. "SLES_123.45"), a PS-X EXE that ends the run at once."""
+    (e.g. "SLES_123.45"), a PS-X EXE that ends the run at once (or `exe`)."""
     stage = os.path.join(folder, name + ".stage")
     os.makedirs(stage)
     with open(os.path.join(stage, "SYSTEM.CNF"), "wb") as f:
         f.write(b"BOOT = cdrom:\\" + serial.encode() + b";1\r\nTCB = 4\r\nEVENT = 10\r\nSTACK = 801FFFF0\r\n")
     with open(os.path.join(stage, serial), "wb") as f:
-        f.write(boot_exe())
+        f.write(exe or boot_exe())
     path = os.path.join(folder, name)
     subprocess.run(["xorriso", "-as", "mkisofs", "-quiet", "-V", "TESTDISC", "-o", path, stage],
                    check=True, capture_output=True)
@@ -204,6 +205,9 @@ class HeadlessRun(Base):
         self.assertIn("corvane: headless frontend enabled", out)
         self.assertIn("corvane runtime: executing from PC=0xBFC00000", out)
         self.assertIn("corvane runtime: execution completed, PC=0x00000000", out)
+        # The boot plan as the BIOS layer reports it (its own backend name).
+        self.assertIn("corvane: bios_backend=LLE (recompiled BIOS)  bios_boot=HLE (shell skipped)  image=VIDAVIVO\n",
+                      out)
         order = ["PS1_NATIVE_SETTINGS:1", "corvane runtime: loading BIOS from", "corvane: disc region",
                  "corvane: headless frontend enabled", "corvane runtime: executing from", "execution completed"]
         pos = [out.index(m) for m in order]
@@ -234,7 +238,8 @@ class HeadlessRun(Base):
         self.assertEqual(r.returncode, 1)
         self.assertIn("corvane: FATAL: BREAK @ PC=0x80030000", r.stderr)
         self.assertIn("corvane runtime: executing from PC=0xBFC00000", r.stdout)
-        self.assertIn("LLE (real intro)", r.stdout)
+        self.assertIn("corvane: bios_backend=LLE (recompiled BIOS)  bios_boot=LLE (real intro)  image=VIDAVIVO\n",
+                      r.stdout)
         self.assertNotIn("execution completed", r.stdout)
 
     def test_exit_halt_writes_the_trace_then_halts(self):
@@ -442,6 +447,25 @@ class DiscChoice(Base):
         r = self.inst.run(["--headless"])
         self.assertIn("corvane: text image guard armed (0x80010000..0x80010800, disc SLES_123.45)", r.stdout)
 
+    def test_the_text_image_read_is_bounded(self):
+        not_armed = "corvane: WARNING: text image guard NOT armed"
+        # A local executable that is not a regular file is never read
+        # (/dev/zero would grow without end); the disc's boot file is used.
+        self.inst.write("game.toml", game_toml(discs=[self.pal]).replace('exe = "GAME.EXE"', 'exe = "/dev/zero"'))
+        r = self.inst.run(["--headless"])
+        self.assertIn("corvane: text image guard armed (0x80010000..0x80010800, disc SLES_123.45)", r.stdout)
+        # A directory record claiming 0xFFFFF000 bytes is not believed: the
+        # image holds a few sectors, so nothing is allocated for it.
+        with open(self.pal, "r+b") as f:
+            image = bytearray(f.read())
+            at = image.index(b"SLES_123.45;1") - 33
+            image[at + 10:at + 18] = (0xFFFFF000).to_bytes(4, "little") + (0xFFFFF000).to_bytes(4, "big")
+            f.seek(0)
+            f.write(image)
+        self.inst.write("game.toml", game_toml(discs=[self.pal]))
+        r = self.inst.run(["--headless"])
+        self.assertIn(not_armed, r.stdout, r.stderr)
+
 
 class Precedence(Base):
     """game.toml -> settings.toml -> mod clamps -> environment -> command line."""
@@ -515,16 +539,39 @@ class Precedence(Base):
         r = self.inst.run(["--headless", "--bios", BIOS_IMAGE])
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertIn("Settings file ignored: settings.toml has a TOML syntax error", r.stderr)
-        self.assertIn("The broken file was preserved as:\n" + self.inst.path("settings.toml.bad"), r.stderr)
+        # An earlier set-aside copy is kept: the new one takes the next free name.
+        self.assertIn("The broken file was preserved as:\n" + self.inst.path("settings.toml.bad2"), r.stderr)
         self.assertFalse(os.path.exists(self.inst.path("settings.toml")))
-        self.assertEqual(self.inst.read("settings.toml.bad"), b"[bios\npath = 'x'\n")
-        # A settings file that cannot be read is reported and left where it is.
+        self.assertEqual(self.inst.read("settings.toml.bad"), b"old")
+        self.assertEqual(self.inst.read("settings.toml.bad2"), b"[bios\npath = 'x'\n")
+        # A settings file that cannot be read (a folder, a FIFO: opening one
+        # for reading would wait for a writer) is reported and left where it is.
         os.makedirs(self.inst.path("settings.toml"))
         r = self.inst.run(["--headless", "--bios", BIOS_IMAGE])
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertIn("Settings file ignored: settings.toml could not be read", r.stderr)
         self.assertTrue(os.path.isdir(self.inst.path("settings.toml")))
-        self.assertEqual(self.inst.read("settings.toml.bad"), b"[bios\npath = 'x'\n")
+        os.rmdir(self.inst.path("settings.toml"))
+        os.mkfifo(self.inst.path("settings.toml"))
+        r = self.inst.run(["--headless", "--bios", BIOS_IMAGE])
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn("Settings file ignored: settings.toml could not be read", r.stderr)
+        self.assertEqual(sorted(os.listdir(self.inst.dir)).count("settings.toml.bad3"), 0)
+
+    def test_only_the_program_folders_game_toml_names_commands(self):
+        runtime = 'overlay_cache = true\noverlay_backend = "gcc"\noverlay_autocompile_cmd = "python3 compile.py"\n'
+        self.inst.write("game.toml", game_toml(runtime=runtime), folder=self.inst.cwd)
+        r = self.inst.run(["--headless"])
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn("corvane: %s is not the program folder's game.toml; the overlay compile commands it names are "
+                      "ignored" % os.path.join(self.inst.cwd, "game.toml"), r.stderr)
+        self.assertNotIn("overlay autocompile enabled", r.stdout)
+        r = self.inst.run(["--headless", "--game", os.path.join(self.inst.cwd, "game.toml")])
+        self.assertNotIn("overlay autocompile enabled", r.stdout)
+        self.inst.write("game.toml", game_toml(runtime=runtime))
+        r = self.inst.run(["--headless"])
+        self.assertIn("overlay autocompile enabled (gcc)", r.stdout)
+        self.assertNotIn("not the program folder's game.toml", r.stderr)
 
     def test_game_toml_of_the_program_folder_wins(self):
         self.inst.write("game.toml", game_toml(), folder=self.inst.cwd)
@@ -541,6 +588,65 @@ class Precedence(Base):
         r = self.inst.run(["--headless", "--game", "nothere.toml"])
         self.assertEqual(r.returncode, 1)
         self.assertIn("corvane: failed to load --game nothere.toml: ", r.stderr)
+
+
+class HostileFiles(Base):
+    def test_a_fifo_in_place_of_any_file_never_hangs_start_up(self):
+        """Opening a FIFO for reading waits for a writer: every file the
+        program reads is checked to be a regular file first."""
+        fifo = os.path.join(self.inst.root, "fifo")
+        os.mkfifo(fifo)
+        cases = [  # (file replaced by a FIFO, arguments, expected exit status, expected line)
+            ("tessary-port.ini", [], None, None),
+            ("settings.toml", [], 0, "Settings file ignored: settings.toml could not be read"),
+            ("disc.cfg", [], None, None),
+            ("bios.cfg", [], None, None),
+            ("card1.mcd", [], 0, "it is a device, pipe or socket"),
+            ("game.toml", [], 1, "corvane: failed to load --game %s: " % self.inst.path("game.toml")),
+            (None, ["--game", fifo], 1, "corvane: failed to load --game %s: " % fifo),
+            (None, ["--disc", fifo], 1, "corvane: no disc image selected; exiting."),
+            (None, ["--bios", fifo], None, None),
+        ]
+        for name, args, status, line in cases:
+            with self.subTest(name=name, args=args):
+                if name != "game.toml":
+                    self.inst.write("game.toml", game_toml())
+                if name:
+                    if os.path.exists(self.inst.path(name)):
+                        os.remove(self.inst.path(name))
+                    os.mkfifo(self.inst.path(name))
+                r = self.inst.run(["--headless"] + args)
+                if status is not None:
+                    self.assertEqual(r.returncode, status, r.stderr)
+                if line:
+                    self.assertIn(line, r.stderr)
+                if name:
+                    os.remove(self.inst.path(name))
+
+
+class MemoryCards(Base):
+    def test_card_file_rules_at_start_up(self):
+        self.inst.write("game.toml", game_toml())
+        # Two slots on one file: the second is refused, the first still works.
+        self.inst.write("settings.toml", '[memcard]\ncard1 = "same.mcd"\ncard2 = "./same.mcd"\n')
+        r = self.inst.run(["--headless"])
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn("corvane: memory card: slots 1 and 2 name the same card file, slot 2 left empty '%s'"
+                      % self.inst.path("./same.mcd"), r.stderr)
+        self.assertEqual(len(self.inst.read("same.mcd")), 131072)
+        os.remove(self.inst.path("settings.toml"))
+        # A read-only card and the temporaries a killed run left beside a card.
+        self.inst.run(["--headless"])
+        os.chmod(self.inst.path("card1.mcd"), 0o444)
+        self.inst.write("card2.mcd.tmpAbC123", "x" * 100)
+        r = self.inst.run(["--headless"])
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn("corvane: memory card: no write permission, the card is read-only and the guest's saves will "
+                      "fail '%s'" % self.inst.path("card1.mcd"), r.stderr)
+        self.assertIn("corvane: memory card: removed a temporary file an interrupted write left '%s'"
+                      % self.inst.path("card2.mcd.tmpAbC123"), r.stderr)
+        self.assertFalse(os.path.exists(self.inst.path("card2.mcd.tmpAbC123")))
+        self.assertEqual(os.stat(self.inst.path("card1.mcd")).st_mode & 0o777, 0o444)
 
 
 class GameConfiguration(Base):
@@ -574,6 +680,70 @@ class GameConfiguration(Base):
         r = self.inst.run(["--headless", "--disc", two])
         self.assertIn("does not contain the expected game ID SLUS-99999", r.stderr)
         self.assertEqual(r.returncode, 0)
+
+
+class SettingsTakeEffect(Base):
+    """The settings probe (tests/fixtures/probe) shows in the running guest
+    what each setting did: the screen X of a projected vertex (field-of-view
+    scale), the ID the pad answers to "enter configuration" (legacy rules)
+    and a byte it writes where a game option may be declared."""
+
+    MAGIC = 0x50524F42
+    # Screen X of the vertex (100, 50, 1000): 100 * H / 1000 through the
+    # GTE's reciprocal division, which lands just below an exact 20 or 40.
+    UNSCALED_SX = 19
+    POLL_ID = 0x73      # an analog pad answers the command with its poll reply
+    LEGACY_ID = 0xF3    # the legacy rules answer with the configuration ID
+
+    def setUp(self):
+        super().setUp()
+        with open(PROBE_EXE, "rb") as f:
+            self.disc = make_disc(self.inst.root, "probe.iso", "SLUS_000.01", exe=f.read())
+
+    def probe(self, extra="", settings=None, env=None):
+        self.inst.write("game.toml", game_toml(discs=[self.disc], extra=extra))
+        if settings is not None:
+            self.inst.write("settings.toml", settings)
+        elif os.path.exists(self.inst.path("settings.toml")):
+            os.remove(self.inst.path("settings.toml"))
+        r = self.inst.run(["--headless"], env=env)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        doc = json.loads(self.inst.read("psx_cps_exit_trace.json", self.inst.cwd))
+        self.assertEqual(doc["final_sp"], "0x800F0140")
+        words = [int(w["val"], 16) for w in doc["stack"][:3]]
+        self.assertEqual(words[0], self.MAGIC, r.stdout)
+        sx = words[1] & 0xFFFF
+        return (sx - 0x10000 if sx & 0x8000 else sx), words[2], r
+
+    def test_field_of_view_scale_from_each_source(self):
+        cases = [  # (game.toml extra, settings.toml, environment, screen X)
+            ("", None, None, self.UNSCALED_SX),
+            ("[video]\nfov_scale = 2.0\n", None, None, 10),  # H / 2
+            ("[video]\nfov_scale = 2.0\n", "[video]\nfov_scale = 4\n", None, 5),
+            ("[video]\nfov_scale = 2.0\n", "[video]\nfov_scale = 4\n", {"PSX_GTE_FOV_SCALE": "0.5"}, 39),
+            ("[video]\nfov_scale = 9.0\n", None, None, self.UNSCALED_SX),  # refused: unscaled
+        ]
+        for extra, settings, env, want in cases:
+            with self.subTest(extra=extra, settings=settings, env=env):
+                sx, _, _ = self.probe(extra, settings, env)
+                self.assertEqual(sx, want)
+
+    def test_controller_settings_reach_the_serial_port(self):
+        _, pad_id, r = self.probe()
+        self.assertEqual(pad_id, self.POLL_ID)
+        self.assertIn("corvane: pad ports: legacy_pad_config=0 multitap_analog=0", r.stdout)
+        _, pad_id, r = self.probe("[controller]\nlegacy_pad_config = true\nmultitap_analog = true\n")
+        self.assertEqual(pad_id, self.LEGACY_ID)
+        self.assertIn("corvane: pad ports: legacy_pad_config=1 multitap_analog=1", r.stdout)
+        _, _, r = self.probe("[controller]\nmultitap_analog = true\n", "[controller]\nmultitap_analog = false\n")
+        self.assertIn("multitap_analog=0", r.stdout)
+
+    def test_game_options_are_armed_and_saved(self):
+        self.inst.write("game_options.toml", '[[option]]\nname = "probe"\naddr = "800F0000"\nsize = 1\n')
+        _, _, r = self.probe()
+        self.assertIn("corvane: game options persistence armed (1 field(s)) -> %s" % self.inst.path("game.options"),
+                      r.stdout)
+        self.assertIn(b"\nprobe=42\n", self.inst.read("game.options"))
 
 
 class OverlayCaches(Base):

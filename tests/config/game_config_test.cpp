@@ -4,6 +4,7 @@
 
 #include "config/game_config.h"
 #include "config/host_paths.h"
+#include "config/toml_adapter.h"
 #include "config_test_util.h"
 
 namespace {
@@ -479,6 +480,15 @@ TEST(GameConfig, FileLevelFailures) {
     // Deep nesting is refused before the recursive parser sees it.
     auto deep = p.write("game.toml", "x = " + std::string(100000, '[') + std::string(100000, ']') + "\n");
     EXPECT_NE(thrown([&] { load_game_config(deep); }).find("nested deeper than"), std::string::npos);
+    // So are dotted keys and headers of many components (each is one table
+    // deeper); a modest dotted key and dotted floats still read.
+    std::string dotted;
+    for (int i = 0; i < 100000; ++i) dotted += i ? ".a" : "a";
+    for (const std::string& text : {dotted + " = 1\n", "[" + dotted + "]\n", "x = { " + dotted + " = 1 }\n"}) {
+        auto f = p.write("game.toml", text);
+        EXPECT_NE(thrown([&] { load_game_config(f); }).find("nested deeper than"), std::string::npos) << text.substr(0, 20);
+    }
+    EXPECT_NO_THROW(toml_parse_text("a.b.c.d = 1.5\n[e.f]\ng = [1.5, 2.5]\nh = { i.j = 0.5 }\n", "ok.toml"));
     // Wrong TOML types raise the library's error (its text is not ours to test).
     auto typed = p.write("game.toml", doc("players = 'two'\n"));
     EXPECT_NE(thrown([&] { load_game_config(typed); }), "");

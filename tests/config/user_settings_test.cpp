@@ -44,10 +44,20 @@ TEST(UserSettings, MissingEmptyAndBrokenFiles) {
     UserSettings odd = read_text("video = 3\ncontroller = 'x'\n[audio]\nfrequency = 48000\n");
     EXPECT_FALSE(odd.parse_failed);
     EXPECT_EQ(odd.frequency.value, 48000);
-    if (geteuid() != 0) {  // root reads any file
+    EXPECT_FALSE(read_text("[video\n").read_failed);  // read, but not TOML
+    // Files that cannot be read, also for root (who reads any mode): a folder
+    // and a FIFO, which must not be opened for reading (no writer: it would wait).
+    std::filesystem::create_directories(p.path("folder.toml"));
+    ASSERT_EQ(mkfifo(p.path("fifo.toml").c_str(), 0644), 0);
+    for (const char* name : {"folder.toml", "fifo.toml"}) {
+        UserSettings u = load_user_settings(p.path(name));
+        EXPECT_TRUE(u.parse_failed) << name;
+        EXPECT_TRUE(u.read_failed) << name;
+    }
+    if (geteuid() != 0) {
         p.write("locked.toml", "[video]\nrenderer='vulkan'\n");
         chmod(p.path("locked.toml").c_str(), 0);
-        EXPECT_TRUE(load_user_settings(p.path("locked.toml")).parse_failed);
+        EXPECT_TRUE(load_user_settings(p.path("locked.toml")).read_failed);
     }
 }
 
@@ -305,6 +315,22 @@ TEST(UserSettingsWriter, FailedWriteKeepsThePreviousFile) {
     EXPECT_EQ(p.read("game.toml"), "[controller]\nk = true\n");
 }
 
+// Something at the settings path that cannot be read is never replaced
+// (a folder and a FIFO, which root cannot read either).
+TEST(UserSettingsWriter, NeverReplacesAnUnreadableFile) {
+    TempProject p;
+    std::filesystem::create_directories(p.path("a/settings.toml"));
+    std::filesystem::create_directories(p.path("b"));
+    ASSERT_EQ(mkfifo(p.path("b/settings.toml").c_str(), 0644), 0);
+    UserSettings s;
+    s.renderer.set(0);
+    for (const char* path : {"a/settings.toml", "b/settings.toml"}) {
+        EXPECT_FALSE(save_user_settings(p.path(path), s)) << path;
+        EXPECT_FALSE(std::filesystem::is_regular_file(p.path(path))) << path;
+    }
+    EXPECT_TRUE(save_user_settings(p.path("c/settings.toml"), s));
+}
+
 TEST(ControllerUpsert, EditsOnlyItsLine) {
     TempProject p;
     struct {
@@ -352,10 +378,14 @@ TEST(ControllerUpsert, RefusalsLeaveTheFileAlone) {
         chmod(p.path("locked.toml").c_str(), 0600);
         EXPECT_EQ(p.read("locked.toml"), "[controller]\nk = true\n");
     }
-    // A folder where the file should be is not a file to replace.
+    // A folder or a FIFO where the file should be is not a file to replace
+    // (and the FIFO is never opened for reading: no writer would come).
     std::filesystem::create_directories(p.path("dir.toml"));
     EXPECT_FALSE(upsert_game_toml_controller_bool(p.path("dir.toml"), "k", false));
     EXPECT_TRUE(std::filesystem::is_directory(p.path("dir.toml")));
+    ASSERT_EQ(mkfifo(p.path("fifo.toml").c_str(), 0644), 0);
+    EXPECT_FALSE(upsert_game_toml_controller_bool(p.path("fifo.toml"), "k", false));
+    EXPECT_FALSE(std::filesystem::is_regular_file(p.path("fifo.toml")));
 }
 
 }  // namespace

@@ -166,9 +166,6 @@ GuestHarness::GuestHarness() {
     memory_init_with_rom(zero_rom.data(), PSX_ROM_SIZE);
     psx_exec_core_reset(&cpu_);
     fake_devices_reset();
-    dma_init();
-    timers_init();
-    interrupts_init();
     fake_registers_reset();
     fake_log_clear();
     // Runs are deterministic whatever the environment says.

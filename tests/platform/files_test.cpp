@@ -2,7 +2,9 @@
 // torn file, and tells a missing file from an unreadable one.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -66,6 +68,57 @@ TEST_F(HostFiles, MissingAndUnreadableAreDifferent) {
     EXPECT_EQ(host_read_file(dir_ + "/none", &d), HostReadResult::missing);
     EXPECT_EQ(host_read_file(dir_, &d), HostReadResult::unreadable);  // a folder
     EXPECT_FALSE(host_write_file_atomic(dir_ + "/no/such/folder/x", "a", 1));
+}
+
+// Only regular files are read: a FIFO would block the open (no writer) or the
+// read, a device like /dev/zero would never end. Each refusal names its own
+// reason, not an errno left over from an earlier call.
+TEST_F(HostFiles, OnlyRegularFilesAreOpenedForReading) {
+    const std::string fifo = dir_ + "/settings.toml";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    struct Case {
+        std::string path;
+        const char* reason;
+    } cases[] = {{fifo, "it is a device, pipe or socket"},
+                 {"/dev/zero", "it is a device, pipe or socket"},
+                 {dir_, "it is a folder"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        errno = ENOSPC;  // stale
+        std::string err;
+        bool missing = true;
+        EXPECT_EQ(host_open_regular_file(c.path, &err, &missing), -1);
+        EXPECT_FALSE(missing);
+        EXPECT_NE(err.find(c.reason), std::string::npos) << err;
+        EXPECT_EQ(err.find(std::strerror(ENOSPC)), std::string::npos) << err;
+        std::vector<unsigned char> d;
+        EXPECT_EQ(host_read_file(c.path, &d), HostReadResult::unreadable);
+    }
+    const int fd = host_open_regular_file(fifo + "x");
+    EXPECT_EQ(fd, -1);
+}
+
+// A symbolic link is written through: its target gets the new bytes, the
+// link stays a link, and the temporary lives (and dies) in the target's folder.
+TEST_F(HostFiles, WritesThroughSymbolicLinks) {
+    ASSERT_EQ(mkdir((dir_ + "/cards").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((dir_ + "/links").c_str(), 0755), 0);
+    const std::string target = dir_ + "/cards/real.mcd";
+    ASSERT_TRUE(host_write_file_atomic(target, "old", 3));
+    ASSERT_EQ(symlink("../cards/real.mcd", (dir_ + "/links/hop.mcd").c_str()), 0);
+    ASSERT_EQ(symlink("hop.mcd", (dir_ + "/links/card1.mcd").c_str()), 0);
+    EXPECT_EQ(host_resolve_symlinks(dir_ + "/links/card1.mcd"), dir_ + "/links/../cards/real.mcd");
+    ASSERT_TRUE(host_write_file_atomic(dir_ + "/links/card1.mcd", "new", 3, nullptr, ".bak"));
+    struct stat st;
+    ASSERT_EQ(lstat((dir_ + "/links/card1.mcd").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(read(target), "new");
+    EXPECT_EQ(read(target + ".bak"), "old");
+    EXPECT_EQ(entries(), 2u);  // cards/ and links/ only
+    // A link to a missing file creates the file at the target.
+    ASSERT_EQ(symlink((dir_ + "/cards/later.mcd").c_str(), (dir_ + "/links/card2.mcd").c_str()), 0);
+    ASSERT_TRUE(host_write_file_atomic(dir_ + "/links/card2.mcd", "x", 1));
+    EXPECT_EQ(read(dir_ + "/cards/later.mcd"), "x");
 }
 
 }  // namespace

@@ -21,13 +21,20 @@ std::uint8_t psx_read_byte(std::uint32_t) { return 0; }
 
 namespace {
 
+// The work folder's name, kept in plain storage so that the exit handler
+// that removes the folder never reads a destroyed object.
+char s_work_dir[] = "/tmp/corvane_config_fuzz_XXXXXX";
+
 const std::filesystem::path& work_dir() {
     static const std::filesystem::path dir = [] {
-        char tmpl[] = "/tmp/corvane_config_fuzz_XXXXXX";
-        if (!mkdtemp(tmpl)) std::abort();
-        std::filesystem::create_directories(std::filesystem::path(tmpl) / "licenses");
-        std::ofstream(std::filesystem::path(tmpl) / "licenses" / "corvane-LICENSE");
-        return std::filesystem::path(tmpl);
+        if (!mkdtemp(s_work_dir)) std::abort();
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(s_work_dir, ec);
+        });
+        std::filesystem::create_directories(std::filesystem::path(s_work_dir) / "licenses");
+        std::ofstream(std::filesystem::path(s_work_dir) / "licenses" / "corvane-LICENSE");
+        return std::filesystem::path(s_work_dir);
     }();
     return dir;
 }

@@ -1,12 +1,18 @@
 // Memory-card image files: the formatted image, opening and creating card
 // files (missing, short, unreadable, not inserted, names too long), the
 // write-through on an injected full disk, summaries, import and export,
-// and re-pointing the slots without clobbering other cards.
+// re-pointing the slots without clobbering other cards, and the file
+// safety rules (one file per slot, read-only cards, symbolic links, the
+// temporaries of a killed run).
 #include "runtime/devices/memcard.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <string>
 
@@ -253,6 +259,100 @@ TEST_F(MemcardTest, RebindPathsAndReload) {
     EXPECT_EQ(memcard_rebind_paths(nullptr, card(2).c_str()), 0);
     memcard_reload_bound();
     EXPECT_EQ(memcard_is_present(1), 1);
+}
+
+}  // namespace
+
+namespace {
+
+class MemcardFileSafety : public MemcardTest {
+protected:
+    std::string init_capturing(const MemcardSlotConfig* cfg) {
+        testing::internal::CaptureStderr();
+        memcard_init_slots(dir_.c_str(), cfg);
+        return testing::internal::GetCapturedStderr();
+    }
+};
+
+// Each flush writes a whole image, so two slots on one file would destroy
+// each other's saves: the second slot is refused, however the path is spelled.
+TEST_F(MemcardFileSafety, TwoSlotsOnOneFileAreRefused) {
+    ASSERT_EQ(mkdir((dir_ + "/sub").c_str(), 0755), 0);
+    const std::string one = dir_ + "/one.mcd";
+    const std::string link = dir_ + "/link.mcd";
+    ASSERT_EQ(symlink(one.c_str(), link.c_str()), 0);
+    const std::string spellings[] = {one, dir_ + "/sub/../one.mcd", link};
+    for (const std::string& second : spellings) {
+        SCOPED_TRACE(second);
+        MemcardSlotConfig cfg{{one.c_str(), second.c_str()}, {1, 1}};
+        const std::string err = init_capturing(&cfg);
+        EXPECT_EQ(memcard_is_present(0), 1);
+        EXPECT_EQ(memcard_is_present(1), 0);
+        EXPECT_NE(err.find("slots 1 and 2 name the same card file, slot 2 left empty"), std::string::npos) << err;
+    }
+    EXPECT_EQ(memcard_rebind_path(1, one.c_str()), -1);
+    EXPECT_EQ(memcard_rebind_paths(nullptr, link.c_str()), -1);
+    EXPECT_EQ(memcard_rebind_path(1, card(2).c_str()), 0);
+}
+
+// A card without write permission (0444, which does not stop root) is
+// read-only: the guest's sector write fails and the file is not replaced.
+TEST_F(MemcardFileSafety, ACardWithoutWritePermissionIsReadOnly) {
+    const std::vector<u8> image = formatted();
+    write_file(card(1), image);
+    ASSERT_EQ(chmod(card(1).c_str(), 0444), 0);
+    const std::string err = init_capturing(nullptr);
+    EXPECT_NE(err.find("no write permission, the card is read-only"), std::string::npos) << err;
+    EXPECT_EQ(memcard_is_present(0), 1);
+    const std::vector<u8> data = pattern(3);
+    EXPECT_EQ(memcard_commit_sector(0, 70, data.data()), -1);
+    u8 back[128];
+    ASSERT_EQ(memcard_read_sector(0, 70, back), 0);
+    EXPECT_EQ(std::vector<u8>(back, back + 128), std::vector<u8>(image.begin() + 70 * 128, image.begin() + 71 * 128));
+    EXPECT_EQ(read_file(card(1)), image);
+    struct stat st;
+    ASSERT_EQ(stat(card(1).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0444u);
+    EXPECT_EQ(memcard_commit_sector(1, 70, data.data()), 0);  // the other card is writable
+}
+
+// A card reached through a symbolic link is written at the link's target,
+// atomically in the target's folder; the link stays.
+TEST_F(MemcardFileSafety, ACardBehindASymbolicLinkIsWrittenThrough) {
+    ASSERT_EQ(mkdir((dir_ + "/store").c_str(), 0755), 0);
+    write_file(dir_ + "/store/saves.mcd", formatted());
+    ASSERT_EQ(symlink("store/saves.mcd", card(1).c_str()), 0);
+    memcard_init(dir_.c_str());
+    const std::vector<u8> data = pattern(5);
+    ASSERT_EQ(memcard_commit_sector(0, 80, data.data()), 0);
+    struct stat st;
+    ASSERT_EQ(lstat(card(1).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    const std::vector<u8> saved = read_file(dir_ + "/store/saves.mcd");
+    EXPECT_EQ(std::vector<u8>(saved.begin() + 80 * 128, saved.begin() + 81 * 128), data);
+}
+
+// The writer's temporaries that a killed run left beside a card go at
+// start-up; other files that merely look alike stay.
+TEST_F(MemcardFileSafety, TemporariesOfAKilledRunAreRemoved) {
+    const std::vector<u8> junk(MEMCARD_SIZE, 0xEE);
+    const std::string stale[] = {card(1) + ".tmpA1b2C3", card(2) + ".tmpzzzzzz"};
+    const std::string kept[] = {card(1) + ".tmpA1b2C", card(1) + ".tmp-1b2C3", dir_ + "/other.mcd.tmpA1b2C3"};
+    for (const std::string& p : stale) write_file(p, junk);
+    for (const std::string& p : kept) write_file(p, junk);
+    const std::string err = init_capturing(nullptr);
+    for (const std::string& p : stale) EXPECT_FALSE(host_path_exists(p)) << p;
+    for (const std::string& p : kept) EXPECT_TRUE(host_path_exists(p)) << p;
+    EXPECT_NE(err.find("removed a temporary file an interrupted write left"), std::string::npos) << err;
+}
+
+// A folder given as a card is refused with that reason.
+TEST_F(MemcardFileSafety, RefusalsNameTheRealReason) {
+    ASSERT_EQ(mkdir(card(1).c_str(), 0755), 0);
+    errno = ENOSPC;
+    const std::string err = init_capturing(nullptr);
+    EXPECT_NE(err.find("it is a folder"), std::string::npos) << err;
+    EXPECT_EQ(err.find(std::strerror(ENOSPC)), std::string::npos) << err;
 }
 
 }  // namespace
