@@ -76,7 +76,17 @@ void parse_command_line(int argc, char** argv, std::vector<std::string>& kept, S
         } else if (has_next && !std::strcmp(a, "--memcard-dir")) {
             s.memcard_dir_arg = read_option_value(argc, argv, kept, i);
             s.has_memcard_dir_arg = true;
-        } else if (has_next && (!std::strcmp(a, "--debug-port") || !std::strcmp(a, "--netplay-query"))) {
+        } else if (has_next && !std::strcmp(a, "--debug-port")) {
+            const char* v = argv[++i];
+            char* end = nullptr;
+            const long port = std::strtol(v, &end, 10);
+            if (end != v && *end == '\0' && port >= 1 && port <= 65535) {
+                s.debug_port = static_cast<int>(port);
+                s.has_debug_port_arg = true;
+            } else {
+                std::fprintf(stderr, "corvane: --debug-port needs a port number 1..65535; the debug server stays off\n");
+            }
+        } else if (has_next && !std::strcmp(a, "--netplay-query")) {
             ++i;
         } else if (has_next && !std::strcmp(a, "--renderer")) {
             const char* w = argv[++i];

@@ -14,7 +14,10 @@
 #include "app/port_ini.h"
 #include "app/startup.h"
 #include "config/host_paths.h"
+#include "diagnostics/debug_server/debug_server.h"
 #include "diagnostics/fatal.h"
+#include "diagnostics/freeze_watchdog.h"
+#include "diagnostics/trace_rings.h"
 #include "features/mods/mod_runtime.h"
 #include "features/netplay/netplay_session.h"
 #include "features/savestate/savestate.h"
@@ -102,28 +105,32 @@ void arm_diagnostic_traces() {
     if (env_switch("PSX_PARITY_TRACE")) {
         const u32 tcb = env_u32_or("PSX_PARITY_TCB", 0xA000E35Cu);
         const u32 trigger = env_u32_or("PSX_PARITY_TRIGGER", 0x800CD3F8u);
+        u32 watch[6] = {0x801FEB78u, 0x8006D9ACu, 0x800CD3F8u, 0x800CD3FCu, 0x800CD404u, 0x800200F4u};
         int count = 6;
-        const char* watch = std::getenv("PSX_PARITY_WATCH");
-        if (watch && *watch) {
+        const char* list = std::getenv("PSX_PARITY_WATCH");
+        if (list && *list) {
             count = 0;
-            std::string text = watch;
+            std::string text = list;
             std::size_t start = 0;
             while (start <= text.size() && count < 6) {
                 std::size_t comma = text.find(',', start);
                 std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
                 if (!item.empty()) {
                     char* end = nullptr;
-                    std::strtoul(item.c_str(), &end, 0);
-                    if (end != item.c_str()) ++count;
+                    const unsigned long v = std::strtoul(item.c_str(), &end, 0);
+                    if (end != item.c_str()) watch[count++] = static_cast<u32>(v);
                 }
                 if (comma == std::string::npos) break;
                 start = comma + 1;
             }
         }
+        parity_trace_config(tcb, trigger, 136, 0, watch, count);
+        parity_trace_arm(1);
         std::printf("corvane: parity trace ARMED tcb=0x%08X trigger=0x%08X (%d watch)\n", tcb, trigger, count);
         std::fflush(stdout);
     }
     if (env_switch("PSX_PARITY_TRACE") || env_switch("PSX_DEVTRACE")) {
+        device_trace_arm(1);
         std::printf("corvane: device-event trace ARMED\n");
         std::fflush(stdout);
     }
@@ -160,7 +167,8 @@ int main(int argc, char** argv) {
     std::fflush(stderr);
     if (has_argument(argc, argv, "--audit-mod-plugins")) return run_plugin_audit(argc, argv);
 
-    // Process set-up.
+    // Process set-up: the crash, abort and exit handlers come first.
+    psx_crash_trace_install_handlers();
     psx_netplay_config_defaults(&g_startup_netplay);
     psx_netplay_apply_env(&g_startup_netplay);
     std::vector<std::string> kept;
@@ -206,9 +214,12 @@ int main(int argc, char** argv) {
     // The execution core and every device, once the memory map exists.
     static CPUState cpu;
     psx_exec_core_reset(&cpu);
+    debug_server_set_cpu(&cpu);
     if (choose_renderer(s)) return 1;
     const std::string mount_path = session_disc_path(s.chosen_disc);
     if (start_devices(have_game ? &game : nullptr, s, mount_path)) return 1;
+    freeze_heartbeat_start("psx-runtime");
+    if (s.debug_port > 0) debug_server_init(s.debug_port);
     if (start_host(s)) return 1;
 
     // Guest start.
@@ -226,5 +237,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     arm_diagnostic_traces();
     psx_scheduler_run(&cpu);
-    return finish_run(&cpu);
+    const int status = finish_run(&cpu);
+    debug_server_shutdown();
+    return status;
 }

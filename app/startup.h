@@ -32,6 +32,8 @@ struct StartupSettings {
     bool has_memcard_dir_arg = false;
     std::string memcard_dir_arg;
     int renderer_request = -1;  // 0 software, 1 OpenGL, 2 Vulkan
+    int debug_port = 0;         // the debug server's port (--debug-port, else game.toml); 0: no server
+    bool has_debug_port_arg = false;
     bool has_window_title_arg = false;
     std::string window_title_arg;
     bool netplay = false;

@@ -105,6 +105,7 @@ int apply_game_config(const char* path, CorvaneV4::GameConfig& game, StartupSett
     s.roster = game.discs;
     if (!game.discs.empty()) s.configured_disc = game.discs.front();
     if (rt.has_memcard_dir) s.memcard_dir = rt.memcard_dir.string();
+    if (rt.has_debug_port && !s.has_debug_port_arg) s.debug_port = rt.debug_port;
     if (rt.has_window_title) s.window_title = rt.window_title;
     s.language = rt.language;
     s.renderer = rt.renderer;

@@ -53,6 +53,8 @@ APT_PACKAGES=(
   # guest fixtures (MIPS I cross compiler) and disc/image/audio tools used by tests
   gcc-mipsel-linux-gnu binutils-mipsel-linux-gnu qemu-user-static
   xorriso genisoimage mame-tools xdelta3 sox xvfb
+  # debug-server tests: answer checks and listening sockets
+  jq iproute2
   # SDL3 build: Mesa/GL, X11, ALSA, PulseAudio, udev, D-Bus
   libgl1-mesa-dri libegl-dev libgl-dev libgles-dev
   libx11-dev libxext-dev libxrandr-dev libxcursor-dev libxfixes-dev libxi-dev

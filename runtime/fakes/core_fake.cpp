@@ -97,3 +97,35 @@ void psx_segment_miss_record_kind(u32 pc, u32 canonical, u32, u32, u32, int) {
 // The function-trace ring stays empty until the dispatcher writes it.
 u64 g_fntrace_seq = 0;
 u32 g_fntrace_ring[PSX_FNTRACE_RING_RECORDS][9];
+
+// Data shards, the VSync-query replacement, lockstep verification and the
+// segment-miss ledger: the debug commands' switches and reports.
+#include "diagnostics/debug_server/runtime_switches.h"
+#include <cstdio>
+static int s_ds_enabled = 0;
+void ds_set_enabled(int on) { s_ds_enabled = on; }
+int ds_stats_json(char* buf, int size) { return std::snprintf(buf, static_cast<std::size_t>(size), "\"enabled\":%d", s_ds_enabled); }
+static int s_vq_enabled = 0, s_vq_horizon = 0, s_vq_extra = 0;
+void psx_vsync_query_hle_set_enabled(int on) { s_vq_enabled = on; }
+void psx_vsync_query_hle_set_horizon_enabled(int on) { s_vq_horizon = on; }
+void psx_vsync_query_hle_set_extra_horizon_enabled(int on) { s_vq_extra = on; }
+int psx_vsync_query_hle_stats_json(char* buf, int size) {
+    return std::snprintf(buf, static_cast<std::size_t>(size), "\"enabled\":%d,\"horizon\":%d,\"extra\":%d", s_vq_enabled,
+                         s_vq_horizon, s_vq_extra);
+}
+static int s_ls_record_only = 0, s_ls_lo = -1, s_ls_hi = -1, s_lsf_record_only = 0, s_lsf_lo = -1, s_lsf_hi = -1;
+void ls_set_record_only(int v) { s_ls_record_only = v; }
+void ls_set_window(int lo, int hi) { s_ls_lo = lo, s_ls_hi = hi; }
+int ls_get_diverge_json(char* buf, int size) {
+    return std::snprintf(buf, static_cast<std::size_t>(size), "{\"record_only\":%d,\"lo\":%d,\"hi\":%d}", s_ls_record_only,
+                         s_ls_lo, s_ls_hi);
+}
+void ls_func_set_record_only(int v) { s_lsf_record_only = v; }
+void ls_func_set_window(int lo, int hi) { s_lsf_lo = lo, s_lsf_hi = hi; }
+int ls_get_func_json(char* buf, int size) {
+    return std::snprintf(buf, static_cast<std::size_t>(size), "{\"record_only\":%d,\"lo\":%d,\"hi\":%d}",
+                         s_lsf_record_only, s_lsf_lo, s_lsf_hi);
+}
+u64 psx_segment_miss_total() { return 0; }
+// GPU timeline ring (none yet).
+void gpu_timeline_note(int, u32, u32) {}

@@ -2,6 +2,8 @@
 // does the least its callers need and records what reached it, so tests
 // can see the routing and order of calls.
 #pragma once
+#include "diagnostics/debug_server/debug_recording.h"
+#include "diagnostics/fatal.h"
 #include <vector>
 #include "runtime/core/cpu_state.h"
 
@@ -34,13 +36,13 @@ void fake_registers_reset();
 void fake_register_set(u32 phys, u32 value);
 u32 fake_register_get(u32 phys);
 
-// Fatal halts: with a handler set it is called (it must not return, e.g. a
-// long jump); without one the process prints the reason and exits 1.
+// Fatal halts in tests: with a handler set it is called first (it must not
+// return, e.g. a long jump); without one the real fatal halt runs.
 using FakeFatalHandler = void (*)(const char* reason, void* user);
-void fake_fatal_set_handler(FakeFatalHandler handler, void* user);
-const char* fake_fatal_last_reason();
+inline void fake_fatal_set_handler(FakeFatalHandler handler, void* user) { psx_fatal_set_test_hook(handler, user); }
+inline const char* fake_fatal_last_reason() { return psx_fatal_last_reason(); }
 
 // Every MMIO access as the dispatch reports it to the diagnostics
 // (phys, value, width in bytes, write flag).
-using FakeMmioTraceHook = void (*)(u32 phys, u32 value, u32 width, bool write, void* user);
-void fake_mmio_set_trace_hook(FakeMmioTraceHook hook, void* user);
+using FakeMmioTraceHook = DebugMmioObserver;
+inline void fake_mmio_set_trace_hook(FakeMmioTraceHook hook, void* user) { debug_server_set_mmio_observer(hook, user); }

@@ -36,3 +36,10 @@ void gpu_hd_textures_track_upload(i32 x, i32 y, i32, i32) {
 void text_xlate_vram_upload(int x, int y, int, int) {
     fake_log_note("text_xlate_vram_upload", static_cast<u32>(x), static_cast<u32>(y));
 }
+
+// Text translation's debug report: no translation tables are loaded.
+#include "diagnostics/debug_server/runtime_switches.h"
+#include <cstdio>
+int text_xlate_debug_json(const char* sub, char* buf, std::size_t size) {
+    return std::snprintf(buf, size, "{\"sub\":\"%s\",\"loaded\":0}", sub && sub[0] == 's' ? "stats" : "other");
+}

@@ -404,10 +404,12 @@ TEST_F(TrapsTest, UnmatchedDispatchFailsFastByDefault) {
               0u)
         << text;
     EXPECT_LE(text.size(), 255u);
-    bool recorded = false;
-    for (const FakeCall& c : fake_log())
-        if (std::string(c.fn) == "unknown_dispatch_record" && c.a == kCode) recorded = true;
-    EXPECT_TRUE(recorded);
+    const u64 seq = crash_trace_unknown_seq_get();
+    ASSERT_GT(seq, 0u);
+    UnknownDispatchRecord rec{};
+    crash_trace_unknown_get(&rec, seq - 1);
+    EXPECT_EQ(rec.addr, kCode);
+    EXPECT_EQ(rec.ra, 0x80020010u);
 }
 
 TEST_F(TrapsTest, UnmatchedDispatchSurvivesWhenFailFastIsOff) {
