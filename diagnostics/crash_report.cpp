@@ -96,7 +96,6 @@ void current_stack_bounds(unsigned long long* base, unsigned long long* limit) {
 }
 
 void report_fault(DiagText* t, const PlatformFault* f) {
-    platform_maps_refresh();
     unsigned long long base = 0, limit = 0;
     current_stack_bounds(&base, &limit);
     const bool segv = f->signo == 11 || f->signo == 7;
@@ -322,6 +321,7 @@ void on_exit() {
 void psx_crash_trace_dump(const char* reason, const PlatformFault* fault) {
     DiagText t{s_report, k_report_size, 0};
     s_report[0] = '\0';
+    platform_maps_refresh();
     report_head(&t, reason);
     if (fault) report_fault(&t, fault);
     report_cpu_and_peeks(&t);

@@ -5,16 +5,14 @@
 #include "diagnostics/debug_server/debug_server.h"
 
 #include <cerrno>
-#include <condition_variable>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
-#include <mutex>
 #include <pthread.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 #include "diagnostics/debug_server/debug_recording.h"
@@ -42,9 +40,20 @@ int s_listen = -1;
 int s_listen_err = 0;
 volatile bool s_started = false;
 volatile bool s_io_running = false;
-std::thread s_io_thread;
-std::mutex s_io_mutex;
-std::condition_variable s_io_resp_cv;
+// Plain POSIX objects without destructors: a soft exit may end the process
+// while the I/O thread waits.
+pthread_t s_io_thread;
+bool s_io_thread_started = false;
+pthread_mutex_t s_io_mutex = PTHREAD_MUTEX_INITIALIZER;
+pthread_cond_t s_io_resp_cv;
+pthread_condattr_t s_io_cv_attr;
+
+struct IoLock {
+    IoLock() { pthread_mutex_lock(&s_io_mutex); }
+    ~IoLock() { pthread_mutex_unlock(&s_io_mutex); }
+    IoLock(const IoLock&) = delete;
+    IoLock& operator=(const IoLock&) = delete;
+};
 int s_io_state = 0;  // 0 idle, 1 request pending, 2 response ready
 char s_io_req[k_req_size];
 bool s_in_command = false;
@@ -188,12 +197,15 @@ void serve_connection(int c) {
         loopback_send_all(c, k_pong, sizeof k_pong - 1, 2000, 15000, nullptr);
         return;
     }
-    std::unique_lock<std::mutex> lock(s_io_mutex);
+    IoLock lock;
     std::memcpy(s_io_req, buf, got + 1);
     s_io_state = 1;
     int waited = 0;
     while (s_io_state != 2 && s_io_running) {
-        if (s_io_resp_cv.wait_for(lock, std::chrono::milliseconds(1000)) == std::cv_status::timeout) {
+        timespec until{};
+        clock_gettime(CLOCK_MONOTONIC, &until);
+        until.tv_sec += 1;
+        if (pthread_cond_timedwait(&s_io_resp_cv, &s_io_mutex, &until) == ETIMEDOUT) {
             if (waited >= k_busy_wait_limit_ms) break;
             waited += 1000;
         }
@@ -208,7 +220,7 @@ void serve_connection(int c) {
     }
 }
 
-void io_thread_main() {
+void* io_thread_main(void*) {
     pthread_setname_np(pthread_self(), "psx-dbg-io");
     while (s_io_running) {
         const int c = loopback_accept(s_listen, 200, k_recv_timeout_ms);
@@ -216,6 +228,7 @@ void io_thread_main() {
         serve_connection(c);
         loopback_close(c);
     }
+    return nullptr;
 }
 
 }  // namespace
@@ -243,28 +256,28 @@ void debug_server_init(int port) {
         s_resp_cap = s_resp_buf ? k_resp_start : 0;
     }
     debug_frame_history_allocate();
+    pthread_condattr_init(&s_io_cv_attr);
+    pthread_condattr_setclock(&s_io_cv_attr, CLOCK_MONOTONIC);
+    pthread_cond_init(&s_io_resp_cv, &s_io_cv_attr);
     s_io_running = true;
     s_started = true;
-    try {
-        s_io_thread = std::thread(io_thread_main);
-    } catch (...) {
-        s_io_running = false;
-    }
+    s_io_thread_started = pthread_create(&s_io_thread, nullptr, io_thread_main, nullptr) == 0;
+    if (!s_io_thread_started) s_io_running = false;
 }
 
 void debug_server_poll() {
     if (!s_started || s_in_command) return;
     char line[k_req_size];
     {
-        std::lock_guard<std::mutex> lock(s_io_mutex);
+        IoLock lock;
         if (s_io_state != 1) return;
         std::memcpy(line, s_io_req, sizeof line);
     }
     run_request(line);
-    std::lock_guard<std::mutex> lock(s_io_mutex);
+    IoLock lock;
     if (s_io_state == 1) {
         s_io_state = 2;
-        s_io_resp_cv.notify_all();
+        pthread_cond_broadcast(&s_io_resp_cv);
     }
 }
 
@@ -272,10 +285,11 @@ void debug_server_shutdown() {
     if (!s_started) return;
     s_io_running = false;
     {
-        std::lock_guard<std::mutex> lock(s_io_mutex);
-        s_io_resp_cv.notify_all();
+        IoLock lock;
+        pthread_cond_broadcast(&s_io_resp_cv);
     }
-    if (s_io_thread.joinable()) s_io_thread.join();
+    if (s_io_thread_started) pthread_join(s_io_thread, nullptr);
+    s_io_thread_started = false;
     loopback_close(s_listen);
     s_listen = -1;
 }
@@ -445,6 +459,11 @@ int debug_out_open(const char* client_path, const char** error) {
     do {
         if (!client_path || !*client_path || client_path[0] == '/') {
             e = "path must be relative";
+            break;
+        }
+        const std::size_t plen = std::strlen(client_path);
+        if (client_path[plen - 1] == '/') {
+            e = "path must name a file";
             break;
         }
         char path[512];

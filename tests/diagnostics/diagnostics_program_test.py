@@ -1,0 +1,240 @@
+#!/usr/bin/env python3
+"""The debug server, the fatal halt, the crash and exit reports and the
+freeze watchdog, seen from outside: the real program (headless) with a port
+the test picks, and a helper program for faults, signals and stalls. Each
+case runs in a working folder of its own.
+
+    diagnostics_program_test.py PROGRAM DEMO_DIR HELPER TOOLS_DIR
+"""
+
+import json
+import os
+import shutil
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+PROGRAM = os.path.abspath(sys.argv.pop(1))
+DEMO_DIR = os.path.abspath(sys.argv.pop(1))
+HELPER = os.path.abspath(sys.argv.pop(1))
+TOOLS = os.path.abspath(sys.argv.pop(1))
+sys.path.insert(0, TOOLS)
+import debug_client  # noqa: E402
+
+LOAD = 0x80010000
+FRAME_CYCLES = (564480, 677376)  # NTSC and PAL frame lengths in CPU cycles
+
+
+def loop_exe():
+    """A PS-X EXE that spins for ever at its entry (beq zero, zero, -1)."""
+    text = bytearray(0x800)
+    text[0:4] = (0x1000FFFF).to_bytes(4, "little")
+    for i in range(8, 0x800, 4):
+        text[i:i + 4] = (0x24000000 | i).to_bytes(4, "little")  # recognisable filler words
+    header = bytearray(2048)
+    header[0:8] = b"PS-X EXE"
+    for off, value in ((0x10, LOAD), (0x18, LOAD), (0x1C, len(text)), (0x30, 0x801FFF00)):
+        header[off:off + 4] = value.to_bytes(4, "little")
+    return bytes(header), bytes(text)
+
+
+def env_for(cwd, **extra):
+    env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": cwd}
+    env.update(extra)
+    return env
+
+
+def jq_parses(text):
+    r = subprocess.run(["jq", "-e", "."], input=text, capture_output=True, text=True)
+    return r.returncode == 0
+
+
+class Folder(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory()
+        self.cwd = self.tmp.name
+        self.procs = []
+
+    def tearDown(self):
+        for p in self.procs:
+            if p.poll() is None:
+                p.kill()
+            p.wait()
+            for stream in (p.stdout, p.stderr):
+                if stream:
+                    stream.close()
+        self.tmp.cleanup()
+
+    def start(self, args, **env):
+        p = subprocess.Popen(args, cwd=self.cwd, env=env_for(self.cwd, **env), stdout=subprocess.PIPE,
+                             stderr=subprocess.STDOUT, text=True)
+        self.procs.append(p)
+        return p
+
+    def path(self, name):
+        return os.path.join(self.cwd, name)
+
+    def load(self, name):
+        with open(self.path(name)) as f:
+            return json.load(f)
+
+
+class DebugServer(Folder):
+    def start_looping(self):
+        header, text = loop_exe()
+        disc_dir = os.path.join(self.cwd, "disc")
+        os.makedirs(disc_dir)
+        with open(os.path.join(disc_dir, "loop.exe"), "wb") as f:
+            f.write(header + text)
+        subprocess.run([sys.executable, os.path.join(TOOLS, "make_boot_disc.py"), disc_dir,
+                        os.path.join(disc_dir, "loop.exe")], check=True, capture_output=True)
+        with open(self.path("game.toml"), "w") as f:
+            f.write('[game]\nname = "loop"\nid = ""\nexe = "DEMO.EXE"\nload_address = "80010000"\ntext_size = "800"\n'
+                    'entry_pc = "0x80010000"\nstack_base = "801FFF00"\ndiscs = ["%s"]\n\n[recompiler]\n'
+                    'seeds = "seeds.txt"\n' % os.path.join(disc_dir, "boot.iso"))
+        self.port = debug_client.free_port()
+        self.proc = self.start([PROGRAM, "--headless", "--game", self.path("game.toml"), "--debug-port",
+                                str(self.port)])
+        self.assertTrue(debug_client.wait_listening(self.port, self.proc), "the server never answered")
+        return text
+
+    def test_requests_on_a_running_guest(self):
+        text = self.start_looping()
+        pong = debug_client.raw(self.port, b'{"cmd":"ping","id":7}\n')
+        self.assertEqual(pong, b'{"id":0,"ok":true,"pong":true,"io_thread":true}\n')
+        got = debug_client.request(self.port, {"cmd": "read_ram", "id": 1, "addr": "0x80010000", "len": len(text)})
+        self.assertTrue(got["ok"])
+        self.assertEqual(bytes.fromhex(got["hex"]), text)
+        self.assertEqual(debug_client.request(self.port, '{"cmd":"write_ram","addr":"0x80011000","val":"A5"}'),
+                         {"id": 0, "ok": True})
+        got = debug_client.request(self.port, '{"cmd":"read_ram","addr":"0x80011000"}')
+        self.assertEqual(got["hex"], "a5")
+        self.assertEqual(debug_client.request(self.port, '{"cmd":"frame","id":"12"}')["id"], 12)
+        self.assertEqual(debug_client.request(self.port, '{"cmd":"frame","id":0x10}')["id"], 16)
+        listening = subprocess.run(["ss", "-ltnH", "sport = :%d" % self.port], capture_output=True,
+                                   text=True).stdout.split()
+        local = [w for w in listening if w.endswith(":%d" % self.port)]
+        self.assertEqual(local, ["127.0.0.1:%d" % self.port])
+
+    def test_survives_malformed_lines_and_bad_clients(self):
+        self.start_looping()
+        samples = [b"\x00\x01\x02\xff", b"{\"cmd\":", b"x" * 9000, b"{\"cmd\":\"read_ram\",\"addr\":\"zz\"}",
+                   b"\"\"\"", b"{\"id\":99999999999999999999,\"cmd\":\"frame\"}", b"\xc3\x28 unicode"]
+        # 10,000 malformed lines, one connection each; a sample of the
+        # answers goes through jq.
+        for i in range(10000):
+            out = debug_client.raw(self.port, samples[i % len(samples)] + b"%d\n" % i)
+            if i % 250 == 0:
+                text = out.decode(errors="replace")
+                self.assertTrue(text == "" or jq_parses(text), text[:200])
+        # A connection that carries many lines at once: only the first counts.
+        blob = b"\n".join(samples * 1400)[:5 * 1024 * 1024] + b"\n"
+        with socket.create_connection(("127.0.0.1", self.port), timeout=30) as s:
+            try:
+                s.sendall(blob)
+            except OSError:
+                pass
+        # Half-closed without a line, silent, and dropped mid-send clients.
+        self.assertEqual(debug_client.raw(self.port, b'{"cmd":"frame"'), b"")
+        silent = socket.create_connection(("127.0.0.1", self.port))
+        dropped = socket.create_connection(("127.0.0.1", self.port))
+        dropped.sendall(b'{"cmd":"read_ram","addr":"0x80010000","len":8000000}\n')
+        dropped.close()
+        http = debug_client.raw(self.port, b"GET /?cmd=write_ram HTTP/1.1\r\nHost: x\r\n\r\n")
+        self.assertEqual(http, b"")
+        self.assertTrue(debug_client.wait_listening(self.port, self.proc, 30))
+        got = debug_client.request(self.port, '{"cmd":"read_ram","addr":"0x80010000","len":4}', timeout=30)
+        self.assertEqual(got["hex"], "ffff0010")
+        silent.close()
+        answer = debug_client.raw(self.port, b'{"cmd":"mem_words","addr":"0x80010000","count":4}\n').decode()
+        self.assertTrue(jq_parses(answer), answer)
+
+
+class FatalHalt(Folder):
+    def demo_args(self):
+        return [PROGRAM, "--headless", "--game", os.path.join(DEMO_DIR, "game.toml")]
+
+    def test_exit_halt_ends_the_run_with_a_report_and_a_fatal_dump(self):
+        r = subprocess.run(self.demo_args(), cwd=self.cwd, env=env_for(self.cwd, PSX_EXIT_HALT="1"),
+                           capture_output=True, text=True, timeout=120)
+        self.assertEqual(r.returncode, 1, r.stderr[-2000:])
+        report = self.load("psx_last_run_report.json")
+        self.assertIn("abnormal boot exit", report["reason"])
+        self.assertRegex(report["cpu"]["pc"], "^0x[0-9A-F]{8}$")
+        self.assertEqual(len(report["cpu"]["gpr"]), 32)
+        dumps = [n for n in os.listdir(self.cwd) if n.startswith("psx_freeze_dump_psx-runtime_")]
+        self.assertEqual(len(dumps), 1, dumps)
+        self.assertEqual(self.load(dumps[0])["wedge_kind_name"], "fatal")
+
+    def test_with_the_server_it_stays_up_for_traces(self):
+        port = debug_client.free_port()
+        proc = self.start(self.demo_args() + ["--debug-port", str(port)], PSX_EXIT_HALT="1", PSX_PARITY_TRACE="1")
+        deadline = time.monotonic() + 120
+        while not os.path.exists(self.path("psx_last_run_report.json")) and time.monotonic() < deadline:
+            self.assertIsNone(proc.poll())
+            time.sleep(0.05)
+        got = debug_client.request(port, '{"cmd":"devtrace_dump","src":0}')
+        self.assertIsNone(proc.poll())
+        cycles = [e["cycle"] for e in got["events"]]
+        self.assertGreater(len(cycles), 10)
+        gaps = {b - a for a, b in zip(cycles, cycles[1:])}
+        self.assertEqual(len(gaps), 1, gaps)
+        self.assertIn(gaps.pop(), FRAME_CYCLES)
+        fatal = None
+        while fatal is None and time.monotonic() < deadline:
+            try:
+                fatal = self.load("psx_freeze_heartbeat.json")["fatal"]
+            except (OSError, ValueError):
+                pass
+            time.sleep(0.05)
+        self.assertIn("abnormal boot exit", fatal)
+
+
+class ProcessEnds(Folder):
+    def test_fault_at_a_planted_address(self):
+        r = subprocess.run([HELPER, "segv", "0x5a5a0"], cwd=self.cwd, env=env_for(self.cwd), capture_output=True,
+                           timeout=60)
+        self.assertEqual(r.returncode, -signal.SIGSEGV)
+        report = self.load("psx_last_run_report.json")
+        self.assertEqual(report["reason"], "seh")
+        self.assertEqual(report["seh"]["fault_addr"], "0x5A5A0")
+        self.assertEqual(report["seh"]["access"], "write")
+
+    def test_normal_exit_and_sigterm(self):
+        r = subprocess.run([HELPER, "exit"], cwd=self.cwd, env=env_for(self.cwd), timeout=60)
+        self.assertEqual(r.returncode, 0)
+        report = self.load("psx_last_run_report.json")
+        self.assertEqual((report["reason"], report["exit_origin"]), ("atexit", "unknown"))
+        p = self.start([HELPER, "wait"])
+        self.assertEqual(p.stdout.readline().strip(), "ready")
+        p.send_signal(signal.SIGTERM)
+        self.assertEqual(p.wait(timeout=60), 0)
+        self.assertEqual(self.load("psx_last_run_report.json")["exit_origin"], "signal_sigterm")
+
+    def test_stalled_frame_counter(self):
+        p = self.start([HELPER, "freeze"])
+        reads = 0
+        while reads < 1000 or p.poll() is None:
+            try:
+                with open(self.path("psx_freeze_heartbeat.json")) as f:
+                    json.load(f)
+                reads += 1
+            except FileNotFoundError:
+                pass
+            time.sleep(0.002)
+            self.assertLess(reads, 10 ** 7)
+        self.assertEqual(p.returncode, 0, p.stdout.read())
+        dumps = [n for n in os.listdir(self.cwd) if n.startswith("psx_freeze_dump_")]
+        self.assertEqual(len(dumps), 1, dumps)
+        dump = self.load(dumps[0])
+        self.assertEqual(dump["wedge_kind_name"], "hard_freeze")
+        self.assertGreater(len(dump["main_stack"]), 0)
+        self.assertGreaterEqual(reads, 1000)
+
+
+if __name__ == "__main__":
+    unittest.main()
