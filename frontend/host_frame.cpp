@@ -18,6 +18,7 @@
 #include "frontend/present_cadence.h"
 #include "frontend/present_diag.h"
 #include "frontend/presenter.h"
+#include "frontend/screenshot.h"
 #include "runtime/cdrom/cdrom.h"
 #include "runtime/core/pending_services.h"
 #include "runtime/core/scheduler.h"
@@ -280,6 +281,7 @@ void sdl_vblank_present_body(VBlankFrameResult* out) {
     GpuDisplayInfo d{};
     gpu_get_display_info(&d);
     depth24_cutover_tick(d.depth24);
+    present_shot_env_tick(s_frame_count);
     present_frame(d);
 }
 

@@ -13,6 +13,7 @@
 
 namespace {
 constexpr int k_path_chars = 512;
+constexpr uint64_t k_env_shot_default_frame = 60;
 constexpr uint32_t k_stored_block = 65535;
 constexpr uint32_t k_adler_mod = 65521;
 constexpr uint32_t k_adler_run = 5552;
@@ -91,6 +92,24 @@ int present_shot_take(char* out, int size) {
     out[n] = '\0';
     s_present_shot_pending = 0;
     return 1;
+}
+
+void present_shot_env_tick(uint64_t frame) {
+    static int s_read = 0;
+    static const char* s_path = nullptr;
+    static uint64_t s_frame = k_env_shot_default_frame;
+    if (!s_read) {
+        s_read = 1;
+        const char* p = std::getenv("PSX_PRESENT_SHOT");
+        s_path = p && *p ? p : nullptr;
+        const char* f = std::getenv("PSX_PRESENT_SHOT_FRAME");
+        if (f && *f) {
+            char* end = nullptr;
+            const unsigned long long v = std::strtoull(f, &end, 10);
+            if (*end == '\0' && v >= 1) s_frame = v;
+        }
+    }
+    if (s_path && frame == s_frame) present_shot_request(s_path);
 }
 
 void present_shot_done(int ok) {

@@ -28,6 +28,11 @@ int present_shot_ok();
 // path (from present_shot_take); false on any failure.
 bool present_shot_write_file(const char* path, const uint8_t* rgb, uint32_t width, uint32_t height);
 
+// The environment's screenshot: "PSX_PRESENT_SHOT" names a file (confined
+// like every request) taken of the frame presented at host frame
+// "PSX_PRESENT_SHOT_FRAME" (default 60). Called once per host frame.
+void present_shot_env_tick(uint64_t frame);
+
 // PNG writer: a complete stream for tightly packed 8-bit RGB rows, stored
 // (uncompressed) deflate blocks inside a zlib stream.
 bool png_write_rgb(std::FILE* file, const uint8_t* rgb, uint32_t width, uint32_t height);
