@@ -123,7 +123,9 @@ bool movie_skip_tick() {
 }
 
 void pace_fraction(int divisor) {
+    const uint64_t t0 = SDL_GetPerformanceCounter();
     frame_pacer_wait(&s_frame_pacer, g_frame_period_ms / divisor);
+    runtime_perf_add_pacer(SDL_GetPerformanceCounter() - t0);
 }
 }  // namespace
 

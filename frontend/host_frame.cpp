@@ -218,6 +218,7 @@ void sdl_vblank_present_body(VBlankFrameResult* out) {
     psx_scheduler_top_level_resume_clear();
     ++s_frame_count;
     input_begin_frame(live_input_context() ? 1 : 0);
+    runtime_perf_frame_begin();
     frame_report_tick();
     fps_telemetry_tick();
     stack_profile_tick();
@@ -267,7 +268,9 @@ void sdl_vblank_present_body(VBlankFrameResult* out) {
         if (!ff_held && !turbo_paced && present_should_wall_pace()) {
             const uint64_t t0 = SDL_GetPerformanceCounter();
             frame_pacer_wait(&s_frame_pacer, g_frame_period_ms);
-            g_frame_report_wait_ticks += SDL_GetPerformanceCounter() - t0;
+            const uint64_t waited = SDL_GetPerformanceCounter() - t0;
+            g_frame_report_wait_ticks += waited;
+            runtime_perf_add_pacer(waited);
         }
         if (g_low_latency_input && !psx_selfcheck_input_locked()) {
             input_update_gamepads();
@@ -289,6 +292,7 @@ void sdl_vblank_present() {
     present_cadence_follow_video_standard();
     VBlankFrameResult r{};
     sdl_vblank_present_body(&r);
+    runtime_perf_frame_end();
     psx_selfcheck_flush_load();
     if (!r.netplay) return;
     if (!psx_return_to_lobby_requested()) netplay_barrier_admit(r.barrier_arg);
@@ -299,5 +303,9 @@ void sdl_vblank_present() {
         psx_netplay_catchup_consume_frame();
         return;
     }
-    if (present_should_wall_pace()) frame_pacer_wait(&s_frame_pacer, g_frame_period_ms);
+    if (present_should_wall_pace()) {
+        const uint64_t t0 = SDL_GetPerformanceCounter();
+        frame_pacer_wait(&s_frame_pacer, g_frame_period_ms);
+        runtime_perf_add_pacer(SDL_GetPerformanceCounter() - t0);
+    }
 }

@@ -19,6 +19,9 @@
 #include "frontend/netplay_present.h"
 #include "frontend/osd.h"
 #include "frontend/present_cadence.h"
+#include "frontend/audio/audio_output.h"
+#include "runtime/core/dirty_ram.h"
+#include "runtime/devices/spu.h"
 #include "runtime/devices/video_timing.h"
 
 namespace {
@@ -46,6 +49,95 @@ uint64_t s_fps_last_time = 0, s_fps_last_frame = 0;
 std::string s_fps_base_title;
 
 uintptr_t s_stack_base = 0;
+
+constexpr uint32_t k_perf_default_ms = 5000;
+constexpr uint32_t k_perf_min_ms = 250;
+constexpr uint32_t k_perf_max_ms = 600000;
+
+struct PerfSnapshot {
+    uint64_t counter, frame, guest_work, pacer, autocapture, provider_poll;
+    uint64_t dirty_insns, dirty_dispatches, spu_frames, underruns, overflows;
+};
+
+struct RuntimePerf {
+    bool vars_read, enabled;
+    uint32_t interval_ms;
+    uint64_t freq;
+    uint64_t frame_end_stamp;
+    uint64_t guest_work, pacer, autocapture, provider_poll;
+    bool bench_on, bench_started, bench_done;
+    uint64_t bench_start, bench_end;
+    PerfSnapshot bench_snap;
+    bool have_summary;
+    PerfSnapshot summary;
+} g_runtime_perf{false, false, k_perf_default_ms, 1, 0, 0, 0, 0, 0, false, false, false, 0, 0, {}, false, {}};
+
+PerfSnapshot perf_snapshot() {
+    SpuDebugInfo spu{};
+    spu_debug_info(&spu);
+    const RabStats& rs = s_drc.stats;
+    return PerfSnapshot{SDL_GetPerformanceCounter(), s_frame_count, g_runtime_perf.guest_work, g_runtime_perf.pacer,
+                        g_runtime_perf.autocapture, g_runtime_perf.provider_poll, g_dirty_ram_insns_run,
+                        g_dirty_window_dispatches, spu.render_frames, s_drc_ready ? rs.underrun_frames : g_legacy_underruns,
+                        s_drc_ready ? rs.overflow_frames : 0};
+}
+
+double ticks_ms(uint64_t ticks) { return static_cast<double>(ticks) * 1000.0 / static_cast<double>(g_runtime_perf.freq); }
+
+void runtime_perf_setup() {
+    RuntimePerf& p = g_runtime_perf;
+    p.vars_read = true;
+    const char* on = std::getenv("PSX_RUNTIME_PERF_DIAG");
+    p.enabled = on && *on && on[0] != '0';
+    if (!p.enabled) return;
+    p.freq = SDL_GetPerformanceFrequency();
+    if (p.freq < 1) p.freq = 1;
+    if (const char* v = std::getenv("PSX_RUNTIME_PERF_DIAG_MS")) runtime_perf_parse_interval(v, &p.interval_ms);
+    if (const char* v = std::getenv("PSX_BENCH_WINDOW"))
+        p.bench_on = runtime_perf_parse_bench_window(v, &p.bench_start, &p.bench_end);
+    std::printf("corvane: runtime perf diagnostics enabled: interval=%u ms", p.interval_ms);
+    if (p.bench_on)
+        std::printf(", bench=%llu:%llu", static_cast<unsigned long long>(p.bench_start),
+                    static_cast<unsigned long long>(p.bench_end));
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+void runtime_perf_summary() {
+    RuntimePerf& p = g_runtime_perf;
+    const PerfSnapshot now = perf_snapshot();
+    if (!p.have_summary) {
+        p.summary = now;
+        p.have_summary = true;
+        return;
+    }
+    const PerfSnapshot& was = p.summary;
+    if (now.counter - was.counter < static_cast<uint64_t>(p.interval_ms) * p.freq / 1000) return;
+    const double secs = static_cast<double>(now.counter - was.counter) / static_cast<double>(p.freq);
+    double fill = 0.0, corr = 0.0;
+    if (!audio_legacy_mode() && s_drc_ready) {
+        fill = rab_fill_ms(&s_drc);
+        corr = s_drc.adjust;
+    } else {
+        fill = psx_sdl_audio_queued_size() / 176400.0 * 1000.0;
+    }
+    std::printf("corvane: runtime cadence: guest=%.2f Hz, spu=%.1f Hz, audio_fill=%.1f ms, underruns=+%llu, "
+                "overflows=+%llu, corr=%+.5f; GL upload=%.1f calls/s %.1f rect/s %.2f Mpix/s, cpu=%.1f tex=%.1f "
+                "draw=%.1f ms/s; work guest=%.1f pacer=%.1f autocapture=%.1f provider_poll=%.1f ms/s, dirty=%.0f "
+                "insn/s %.0f dispatch/s; overlay native=+%llu interp=+%llu hot_native_owner=0x%08X/activations>=+%llu "
+                "shadow=+%llu div=+%llu first_div=0x%08X loads=+%u revalidations=+%u load_wall=%.1f ms max=%.1f "
+                "last=%.1f ms; capture triggers=+%u overlays=+%d last_dispatch_delta=%llu\n",
+                (now.frame - was.frame) / secs, (now.spu_frames - was.spu_frames) / secs, fill,
+                static_cast<unsigned long long>(now.underruns - was.underruns),
+                static_cast<unsigned long long>(now.overflows - was.overflows), corr, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0,
+                ticks_ms(now.guest_work - was.guest_work) / secs, ticks_ms(now.pacer - was.pacer) / secs,
+                ticks_ms(now.autocapture - was.autocapture) / secs,
+                ticks_ms(now.provider_poll - was.provider_poll) / secs,
+                (now.dirty_insns - was.dirty_insns) / secs, (now.dirty_dispatches - was.dirty_dispatches) / secs, 0ull,
+                0ull, 0u, 0ull, 0ull, 0ull, 0u, 0u, 0u, 0.0, 0.0, 0.0, 0u, 0, 0ull);
+    std::fflush(stdout);
+    p.summary = now;
+}
 }  // namespace
 
 uint64_t g_frame_report_wait_ticks = 0;
@@ -221,6 +313,73 @@ void stack_profile_tick() {
         g_stack_prof[g_stack_prof_seq % k_stack_ring] = StackProfileSample{g_stack_frame_now, kb};
         ++g_stack_prof_seq;
     }
+}
+
+bool runtime_perf_parse_interval(const char* text, uint32_t* ms) {
+    char* end = nullptr;
+    const unsigned long long v = text && *text ? std::strtoull(text, &end, 10) : 0;
+    if (!text || !(*text >= '0' && *text <= '9') || *end != '\0') {
+        std::fprintf(stderr, "corvane: ignoring invalid PSX_RUNTIME_PERF_DIAG_MS='%s'\n", text ? text : "");
+        return false;
+    }
+    *ms = v < k_perf_min_ms ? k_perf_min_ms : (v > k_perf_max_ms ? k_perf_max_ms : static_cast<uint32_t>(v));
+    return true;
+}
+
+bool runtime_perf_parse_bench_window(const char* text, uint64_t* start, uint64_t* end) {
+    unsigned long long a = 0, b = 0;
+    char tail = 0;
+    if (!text || std::sscanf(text, "%llu:%llu%c", &a, &b, &tail) != 2 || a < 1 || b <= a) {
+        std::fprintf(stderr, "corvane: ignoring invalid PSX_BENCH_WINDOW='%s' (expected start:end, start >= 1, end > "
+                             "start)\n",
+                     text ? text : "");
+        return false;
+    }
+    *start = a;
+    *end = b;
+    return true;
+}
+
+bool runtime_perf_enabled() { return g_runtime_perf.enabled; }
+
+void runtime_perf_add_pacer(uint64_t ticks) {
+    if (g_runtime_perf.enabled) g_runtime_perf.pacer += ticks;
+}
+
+void runtime_perf_frame_begin() {
+    RuntimePerf& p = g_runtime_perf;
+    if (!p.vars_read) runtime_perf_setup();
+    if (!p.enabled) return;
+    const uint64_t now = SDL_GetPerformanceCounter();
+    if (p.frame_end_stamp && p.frame_end_stamp < now) p.guest_work += now - p.frame_end_stamp;
+    if (p.bench_on && !p.bench_started && s_frame_count >= p.bench_start) {
+        p.bench_started = true;
+        p.bench_snap = perf_snapshot();
+    }
+    runtime_perf_summary();
+}
+
+void runtime_perf_frame_end() {
+    RuntimePerf& p = g_runtime_perf;
+    if (!p.enabled) return;
+    p.frame_end_stamp = SDL_GetPerformanceCounter();
+    if (!p.bench_on || !p.bench_started || p.bench_done || s_frame_count < p.bench_end) return;
+    p.bench_done = true;
+    const PerfSnapshot now = perf_snapshot();
+    const PerfSnapshot& b = p.bench_snap;
+    std::printf("[BENCH] window=%llu:%llu frames=%llu wall_ms=%.3f guest_work_ms=%.3f pacer_ms=%.3f "
+                "autocapture_main_ms=%.3f provider_poll_ms=%.3f dirty_insns=+%llu dirty_dispatches=+%llu "
+                "overlay_native=+%llu overlay_interp=+%llu overlay_loads=+%u overlay_invalidations=+%u "
+                "overlay_unregistered=+%u overlay_stale=+%llu overlay_revalidations=+%u capture_triggers=+%u "
+                "capture_overlays=+%d capture_last_dispatch_delta=%llu\n",
+                static_cast<unsigned long long>(p.bench_start), static_cast<unsigned long long>(p.bench_end),
+                static_cast<unsigned long long>(now.frame - b.frame), ticks_ms(now.counter - b.counter),
+                ticks_ms(now.guest_work - b.guest_work), ticks_ms(now.pacer - b.pacer),
+                ticks_ms(now.autocapture - b.autocapture), ticks_ms(now.provider_poll - b.provider_poll),
+                static_cast<unsigned long long>(now.dirty_insns - b.dirty_insns),
+                static_cast<unsigned long long>(now.dirty_dispatches - b.dirty_dispatches), 0ull, 0ull, 0u, 0u, 0u,
+                0ull, 0u, 0u, 0, 0ull);
+    std::fflush(stdout);
 }
 
 void present_diag_reset_for_tests() {

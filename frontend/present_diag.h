@@ -51,5 +51,16 @@ void fps_telemetry_set(int on);
 void fps_telemetry_restart();
 // The 95th percentile and the maximum of n sorted-in-place gaps.
 void present_gap_p95_max(uint32_t* gaps, uint32_t n, uint32_t* p95, uint32_t* max);
+// Runtime perf diagnostics ("PSX_RUNTIME_PERF_DIAG"): set-up on the first
+// frame, guest-work and summary accounting per frame, the bench window.
+void runtime_perf_frame_begin();
+// Stamps the end of host work (every exit of the host frame).
+void runtime_perf_frame_end();
+// Adds counter ticks spent in a pacer wait.
+void runtime_perf_add_pacer(uint64_t ticks);
+bool runtime_perf_enabled();
+// Parsers of the two settings: false (and the message) when the text is refused.
+bool runtime_perf_parse_interval(const char* text, uint32_t* ms);
+bool runtime_perf_parse_bench_window(const char* text, uint64_t* start, uint64_t* end);
 // Test seam: empties both rings and the telemetry state.
 void present_diag_reset_for_tests();

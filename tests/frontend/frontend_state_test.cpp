@@ -305,3 +305,30 @@ TEST(HostFrame, DisplayOffShowsOneBlankFrameAndOneMoreAfterALoad) {
     host_frame_reset_for_tests();
     present_diag_reset_for_tests();
 }
+
+TEST(Diagnostics, PerfSettingsParse) {
+    struct Interval {
+        const char* text;
+        bool ok;
+        uint32_t ms;
+    } intervals[] = {{"100", true, 250}, {"10000000", true, 600000}, {"2000", true, 2000},
+                     {"12ab", false, 5000}, {"", false, 5000}, {"-5", false, 5000}};
+    for (const Interval& c : intervals) {
+        uint32_t ms = 5000;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(runtime_perf_parse_interval(c.text, &ms), c.ok) << c.text;
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(ms, c.ms) << c.text;
+        EXPECT_EQ(err.empty(), c.ok) << c.text;
+    }
+    struct Window {
+        const char* text;
+        bool ok;
+    } windows[] = {{"100:400", true}, {"0:10", false}, {"5:5", false}, {"100", false}, {"1:2x", false}};
+    for (const Window& c : windows) {
+        uint64_t a = 0, b = 0;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(runtime_perf_parse_bench_window(c.text, &a, &b), c.ok) << c.text;
+        testing::internal::GetCapturedStderr();
+    }
+}

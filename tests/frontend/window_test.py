@@ -251,5 +251,29 @@ class WindowRun(unittest.TestCase):
         self.assertGreater(peak_power, 0, r.stderr[-2000:])
         self.assertAlmostEqual(peak, TONE_HZ, delta=TONE_HZ * 0.02)
 
+class HeadlessRun(unittest.TestCase):
+    """The same program headless: no window, no pacing, no present; the perf
+    diagnostics' bench window reports the frames between its two ends."""
+
+    def test_headless_bench_window(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            disc_dir = os.path.join(tmp, "disc")
+            subprocess.run([sys.executable, MAKE_BOOT_DISC, disc_dir, SCENE_EXE], check=True)
+            game = os.path.join(tmp, "game.toml")
+            with open(game, "w") as f:
+                f.write("[game]\nname = \"Corvane scene\"\nid = \"\"\nexe = \"DEMO.EXE\"\n"
+                        "load_address = \"80010000\"\ntext_size = \"800\"\nentry_pc = \"0x80010000\"\n"
+                        "stack_base = \"801FFF00\"\ndiscs = [\"%s\"]\n\n[recompiler]\nseeds = \"seeds.txt\"\n"
+                        % os.path.join(disc_dir, "boot.iso"))
+            env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": tmp, "PSX_RUNTIME_PERF_DIAG": "1",
+                   "PSX_BENCH_WINDOW": "100:200", "PSX_PRESENT_SHOT": "never.png"}
+            r = subprocess.run([PROGRAM, "--headless", "--game", game], cwd=tmp, env=env, capture_output=True,
+                               text=True, timeout=120)
+            self.assertEqual(r.returncode, 0, r.stderr[-3000:])
+            self.assertIn("corvane: runtime perf diagnostics enabled: interval=5000 ms, bench=100:200", r.stdout)
+            self.assertRegex(r.stdout, r"\[BENCH\] window=100:200 frames=100 wall_ms=[0-9.]+ guest_work_ms=")
+            self.assertFalse(os.path.exists(os.path.join(tmp, "screenshots")))  # headless: never staged
+
+
 if __name__ == "__main__":
     unittest.main()
