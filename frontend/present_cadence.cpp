@@ -156,6 +156,12 @@ void present_cadence_follow_video_standard() {
     if (sdl_window) refresh_host_display_cadence(1, 0);
 }
 
+SDL_Renderer* psx_sdl_create_renderer(SDL_Window* window, int flags) {
+    SDL_Renderer* r = SDL_CreateRenderer(window, nullptr);
+    if (r && flags >= 2) SDL_SetRenderVSync(r, 1);
+    return r;
+}
+
 int psx_smooth_60fps_set(int on) {
     g_smooth_60fps = on != 0 ? 1 : 0;
     return g_smooth_60fps;

@@ -37,6 +37,8 @@ void apply_present_cadence();
 void refresh_host_display_cadence(int force_apply, int force_probe);
 void log_present_cadence();
 int present_should_wall_pace();
+// Creates the SDL renderer with the default driver; flags of 2 or more turn its vsync on.
+struct SDL_Renderer* psx_sdl_create_renderer(struct SDL_Window* window, int flags);
 int psx_smooth_60fps_set(int on);
 void smooth_60_present(uint32_t* pixels, uint32_t width, uint32_t height, bool eligible);
 void smooth_60_reset();

@@ -205,13 +205,13 @@ int ensure_sw_sdl_present() {
     const int ds = display_scale();
     if (!sdl_renderer) {
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
-        sdl_renderer = SDL_CreateRenderer(sdl_window, nullptr);
-        if (!sdl_renderer) sdl_renderer = SDL_CreateRenderer(sdl_window, nullptr);
+        const int flags = psx_present_vsync_owns_cadence() ? 3 : 1;
+        sdl_renderer = psx_sdl_create_renderer(sdl_window, flags);
+        if (!sdl_renderer) sdl_renderer = psx_sdl_create_renderer(sdl_window, flags);
         if (!sdl_renderer) {
             std::fprintf(stderr, "corvane: netplay SW present: SDL_CreateRenderer failed: %s\n", SDL_GetError());
             return -1;
         }
-        if (psx_present_vsync_owns_cadence()) SDL_SetRenderVSync(sdl_renderer, 1);
         const int lh = k_logical_h * ds;
         int lw = g_video_aspect_den > 0 ? g_video_aspect_num * lh / g_video_aspect_den : 0;
         if (lw <= 0) lw = k_logical_w;
