@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "features/mods/mod_runtime.h"
+#include "frontend/frame_speed.h"
 #include "frontend/frontend_services.h"
 #include "frontend/host_frame.h"
 #include "frontend/present_cadence.h"
@@ -17,6 +18,9 @@
 #include "runtime/core/gte.h"
 #include "runtime/core/pending_services.h"
 #include "runtime/gpu/gpu_backend.h"
+
+// The game configuration path in use (start-up), or null.
+extern const char* g_active_config_path;
 
 namespace {
 constexpr unsigned k_aspect_term_max = 99;
@@ -342,6 +346,14 @@ int stack_profile_json(char* buffer, int size) {
     const int w = std::snprintf(buffer + used, static_cast<size_t>(size - used), "]}");
     if (w > 0) used += w < size - used ? w : size - used - 1;
     return used;
+}
+
+void debug_get_fmv_config(int* auto_skip, int* total_table, int* movie_id, int* no_xa_hold, const char** config_path) {
+    if (auto_skip) *auto_skip = g_auto_skip_fmv;
+    if (total_table) *total_table = static_cast<int>(g_fmv_skip_total_table);
+    if (movie_id) *movie_id = static_cast<int>(g_fmv_skip_movie_id);
+    if (no_xa_hold) *no_xa_hold = g_fmv_skip_no_xa_hold;
+    if (config_path) *config_path = g_active_config_path ? g_active_config_path : "(null)";
 }
 
 int psx_debug_toggle_key(int, char* buffer, int size) {

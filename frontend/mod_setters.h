@@ -75,6 +75,8 @@ int psx_video_get_scanlines(float* strength);
 int psx_video_set_scanlines(int on, float strength);
 int psx_debug_display_aspect(unsigned num, unsigned den, int adaptive);
 int stack_profile_json(char* buffer, int size);
+// The movie-skip settings and the game configuration path ("(null)" without one); outputs may be null.
+void debug_get_fmv_config(int* auto_skip, int* total_table, int* movie_id, int* no_xa_hold, const char** config_path);
 int psx_debug_toggle_key(int ignored, char* buffer, int size);
 void refresh_widescreen_projection();
 // Start-up: the mod-owned values back to unset before plug-ins are activated.

@@ -378,6 +378,10 @@ bool cpu_image_present(const CpuPresentRequest& r) {
                         gpu_display_pixel_argb(&d, static_cast<u32>(col), static_cast<u32>(row));
         }
     }
+    bool crop_classic_off = false;
+    if (!wide_drawn && img_w >= 2 && crop_present_to_netplay_local_viewport(sdl_pixel_buf, &img_w, img_h))
+        crop_classic_off = true;  // one half of a split screen is shown at its own aspect
+    const bool show_classic = classic && !crop_classic_off;
     smooth_60_present(sdl_pixel_buf, static_cast<uint32_t>(img_w), static_cast<uint32_t>(img_h),
                       !d.depth24 && !r.classic && !g_gl_active && !g_vk_active);
     const uint64_t n = static_cast<uint64_t>(img_w) * img_h;
@@ -396,10 +400,10 @@ bool cpu_image_present(const CpuPresentRequest& r) {
         }
     }
     if (g_gl_active) {
-        gl_renderer_present_cpu(sdl_pixel_buf, img_w, img_h, g_video_aa, classic ? 1 : 0, 0);
+        gl_renderer_present_cpu(sdl_pixel_buf, img_w, img_h, g_video_aa, show_classic ? 1 : 0, 0);
         return true;
     }
-    return sdl_show_image(sdl_pixel_buf, img_w, img_h, classic, r.present_h, d);
+    return sdl_show_image(sdl_pixel_buf, img_w, img_h, show_classic, r.present_h, d);
 }
 
 void adaptive_aspect_for(int w, int h, int max_num, int max_den, int* num, int* den) {
