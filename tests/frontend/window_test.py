@@ -159,7 +159,8 @@ class WindowRun(unittest.TestCase):
         cls.audio = os.path.join(cls.tmp, "audio.raw")
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": cwd, "DISPLAY": ":%d" % display,
                "SDL_VIDEO_DRIVER": "x11", "SDL_AUDIO_DRIVER": "disk", "SDL_AUDIO_DISK_OUTPUT_FILE": cls.audio,
-               "PSX_PRESENT_SHOT": "scene.png", "PSX_PRESENT_SHOT_FRAME": str(SHOT_FRAME)}
+               "PSX_PRESENT_SHOT": "scene.png", "PSX_PRESENT_SHOT_FRAME": str(SHOT_FRAME),
+               "PSX_HOST_REFRESH_HZ": "60"}
         shot = os.path.join(cwd, "screenshots", "scene.png")
         cls.proc = subprocess.Popen([PROGRAM, "--game", game], cwd=cwd, env=env, stdout=subprocess.PIPE,
                                     stderr=subprocess.PIPE, text=True)
@@ -187,7 +188,10 @@ class WindowRun(unittest.TestCase):
 
     def test_run_ends_cleanly(self):
         self.assertEqual(self.proc.returncode, 0, self.err[-3000:])
-        self.assertIn("corvane: present cadence:", self.out)
+        # A 60 Hz panel is within 2% of the NTSC guest: pacing follows the panel and the driver's vsync.
+        self.assertIn("corvane: sync-to-host-refresh: pacing to 60.0 Hz panel (16.6667 ms/frame)", self.out)
+        self.assertIn("corvane: present cadence: driver vsync (60.0 Hz panel; wall-clock cap 16.6667 ms/frame)",
+                      self.out)
         self.assertIn("corvane runtime: execution completed", self.out)
 
     def test_window_shows_the_scene(self):
