@@ -99,18 +99,7 @@ bool movie_skip_tick() {
     const uint32_t count = mdec_get_decode_count();
     const bool new_picture = count != s_fmv_skip_last_mdec;
     s_fmv_skip_last_mdec = count;
-    const bool xa = cdrom_xa_stream_active() != 0;
-    bool skipping = false;
-    if (new_picture && xa) {
-        s_fmv_skip_hold = k_xa_hold_frames;
-        skipping = true;
-    } else if (new_picture && g_fmv_skip_no_xa) {
-        s_fmv_skip_hold = g_fmv_skip_no_xa_hold;
-        skipping = s_fmv_skip_hold > 0;
-    } else if (s_fmv_skip_hold > 0) {
-        --s_fmv_skip_hold;
-        skipping = s_fmv_skip_hold > 0 && (xa || g_fmv_skip_no_xa);
-    }
+    const bool skipping = movie_skip_step(new_picture, cdrom_xa_stream_active() != 0);
     if (skipping) {
         if (g_fmv_skip_total_table) {
             const uint8_t movie = psx_read_byte(g_fmv_skip_movie_id);
@@ -128,6 +117,47 @@ void pace_fraction(int divisor) {
     runtime_perf_add_pacer(SDL_GetPerformanceCounter() - t0);
 }
 }  // namespace
+
+bool movie_skip_step(bool new_picture, bool xa) {
+    if (new_picture && xa) {
+        s_fmv_skip_hold = k_xa_hold_frames;
+        return true;
+    }
+    if (new_picture && g_fmv_skip_no_xa) {
+        s_fmv_skip_hold = g_fmv_skip_no_xa_hold;
+        return s_fmv_skip_hold > 0;
+    }
+    if (s_fmv_skip_hold > 0) {
+        --s_fmv_skip_hold;
+        return s_fmv_skip_hold > 0 && (xa || g_fmv_skip_no_xa);
+    }
+    return false;
+}
+
+bool turbo_load_step(bool loading, bool allowed, uint16_t* run) {
+    bool turbo = false;
+    *run = 0;
+    if (!allowed) {
+        load_run = release_run = 0;
+        return false;
+    }
+    if (loading) {
+        const int prev = load_run;
+        if (load_run < k_load_run_cap) ++load_run;
+        if (prev >= k_turbo_after_frames || release_run > 0) {
+            turbo = true;
+            release_run = g_turbo_load_release_frames;
+        }
+        *run = static_cast<uint16_t>(load_run > 0xFFFF ? 0xFFFF : load_run);
+    } else {
+        load_run = 0;
+        if (release_run > 0) {
+            --release_run;
+            turbo = true;
+        }
+    }
+    return turbo;
+}
 
 int g_turbo_loads_enabled = 0;
 int g_turbo_load_release_frames = 6;
@@ -177,27 +207,8 @@ void rumble_tick() {
 void speed_turbo_and_audio_tick(bool* turbo_out, bool* gate_closed_out) {
     const bool loading =
         fntrace_is_game_started() && (cdrom_load_in_progress() || cdrom_savestate_cd_wait_active());
-    bool turbo = false;
     uint16_t run = 0;
-    if (g_turbo_loads_enabled && !resimulating()) {
-        if (loading) {
-            const int prev = load_run;
-            if (load_run < k_load_run_cap) ++load_run;
-            if (prev >= k_turbo_after_frames || release_run > 0) {
-                turbo = true;
-                release_run = g_turbo_load_release_frames;
-            }
-            run = static_cast<uint16_t>(load_run > 0xFFFF ? 0xFFFF : load_run);
-        } else {
-            load_run = 0;
-            if (release_run > 0) {
-                --release_run;
-                turbo = true;
-            }
-        }
-    } else {
-        load_run = release_run = 0;
-    }
+    bool turbo = turbo_load_step(loading, g_turbo_loads_enabled && !resimulating(), &run);
     if (psx_bios_hle_boot_turbo_active()) turbo = true;
     load_transition_note(cdrom_data_read_active() != 0, loading, turbo, run);
 

@@ -30,6 +30,11 @@ bool fast_forward_tick(bool held, bool* paced);
 // Host frame step 18: turbo-load pacing and present skip, movie-skip
 // present skip. Returns whether the frame must skip its present.
 bool turbo_present_skip_tick(bool turbo, bool gate_closed, bool* paced);
+// One frame of the turbo-loading decision (the loading flag, whether turbo
+// loading may run): turbo this frame, and the run for the transition record.
+bool turbo_load_step(bool loading, bool allowed, uint16_t* run);
+// One frame of the movie-skip hold: skipping this frame.
+bool movie_skip_step(bool new_picture, bool xa);
 // The fast-forward multiplier from "PSX_FAST_FORWARD_SPEED" (-1 unlimited).
 int fast_forward_multiplier_parse(const char* text);
 // Test seam: back to the initial state.

@@ -332,3 +332,30 @@ TEST(Diagnostics, PerfSettingsParse) {
         testing::internal::GetCapturedStderr();
     }
 }
+
+TEST(FrameSpeed, TurboStartsOnTheFourthLoadingFrameAndHoldsForTheReleaseFrames) {
+    frame_speed_reset_for_tests();
+    uint16_t run = 0;
+    std::vector<bool> turbo;
+    for (int i = 0; i < 4; ++i) turbo.push_back(turbo_load_step(true, true, &run));
+    EXPECT_EQ(turbo, (std::vector<bool>{false, false, false, true}));
+    EXPECT_EQ(run, 4);
+    int released = 0;
+    while (turbo_load_step(false, true, &run)) ++released;
+    EXPECT_EQ(released, g_turbo_load_release_frames);
+    EXPECT_EQ(run, 0);
+    EXPECT_FALSE(turbo_load_step(true, false, &run));  // not allowed: counting restarts
+    EXPECT_FALSE(turbo_load_step(true, true, &run));
+    frame_speed_reset_for_tests();
+}
+
+TEST(FrameSpeed, MovieWithXaKeepsSkippingAfterItsLastPicture) {
+    frame_speed_reset_for_tests();
+    // Four skipping frames, the last picture's own included: the hold counts down from 4.
+    EXPECT_TRUE(movie_skip_step(true, true));
+    std::vector<bool> after;
+    for (int i = 0; i < 5; ++i) after.push_back(movie_skip_step(false, true));
+    EXPECT_EQ(after, (std::vector<bool>{true, true, true, false, false}));
+    EXPECT_FALSE(movie_skip_step(true, false));  // without XA, and without the no-XA switch
+    frame_speed_reset_for_tests();
+}
