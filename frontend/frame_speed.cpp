@@ -182,26 +182,31 @@ void rumble_tick() {
             if (m.on && small == 0) small = 0xFF;
             if (m.strength > large) large = m.strength;
         }
-        const bool changed = !st.sent || small != st.small || large != st.large;
-        if (input_slot_has_gamepad(slot)) {
-            if (small != 0 || large != 0 || (changed && st.sent)) {
-                const bool on = small != 0 || large != 0;
-                if (input_slot_rumble(slot, static_cast<uint16_t>(large * 0x101), small ? 0xFFFF : 0,
-                                      on ? k_rumble_ms : 0) != 0 &&
-                    !st.error_reported) {
-                    st.error_reported = true;
-                    std::fprintf(stderr, "corvane runtime: controller for slot %d rejected rumble: %s\n", slot,
-                                 SDL_GetError());
-                }
-            }
-            if (rumble_trace_on() && changed) std::printf("corvane rumble: slot=%d small=%u large=%u\n", slot, small, large);
-        } else if (rumble_trace_on() && changed) {
-            std::printf("corvane rumble: slot=%d small=%u large=%u host=none\n", slot, small, large);
+        const bool has_pad = input_slot_has_gamepad(slot) != 0;
+        RumbleCommand cmd{};
+        const bool changed = rumble_slot_step(slot, small, large, has_pad, &cmd);
+        if (cmd.send && input_slot_rumble(slot, cmd.low, cmd.high, cmd.duration_ms) != 0 && !st.error_reported) {
+            st.error_reported = true;
+            std::fprintf(stderr, "corvane runtime: controller for slot %d rejected rumble: %s\n", slot, SDL_GetError());
         }
-        st.small = small;
-        st.large = large;
-        st.sent = true;
+        if (rumble_trace_on() && changed)
+            std::printf("corvane rumble: slot=%d small=%u large=%u%s\n", slot, small, large, has_pad ? "" : " host=none");
     }
+}
+
+bool rumble_slot_step(int slot, uint8_t small, uint8_t large, bool has_gamepad, RumbleCommand* cmd) {
+    SlotRumble& st = s_slot_rumble[slot - 1];
+    const bool changed = !st.sent || small != st.small || large != st.large;
+    *cmd = RumbleCommand{};
+    if (has_gamepad && (small != 0 || large != 0 || (changed && st.sent))) {
+        const bool on = small != 0 || large != 0;
+        *cmd = RumbleCommand{true, static_cast<uint16_t>(large * 0x101), static_cast<uint16_t>(small ? 0xFFFF : 0),
+                             on ? k_rumble_ms : 0};
+    }
+    st.small = small;
+    st.large = large;
+    st.sent = true;
+    return changed;
 }
 
 void speed_turbo_and_audio_tick(bool* turbo_out, bool* gate_closed_out) {

@@ -19,6 +19,14 @@ extern int g_manual_turbo_latched;
 
 // Host frame step 9.
 void rumble_tick();
+// One slot's rumble decision (slot 1 or 2) for the motor values of this
+// frame: whether they changed, and the command to send to its gamepad.
+struct RumbleCommand {
+    bool send;
+    uint16_t low, high;
+    uint32_t duration_ms;
+};
+bool rumble_slot_step(int slot, uint8_t small, uint8_t large, bool has_gamepad, RumbleCommand* cmd);
 // Host frame step 11: turbo loading, the load-transition note, the movie
 // skip and the audio gate (which runs the audio pump). Yields turbo and
 // whether the gate is closed (a movie is being skipped).

@@ -359,3 +359,27 @@ TEST(FrameSpeed, MovieWithXaKeepsSkippingAfterItsLastPicture) {
     EXPECT_FALSE(movie_skip_step(true, false));  // without XA, and without the no-XA switch
     frame_speed_reset_for_tests();
 }
+
+TEST(FrameSpeed, RumbleSendsOneStopAndNothingWhileIdle) {
+    frame_speed_reset_for_tests();
+    RumbleCommand c{};
+    rumble_slot_step(1, 0, 200, true, &c);
+    EXPECT_TRUE(c.send);
+    EXPECT_EQ(c.low, 200 * 0x101);
+    EXPECT_EQ(c.high, 0);
+    EXPECT_EQ(c.duration_ms, 100u);
+    rumble_slot_step(1, 0, 200, true, &c);  // active rumble is re-sent every frame
+    EXPECT_TRUE(c.send);
+    EXPECT_TRUE(rumble_slot_step(1, 0, 0, true, &c));
+    EXPECT_TRUE(c.send);
+    EXPECT_EQ(c.duration_ms, 0u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(rumble_slot_step(1, 0, 0, true, &c));
+        EXPECT_FALSE(c.send);
+    }
+    rumble_slot_step(2, 5, 0, true, &c);
+    EXPECT_EQ(c.high, 0xFFFF);
+    rumble_slot_step(2, 5, 0, false, &c);  // no gamepad: nothing to send
+    EXPECT_FALSE(c.send);
+    frame_speed_reset_for_tests();
+}
