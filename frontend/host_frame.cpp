@@ -22,6 +22,7 @@
 #include "runtime/cdrom/cdrom.h"
 #include "runtime/core/pending_services.h"
 #include "runtime/core/scheduler.h"
+#include "runtime/devices/mdec.h"
 #include "runtime/devices/pad.h"
 #include "runtime/devices/sio.h"
 #include "runtime/gpu/gpu.h"
@@ -35,6 +36,8 @@ constexpr uint16_t k_all_released = 0xFFFF;
 constexpr int k_multitap_pads = 3;
 constexpr int k_keymap_fast_forward = 1;
 constexpr int k_savestate_slot_default = 0;
+constexpr uint32_t k_netplay_movie_frames = 8;
+constexpr unsigned k_netplay_default_divisor = 2;
 
 bool s_disabled_frame_presented = false;
 bool s_force_present_after_load = false;
@@ -53,6 +56,33 @@ bool live_input_context() {
 }
 
 bool native_wide_active() { return ws_mode() == 2 && gr_wide_supported(); }
+
+// Step 19: with netplay, a 24-bit movie is presented on every divisor-th
+// frame only ("PSX_NET_FMV_PRESENT_DIV", 1..8, default 2); true ends the
+// frame without a present (the netplay tail still paces it).
+int s_netplay_depth24_present_skip = 0;
+bool netplay_depth24_divisor_skip() {
+    static unsigned s_divisor = 0;
+    if (!psx_netplay_active() || !gpu_display_is_depth24() || !mdec_recently_active(k_netplay_movie_frames)) {
+        s_netplay_depth24_present_skip = 0;
+        return false;
+    }
+    if (s_divisor == 0) {
+        unsigned v = 0;
+        const char* text = std::getenv("PSX_NET_FMV_PRESENT_DIV");
+        s_divisor = text && std::sscanf(text, "%u", &v) == 1 && v >= 1 && v <= 8 ? v : k_netplay_default_divisor;
+    }
+    if (s_divisor < 2) {
+        s_netplay_depth24_present_skip = 0;
+        return false;
+    }
+    if (s_netplay_depth24_present_skip > 0) {
+        --s_netplay_depth24_present_skip;
+        return true;
+    }
+    s_netplay_depth24_present_skip = static_cast<int>(s_divisor) - 1;
+    return false;
+}
 
 // Step 7's hotkey edges and pause loops; false when the program must stop.
 bool events_and_hotkeys() {
@@ -264,6 +294,7 @@ void sdl_vblank_present_body(VBlankFrameResult* out) {
         out->skip_present = 1;
         return;
     }
+    if (netplay_depth24_divisor_skip()) return;
     if (!psx_netplay_active() && !psx_selfcheck_resim_active()) {
         if (!ff_held && !turbo_paced && present_should_wall_pace()) {
             const uint64_t t0 = SDL_GetPerformanceCounter();
