@@ -1,27 +1,24 @@
 // The host side: nothing in a headless run; in a windowed run SDL3 video and
-// gamepads, the window with an SDL renderer and its presentation texture,
-// and the audio subsystem; finally the per-VBlank host callback.
-//
-// The OpenGL renderer and the host frontend's presentation are not built
-// yet: windowed runs use the SDL renderer path, the OpenGL renderer never
-// reports a live context (so the hidden-OpenGL validation refuses), and the
-// VBlank callback only keeps the window responsive.
+// gamepads, the window, the software presenter's SDL renderer, and the audio
+// stream with its resampler; finally the VBlank host frame installed in the
+// GPU. Shutdown closes them in the opposite order.
 #include <cstdio>
 #include <cstdlib>
 
 #include <SDL3/SDL.h>
 
 #include "app/startup.h"
+#include "frontend/audio/audio_output.h"
+#include "frontend/host_frame.h"
+#include "frontend/mod_setters.h"
+#include "frontend/present_cadence.h"
+#include "frontend/presenter.h"
 #include "runtime/gpu/gpu.h"
 
 namespace {
-constexpr int k_present_width = 640;
-constexpr int k_present_height = 576;
 constexpr int k_default_window_width = 960;
+constexpr double k_default_audio_buffer_ms = 180.0;
 
-SDL_Window* s_window = nullptr;
-SDL_Renderer* s_renderer = nullptr;
-SDL_Texture* s_texture = nullptr;
 SDL_Window* s_headless_gl_window = nullptr;
 bool s_sdl_started = false;
 
@@ -34,34 +31,43 @@ int env_int_in(const char* name, int lo, int hi) {
     return static_cast<int>(n);
 }
 
-// Host work of one guest frame (stand-in of the frontend's presentation):
-// window events, and a close request ends the run in order.
-void sdl_vblank_present() {
+// The GPU's VBlank callback: the start-up's video-standard line, then the host frame.
+void host_vblank() {
     sync_guest_cadence_to_video_standard();
-    if (!s_window) return;
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        if (e.type == SDL_EVENT_QUIT || e.type == SDL_EVENT_WINDOW_CLOSE_REQUESTED) {
-            shutdown_runtime();
-            std::exit(0);
-        }
-    }
-    if (s_renderer) {
-        SDL_RenderClear(s_renderer);
-        if (s_texture) SDL_RenderTexture(s_renderer, s_texture, nullptr, nullptr);
-        SDL_RenderPresent(s_renderer);
-    }
+    sdl_vblank_present();
+}
+
+// The window was closed: an orderly end of the run.
+void quit_from_window() {
+    shutdown_runtime();
+    shutdown_host();
+    std::exit(0);
 }
 
 bool gl_renderer_init_context(SDL_Window*) { return false; }
+
+void apply_frontend_settings(const StartupSettings& s) {
+    g_video_scale = s.video_scale > 0 ? s.video_scale : 1;
+    g_video_aa = s.antialiasing ? 1 : 0;
+    g_video_vsync = s.vsync;
+    g_low_latency_input = s.low_latency_input;
+    g_auto_skip_fmv = s.auto_skip_fmv;
+    g_smooth_60fps = s.smooth_60fps ? 1 : 0;
+    g_fov_scale = s.fov_scale;
+    g_ws_native_wide = s.native_wide ? 1 : 0;
+    g_ws_anchor_addr = s.sprite_anchor_addr;
+    g_video_aspect_num = s.aspect_num > 0 ? s.aspect_num : 4;
+    g_video_aspect_den = s.aspect_den > 0 ? s.aspect_den : 3;
+}
 }  // namespace
 
 int start_host(const StartupSettings& s) {
+    apply_frontend_settings(s);
     if (g_headless) {
         if (!g_headless_opengl) {
             std::printf("corvane: headless frontend enabled\n");
             std::fflush(stdout);
-            gpu_set_vblank_callback(sdl_vblank_present);
+            gpu_set_vblank_callback(host_vblank);
             return 0;
         }
         if (!SDL_Init(SDL_INIT_VIDEO)) {
@@ -82,7 +88,7 @@ int start_host(const StartupSettings& s) {
         }
         if (gl_renderer_init_context(s_headless_gl_window)) {
             std::printf("corvane: hidden OpenGL headless enabled (backend=opengl hidden=1 audio=0 controllers=0)\n");
-            gpu_set_vblank_callback(sdl_vblank_present);
+            gpu_set_vblank_callback(host_vblank);
             return 0;
         }
         std::fprintf(stderr, "corvane: hidden OpenGL validation unavailable; refusing fallback\n");
@@ -100,12 +106,11 @@ int start_host(const StartupSettings& s) {
         return 1;
     }
     s_sdl_started = true;
-    SDL_InitSubSystem(SDL_INIT_AUDIO);  // without audio the run is silent
 
     SDL_WindowFlags flags = SDL_WINDOW_RESIZABLE;
     if (g_hidden_window) flags |= SDL_WINDOW_HIDDEN;
     int width = k_default_window_width;
-    int height = width * s.aspect_den / (s.aspect_num > 0 ? s.aspect_num : 4);
+    int height = width * g_video_aspect_den / g_video_aspect_num;
     const int ew = env_int_in("PS1_TESSARY_WINDOW_WIDTH", 640, 7680);
     const int eh = env_int_in("PS1_TESSARY_WINDOW_HEIGHT", 480, 4320);
     if (ew > 0 && eh > 0) {
@@ -113,38 +118,30 @@ int start_host(const StartupSettings& s) {
         height = eh;
     }
     const std::string title = s.window_title.empty() ? s.game_name : s.window_title;
-    s_window = SDL_CreateWindow(title.c_str(), width, height, flags);
-    if (!s_window) {
+    sdl_window = SDL_CreateWindow(title.c_str(), width, height, flags);
+    if (!sdl_window) {
         std::fprintf(stderr, "SDL_CreateWindow failed: %s\n", SDL_GetError());
         return 1;
     }
-    s_renderer = SDL_CreateRenderer(s_window, nullptr);
-    if (!s_renderer) {
-        std::fprintf(stderr, "SDL_CreateRenderer failed: %s\n", SDL_GetError());
-        return 1;
-    }
-    SDL_SetRenderLogicalPresentation(s_renderer, 480 * s.aspect_num / s.aspect_den, 480,
-                                     SDL_LOGICAL_PRESENTATION_LETTERBOX);
+    refresh_host_display_cadence(1, 1);
+    if (ensure_sw_sdl_present() != 0) return 1;
     std::printf("TESSARY_DISPLAY renderer=%d requested_scale=%d\n", s.renderer, s.video_scale);
-    s_texture = SDL_CreateTexture(s_renderer, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING, k_present_width,
-                                  k_present_height);
-    if (!s_texture) {
-        std::fprintf(stderr, "SDL_CreateTexture failed: %s\n", SDL_GetError());
-        return 1;
-    }
+    log_present_cadence();
+
+    audio_output_start(k_default_audio_buffer_ms);
+    host_frame_set_quit_action(quit_from_window);
     std::fflush(stdout);
-    gpu_set_vblank_callback(sdl_vblank_present);
+    gpu_set_vblank_callback(host_vblank);
     return 0;
 }
 
 void shutdown_host() {
-    if (s_texture) SDL_DestroyTexture(s_texture);
-    if (s_renderer) SDL_DestroyRenderer(s_renderer);
-    if (s_window) SDL_DestroyWindow(s_window);
+    gpu_set_vblank_callback(nullptr);
+    audio_output_shutdown();
+    presenter_shutdown();
+    if (sdl_window) SDL_DestroyWindow(sdl_window);
     if (s_headless_gl_window) SDL_DestroyWindow(s_headless_gl_window);
-    s_texture = nullptr;
-    s_renderer = nullptr;
-    s_window = nullptr;
+    sdl_window = nullptr;
     s_headless_gl_window = nullptr;
     if (s_sdl_started) SDL_Quit();
     s_sdl_started = false;

@@ -1,6 +1,5 @@
 // Host frontend services that start-up calls.
 #pragma once
 
-// Used by other devices; stand-in until built.
 // Loads the hotkeys from an ini file, or the defaults for a null path.
 void host_keymap_load(const char* path);

@@ -1,0 +1,283 @@
+#!/usr/bin/env python3
+"""The program in a real window under Xvfb: our scene program, booted by the
+compiled BIOS from an xorriso disc made here, draws a test scene through the
+GPU and plays a tone on the SPU. The test reads the window back from Xvfb's
+screen file (an XWD image), takes the PNG the program wrote through its own
+screenshot path, writes both as PNGs into the build tree for a person to
+look at, and checks the scene's colours in both; the tone lands in SDL's
+disk audio driver file, and sox measures its frequency (the
+strongest bin of its power spectrum).
+
+    window_test.py PROGRAM SCENE_EXE MAKE_BOOT_DISC OUTDIR
+"""
+
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+import zlib
+
+PROGRAM = os.path.abspath(sys.argv.pop(1))
+SCENE_EXE = os.path.abspath(sys.argv.pop(1))
+MAKE_BOOT_DISC = os.path.abspath(sys.argv.pop(1))
+OUTDIR = os.path.abspath(sys.argv.pop(1))
+
+TONE_HZ = 44100.0 / 56.0  # one sine period in two 28-sample ADPCM blocks
+SHOT_FRAME = 90
+BACKGROUND = (16, 24, 96)
+GREEN_RECT = (40, 200, 60)
+RED_TRIANGLE = (230, 40, 40)
+
+
+def write_png(path, width, height, rgb_rows):
+    """A plain RGB PNG (rows of width * 3 bytes)."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    raw = b"".join(b"\x00" + row for row in rgb_rows)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+                chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+
+
+def read_png(path):
+    """Width, height and RGB rows of an 8-bit truecolour PNG (filter 0 rows, as the program writes)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
+    pos, idat, width, height = 8, b"", 0, 0
+    while pos < len(data):
+        (length,) = struct.unpack(">I", data[pos:pos + 4])
+        kind = data[pos + 4:pos + 8]
+        body = data[pos + 8:pos + 8 + length]
+        (crc,) = struct.unpack(">I", data[pos + 8 + length:pos + 12 + length])
+        assert crc == zlib.crc32(kind + body), "bad CRC in %r" % kind
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
+            assert (depth, colour) == (8, 2)
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    raw = zlib.decompress(idat)
+    stride = width * 3 + 1
+    rows = []
+    for y in range(height):
+        assert raw[y * stride] == 0, "unexpected filter"
+        rows.append(raw[y * stride + 1:(y + 1) * stride])
+    return width, height, rows
+
+
+def read_xwd(path):
+    """Width, height and RGB rows of a ZPixmap XWD image of 24 or 32 bits per pixel."""
+    with open(path, "rb") as f:
+        data = f.read()
+    fields = struct.unpack(">25I", data[:100])
+    header_size, version, fmt = fields[0], fields[1], fields[2]
+    width, height, byte_order = fields[4], fields[5], fields[7]
+    bpp, bytes_per_line = fields[11], fields[12]
+    masks = fields[14:17]
+    ncolors = fields[19]
+    assert version == 7 and fmt == 2, "not a ZPixmap XWD"
+    assert bpp in (24, 32)
+    pixels = data[header_size + 12 * ncolors:]
+    step = bpp // 8
+    shifts = [(m & -m).bit_length() - 1 for m in masks]
+    order = "<" if byte_order == 0 else ">"
+    rows = []
+    for y in range(height):
+        line = pixels[y * bytes_per_line:y * bytes_per_line + width * step]
+        out = bytearray(width * 3)
+        for x in range(width):
+            b = line[x * step:x * step + step]
+            v = int.from_bytes(b, "little" if order == "<" else "big")
+            for c in range(3):
+                out[x * 3 + c] = (v & masks[c]) >> shifts[c]
+        rows.append(bytes(out))
+    return width, height, rows
+
+
+def count_near(rows, colour, tolerance=12):
+    n = 0
+    for row in rows:
+        for x in range(0, len(row), 3):
+            if all(abs(row[x + c] - colour[c]) <= tolerance for c in range(3)):
+                n += 1
+    return n
+
+
+def crop_to_content(width, height, rows):
+    """The bounding box of the non-black pixels (the window on the black root)."""
+    ys = [y for y in range(height) if any(rows[y])]
+    if not ys:
+        return width, height, rows
+    xs = [x for x in range(width) for y in (ys[0], ys[len(ys) // 2], ys[-1]) if any(rows[y][x * 3:x * 3 + 3])]
+    x0, x1 = min(xs), max(xs) + 1
+    return x1 - x0, ys[-1] - ys[0] + 1, [rows[y][x0 * 3:x1 * 3] for y in range(ys[0], ys[-1] + 1)]
+
+
+def start_xvfb(fbdir):
+    """Xvfb on a free display numbered from the test's pid; (process, display)."""
+    first = 100 + os.getpid() % 800
+    for display in range(first, first + 40):
+        if os.path.exists("/tmp/.X%d-lock" % display) or os.path.exists("/tmp/.X11-unix/X%d" % display):
+            continue
+        proc = subprocess.Popen(["Xvfb", ":%d" % display, "-screen", "0", "1280x1024x24", "-fbdir", fbdir,
+                                 "-nolisten", "tcp"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.time() + 30
+        while proc.poll() is None and time.time() < deadline:
+            if os.path.exists(os.path.join(fbdir, "Xvfb_screen0")) and os.path.exists("/tmp/.X11-unix/X%d" % display):
+                return proc, display
+            time.sleep(0.1)
+        if proc.poll() is None:
+            proc.kill()
+        proc.wait()
+    raise RuntimeError("no free display for Xvfb")
+
+
+class WindowRun(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        os.makedirs(OUTDIR, exist_ok=True)
+        cls.tmp = tempfile.mkdtemp(prefix="corvane-window-")
+        disc_dir = os.path.join(cls.tmp, "disc")
+        subprocess.run([sys.executable, MAKE_BOOT_DISC, disc_dir, SCENE_EXE], check=True)
+        game = os.path.join(cls.tmp, "game.toml")
+        with open(game, "w") as f:
+            f.write("[game]\nname = \"Corvane scene\"\nid = \"\"\nexe = \"DEMO.EXE\"\nload_address = \"80010000\"\n"
+                    "text_size = \"800\"\nentry_pc = \"0x80010000\"\nstack_base = \"801FFF00\"\n"
+                    "discs = [\"%s\"]\n\n[recompiler]\nseeds = \"seeds.txt\"\n" % os.path.join(disc_dir, "boot.iso"))
+        fbdir = os.path.join(cls.tmp, "fb")
+        os.makedirs(fbdir)
+        cls.xvfb, display = start_xvfb(fbdir)
+        screen = os.path.join(fbdir, "Xvfb_screen0")
+        cwd = os.path.join(cls.tmp, "run")
+        os.makedirs(cwd)
+        cls.audio = os.path.join(cls.tmp, "audio.raw")
+        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": cwd, "DISPLAY": ":%d" % display,
+               "SDL_VIDEO_DRIVER": "x11", "SDL_AUDIO_DRIVER": "disk", "SDL_AUDIO_DISK_OUTPUT_FILE": cls.audio,
+               "PSX_PRESENT_SHOT": "scene.png", "PSX_PRESENT_SHOT_FRAME": str(SHOT_FRAME),
+               "PSX_HOST_REFRESH_HZ": "60"}
+        shot = os.path.join(cwd, "screenshots", "scene.png")
+        cls.proc = subprocess.Popen([PROGRAM, "--game", game], cwd=cwd, env=env, stdout=subprocess.PIPE,
+                                    stderr=subprocess.PIPE, text=True)
+        cls.screen_copy = None
+        deadline = time.time() + 120
+        while time.time() < deadline and cls.proc.poll() is None:
+            if os.path.exists(shot) and os.path.getsize(shot) > 0:
+                time.sleep(0.5)  # a few more presents of the same scene
+                cls.screen_copy = os.path.join(cls.tmp, "screen.xwd")
+                shutil.copyfile(screen, cls.screen_copy)
+                break
+            time.sleep(0.05)
+        try:
+            cls.out, cls.err = cls.proc.communicate(timeout=120)
+        except subprocess.TimeoutExpired:
+            cls.proc.kill()
+            cls.out, cls.err = cls.proc.communicate()
+        cls.shot = shot
+        cls.xvfb.terminate()
+        cls.xvfb.wait(timeout=30)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.tmp, ignore_errors=True)
+
+    def test_run_ends_cleanly(self):
+        self.assertEqual(self.proc.returncode, 0, self.err[-3000:])
+        # A 60 Hz panel is within 2% of the NTSC guest: pacing follows the panel and the driver's vsync.
+        self.assertIn("corvane: sync-to-host-refresh: pacing to 60.0 Hz panel (16.6667 ms/frame)", self.out)
+        self.assertIn("corvane: present cadence: driver vsync (60.0 Hz panel; wall-clock cap 16.6667 ms/frame)",
+                      self.out)
+        self.assertIn("corvane runtime: execution completed", self.out)
+
+    def test_window_shows_the_scene(self):
+        self.assertIsNotNone(self.screen_copy, "the screenshot never appeared\n" + self.err[-3000:])
+        w, h, rows = read_xwd(self.screen_copy)
+        w, h, rows = crop_to_content(w, h, rows)
+        write_png(os.path.join(OUTDIR, "window.png"), w, h, rows)
+        area = w * h
+        self.assertGreater(count_near(rows, BACKGROUND), area // 4)
+        self.assertGreater(count_near(rows, GREEN_RECT), area // 100)
+        self.assertGreater(count_near(rows, RED_TRIANGLE), area // 100)
+
+    def test_screenshot_shows_the_scene(self):
+        self.assertTrue(os.path.exists(self.shot), self.err[-3000:])
+        w, h, rows = read_png(self.shot)
+        write_png(os.path.join(OUTDIR, "screenshot.png"), w, h, rows)
+        area = w * h
+        self.assertGreater(count_near(rows, BACKGROUND), area // 4)
+        self.assertGreater(count_near(rows, GREEN_RECT), area // 100)
+        self.assertGreater(count_near(rows, RED_TRIANGLE), area // 100)
+
+    def test_tone_has_the_right_frequency(self):
+        with open(self.audio, "rb") as f:
+            pcm = f.read()
+        frames = len(pcm) // 4
+        left = struct.unpack("<%dh" % (frames * 2), pcm[:frames * 4])[0::2]
+        loud = [i for i, v in enumerate(left) if abs(v) > 1000]
+        self.assertTrue(loud, "the audio file holds only silence (%d frames)" % frames)
+        # The longest stretch of tone without a dropout (a loaded machine can
+        # fall behind real time for a moment; the resampler then fades out).
+        quiet_runs, start = [], None
+        for i in range(loud[0], loud[-1] + 1):
+            if abs(left[i]) < 2000:
+                start = i if start is None else start
+            else:
+                if start is not None and i - start > 40:
+                    quiet_runs.append((start, i))
+                start = None
+        edges = [loud[0]] + [x for run in quiet_runs for x in run] + [loud[-1]]
+        first, last = max(zip(edges[0::2], edges[1::2]), key=lambda p: p[1] - p[0])
+        first, last = first + 441, last - 441
+        self.assertGreater(last - first, 44100 // 4,
+                           "no quarter second of tone without a dropout (%d dropouts)" % len(quiet_runs))
+        cut = os.path.join(self.tmp, "tone.raw")
+        with open(cut, "wb") as f:
+            f.write(pcm[first * 4:last * 4])
+        # sox's power spectrum of the left channel: the strongest bin is the tone.
+        r = subprocess.run(["sox", "-t", "raw", "-r", "44100", "-e", "signed", "-b", "16", "-c", "2", cut, "-n",
+                            "remix", "1", "stat", "-freq"], capture_output=True, text=True)
+        peak, peak_power = 0.0, -1.0
+        for line in r.stderr.splitlines():
+            parts = line.split()
+            if len(parts) != 2:
+                continue
+            try:
+                freq, power = float(parts[0]), float(parts[1])
+            except ValueError:
+                continue
+            if freq > 0 and power > peak_power:
+                peak, peak_power = freq, power
+        self.assertGreater(peak_power, 0, r.stderr[-2000:])
+        self.assertAlmostEqual(peak, TONE_HZ, delta=TONE_HZ * 0.02)
+
+class HeadlessRun(unittest.TestCase):
+    """The same program headless: no window, no pacing, no present; the perf
+    diagnostics' bench window reports the frames between its two ends."""
+
+    def test_headless_bench_window(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            disc_dir = os.path.join(tmp, "disc")
+            subprocess.run([sys.executable, MAKE_BOOT_DISC, disc_dir, SCENE_EXE], check=True)
+            game = os.path.join(tmp, "game.toml")
+            with open(game, "w") as f:
+                f.write("[game]\nname = \"Corvane scene\"\nid = \"\"\nexe = \"DEMO.EXE\"\n"
+                        "load_address = \"80010000\"\ntext_size = \"800\"\nentry_pc = \"0x80010000\"\n"
+                        "stack_base = \"801FFF00\"\ndiscs = [\"%s\"]\n\n[recompiler]\nseeds = \"seeds.txt\"\n"
+                        % os.path.join(disc_dir, "boot.iso"))
+            env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": tmp, "PSX_RUNTIME_PERF_DIAG": "1",
+                   "PSX_BENCH_WINDOW": "100:200", "PSX_PRESENT_SHOT": "never.png"}
+            r = subprocess.run([PROGRAM, "--headless", "--game", game], cwd=tmp, env=env, capture_output=True,
+                               text=True, timeout=120)
+            self.assertEqual(r.returncode, 0, r.stderr[-3000:])
+            self.assertIn("corvane: runtime perf diagnostics enabled: interval=5000 ms, bench=100:200", r.stdout)
+            self.assertRegex(r.stdout, r"\[BENCH\] window=100:200 frames=100 wall_ms=[0-9.]+ guest_work_ms=")
+            self.assertFalse(os.path.exists(os.path.join(tmp, "screenshots")))  # headless: never staged
+
+
+if __name__ == "__main__":
+    unittest.main()
