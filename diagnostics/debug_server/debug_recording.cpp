@@ -9,6 +9,7 @@
 
 #include "diagnostics/debug_server/debug_server.h"
 #include "diagnostics/diag_services.h"
+#include "diagnostics/wide_capture.h"
 #include "runtime/core/cycles.h"
 #include "runtime/core/memory.h"
 #include "runtime/core/scheduler_services.h"
@@ -261,9 +262,7 @@ void debug_server_capture_mark() {
     ++g_debug_capture.mark_count;
     std::snprintf(g_debug_capture.wide_path, sizeof g_debug_capture.wide_path, "capture_mark_%llu_wide.png",
                   static_cast<unsigned long long>(g_debug_capture.mark_frame));
-    // The widescreen compositor's picture needs the renderer's wide path,
-    // which this build does not have.
-    g_debug_capture.wide_ok = 0;
+    g_debug_capture.wide_ok = write_wide_png(g_debug_capture.wide_path, nullptr, nullptr) == nullptr ? 1 : 0;
     g_debug_capture.frozen = true;
 }
 void debug_server_capture_release() { g_debug_capture.frozen = false; }

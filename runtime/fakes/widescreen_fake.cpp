@@ -5,3 +5,9 @@
 
 int gpu_ws_local_view_only() { return 0; }
 void gpu_ws_set_auto_ui_proportional(int) {}
+
+// Native-wide frames and the netplay local viewport: not engaged.
+#include "diagnostics/wide_capture.h"
+int ws_nw_extra() { return 0; }
+int gpu_ws_netplay_local_viewport_width() { return 0; }
+int gpu_ws_netplay_local_viewport_base_x() { return 0; }

@@ -11,6 +11,7 @@
 
 #include "diagnostics/debug_server/debug_server.h"
 #include "diagnostics/fatal.h"
+#include "diagnostics/wide_capture.h"
 #include "tests/harness/guest_harness.h"
 
 namespace {
@@ -71,6 +72,15 @@ TEST_F(InTempDir, ClientPathsStayInsideDebugOut) {
     ASSERT_GE(fd, 0) << err;
     close(fd);
     EXPECT_TRUE(fs::exists("debug_out/shots/a.png"));
+}
+
+TEST_F(InTempDir, WideCaptureNeedsANativeWideFrame) {
+    GuestHarness h;
+    uint32_t w = 0, h2 = 0;
+    const char* err = write_wide_png("wide.png", &w, &h2);
+    ASSERT_NE(err, nullptr);
+    EXPECT_STREQ(err, "native-wide not engaged (extra=0; need a wide game frame)");
+    EXPECT_FALSE(fs::exists("wide.png"));
 }
 
 }  // namespace

@@ -6,10 +6,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "diagnostics/fatal.h"
 #include "diagnostics/freeze_watchdog.h"
+#include "frontend/screenshot.h"
 #include "runtime/core/scheduler_services.h"
+
+// The program's start-up settings that the frontend's code reads; this
+// helper has no start-up of its own.
+bool g_headless = true;
+const char* g_active_config_path = nullptr;
 
 namespace {
 void hold(int ms) {
@@ -35,6 +42,20 @@ int main(int argc, char** argv) {
         return 3;
     }
     if (!std::strcmp(mode, "exit")) return 0;
+    if (!std::strcmp(mode, "png") && argc > 4) {
+        // A w x h picture whose pixel (x, y) is (x, y, x ^ y) mod 256.
+        const uint32_t w = static_cast<uint32_t>(std::atoi(argv[2])), h = static_cast<uint32_t>(std::atoi(argv[3]));
+        std::vector<uint8_t> rgb(static_cast<std::size_t>(w) * h * 3);
+        for (uint32_t y = 0; y < h; ++y)
+            for (uint32_t x = 0; x < w; ++x) {
+                uint8_t* p = &rgb[(static_cast<std::size_t>(y) * w + x) * 3];
+                p[0] = static_cast<uint8_t>(x), p[1] = static_cast<uint8_t>(y), p[2] = static_cast<uint8_t>(x ^ y);
+            }
+        std::FILE* f = std::fopen(argv[4], "wb");
+        const bool ok = f && png_write_rgb(f, rgb.data(), w, h);
+        if (f) std::fclose(f);
+        return ok ? 0 : 1;
+    }
     if (!std::strcmp(mode, "wait")) {
         std::puts("ready");
         std::fflush(stdout);

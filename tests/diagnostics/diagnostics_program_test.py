@@ -236,5 +236,42 @@ class ProcessEnds(Folder):
         self.assertGreaterEqual(reads, 1000)
 
 
+def decode_png(data):
+    """Decodes an 8-bit truecolour PNG (any filter) into rows of RGB bytes."""
+    import struct
+    import zlib
+    assert data[:8] == b"\x89PNG\r\n\x1a\n"
+    pos, idat, width, height = 8, b"", 0, 0
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        assert struct.unpack(">I", data[pos + 8 + length:pos + 12 + length])[0] == zlib.crc32(kind + body)
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
+            assert (depth, colour) == (8, 2)
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    raw, stride, rows, prev = zlib.decompress(idat), width * 3, [], bytearray(width * 3)
+    for y in range(height):
+        f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        assert f == 0, "only filter 0 is written"
+        rows.append(bytes(line))
+        prev = line
+    return width, height, rows
+
+
+class PngWriter(Folder):
+    def test_pictures_decode_to_their_pixels(self):
+        for w, h in ((1, 1), (7, 3), (130, 170)):  # 130 x 170 spans two stored blocks
+            out = self.path("p.png")
+            subprocess.run([HELPER, "png", str(w), str(h), out], check=True, timeout=60)
+            with open(out, "rb") as f:
+                width, height, rows = decode_png(f.read())
+            self.assertEqual((width, height), (w, h))
+            want = [bytes(v for x in range(w) for v in (x % 256, y % 256, (x ^ y) % 256)) for y in range(h)]
+            self.assertEqual(rows, want)
+
+
 if __name__ == "__main__":
     unittest.main()
