@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "diagnostics/debug_server/debug_hooks.h"
 #include "diagnostics/debug_server/debug_recording.h"
 #include "diagnostics/diag_text.h"
 #include "platform/clock.h"
@@ -237,7 +238,10 @@ void debug_server_init(int port) {
     if (s_started) return;
     if (port > 0) s_port = port;
     ensure_table();
+    // The environment presets take effect even if the socket fails.
+    debug_pads_read_env();
     debug_recording_read_env();
+    debug_probes_read_env();
     const char* step = "socket";
     int err = 0;
     s_listen = loopback_listen(s_port, 16, &err, &step);
@@ -255,6 +259,7 @@ void debug_server_init(int port) {
         s_resp_buf = static_cast<char*>(std::malloc(k_resp_start));
         s_resp_cap = s_resp_buf ? k_resp_start : 0;
     }
+    phase_sampler_start();
     debug_frame_history_allocate();
     pthread_condattr_init(&s_io_cv_attr);
     pthread_condattr_setclock(&s_io_cv_attr, CLOCK_MONOTONIC);

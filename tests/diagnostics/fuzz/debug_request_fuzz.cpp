@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "diagnostics/debug_server/debug_hooks.h"
 #include "diagnostics/debug_server/debug_recording.h"
 #include "diagnostics/debug_server/debug_server.h"
 #include "runtime/core/memory.h"
@@ -18,6 +19,9 @@ u8* g_psx_ram = nullptr;
 u32 g_psx_ram_size = 0;
 u8* memory_get_scratchpad_ptr() { return nullptr; }
 void debug_recording_read_env() {}
+void debug_pads_read_env() {}
+void debug_probes_read_env() {}
+void phase_sampler_start() {}
 void debug_frame_history_allocate() {}
 
 namespace {
