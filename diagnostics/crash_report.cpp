@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
-#include <pthread.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -82,22 +81,20 @@ void report_head(DiagText* t, const char* reason) {
                  g_dirty_ram_last_unsupported_insns);
 }
 
-void current_stack_bounds(unsigned long long* base, unsigned long long* limit) {
+// The stack mapping around sp, from the maps snapshot (no allocation: this
+// runs inside fault handlers).
+void stack_bounds(std::uintptr_t sp, unsigned long long* base, unsigned long long* limit) {
+    std::uintptr_t lo = 0, hi = 0;
     *base = *limit = 0;
-    pthread_attr_t attr;
-    if (pthread_getattr_np(pthread_self(), &attr) != 0) return;
-    void* addr = nullptr;
-    std::size_t size = 0;
-    if (pthread_attr_getstack(&attr, &addr, &size) == 0) {
-        *limit = reinterpret_cast<std::uintptr_t>(addr);
-        *base = *limit + size;
+    if (platform_mapping_bounds(sp, &lo, &hi)) {
+        *limit = lo;
+        *base = hi;
     }
-    pthread_attr_destroy(&attr);
 }
 
 void report_fault(DiagText* t, const PlatformFault* f) {
     unsigned long long base = 0, limit = 0;
-    current_stack_bounds(&base, &limit);
+    stack_bounds(f->rsp, &base, &limit);
     const bool segv = f->signo == 11 || f->signo == 7;
     diag_appendf(t,
                  "  \"seh\": {\n    \"code\": \"0x%08lX\",\n    \"address\": \"%p\",\n    \"access\": \"%s\",\n"
@@ -227,9 +224,9 @@ void report_native_stack(DiagText* t, const PlatformFault* f) {
     u32 hist_cnt[24];
     if (text_lo && text_hi > text_lo + 8) {
         unsigned long long base = 0, limit = 0;
-        current_stack_bounds(&base, &limit);
         std::uintptr_t slot = f ? f->rsp : reinterpret_cast<std::uintptr_t>(&base);
         slot &= ~static_cast<std::uintptr_t>(7);
+        stack_bounds(slot, &base, &limit);
         u32 run_rva = 0;
         int run_n = 0;
         auto flush = [&]() {
@@ -238,7 +235,7 @@ void report_native_stack(DiagText* t, const PlatformFault* f) {
                 ++runs;
             }
         };
-        while ((base == 0 || slot + 8 <= base) && total < 300000 && platform_readable(slot, 8)) {
+        while (base != 0 && slot + 8 <= base && total < 300000) {
             std::uintptr_t v;
             std::memcpy(&v, reinterpret_cast<const void*>(slot), 8);
             slot += 8;

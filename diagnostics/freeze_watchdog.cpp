@@ -53,7 +53,7 @@ std::atomic<int> s_dump_in_progress{0};
 u32 s_dump_sequence = 0;
 std::atomic<int> s_fatal_dumped{0};
 char s_hb[65536];
-char s_dump_stdio[65536];
+char s_dump_text[4u << 20];  // a whole dump, built before it is written
 char s_cpu_text[6144];
 
 struct Snapshot {
@@ -117,13 +117,13 @@ void format_sample(DiagText* t, const FreezeSample& x, const char* tail) {
 }
 
 // One capture of the main thread's stack as a JSON array.
-void main_stack_json(std::FILE* f) {
+void main_stack_json(DiagText* f) {
     void* frames[128];
     const int n = platform_main_stack_capture(frames, 128, 200);
-    std::fputc('[', f);
+    diag_appendf(f, "[");
     for (int i = 0; i < n; ++i) {
         const auto addr = reinterpret_cast<std::uintptr_t>(frames[i]);
-        std::fprintf(f, "%s{\"depth\":%d,\"addr\":\"0x%016llX\"", i ? "," : "", i, static_cast<unsigned long long>(addr));
+        diag_appendf(f, "%s{\"depth\":%d,\"addr\":\"0x%016llX\"", i ? "," : "", i, static_cast<unsigned long long>(addr));
         Dl_info info{};
         if (dladdr(frames[i], &info)) {
             if (info.dli_sname) {
@@ -132,19 +132,19 @@ void main_stack_json(std::FILE* f) {
                 for (const char* p = info.dli_sname; *p && k < 510; ++p)
                     name[k++] = (*p == '\\' || *p == '"' || static_cast<unsigned char>(*p) < 0x20) ? '_' : *p;
                 name[k] = '\0';
-                std::fprintf(f, ",\"symbol\":\"%s\",\"displacement\":%llu", name,
+                diag_appendf(f, ",\"symbol\":\"%s\",\"displacement\":%llu", name,
                              static_cast<unsigned long long>(addr - reinterpret_cast<std::uintptr_t>(info.dli_saddr)));
             }
             if (info.dli_fname && *info.dli_fname) {
                 char mod[520];
                 diag_escape(mod, sizeof mod, info.dli_fname, 500, true);
-                std::fprintf(f, ",\"module\":\"%s\",\"rva\":\"0x%llX\"", mod,
+                diag_appendf(f, ",\"module\":\"%s\",\"rva\":\"0x%llX\"", mod,
                              static_cast<unsigned long long>(addr - reinterpret_cast<std::uintptr_t>(info.dli_fbase)));
             }
         }
-        std::fputc('}', f);
+        diag_appendf(f, "}");
     }
-    std::fputc(']', f);
+    diag_appendf(f, "]");
 }
 
 int dump_write(const Snapshot& s) {
@@ -152,19 +152,13 @@ int dump_write(const Snapshot& s) {
     if (!s_dump_in_progress.compare_exchange_strong(expected, 1)) return 0;
     const u32 seq = s_dump_sequence++;
     char name[128];
-    char tmp[160];
     int ok = 0;
-    std::FILE* f = nullptr;
-    if (freeze_dump_format_path(name, sizeof name, s_backend, s.wall, seq) &&
-        std::snprintf(tmp, sizeof tmp, "%s.tmp.%ld", name, static_cast<long>(getpid())) < static_cast<int>(sizeof tmp)) {
-        const int fd = open(tmp, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd >= 0) f = fdopen(fd, "wb");
-        if (!f && fd >= 0) close(fd);
-    }
-    if (f) {
-        std::setvbuf(f, s_dump_stdio, _IOFBF, sizeof s_dump_stdio);
+    if (freeze_dump_format_path(name, sizeof name, s_backend, s.wall, seq)) {
+        DiagText text{s_dump_text, sizeof s_dump_text, 0};
+        DiagText* f = &text;
+        s_dump_text[0] = '\0';
         const u32 kind = s_last_wedge_kind;
-        std::fprintf(
+        diag_appendf(
             f,
             "{\n  \"backend\":\"%s\",\n  \"wall_clock_epoch\":%lld,\n  \"frame_count\":%llu,\n  \"psx_cycle_count\":%llu,\n"
             "  \"current_func\":\"0x%08X\",\n  \"last_store_pc\":\"0x%08X\",\n  \"total_checks\":%llu,\n"
@@ -187,19 +181,15 @@ int dump_write(const Snapshot& s) {
             static_cast<unsigned long long>(g_psx_bail_first), static_cast<unsigned long long>(g_psx_bail_resolved), 0ull,
             0ull, 0u, 0, kind, freeze_wedge_kind_name(kind), 262144u, 65536u, 3600u, 65536u, 65536u, 65536u, 65536u,
             262144u);
-        std::fputs("  \"heartbeat_ring\":[\n", f);
+        diag_appendf(f, "  \"heartbeat_ring\":[\n");
         const u32 start = s_ring_count < k_ring ? 0 : s_ring_head;
         for (u32 i = 0; i < s_ring_count; ++i) {
-            char line[600];
-            DiagText t{line, sizeof line, 0};
-            line[0] = '\0';
-            format_sample(&t, s_ring[(start + i) % k_ring], i + 1 < s_ring_count ? "," : "");
-            std::fputs(line, f);
+            format_sample(f, s_ring[(start + i) % k_ring], i + 1 < s_ring_count ? "," : "");
         }
-        std::fputs("  ],\n", f);
+        diag_appendf(f, "  ],\n");
         struct Section {
             const char* key;
-            void (*write)(std::FILE*, u32);
+            void (*write)(DiagText*, u32);
             u32 max;
         } const sections[] = {{"wtrace_all", debug_server_freeze_dump_wtrace_all_json, 262144},
                               {"wtrace", debug_server_freeze_dump_wtrace_json, 65536},
@@ -210,36 +200,31 @@ int dump_write(const Snapshot& s) {
                               {"fn_entry", debug_server_freeze_dump_fn_entry_json, 65536},
                               {"dirty_block", debug_server_freeze_dump_dirty_block_json, 262144}};
         for (const Section& sec : sections) {
-            std::fprintf(f, "  \"%s\":", sec.key);
+            diag_appendf(f, "  \"%s\":", sec.key);
             sec.write(f, sec.max);
-            std::fputs(",\n", f);
+            diag_appendf(f, ",\n");
         }
-        std::fputs("  \"main_stack\":", f);
+        diag_appendf(f, "  \"main_stack\":");
         if (kind == PSX_WEDGE_HARD_FREEZE) {
             main_stack_json(f);
-            std::fputs(",\n  \"main_stack_samples\":[]", f);
+            diag_appendf(f, ",\n  \"main_stack_samples\":[]");
         } else {
-            std::fputs("[],\n  \"main_stack_samples\":", f);
+            diag_appendf(f, "[],\n  \"main_stack_samples\":");
             if ((kind == 2 || kind == 3 || kind == 5) && !platform_is_main_thread()) {
-                std::fputc('[', f);
+                diag_appendf(f, "[");
                 for (int i = 0; i < 8; ++i) {
-                    if (i) std::fputc(',', f);
+                    if (i) diag_appendf(f, ",");
                     main_stack_json(f);
                     psx_host_sleep_ms(2);
                 }
-                std::fputc(']', f);
+                diag_appendf(f, "]");
             } else {
-                std::fputs("[]", f);
+                diag_appendf(f, "[]");
             }
         }
         hb_format_cpu_scratchpad(s_cpu_text, sizeof s_cpu_text);
-        std::fprintf(f, "\n,\n%s\n}\n", s_cpu_text);
-        ok = std::ferror(f) ? 0 : 1;
-        if (std::fflush(f) != 0) ok = 0;
-        if (ok && fsync(fileno(f)) != 0) ok = 0;
-        if (std::fclose(f) != 0) ok = 0;
-        if (ok && std::rename(tmp, name) != 0) ok = 0;
-        if (!ok) unlink(tmp);
+        diag_appendf(f, "\n,\n%s\n}\n", s_cpu_text);
+        ok = diag_write_file_atomic(name, text.buf, text.len, true);
     }
     s_dump_in_progress.store(0);
     return ok;

@@ -195,6 +195,17 @@ int platform_exec_mapping(std::uintptr_t addr, std::uintptr_t* start, const char
     return 1;
 }
 
+int platform_mapping_bounds(std::uintptr_t addr, std::uintptr_t* lo_out, std::uintptr_t* hi_out) {
+    return walk_maps([&](std::uintptr_t lo, std::uintptr_t hi, const char* perms, const char*, std::size_t) {
+               if (addr < lo || addr >= hi || perms[0] != 'r') return false;
+               if (lo_out) *lo_out = lo;
+               if (hi_out) *hi_out = hi;
+               return true;
+           })
+               ? 1
+               : 0;
+}
+
 int platform_readable(std::uintptr_t addr, std::size_t len) {
     return walk_maps([&](std::uintptr_t lo, std::uintptr_t hi, const char* perms, const char*, std::size_t) {
                return addr >= lo && addr + len <= hi && addr + len >= addr && perms[0] == 'r';

@@ -37,6 +37,9 @@ int platform_main_stack_capture(void** frames, int max, int wait_ms);
 // taken at the call: its start, its file offset and its path (static
 // storage, "" when anonymous). Returns 0 when no executable mapping holds it.
 int platform_exec_mapping(std::uintptr_t addr, std::uintptr_t* start, const char** path);
+// The readable mapping of the snapshot that holds addr (a thread's stack:
+// limit = lo, base = hi); 0 when none does.
+int platform_mapping_bounds(std::uintptr_t addr, std::uintptr_t* lo, std::uintptr_t* hi);
 // 1 when [addr, addr + len) lies in one readable mapping of the snapshot.
 int platform_readable(std::uintptr_t addr, std::size_t len);
 // Re-reads /proc/self/maps into the snapshot (no allocation).

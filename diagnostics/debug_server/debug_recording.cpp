@@ -3,12 +3,14 @@
 // few stores into fixed rings.
 #include "diagnostics/debug_server/debug_recording.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
 #include "diagnostics/debug_server/debug_server.h"
 #include "diagnostics/diag_services.h"
+#include "diagnostics/diag_text.h"
 #include "diagnostics/wide_capture.h"
 #include "runtime/core/cycles.h"
 #include "runtime/core/memory.h"
@@ -79,8 +81,8 @@ struct FpInit {
     FpInit() { fp_reset(); }
 } s_fp_init;
 
-void write_empty(std::FILE* f) {
-    if (f) std::fputs("[]", f);
+void write_empty(DiagText* t) {
+    if (t) diag_appendf(t, "[]");
 }
 
 }  // namespace
@@ -276,43 +278,43 @@ int ce_profile_json(char* buf, int size) {
     return n < size ? n : size - 1;
 }
 
-void debug_server_freeze_dump_wtrace_all_json(std::FILE* f, u32) { write_empty(f); }
-void debug_server_freeze_dump_wtrace_json(std::FILE* f, u32) { write_empty(f); }
-void debug_server_freeze_dump_sio_pc_json(std::FILE* f, u32) { write_empty(f); }
-void debug_server_freeze_dump_thread_trace_json(std::FILE* f, u32) { write_empty(f); }
-void debug_server_freeze_dump_restore_trace_json(std::FILE* f, u32) { write_empty(f); }
-void debug_server_freeze_dump_fn_entry_json(std::FILE* f, u32) { write_empty(f); }
-void debug_server_freeze_dump_dirty_block_json(std::FILE* f, u32) {
-    if (f) std::fputs("[]", f);  // nothing fills the dirty-block record yet
+void debug_server_freeze_dump_wtrace_all_json(DiagText* t, u32) { write_empty(t); }
+void debug_server_freeze_dump_wtrace_json(DiagText* t, u32) { write_empty(t); }
+void debug_server_freeze_dump_sio_pc_json(DiagText* t, u32) { write_empty(t); }
+void debug_server_freeze_dump_thread_trace_json(DiagText* t, u32) { write_empty(t); }
+void debug_server_freeze_dump_restore_trace_json(DiagText* t, u32) { write_empty(t); }
+void debug_server_freeze_dump_fn_entry_json(DiagText* t, u32) { write_empty(t); }
+void debug_server_freeze_dump_dirty_block_json(DiagText* t, u32) {
+    write_empty(t);  // nothing fills the dirty-block record yet
 }
 
-void debug_server_freeze_dump_frame_history_json(std::FILE* f, u32 max) {
-    if (!f) return;
+void debug_server_freeze_dump_frame_history_json(DiagText* t, u32 max) {
+    if (!t) return;
     const u64 n = s_history_count;
     if (!s_frame_history || max == 0 || n == 0) {
-        std::fputs("[]", f);
+        diag_appendf(t, "[]");
         return;
     }
     u64 from = n > max ? n - max : 0;
     if (n > PSX_FRAME_HISTORY && n - PSX_FRAME_HISTORY > from) from = n - PSX_FRAME_HISTORY;
-    std::fputc('[', f);
+    diag_appendf(t, "[");
     bool first = true;
     for (u64 fr = from; fr < n; ++fr) {
         const FrameRecord& r = s_frame_history[fr % PSX_FRAME_HISTORY];
         if (r.frame != static_cast<u32>(fr)) continue;
-        char esc[80];
-        std::snprintf(esc, sizeof esc, "%s", r.last_func);
-        std::fprintf(f,
+        char func[80];
+        diag_escape(func, sizeof func, r.last_func, 64, true);
+        diag_appendf(t,
                      "%s{\"frame\":%u,\"verify\":%d,\"sr\":\"0x%08X\",\"cause\":\"0x%08X\",\"epc\":\"0x%08X\","
                      "\"i_stat\":\"0x%08X\",\"i_mask\":\"0x%08X\",\"pad\":\"0x%04X\",\"sio_stat\":\"0x%04X\","
                      "\"sio_ctrl\":\"0x%04X\",\"dispatch_count\":%u,\"total_dispatches\":%llu,"
                      "\"disp\":{\"x\":%u,\"y\":%u,\"w\":%u,\"h\":%u,\"off\":%u},\"last_func\":\"%s\"}",
                      first ? "" : ",", r.frame, r.verify, r.sr, r.cause, r.epc, r.i_stat, r.i_mask, r.pad, r.sio_stat,
                      r.sio_ctrl, r.dispatch_count, static_cast<unsigned long long>(r.total_dispatches), r.disp_x,
-                     r.disp_y, r.disp_w, r.disp_h, r.disp_off, esc);
+                     r.disp_y, r.disp_w, r.disp_h, r.disp_off, func);
         first = false;
     }
-    std::fputc(']', f);
+    diag_appendf(t, "]");
 }
 
 void debug_recording_read_env() {

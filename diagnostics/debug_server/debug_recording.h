@@ -4,7 +4,6 @@
 // and fingerprint ring, the capture mark and the cycle-exact profile.
 #pragma once
 #include <cstddef>
-#include <cstdio>
 #include "runtime/core/cpu_state.h"
 
 constexpr u32 PSX_UNKNOWN_RING = 65536;
@@ -88,15 +87,18 @@ void debug_server_capture_release();
 // The empty cycle-exact profile; returns its length.
 int ce_profile_json(char* buf, int size);
 
-// Freeze-dump sections (one JSON array each; nothing for a null file).
-void debug_server_freeze_dump_wtrace_all_json(std::FILE* f, u32 max);
-void debug_server_freeze_dump_wtrace_json(std::FILE* f, u32 max);
-void debug_server_freeze_dump_frame_history_json(std::FILE* f, u32 max);
-void debug_server_freeze_dump_sio_pc_json(std::FILE* f, u32 max);
-void debug_server_freeze_dump_thread_trace_json(std::FILE* f, u32 max);
-void debug_server_freeze_dump_restore_trace_json(std::FILE* f, u32 max);
-void debug_server_freeze_dump_fn_entry_json(std::FILE* f, u32 max);
-void debug_server_freeze_dump_dirty_block_json(std::FILE* f, u32 max);
+// Freeze-dump sections: each appends one JSON array to the dump's text
+// (nothing for a null text). The dump is built in memory, without stdio,
+// because a fault handler writes one too.
+struct DiagText;
+void debug_server_freeze_dump_wtrace_all_json(DiagText* t, u32 max);
+void debug_server_freeze_dump_wtrace_json(DiagText* t, u32 max);
+void debug_server_freeze_dump_frame_history_json(DiagText* t, u32 max);
+void debug_server_freeze_dump_sio_pc_json(DiagText* t, u32 max);
+void debug_server_freeze_dump_thread_trace_json(DiagText* t, u32 max);
+void debug_server_freeze_dump_restore_trace_json(DiagText* t, u32 max);
+void debug_server_freeze_dump_fn_entry_json(DiagText* t, u32 max);
+void debug_server_freeze_dump_dirty_block_json(DiagText* t, u32 max);
 
 // An observer of every MMIO access the dispatch reports (tests watch the
 // guest's device traffic through it; null: none).

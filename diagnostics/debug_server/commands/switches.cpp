@@ -2,6 +2,7 @@
 // VSync-query replacement, warm CD-ROM routes, idle skip), lockstep
 // verification, text translation and game option reports, kernel bless
 // statistics and the interpreter/compiled boundary probe.
+#include <cstdio>
 #include <cstring>
 
 #include "diagnostics/debug_server/debug_recording.h"
