@@ -2,6 +2,7 @@
 // sampler: state that the input, run-control and probe commands set and a
 // frontend or the execution core may read.
 #pragma once
+#include <cstddef>
 #include "runtime/core/cpu_state.h"
 
 // Pad overrides.
@@ -89,6 +90,21 @@ void pc_probe_arm_vq_intro_depth_defaults();
 void pc_probe_arm_vq_intro_wood_dl_defaults();
 // PSX_VQ_INTRO_PROBE, PSX_PC_PROBE, PSX_CYC_WATCH and PSX_CYC_WATCH_N.
 void debug_probes_read_env();
+
+// Write-ring range presets and the function-trace filter the server's start
+// reads (PSX_WTRACE_BOOT_RANGES, PSX_FN_FILTER).
+struct DebugTraceRangeState {
+    int boot_range_count = 1, trans_range_count = 1;  // the boot and transition rings' range counts
+    int boot_extra = 0;                               // ranges added by the environment
+    char boot_refusal[96] = "";                       // why the environment's ranges were refused
+    int fn_filter_on = 0;
+    u32 fn_filter_lo = 0, fn_filter_hi = 0xFFFFFFFFu;
+};
+extern DebugTraceRangeState g_debug_trace_ranges;
+// Validates "lo-hi, lo-hi" (hexadecimal, at most 8); returns the count or -1
+// with the reason in refusal.
+int debug_parse_boot_ranges(const char* text, char* refusal, std::size_t size);
+void debug_trace_ranges_read_env();
 
 // Phase sampler: one-second buckets of what the emulation thread was doing.
 constexpr u32 PSX_PHASE_BUCKETS = 64;

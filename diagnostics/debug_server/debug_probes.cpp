@@ -1,5 +1,6 @@
 // Watches and probes: the FMV quiet switch, the cycle watch, the dirty
 // break and the PC probe table with its presets.
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -187,4 +188,78 @@ void debug_probes_read_env() {
                     g_debug_cyc_watch.max_hits);
     }
     std::fflush(stdout);
+}
+
+DebugTraceRangeState g_debug_trace_ranges;
+
+int debug_parse_boot_ranges(const char* text, char* refusal, std::size_t size) {
+    constexpr int k_max = 8;
+    auto blanks = [](const char*& p) {
+        while (*p == ' ' || *p == '\t') ++p;
+    };
+    auto hex = [&](const char*& p, u32* out) {
+        blanks(p);
+        if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) p += 2;
+        const char* start = p;
+        u64 v = 0;
+        while (std::isxdigit(static_cast<unsigned char>(*p)) && v <= 0xFFFFFFFFull) {
+            v = v * 16 + static_cast<u64>(std::isdigit(static_cast<unsigned char>(*p)) ? *p - '0' : (*p | 0x20) - 'a' + 10);
+            ++p;
+        }
+        blanks(p);
+        *out = static_cast<u32>(v);
+        return p != start && v <= 0xFFFFFFFFull;
+    };
+    const char* p = text;
+    int n = 0;
+    for (;;) {
+        if (n == k_max) {
+            std::snprintf(refusal, size, "more than %d ranges", k_max);
+            return -1;
+        }
+        u32 lo = 0, hi = 0;
+        const bool ok = hex(p, &lo) && *p == '-' && (++p, hex(p, &hi)) && (*p == ',' || *p == '\0');
+        if (!ok) {
+            std::snprintf(refusal, size, "range %d: expected hex lo-hi", n + 1);
+            return -1;
+        }
+        if ((hi & 0x1FFFFFFFu) <= (lo & 0x1FFFFFFFu)) {
+            std::snprintf(refusal, size, "range %d: hi must exceed lo (physical)", n + 1);
+            return -1;
+        }
+        ++n;
+        if (*p == '\0') return n;
+        ++p;
+    }
+}
+
+void debug_trace_ranges_read_env() {
+    DebugTraceRangeState& t = g_debug_trace_ranges;
+    t.fn_filter_on = 0;
+    t.fn_filter_lo = 0;
+    t.fn_filter_hi = 0xFFFFFFFFu;
+    if (const char* v = std::getenv("PSX_FN_FILTER"); v && *v) {
+        char* end = nullptr;
+        const u32 lo = static_cast<u32>(std::strtoul(v, &end, 0));
+        while (end && (*end == ' ' || *end == '\t')) ++end;
+        if (end && (*end == '-' || *end == ',' || *end == ':' || *end == ';')) {
+            const u32 hi = static_cast<u32>(std::strtoul(end + 1, nullptr, 0));
+            if (hi > lo) {
+                t.fn_filter_lo = lo;
+                t.fn_filter_hi = hi;
+                t.fn_filter_on = 1;
+            }
+        }
+    }
+    if (const char* v = std::getenv("PSX_WTRACE_BOOT_RANGES"); v && *v) {
+        const int n = debug_parse_boot_ranges(v, t.boot_refusal, sizeof t.boot_refusal);
+        if (n < 0) {
+            std::printf("corvane: PSX_WTRACE_BOOT_RANGES refused (%s); no extra write-ring ranges armed\n", t.boot_refusal);
+            std::fflush(stdout);
+        } else {
+            t.boot_extra = n;
+            t.boot_range_count += n;
+            t.trans_range_count += n;
+        }
+    }
 }

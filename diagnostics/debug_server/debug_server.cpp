@@ -20,7 +20,10 @@
 #include "diagnostics/diag_text.h"
 #include "platform/clock.h"
 #include "platform/loopback_socket.h"
+#include "runtime/core/memory.h"
 #include "runtime/core/pending_services.h"
+#include "runtime/core/pgxp.h"
+#include "runtime/core/scheduler_services.h"
 
 void debug_command_groups_register_all();  // generated: every command group's registration
 
@@ -261,6 +264,9 @@ void debug_server_init(int port) {
     }
     phase_sampler_start();
     debug_frame_history_allocate();
+    pgxp_set_trace_sources(reinterpret_cast<const int32_t*>(&g_debug_last_store_pc),
+                           reinterpret_cast<const int32_t*>(&s_frame_count));
+    debug_trace_ranges_read_env();
     pthread_condattr_init(&s_io_cv_attr);
     pthread_condattr_setclock(&s_io_cv_attr, CLOCK_MONOTONIC);
     pthread_cond_init(&s_io_resp_cv, &s_io_cv_attr);

@@ -87,4 +87,23 @@ TEST(PhaseSampler, HotTableDropsWhenItsRunIsFull) {
     EXPECT_EQ(t.drops, 1u);
 }
 
+TEST(DebugTraceRanges, BootRangePresets) {
+    struct Case {
+        const char* text;
+        int want;
+        const char* refusal;
+    } const cases[] = {
+        {"80010000-80010100, 1F801800 - 1F801804", 2, ""},
+        {"100-100", -1, "range 1: hi must exceed lo (physical)"},
+        {"1-2,zz-3", -1, "range 2: expected hex lo-hi"},
+        {"1-2,1-2,1-2,1-2,1-2,1-2,1-2,1-2,1-2", -1, "more than 8 ranges"},
+        {"0x80000000-0x00000010", 1, ""},  // compared as physical addresses
+    };
+    for (const Case& c : cases) {
+        char why[96] = "";
+        EXPECT_EQ(debug_parse_boot_ranges(c.text, why, sizeof why), c.want) << c.text;
+        EXPECT_STREQ(why, c.refusal) << c.text;
+    }
+}
+
 }  // namespace

@@ -171,8 +171,14 @@ class FatalHalt(Folder):
         self.assertEqual(self.load(dumps[0])["wedge_kind_name"], "fatal")
 
     def test_with_the_server_it_stays_up_for_traces(self):
+        # The port comes from game.toml's [runtime] debug_port this time.
         port = debug_client.free_port()
-        proc = self.start(self.demo_args() + ["--debug-port", str(port)], PSX_EXIT_HALT="1", PSX_PARITY_TRACE="1")
+        with open(os.path.join(DEMO_DIR, "game.toml")) as f:
+            config = f.read()
+        with open(self.path("game.toml"), "w") as f:
+            f.write(config + "\n[runtime]\ndebug_port = %d\n" % port)
+        proc = self.start([PROGRAM, "--headless", "--game", self.path("game.toml")], PSX_EXIT_HALT="1",
+                          PSX_PARITY_TRACE="1")
         deadline = time.monotonic() + 120
         while not os.path.exists(self.path("psx_last_run_report.json")) and time.monotonic() < deadline:
             self.assertIsNone(proc.poll())

@@ -22,6 +22,10 @@ void debug_recording_read_env() {}
 void debug_pads_read_env() {}
 void debug_probes_read_env() {}
 void phase_sampler_start() {}
+void debug_trace_ranges_read_env() {}
+void pgxp_set_trace_sources(const int32_t*, const int32_t*) {}
+u32 g_debug_last_store_pc = 0;
+u32 s_frame_count = 0;
 void debug_frame_history_allocate() {}
 
 namespace {
