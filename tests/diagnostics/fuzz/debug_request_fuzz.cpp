@@ -12,6 +12,8 @@
 #include "diagnostics/debug_server/debug_recording.h"
 #include "diagnostics/debug_server/debug_server.h"
 #include "runtime/core/memory.h"
+#include "runtime/core/pgxp.h"
+#include "runtime/core/scheduler_services.h"
 
 // What the server's translation units reach outside themselves.
 int g_ls_suppress_record = 0;
