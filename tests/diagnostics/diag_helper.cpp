@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -19,6 +20,13 @@ bool g_headless = true;
 const char* g_active_config_path = nullptr;
 
 namespace {
+bool dump_exists() {
+    for (const auto& e : std::filesystem::directory_iterator("."))
+        if (e.path().filename().string().rfind("psx_freeze_dump_", 0) == 0 &&
+            e.path().extension() == ".json")
+            return true;
+    return false;
+}
 void hold(int ms) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -62,10 +70,14 @@ int main(int argc, char** argv) {
         for (;;) hold(1000);
     }
     if (!std::strcmp(mode, "freeze")) {
+        // A hard freeze until the watchdog has written its dump (at least
+        // 2.5 s; at most a minute on a loaded machine), frames again, then
+        // a second stall, whose class is already done.
         freeze_heartbeat_start("psx-runtime");
-        hold(2500);   // a hard freeze
-        advance(2500);  // recovery: frames again
-        hold(2500);   // a second stall: its class is done
+        hold(2500);
+        for (int waited = 0; waited < 60000 && !dump_exists(); waited += 50) hold(50);
+        advance(2500);
+        hold(2500);
         return 0;
     }
     return 2;
