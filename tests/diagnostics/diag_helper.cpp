@@ -50,6 +50,8 @@ int main(int argc, char** argv) {
         return 3;
     }
     if (!std::strcmp(mode, "exit")) return 0;
+    if (!std::strcmp(mode, "abort")) std::abort();
+    if (!std::strcmp(mode, "fatal")) psx_fatal_halt(nullptr);
     if (!std::strcmp(mode, "png") && argc > 4) {
         // A w x h picture whose pixel (x, y) is (x, y, x ^ y) mod 256.
         const uint32_t w = static_cast<uint32_t>(std::atoi(argv[2])), h = static_cast<uint32_t>(std::atoi(argv[3]));

@@ -210,6 +210,17 @@ class ProcessEnds(Folder):
         self.assertEqual(report["seh"]["fault_addr"], "0x5A5A0")
         self.assertEqual(report["seh"]["access"], "write")
 
+    def test_abort_and_a_fatal_halt_without_a_reason(self):
+        for mode, status, reason in (("abort", -signal.SIGABRT, "signal_6"), ("fatal", 1, "(fatal)")):
+            for name in os.listdir(self.cwd):
+                os.remove(self.path(name))
+            r = subprocess.run([HELPER, mode], cwd=self.cwd, env=env_for(self.cwd), capture_output=True, timeout=60)
+            self.assertEqual(r.returncode, status, mode)
+            self.assertEqual(self.load("psx_last_run_report.json")["reason"], reason)  # not replaced at exit
+            dumps = [n for n in os.listdir(self.cwd) if n.startswith("psx_freeze_dump_")]
+            self.assertEqual(len(dumps), 1, dumps)
+            self.assertEqual(self.load(dumps[0])["wedge_kind_name"], "fatal")
+
     def test_normal_exit_and_sigterm(self):
         r = subprocess.run([HELPER, "exit"], cwd=self.cwd, env=env_for(self.cwd), timeout=60)
         self.assertEqual(r.returncode, 0)
