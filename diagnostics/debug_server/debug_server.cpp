@@ -61,6 +61,7 @@ struct IoLock {
 int s_io_state = 0;  // 0 idle, 1 request pending, 2 response ready
 char s_io_req[k_req_size];
 bool s_in_command = false;
+int s_current_id = 0;
 char* s_resp_buf = nullptr;
 std::size_t s_resp_len = 0, s_resp_cap = 0;
 bool s_resp_overflow = false;
@@ -140,6 +141,7 @@ void execute_line(const char* line) {
         while (n && (name[n - 1] == ' ' || name[n - 1] == '\t' || name[n - 1] == '\r')) name[--n] = '\0';
     }
     const int id = request_id(line);
+    s_current_id = id;
     const DebugCommand* c = debug_command_find(name);
     if (!c) {
         debug_server_send_fmt("{\"id\":%d,\"ok\":false,\"error\":\"unknown command\"}", id);
@@ -320,7 +322,21 @@ int debug_server_set_cpu(CPUState* cpu) {
     return 0;  // no guest cycle profiler in this build
 }
 CPUState* debug_server_cpu() { return s_cpu; }
-void debug_server_abandon_command() { s_in_command = false; }
+void debug_server_abandon_command() {
+    if (!s_in_command) return;
+    // The request that was running ends here: it gets an error answer and
+    // is not run again by the serving loop.
+    s_resp_len = 0;
+    s_resp_overflow = false;
+    debug_server_send_fmt("{\"id\":%d,\"ok\":false,\"error\":\"fatal halt during this command\"}", s_current_id);
+    s_in_command = false;
+    if (!s_started) return;
+    IoLock lock;
+    if (s_io_state == 1) {
+        s_io_state = 2;
+        pthread_cond_broadcast(&s_io_resp_cv);
+    }
+}
 
 const char* debug_execute_for_test(const char* line) {
     run_request(line ? line : "");

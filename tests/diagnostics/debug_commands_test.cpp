@@ -124,4 +124,17 @@ TEST(DebugResponse, OverTheLimitIsOneErrorObject) {
     EXPECT_EQ(run(R"({"cmd":"vk_perf","id":8})"), "{\"id\":8,\"ok\":false,\"error\":\"not built\"}\n");
 }
 
+void halting_handler(int id, const char*) {
+    debug_server_send_fmt("{\"id\":%d,\"ok\":true,\"partial\":[", id);
+    debug_server_abandon_command();  // what a fatal halt inside a command does before it serves
+    debug_server_send_line("]}");
+}
+
+TEST(DebugResponse, AFatalHaltInsideACommandAnswersIt) {
+    ASSERT_EQ(debug_command_register("latency", halting_handler), 1);
+    EXPECT_EQ(run(R"({"cmd":"latency","id":5})"),
+              "{\"id\":5,\"ok\":false,\"error\":\"fatal halt during this command\"}\n");
+    debug_command_register("latency", nullptr);
+}
+
 }  // namespace
