@@ -20,9 +20,12 @@ def free_port():
 def raw(port, data, timeout=30.0, half_close=True):
     """Sends bytes and returns every byte of the answer."""
     with socket.create_connection(("127.0.0.1", port), timeout=timeout) as s:
-        s.sendall(data)
-        if half_close:
-            s.shutdown(socket.SHUT_WR)
+        try:
+            s.sendall(data)
+            if half_close:
+                s.shutdown(socket.SHUT_WR)
+        except OSError:
+            pass  # the server already took its line (at most 8,191 bytes) and closed
         out = b""
         while True:
             try:
