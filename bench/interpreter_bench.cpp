@@ -17,11 +17,13 @@
 // with every model on, on one core.
 //
 // Host instructions per guest instruction: run one variant under
-// valgrind --tool=callgrind --toggle-collect=run_pass and divide the
-// collected count by guest_insns.
+// valgrind --tool=callgrind --toggle-collect='*run_pass*' with
+// CORVANE_BENCH_ITERATIONS set and divide the collected count by
+// guest_insns.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -146,11 +148,19 @@ void BM_Interpreter(benchmark::State& state) {
     g_psx_icache_active = psx_icache_enabled();
     g_psx_load_delay = -1;
 }
-BENCHMARK(BM_Interpreter)
-    ->ArgNames({"workload", "path", "models_off"})
-    ->ArgsProduct({{0, 1}, {kPathBare, kPathDispatch}, {0, 1}})
-    ->Unit(benchmark::kMillisecond);
-
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // CORVANE_BENCH_ITERATIONS fixes the passes per variant (one run each),
+    // so that an instruction count under callgrind covers exactly them.
+    auto* b = benchmark::RegisterBenchmark("BM_Interpreter", BM_Interpreter)
+                  ->ArgNames({"workload", "path", "models_off"})
+                  ->ArgsProduct({{0, 1}, {kPathBare, kPathDispatch}, {0, 1}})
+                  ->Unit(benchmark::kMillisecond);
+    if (const char* n = std::getenv("CORVANE_BENCH_ITERATIONS")) b->Iterations(std::atoll(n));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
