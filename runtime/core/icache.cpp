@@ -21,7 +21,6 @@ u32 g_psx_icache_tv[PSX_ICACHE_WORDS] = {PSX_TAG_RESET_256, PSX_TAG_RESET_256, P
 #undef PSX_TAG_RESET_32
 #undef PSX_TAG_RESET_4
 int g_psx_icache_active = -1;
-u32 g_psx_icache_gen = 0;
 
 // Overlay replay shadows: 0 none, 1 entry recorded, 2 replaying.
 static int s_icache_shadow_state = 0;
@@ -93,7 +92,6 @@ void psx_icache_fetch_miss(CPUState* cpu, u32 pc) {
         u32 first = (pc >> 2) & 3u;
         u32* tags = &g_psx_icache_tv[(pc & 0xFF0u) >> 2];
         for (u32 w = 0; w < 4; ++w) tags[w] = line + 4u * w + (w < first ? k_tag_invalid : 0u);
-        ++g_psx_icache_gen;
         cost = k_refill_cycles - first;
     }
     cost = scale_cycles(cost);
@@ -110,7 +108,6 @@ void psx_icache_fetch(CPUState* cpu, u32 pc) {
 void psx_icache_reset() {
     g_psx_icache_active = psx_icache_enabled();
     for (u32& t : g_psx_icache_tv) t = k_tag_reset;
-    ++g_psx_icache_gen;
     s_icache_shadow_state = 0;
 }
 
@@ -123,7 +120,6 @@ void psx_icache_isc_store(u32 cache_control, u32 address, u32 value) {
     if (cache_control & k_cc_tag_test) valid = value << (8u * (address & 3u));
     u32* tags = &g_psx_icache_tv[(address & 0xFF0u) >> 2];
     for (u32 w = 0; w < 4; ++w) tags[w] = line + 4u * w + (((valid >> w) & 1u) ? 0u : k_tag_invalid);
-    ++g_psx_icache_gen;
 }
 
 int psx_icache_shadow_record_begin() {
@@ -137,7 +133,6 @@ int psx_icache_shadow_replay_begin() {
     if (s_icache_shadow_state != 1) return 0;
     std::memcpy(s_icache_shadow_live, g_psx_icache_tv, sizeof g_psx_icache_tv);
     std::memcpy(g_psx_icache_tv, s_icache_shadow_entry, sizeof g_psx_icache_tv);
-    ++g_psx_icache_gen;
     s_icache_shadow_state = 2;
     return 1;
 }
@@ -145,15 +140,11 @@ int psx_icache_shadow_replay_begin() {
 void psx_icache_shadow_replay_end() {
     if (s_icache_shadow_state != 2) return;
     std::memcpy(g_psx_icache_tv, s_icache_shadow_live, sizeof g_psx_icache_tv);
-    ++g_psx_icache_gen;
     s_icache_shadow_state = 0;
 }
 
 void psx_icache_shadow_abort() {
-    if (s_icache_shadow_state == 2) {
-        std::memcpy(g_psx_icache_tv, s_icache_shadow_live, sizeof g_psx_icache_tv);
-        ++g_psx_icache_gen;
-    }
+    if (s_icache_shadow_state == 2) std::memcpy(g_psx_icache_tv, s_icache_shadow_live, sizeof g_psx_icache_tv);
     s_icache_shadow_state = 0;
 }
 

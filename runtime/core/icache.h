@@ -8,9 +8,6 @@
 // word hits exactly when its tag equals the fetch address.
 constexpr u32 PSX_ICACHE_WORDS = 1024;
 extern u32 g_psx_icache_tv[PSX_ICACHE_WORDS];
-// Raised by every change of the tags (a refill, an isolated store, a reset,
-// the shadow copies), so that a set of hits found once holds while it stays.
-extern u32 g_psx_icache_gen;
 // The model switch in force: -1 until the first fetch or reset, then 0/1.
 extern int g_psx_icache_active;
 

@@ -1134,7 +1134,7 @@ static inline __attribute__((always_inline)) void fast_step(CPUState* cpu, const
 // ALU instructions: with no site table and no precision tracking their
 // results are the plain ones.
 template <u8 K>
-static inline __attribute__((always_inline)) int fast_alu(CPUState* cpu, const InterpDecoded* d, u64 commit_to, u32*) {
+static int fast_alu(CPUState* cpu, const InterpDecoded* d, u64 commit_to, u32*) {
     fast_step(cpu, d, commit_to);
     u32* r = cpu->gpr;
     const u32 a = r[d->rs], b = r[d->rt], imm = d->imm;
@@ -1168,7 +1168,7 @@ static inline __attribute__((always_inline)) int fast_alu(CPUState* cpu, const I
 }
 
 // An ALU instruction writing r0 (NOP among them).
-static inline __attribute__((always_inline)) int fast_nop(CPUState* cpu, const InterpDecoded* d, u64 commit_to, u32*) {
+static int fast_nop(CPUState* cpu, const InterpDecoded* d, u64 commit_to, u32*) {
     fast_step(cpu, d, commit_to);
     cpu->gpr[0] = 0;
     return 0;
@@ -1543,179 +1543,6 @@ static inline __attribute__((always_inline)) int run_fast(u8 kind, CPUState* cpu
     }
 }
 
-// ============================================================ block cache
-
-// A straight run starts with the pre-decoded block of its first pc: the
-// loads, ALU instructions and stores from there on within the page (at most
-// k_block_ops), each with its decoded form and whether a compiled row
-// starts after it. The block replaces the per-instruction fetch, decode and
-// cache tests of the run by three tests over the whole block before it runs
-// (every word still equals the one decoded, every fetch hits the
-// instruction cache, every word is marked as executed), repeated for the
-// rest of the block after each load or store, which may have changed any
-// of them (a store into the block's own code, a device that ran other
-// code). The word test is a comparison with guest memory, so a block is
-// never stale whatever wrote the code. What each instruction does, its
-// cycle, and every test between two instructions are the run's own.
-int g_interp_block_cache = 1;
-u64 g_interp_block_entries = 0;
-
-constexpr u32 k_block_ops = 16;
-constexpr u32 k_block_entries = 1024;
-namespace {
-struct InterpBlock {
-    u32 pc;                             // first pc (0 = empty)
-    u32 n;                              // instructions (0: the first word is not straight)
-    const PsxDispatchTables* rows;      // tables whose rows it stops at (null: built without)
-    u32 icache_gen;                     // g_psx_icache_gen when every fetch was last found a hit
-    u32 icache_ok;                      // 1 while that finding stands for icache_gen
-    u32 mark_mask[2];                   // the words' bits in the executed-word bitmap elements
-    const u32* mark_el[2];              // (a block spans at most two elements)
-    u32 words[k_block_ops];             // the words decoded
-    u8 row_after[k_block_ops];          // 1 when a compiled row starts at the next word
-    InterpDecoded ops[k_block_ops];
-};
-}  // namespace
-static InterpBlock s_blocks[k_block_entries];
-
-static inline InterpBlock* block_slot(u32 pc) { return &s_blocks[(pc >> 2) & (k_block_entries - 1u)]; }
-
-// Decodes the block at pc, whose words start at code (within pc's page).
-static void block_build(InterpBlock* b, u32 pc, const u8* code, const RunWindow* w, int check_rows) {
-    const u32 page_words = (0x1000u - (pc & 0xFFFu)) >> 2;
-    const u32 max = page_words < k_block_ops ? page_words : k_block_ops;
-    b->pc = pc;
-    b->rows = check_rows ? g_psx_dispatch_tables : nullptr;
-    b->icache_ok = 0;
-    b->mark_el[0] = b->mark_el[1] = &s_never_marked;
-    b->mark_mask[0] = b->mark_mask[1] = 0;
-    u32 n = 0;
-    for (; n < max; ++n) {
-        u32 word;
-        std::memcpy(&word, code + 4u * n, sizeof word);
-        b->words[n] = word;
-        if (!straight_kind(fast_kind(word))) break;
-        const u32 at = pc + 4u * n;
-        const InterpDecoded d = decode_insn(at, word);
-        b->ops[n] = d;
-        b->row_after[n] = static_cast<u8>(check_rows && run_row_at(w, n + 1u, at + 4u));
-        const u32 e = d.mark == b->mark_el[0] || n == 0 ? 0u : 1u;
-        b->mark_el[e] = d.mark;
-        b->mark_mask[e] |= d.mark_bit;
-    }
-    b->n = n;
-}
-
-// 1 when instructions [from, n) of the block still hold their words.
-static inline __attribute__((always_inline)) int block_words_match(const InterpBlock* b, const u8* code, u32 from) {
-    u32 diff = 0;
-    for (u32 i = from; i < b->n; ++i) {
-        u32 word;
-        std::memcpy(&word, code + 4u * i, sizeof word);
-        diff |= word ^ b->words[i];
-    }
-    return diff == 0;
-}
-
-// 1 when every instruction of the block hits the instruction cache (or it
-// is off) and is marked as executed.
-static inline __attribute__((always_inline)) int block_fetch_ready(InterpBlock* b) {
-    if ((*b->mark_el[0] & b->mark_mask[0]) != b->mark_mask[0] || (*b->mark_el[1] & b->mark_mask[1]) != b->mark_mask[1])
-        return 0;
-    if (g_psx_icache_active == 0 || (b->icache_ok && b->icache_gen == g_psx_icache_gen)) return 1;
-    u32 miss = 0;
-    for (u32 i = 0; i < b->n; ++i) {
-        const u32 at = b->pc + 4u * i;
-        miss |= icache_tag(at) ^ at;
-    }
-    b->icache_gen = g_psx_icache_gen;
-    b->icache_ok = miss == 0;
-    return miss == 0;
-}
-
-// The block at pc when it can run now: cached for these row tables and
-// its words (else decoded anew), at least one instruction long and ready.
-// Null otherwise.
-static inline __attribute__((always_inline)) InterpBlock* block_at(u32 pc, const u8* code, const RunWindow* w,
-                                                                   int check_rows) {
-    InterpBlock* b = block_slot(pc);
-    const PsxDispatchTables* rows = check_rows ? g_psx_dispatch_tables : nullptr;
-    if (INTERP_UNLIKELY(b->pc != pc || b->rows != rows || b->n == 0 || !block_words_match(b, code, 0))) {
-        u32 first;
-        std::memcpy(&first, code, sizeof first);
-        if (b->pc == pc && b->rows == rows && b->n == 0 && b->words[0] == first) return nullptr;
-        block_build(b, pc, code, w, check_rows);
-        if (b->n == 0) return nullptr;
-    }
-    return block_fetch_ready(b) ? b : nullptr;
-}
-
-// Runs the block b from the run's first instruction (whose word is at
-// code), each instruction exactly as the run's loop would, while the
-// block's tests hold. Returns 1 when the run ended inside it (out
-// filled), 0 to go on with the loop at *pc after *count instructions
-// (*rare updated). A load or store may reach a device that interprets
-// other code and decodes another block into this slot, or change the
-// block's words, their cache lines or marks: after one the block goes on
-// only when its slot still holds it and its tests hold again.
-static inline __attribute__((always_inline)) int block_run(CPUState* cpu, InterpBlock* b, const u8* code, u32 limit,
-                                                           u32* pc, u32* count, int* rare, InterpRun* out) {
-    const u32 first = b->pc;
-    const PsxDispatchTables* rows = b->rows;
-    u32 n = b->n;
-    u32 c = *count;
-    for (u32 i = 0; i < n;) {
-        const InterpDecoded* d = &b->ops[i];
-        const u64 commit_to = psx_cycle_count + g_psx_cyc_batch + 1u;
-        if (INTERP_UNLIKELY(commit_to >= psx_next_service_cycle)) break;
-        const u8 kind = d->kind;
-        const u32 at = d->pc;
-        u32 next = at + 4u;
-        if (alu_only_kind(kind)) {
-            run_fast(kind, cpu, d, commit_to, &next);
-            ++c;
-            if (INTERP_UNLIKELY(c >= limit || b->row_after[i])) {
-                out->pc = at;
-                out->insn = d->insn;
-                out->next = next;
-                out->r = 0;
-                out->count = c;
-                g_dirty_ram_insns_run += c - 1u - *count;
-                return 1;
-            }
-            ++i;
-            *pc = next;
-            continue;
-        }
-        // A load or store: the counts are brought up to date first.
-        g_dirty_ram_insns_run += c - *count;
-        *count = c;
-        const u32 insn = d->insn;
-        const int row_after = b->row_after[i];
-        const int r = run_fast(kind, cpu, d, commit_to, &next);
-        *count = ++c;
-        *rare = rare_state_set() | g_unsupported_seen;
-        if (r != 0 || c >= limit || (*rare && g_unsupported_seen) || row_after) {
-            out->pc = at;
-            out->insn = insn;
-            out->next = next;
-            out->r = r;
-            out->count = c;
-            return 1;
-        }
-        ++g_dirty_ram_insns_run;
-        ++i;
-        *pc = at + 4u;
-        if (*rare || b->pc != first || b->rows != rows || i >= b->n || !block_words_match(b, code, i) ||
-            !block_fetch_ready(b))
-            return 0;
-        n = b->n;
-    }
-    g_dirty_ram_insns_run += c - *count;
-    *count = c;
-    return 0;
-}
-
 void exec_run_straight(CPUState* cpu, u32 pc, u32 end, u32 budget, int check_rows, InterpRun* out) {
     RunWindow w;
     run_window(pc, check_rows, &w);
@@ -1725,14 +1552,6 @@ void exec_run_straight(CPUState* cpu, u32 pc, u32 end, u32 budget, int check_row
     const u32 limit = budget < words ? budget : words;
     u32 count = 0;
     int rare = rare_state_set();
-    if (g_interp_block_cache && !rare && w.code != nullptr && limit > 0) {
-        // The block of the first pc runs first; the loop below takes over
-        // where it stops.
-        if (InterpBlock* b = block_at(pc, w.code, &w, check_rows)) {
-            ++g_interp_block_entries;
-            if (block_run(cpu, b, w.code, limit, &pc, &count, &rare, out)) return;
-        }
-    }
     for (;;) {
         u32 insn;
         if (INTERP_LIKELY(w.code != nullptr))

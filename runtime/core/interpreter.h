@@ -51,10 +51,6 @@ struct InterpRun {
     u32 count;  // instructions run (at least 1)
 };
 void exec_run_straight(CPUState* cpu, u32 pc, u32 end, u32 budget, int check_rows, InterpRun* out);
-// 1 (the default) while straight runs start with the pre-decoded block of
-// their first pc; 0 tests every instruction of a run on its own.
-extern int g_interp_block_cache;
-extern u64 g_interp_block_entries;  // runs that started with their block
 // Runs the delay slot at slot_pc (a control transfer there is refused).
 void exec_delay_slot(CPUState* cpu, u32 slot_pc);
 // Raw instruction fetch: the word at addr's physical address, RAM mirrors

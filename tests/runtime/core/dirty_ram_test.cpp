@@ -681,18 +681,13 @@ TEST_F(DirtyRamTest, GuestProgramRunsStartToFinishInTheInterpreter) {
 
 // ------------------------------------------------------------------ straight runs
 
-// Random programs run through the dispatcher from the same state by
-// stepping every instruction, by straight runs tested instruction by
-// instruction, and by straight runs from pre-decoded blocks, must end the
-// same:
+// Random programs run through the dispatcher twice from the same state,
+// with straight runs and stepping every instruction, must end the same:
 // registers, memory (code included), cycles, instruction counts and every
 // interrupt check. The programs cross a page boundary, rewrite their own
 // code ahead of and behind the running pc (later passes run the new
 // words), and are interrupted at block boundaries by a scripted check that
-// runs a handler and resumes. The blocks meet their own code rewritten
-// while they run (a store into the block's next instruction or further
-// on) and between passes (a later pass finds the block decoded from the
-// old words).
+// runs a handler and resumes.
 struct StraightRng {
     u32 s;
     explicit StraightRng(u32 seed) : s(seed * 0x9E3779B1u ^ 0x5A5A5A5Au) {
@@ -836,13 +831,9 @@ struct StraightOutcome {
     u32 gpr[32], hi, lo;
     std::vector<u8> code, data;
     u64 insns_run, blocks_run;
-    u64 block_entries;  // runs started from a block
 };
 
-// How a program is run.
-enum class StraightMode { Stepping, Runs, Blocks };
-
-StraightOutcome run_straight_program(const StraightProgram& p, StraightMode mode) {
+StraightOutcome run_straight_program(const StraightProgram& p, int straight_runs) {
     GuestHarness h;
     CPUState& cpu = h.cpu();
     for (u32 i = 0; i < p.words.size(); ++i) h.write_word(p.base + 4u * i, p.words[i]);
@@ -863,14 +854,10 @@ StraightOutcome run_straight_program(const StraightProgram& p, StraightMode mode
             c.pc = kStraightIrq;
         });
     }
-    g_dirty_straight_runs = mode != StraightMode::Stepping;
-    g_interp_block_cache = mode == StraightMode::Blocks;
+    g_dirty_straight_runs = straight_runs;
     StraightOutcome o;
-    const u64 entries = g_interp_block_entries;
     o.report = h.call(p.base, {p.gpr[A0], p.gpr[A1], p.gpr[A2], p.gpr[A3]});
-    o.block_entries = g_interp_block_entries - entries;
     g_dirty_straight_runs = 1;
-    g_interp_block_cache = 1;
     std::memcpy(o.gpr, cpu.gpr, sizeof o.gpr);
     o.hi = cpu.hi;
     o.lo = cpu.lo;
@@ -883,55 +870,43 @@ StraightOutcome run_straight_program(const StraightProgram& p, StraightMode mode
     return o;
 }
 
-// The differences between two outcomes of one program, empty when none.
-std::string straight_diff(const StraightOutcome& x, const StraightOutcome& y) {
-    const RunReport& a = x.report;
-    const RunReport& b = y.report;
-    std::ostringstream diff;
-    auto field = [&diff](const char* name, u64 u, u64 v) {
-        if (u != v) diff << " " << name << " 0x" << std::hex << u << " vs 0x" << v << std::dec << ";";
-    };
-    field("stop", static_cast<u64>(a.stop), static_cast<u64>(b.stop));
-    field("cycles", a.cycles, b.cycles);
-    field("interpreted", a.interpreted, b.interpreted);
-    field("insns run", x.insns_run, y.insns_run);
-    field("blocks run", x.blocks_run, y.blocks_run);
-    field("interrupt checks", a.irq_check_count, b.irq_check_count);
-    field("dispatches", a.dispatch_count, b.dispatch_count);
-    for (u32 i = 0; i < 32; ++i) field(("r" + std::to_string(i)).c_str(), x.gpr[i], y.gpr[i]);
-    field("hi", x.hi, y.hi);
-    field("lo", x.lo, y.lo);
-    if (a.irq_check_pcs != b.irq_check_pcs) diff << " interrupt check pcs differ;";
-    if (a.dispatches != b.dispatches) diff << " dispatched addresses differ;";
-    if (x.code != y.code) diff << " code differs;";
-    if (x.data != y.data) diff << " data differs;";
-    return diff.str();
-}
-
 TEST(DirtyRamStraightRuns, AgreeWithSteppingOnRandomSelfModifyingInterruptedPrograms) {
     u32 failures = 0, rewrote_run_code = 0, interrupted = 0;
-    u64 block_entries = 0;
     for (u32 seed = 1; seed <= 200 && failures < 3; ++seed) {
         const StraightProgram p = straight_program(seed);
-        // Odd seeds run the stepping first, so that the runs find the
-        // decoded forms of the program cached (blocks of an earlier seed's
-        // code at the same addresses too).
-        StraightOutcome stepped, runs, blocks;
-        if (seed & 1u) stepped = run_straight_program(p, StraightMode::Stepping);
-        runs = run_straight_program(p, StraightMode::Runs);
-        blocks = run_straight_program(p, StraightMode::Blocks);
-        if (!(seed & 1u)) stepped = run_straight_program(p, StraightMode::Stepping);
-        ASSERT_EQ(stepped.report.stop, Stop::Returned) << "seed " << seed << ": " << stepped.report.fatal_reason;
-        for (const auto& [name, o] : {std::pair<const char*, const StraightOutcome*>{"runs", &runs}, {"blocks", &blocks}}) {
-            const std::string diff = straight_diff(*o, stepped);
-            if (!diff.empty()) {
-                ++failures;
-                ADD_FAILURE() << "seed " << seed << std::hex << " (code at 0x" << p.base << ", icache " << p.icache
-                              << "), " << name << " vs stepped:" << diff;
-            }
+        // Odd seeds run the stepping first, so that the straight runs find
+        // the decoded forms of the program cached.
+        StraightOutcome stepped, runs;
+        if (seed & 1u) stepped = run_straight_program(p, 0);
+        runs = run_straight_program(p, 1);
+        if (!(seed & 1u)) stepped = run_straight_program(p, 0);
+        const RunReport& a = runs.report;
+        const RunReport& b = stepped.report;
+        ASSERT_EQ(b.stop, Stop::Returned) << "seed " << seed << ": " << b.fatal_reason;
+        std::ostringstream diff;
+        auto field = [&diff](const char* name, u64 x, u64 y) {
+            if (x != y) diff << " " << name << " runs 0x" << std::hex << x << " stepped 0x" << y << std::dec << ";";
+        };
+        field("stop", static_cast<u64>(a.stop), static_cast<u64>(b.stop));
+        field("cycles", a.cycles, b.cycles);
+        field("interpreted", a.interpreted, b.interpreted);
+        field("insns run", runs.insns_run, stepped.insns_run);
+        field("blocks run", runs.blocks_run, stepped.blocks_run);
+        field("interrupt checks", a.irq_check_count, b.irq_check_count);
+        field("dispatches", a.dispatch_count, b.dispatch_count);
+        for (u32 i = 0; i < 32; ++i) field(("r" + std::to_string(i)).c_str(), runs.gpr[i], stepped.gpr[i]);
+        field("hi", runs.hi, stepped.hi);
+        field("lo", runs.lo, stepped.lo);
+        if (a.irq_check_pcs != b.irq_check_pcs) diff << " interrupt check pcs differ;";
+        if (a.dispatches != b.dispatches) diff << " dispatched addresses differ;";
+        if (runs.code != stepped.code) diff << " code differs;";
+        if (runs.data != stepped.data) diff << " data differs;";
+        if (!diff.str().empty()) {
+            ++failures;
+            ADD_FAILURE() << "seed " << seed << std::hex << " (code at 0x" << p.base << ", icache " << p.icache
+                          << "):" << diff.str();
         }
         if (stepped.gpr[S7] != 0) ++interrupted;
-        block_entries += blocks.block_entries;
         if (stepped.code != std::vector<u8>(reinterpret_cast<const u8*>(p.words.data()),
                                             reinterpret_cast<const u8*>(p.words.data()) + 4 * p.words.size()))
             ++rewrote_run_code;
@@ -940,54 +915,6 @@ TEST(DirtyRamStraightRuns, AgreeWithSteppingOnRandomSelfModifyingInterruptedProg
     // The programs do rewrite their code and are interrupted.
     EXPECT_GT(rewrote_run_code, 100u);
     EXPECT_GT(interrupted, 60u);
-    EXPECT_GT(block_entries, 1000u);
-}
-
-// A block whose own store rewrites one of its later instructions runs the
-// new word at once. Each case's loop stores "addiu t1, t1, k" (k = the
-// pass number) `ahead` instructions after the store, inside the same
-// straight run: on the first passes into another page (so the loop's own
-// page keeps its executed-code marks and later passes start from the
-// block), on the last pass into the block itself. With the instruction
-// cache on and off; the block runs agree with stepping, and t1 shows the
-// last pass ran the new word.
-TEST(DirtyRamStraightRuns, BlocksRunTheirOwnRewrittenInstructions) {
-    constexpr u32 kOld = 0x777;
-    for (const u32 ahead : {1u, 3u, 6u}) {
-        for (const int icache : {0, 1}) {
-            StraightProgram p;
-            p.base = 0x80101000u;
-            p.icache = icache;
-            std::vector<u32>& w = p.words;
-            w.push_back(lui(T0, addiu(T1, T1, 0) >> 16));
-            w.push_back(addu(T0, T0, S6));   // the word: addiu t1, t1, pass
-            w.push_back(sltiu(T6, S6, 2));
-            w.push_back(xori(T6, T6, 1));
-            w.push_back(sll(T6, T6, 12));
-            w.push_back(addu(T4, S5, T6));   // the code page on the last pass, the next page before
-            const u32 store_at = static_cast<u32>(w.size());
-            w.push_back(sw(T0, 0, T4));  // offset set below
-            for (u32 i = 1; i < ahead; ++i) w.push_back(addiu(T3, T3, 1));
-            const u32 target = static_cast<u32>(w.size());
-            w.push_back(addiu(T1, T1, kOld));  // rewritten on the last pass before it runs
-            w.push_back(addu(T2, T2, T1));
-            w[store_at] = sw(T0, 4u * target, T4);
-            const u32 body = static_cast<u32>(w.size());
-            w.push_back(addiu(S6, S6, 0xFFFF));
-            w.push_back(bne(S6, ZERO, -static_cast<i32>(body + 2)));
-            w.push_back(nop);
-            w.push_back(jr(RA));
-            w.push_back(nop);
-            p.gpr[S4] = kStraightData;
-            p.gpr[S5] = p.base;
-            p.gpr[S6] = 4;
-            const StraightOutcome stepped = run_straight_program(p, StraightMode::Stepping);
-            const StraightOutcome blocks = run_straight_program(p, StraightMode::Blocks);
-            EXPECT_EQ(straight_diff(blocks, stepped), "") << "ahead " << ahead << ", icache " << icache;
-            EXPECT_GT(blocks.block_entries, 0u) << "ahead " << ahead << ", icache " << icache;
-            EXPECT_EQ(stepped.gpr[T1], 3u * kOld + 1u) << "ahead " << ahead;
-        }
-    }
 }
 
 }  // namespace
