@@ -108,13 +108,16 @@ static bool shellwin_interp() {
 static inline void raise_code_gen() { ++g_dirty_ram_code_gen; }
 
 // The dirty test for a physical address already folded into RAM.
-// (The cheap tests come first: every test but the first answers 1.)
-static int dirty_at(u32 b) {
+// (The cheap tests come first; the environment switches, once read, are
+// tested before their calls.)
+static inline int dirty_at(u32 b) {
     if (b >= ram_bytes()) return 0;
     if (b >= g_overlay_region_floor || bit_get(dirty_ram_bitmap, b >> k_page_shift)) return 1;
     if (b < k_low_ram_end) return 0;
-    if (b < g_text_image_lo || force_interp()) return 1;
-    return b >= k_shell_window_lo && b < k_shell_window_hi && shellwin_interp();
+    if (b < g_text_image_lo) return 1;
+    if (s_force_interp == 0 && (s_shellwin_interp == 0 || b < k_shell_window_lo || b >= k_shell_window_hi))
+        return 0;
+    return force_interp() || (b >= k_shell_window_lo && b < k_shell_window_hi && shellwin_interp());
 }
 
 static void clear_text_tracking() {
