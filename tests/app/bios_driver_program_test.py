@@ -7,19 +7,22 @@ every read mode (A0:78h set location, A0:7Eh read start: 0x200, 0x246 and
 and DMA; the sums it prints for each sector equal the sums of the disc
 image's own bytes. The disc is the xorriso image's sectors as raw MODE2
 form 1 sectors (BIN/CUE), so that whole-sector modes have whole sectors.
+The same program then starts the pad service (B0:12h, B0:13h) and reads the
+pad buffers every VBlank through the compiled VBlank service and pad
+exchange. The program binary has no way to press buttons yet; the presses
+are tested in process (tests/runtime/bios/drv_program_test.cpp).
 
     bios_driver_program_test.py PROGRAM DRIVER_EXE
 """
 
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
-from make_disc import raw_sector  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures", "biosdrv"))
+import make_drv_disc  # noqa: E402
 
 PROGRAM = os.path.abspath(sys.argv.pop(1))
 DRIVER_EXE = os.path.abspath(sys.argv.pop(1))
@@ -27,6 +30,7 @@ DRIVER_EXE = os.path.abspath(sys.argv.pop(1))
 SECTOR = 2048
 FIRST_LBA, SECTORS = 16, 3
 MODES = (0x80, 0xB0, 0xA0, 0x180)
+PAD_STEPS = 6
 
 
 def fnv(data):
@@ -37,32 +41,7 @@ def fnv(data):
 
 
 def make_disc(folder):
-    staging = os.path.join(folder, "staging")
-    os.makedirs(staging)
-    with open(DRIVER_EXE, "rb") as f:
-        program = f.read()
-    files = {
-        "SYSTEM.CNF": b"BOOT = cdrom:\\DRV.EXE;1\r\nTCB = 4\r\nEVENT = 10\r\nSTACK = 801FFF00\r\n",
-        "DRV.EXE": program,
-        "DATA.BIN": bytes((i * 7 + i // 251) & 0xFF for i in range(8 * SECTOR)),
-    }
-    for name, data in files.items():
-        with open(os.path.join(staging, name), "wb") as f:
-            f.write(data)
-    iso = os.path.join(folder, "drv.iso")
-    subprocess.run(["xorriso", "-as", "mkisofs", "-quiet", "-iso-level", "2", "-V", "DRV TEST", "-o", iso, staging],
-                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    shutil.rmtree(staging)
-    with open(iso, "rb") as f:
-        image = f.read()
-    image += bytes(-len(image) % SECTOR)
-    with open(os.path.join(folder, "drv.bin"), "wb") as f:
-        for i in range(0, len(image), SECTOR):
-            f.write(raw_sector(i // SECTOR, image[i:i + SECTOR]))
-    cue = os.path.join(folder, "drv.cue")
-    with open(cue, "w") as f:
-        f.write("FILE \"drv.bin\" BINARY\n  TRACK 01 MODE2/2352\n    INDEX 01 00:00:00\n")
-    return cue, image
+    return make_drv_disc.make_disc(folder, DRIVER_EXE)
 
 
 def run_program(folder, disc):
@@ -96,6 +75,13 @@ class DriverProgram(unittest.TestCase):
                     want.append(f"cd: mode {mode:03x} lba {lba:04x} sum {fnv(data):08x}")
             got = [l for l in tty if l.startswith("cd: mode ")]
             self.assertEqual(got, want)
+            # The pad service: port 0's pad answers every VBlank (status 0,
+            # its identification, no button pressed); port 1 has none.
+            pads = [l for l in tty if l.startswith("pad: ") and l != "pad: done"]
+            self.assertEqual(len(pads), PAD_STEPS, tty)
+            for i, line in enumerate(pads):
+                self.assertRegex(line, f"^pad: {i:02x} 00(41|73) ffff ff$")
+            self.assertEqual(tty[-1], "pad: done")
 
 
 if __name__ == "__main__":
