@@ -10,7 +10,10 @@ form 1 sectors (BIN/CUE), so that whole-sector modes have whole sectors.
 The same program then starts the pad service (B0:12h, B0:13h) and reads the
 pad buffers every VBlank through the compiled VBlank service and pad
 exchange. The program binary has no way to press buttons yet; the presses
-are tested in process (tests/runtime/bios/drv_program_test.cpp).
+are tested in process (tests/runtime/bios/drv_program_test.cpp). Last, it
+checks, writes and reads card frames on port 0 through the compiled card
+protocols and the real memory card, and the card's image file afterwards
+equals the image the test started with, with the written frames in place.
 
     bios_driver_program_test.py PROGRAM DRIVER_EXE
 """
@@ -44,6 +47,13 @@ def make_disc(folder):
     return make_drv_disc.make_disc(folder, DRIVER_EXE)
 
 
+CARD_FRAMES = (0x3F0, 0x3F1, 0x005)
+
+
+def frame_data(frame):
+    return bytes((frame * 3 + i * 5) & 0xFF for i in range(128))
+
+
 def run_program(folder, disc):
     game = os.path.join(folder, "game.toml")
     with open(game, "w") as f:
@@ -51,8 +61,9 @@ def run_program(folder, disc):
                 "text_size = \"800\"\nentry_pc = \"0x80010000\"\nstack_base = \"801FFF00\"\n"
                 f"discs = [\"{disc}\"]\n\n[recompiler]\nseeds = \"seeds.txt\"\n")
     env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": folder}
-    r = subprocess.run([PROGRAM, "--headless", "--game", game], capture_output=True, text=True, cwd=folder,
-                       env=env, timeout=300)
+    cards = os.path.join(folder, "cards")
+    r = subprocess.run([PROGRAM, "--headless", "--game", game, "--memcard-dir", cards], capture_output=True,
+                       text=True, cwd=folder, env=env, timeout=300)
     tty = [l[len("tty: "):] for l in r.stderr.splitlines() if l.startswith("tty: ")]
     return r, tty
 
@@ -61,6 +72,11 @@ class DriverProgram(unittest.TestCase):
     def test_sectors_read_through_the_driver_equal_the_disc(self):
         with tempfile.TemporaryDirectory() as folder:
             disc, image = make_disc(folder)
+            os.makedirs(os.path.join(folder, "cards"))
+            card = bytearray((i * 13 + i // 128) & 0xFF for i in range(128 * 1024))
+            card_file = os.path.join(folder, "cards", "card1.mcd")
+            with open(card_file, "wb") as f:
+                f.write(card)
             r, tty = run_program(folder, disc)
             self.assertEqual(r.returncode, 0, r.stderr[-3000:])
             self.assertIn("cd: started", tty)
@@ -81,7 +97,21 @@ class DriverProgram(unittest.TestCase):
             self.assertEqual(len(pads), PAD_STEPS, tty)
             for i, line in enumerate(pads):
                 self.assertRegex(line, f"^pad: {i:02x} 00(41|73) ffff ff$")
-            self.assertEqual(tty[-1], "pad: done")
+            self.assertIn("pad: done", tty)
+            # The card: new at the first check; a write that skips the flags
+            # clears that; frame 0x400 ends as an error (request byte 0x21).
+            want = ["card: check 000 event 2000 byte 01", "card: write 3f0 event 0004 byte 01",
+                    "card: check 000 event 0004 byte 01", "card: write 3f1 event 0004 byte 01",
+                    "card: write 005 event 0004 byte 01", "card: write 400 event 8000 byte 21"]
+            for frame in CARD_FRAMES:
+                want += [f"card: read {frame:03x} event 0004 byte 01",
+                         f"card: frame {frame:03x} sum {fnv(frame_data(frame)):08x}"]
+            want.append("card: done")
+            self.assertEqual([l for l in tty if l.startswith("card: ")], want)
+            for frame in CARD_FRAMES:
+                card[frame * 128:(frame + 1) * 128] = frame_data(frame)
+            with open(card_file, "rb") as f:
+                self.assertTrue(f.read() == bytes(card), "the card image differs from the expected one")
 
 
 if __name__ == "__main__":

@@ -111,7 +111,7 @@ TEST(DriverProgram, ButtonsPressedOnThePadReachTheReceiveBufferEveryStep) {
         std::snprintf(want, sizeof want, "pad: %02x 0041 %02x%02x ff", i, kPresses[i] & 0xFFu, kPresses[i] >> 8);
         EXPECT_EQ(pads[i], want);
     }
-    EXPECT_EQ(lines.back(), "pad: done");
+    EXPECT_NE(all.find("pad: done\n"), std::string::npos);
 }
 
 }  // namespace
