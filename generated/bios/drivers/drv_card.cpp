@@ -158,7 +158,21 @@ void VidaVIVO_func_00002C4C(CPUState* cpu) {
         PSX_LEAVE(cpu, R(RA));                                    \
         PSX_FN_END();                                             \
     }
-DRV_EXPECT_STEP(VidaVIVO_func_00002CF8, 0xBFC20CCC, 0x2CFC, 0u, 0x5Au)
+// Step 4: 0x5A; its tail 0x2D24 returns -v0 (v0 = 0 or 1).
+void VidaVIVO_func_00002CF8(CPUState* cpu) {
+    PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_00002CF8);
+    PSX_BH_BLOCK(cpu, 0xBFC20CCC, 11);
+    exchange(cpu, 0x2CFC, T3, ZR);
+    card_ack(cpu, 0x2D00);
+    R(V0) = R(T3) != 0x5Au ? 1u : 0u;
+    PSX_CYC_ESTIMATE(3);
+    PSX_RUN_ON(cpu, 0xBFC20CF8);
+    PSX_BH_BLOCK(cpu, 0xBFC20CF8, 2);
+    R(V0) = 0u - R(V0);
+    PSX_CYC_ESTIMATE(2);
+    PSX_LEAVE(cpu, R(RA));
+    PSX_FN_END();
+}
 DRV_EXPECT_STEP(VidaVIVO_func_00002D88, 0xBFC20D5C, 0x2D8C, 0u, 0x5Cu)
 DRV_EXPECT_STEP(VidaVIVO_func_00002DB8, 0xBFC20D8C, 0x2DBC, 0u, 0x5Du)
 #undef DRV_EXPECT_STEP
@@ -166,11 +180,14 @@ DRV_EXPECT_STEP(VidaVIVO_func_00002DB8, 0xBFC20D8C, 0x2DBC, 0u, 0x5Du)
 // Step 5: the frame number's high byte; the answer must be 0x5D.
 void VidaVIVO_func_00002D2C(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_00002D2C);
-    PSX_BH_BLOCK(cpu, 0xBFC20D00, 12);
+    PSX_BH_BLOCK(cpu, 0xBFC20D00, 4);
     R(T2) = static_cast<u32>(static_cast<i32>(R(V0)) >> 8);
-    exchange(cpu, 0x2D30, T3, T2);
-    card_ack(cpu, 0x2D34);
-    R(V0) = R(T3) == 0x5Du ? 0u : kFail;
+    exchange(cpu, 0x2D30, V0, T2);
+    PSX_CYC_ESTIMATE(1);
+    PSX_RUN_ON(cpu, 0xBFC20D10);
+    PSX_BH_BLOCK(cpu, 0xBFC20D10, 9);  // tail of step 5: acknowledge, then the 0x5D test on v0
+    card_ack(cpu, 0x2D3C);
+    R(V0) = R(V0) == 0x5Du ? 0u : kFail;
     PSX_CYC_ESTIMATE(4);
     PSX_LEAVE(cpu, R(RA));
     PSX_FN_END();
@@ -320,21 +337,53 @@ void VidaVIVO_func_00002F44(CPUState* cpu) {
     PSX_FN_END();
 }
 
-void VidaVIVO_func_00002F9C(CPUState* cpu) {  // step 1
+void VidaVIVO_func_00002F9C(CPUState* cpu) {  // step 1, and the steps' shared exits
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_00002F9C);
     PSX_BH_BLOCK(cpu, 0xBFC20F70, 25);
     card_select(cpu, 0x2FA4, A0, A1);
-    PSX_CYC_ESTIMATE(4);
-    WR_RETURN(cpu, 0u);
+    PSX_CYC_ESTIMATE(2);
+    PSX_RUN_ON(cpu, 0xBFC20FD4);
+    PSX_BH_BLOCK(cpu, 0xBFC20FD4, 1);  // v0 := 0
+    R(V0) = 0;
+    PSX_CYC_ESTIMATE(1);
+    PSX_RUN_ON(cpu, 0xBFC20FD8);
+    PSX_BH_BLOCK(cpu, 0xBFC20FD8, 1);  // the epilogue: ra back
+    PSX_BH_LW_CHECKED(cpu, rom(0x3004), R(SP) + 0x14u, RA, SP);
+    PSX_RUN_ON(cpu, 0xBFC20FDC);
+    PSX_BH_BLOCK(cpu, 0xBFC20FDC, 1);
+    PSX_CYC_ESTIMATE(1);
+    PSX_RUN_ON(cpu, 0xBFC20FE0);
+    PSX_BH_BLOCK(cpu, 0xBFC20FE0, 2);  // return, frame released in the delay slot
+    PSX_CYC_ESTIMATE(1);
+    PSX_JUMP_REG_BEGIN(R(RA))
+        R(SP) += 0x18u;
+    PSX_JUMP_REG_END(cpu)
+    PSX_BH_BLOCK(cpu, 0xBFC20FE4, 1);  // the delay slot entered on its own
+    R(SP) += 0x18u;
+    PSX_CYC_ESTIMATE(1);
+    PSX_LEAVE(cpu, 0x3014u);
     PSX_FN_END();
 }
 
 void VidaVIVO_func_00003014(CPUState* cpu) {  // step 2: the write command 'W'
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_00003014);
-    PSX_BH_BLOCK(cpu, 0xBFC20FE8, 12);
+    PSX_BH_BLOCK(cpu, 0xBFC20FE8, 4);
     R(T2) = 0x57u;
     exchange(cpu, 0x3018, T3, T2);
-    card_ack(cpu, 0x3024);
+    PSX_CYC_ESTIMATE(1);
+    PSX_RUN_ON(cpu, 0xBFC20FF8);
+    PSX_BH_BLOCK(cpu, 0xBFC20FF8, 3);  // shared tail: acknowledge, return 0
+    psx_bh_lhu(cpu, kSioCtrl, T0, V1);
+    R(T0) |= 0x10u;
+    PSX_RUN_ON(cpu, 0xBFC21004);
+    PSX_BH_BLOCK(cpu, 0xBFC21004, 4);
+    psx_bh_sh(cpu, rom(0x3030), kSioCtrl, T0, V1);
+    R(T1) = kIoBase;
+    sw_imm(cpu, 0x3038, kIStat, T0, 0xFFFFFF7Fu, T1);
+    PSX_CYC_ESTIMATE(1);
+    PSX_RUN_ON(cpu, 0xBFC21014);
+    PSX_BH_BLOCK(cpu, 0xBFC21014, 2);
+    PSX_CYC_ESTIMATE(2);
     WR_RETURN(cpu, 0u);
     PSX_FN_END();
 }
@@ -361,6 +410,9 @@ void VidaVIVO_func_00003048(CPUState* cpu) {  // step 3: the flag byte, kept; a 
     PSX_CALL(cpu, kDeliverEvent, 0x30D8u);
     PSX_BH_BLOCK(cpu, 0xBFC210AC, 4);
     sw_imm(cpu, 0x30DC, kOwnEvent, T0, 1u, ZR);
+    PSX_CYC_ESTIMATE(1);
+    PSX_RUN_ON(cpu, 0xBFC210B8);
+    PSX_BH_BLOCK(cpu, 0xBFC210B8, 2);  // shared exit: -1
     WR_RETURN(cpu, kFail);
     PSX_FN_END();
 }
@@ -370,8 +422,11 @@ void VidaVIVO_func_000030EC(CPUState* cpu) {  // step 4: 0x5A
     PSX_BH_BLOCK(cpu, 0xBFC210C0, 12);
     exchange(cpu, 0x30F0, T3, ZR);
     card_ack(cpu, 0x30F4);
+    R(V0) = R(T3) != 0x5Au ? 1u : 0u;
     PSX_CYC_ESTIMATE(3);
-    WR_RETURN(cpu, R(T3) == 0x5Au ? 0u : kFail);
+    PSX_RUN_ON(cpu, 0xBFC210EC);
+    PSX_BH_BLOCK(cpu, 0xBFC210EC, 2);  // shared exit: 0 - v0
+    WR_RETURN(cpu, 0u - R(V0));
     PSX_FN_END();
 }
 
@@ -409,8 +464,8 @@ void VidaVIVO_func_000031BC(CPUState* cpu) {  // step 7: the checksum
     psx_bh_lbu(cpu, kSioData, T3, V1);
     PSX_BH_LW_CHECKED(cpu, rom(0x31C4), kSums + R(A1), T2, A1);
     exchange(cpu, 0x31C8, T3, T2);
-    card_ack(cpu, 0x31D0);
-    WR_RETURN(cpu, 0u);
+    PSX_CYC_ESTIMATE(1);
+    PSX_LEAVE(cpu, 0x3024u);
     PSX_FN_END();
 }
 
@@ -418,8 +473,8 @@ void VidaVIVO_func_000031E4(CPUState* cpu) {  // step 8
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_000031E4);
     PSX_BH_BLOCK(cpu, 0xBFC211B8, 12);
     exchange(cpu, 0x31E8, T3, ZR);
-    card_ack(cpu, 0x31EC);
-    WR_RETURN(cpu, 0u);
+    PSX_CYC_ESTIMATE(1);
+    PSX_LEAVE(cpu, 0x3024u);
     PSX_FN_END();
 }
 
