@@ -63,12 +63,15 @@ inline u32 pop(CPUState* cpu, u32 rt, u32 base) { return psx_bh_lbu(cpu, kCd1, r
 // ---------------------------------------------------------------------------
 void VidaVIVO_func_000006F8(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_000006F8);
-    PSX_BH_BLOCK(cpu, 0xBFC1E6CC, 10);
+    PSX_BH_BLOCK(cpu, 0xBFC1E6CC, 5);
     R(SP) -= 0x20u;
     R(T1) = 0x20u;
     PSX_BH_SW_CHECKED(cpu, rom(0x700), R(SP) + 0x1Cu, RA, SP);
     PSX_BH_SW_CHECKED(cpu, rom(0x704), R(SP) + 0x18u, S1, SP);
     PSX_BH_SW_CHECKED(cpu, rom(0x708), R(SP) + 0x14u, S0, SP);
+    PSX_CYC_ESTIMATE(1);
+    PSX_RUN_ON(cpu, 0xBFC1E6E0);
+    PSX_BH_BLOCK(cpu, 0xBFC1E6E0, 5);
     R(S1) = 0xF0000000u;
     R(S0) = kVectorB0;
     R(A0) = R(S1) | 3u;
@@ -143,15 +146,21 @@ void VidaVIVO_func_00000774(CPUState* cpu) {
     R(A1) = 0x100u;
     PSX_CYC_ESTIMATE(4);
     PSX_KCALL(cpu, S0, 0xB0, 0x20, 0x7ECu);
-    PSX_BH_BLOCK(cpu, 0xBFC1E7C0, 9);
+    PSX_BH_BLOCK(cpu, 0xBFC1E7C0, 5);
     PSX_BH_LW_CHECKED(cpu, rom(0x7EC), R(SP) + 0x1Cu, RA, SP);
     PSX_BH_LW_CHECKED(cpu, rom(0x7F0), R(SP) + 0x18u, S1, SP);
     R(T9) = kVectorB0;
     R(A0) = 0xF0000003u;
+    PSX_CYC_ESTIMATE(3);
+    PSX_RUN_ON(cpu, 0xBFC1E7D4);
+    PSX_BH_BLOCK(cpu, 0xBFC1E7D4, 2);
     PSX_BH_LW_CHECKED(cpu, rom(0x800), R(SP) + 0x14u, S0, SP);
     R(A1) = 0x200u;
+    PSX_CYC_ESTIMATE(1);
+    PSX_RUN_ON(cpu, 0xBFC1E7DC);
+    PSX_BH_BLOCK(cpu, 0xBFC1E7DC, 2);  // the frame freed; the last clearing returns to the caller
     R(SP) += 0x20u;
-    PSX_CYC_ESTIMATE(5);
+    PSX_CYC_ESTIMATE(2);
     PSX_KCALL(cpu, T9, 0xB0, 0x20, R(RA));
     PSX_FN_END();
 }
@@ -487,15 +496,32 @@ void VidaVIVO_func_00000B7C(CPUState* cpu) {
 // play report (0xC64).
 void VidaVIVO_func_00000C00(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_00000C00);
-    PSX_BH_BLOCK(cpu, 0xBFC1EBD4, 6);
+    PSX_BH_BLOCK(cpu, 0xBFC1EBD4, 1);
     PSX_BH_LW_CHECKED(cpu, rom(0xC00), R(SP) + 0x1Cu, RA, SP);
+    PSX_RUN_ON(cpu, 0xBFC1EBD8);
+    PSX_BH_BLOCK(cpu, 0xBFC1EBD8, 1);
     PSX_BH_LW_CHECKED(cpu, rom(0xC04), R(SP) + 0x18u, S1, SP);
+    PSX_RUN_ON(cpu, 0xBFC1EBDC);
+    PSX_BH_BLOCK(cpu, 0xBFC1EBDC, 4);
     PSX_BH_LW_CHECKED(cpu, rom(0xC08), R(SP) + 0x14u, S0, SP);
     R(V0) = 1u;
-    PSX_CYC_ESTIMATE(3);
+    PSX_CYC_ESTIMATE(2);
     PSX_JUMP_REG_BEGIN(R(RA))
         R(SP) += 0x20u;
     PSX_JUMP_REG_END(cpu)
+    PSX_BH_BLOCK(cpu, 0xBFC1EBE8, 1);  // the return's delay slot entered on its own
+    R(SP) += 0x20u;
+    PSX_CYC_ESTIMATE(1);
+    PSX_LEAVE(cpu, 0xC18u);
+    PSX_BH_BLOCK(cpu, 0xBFC1EBEC, 1);  // data-ready decision: read states 0xE6/0xEB
+    R(V1) = 0xE6u;
+    PSX_CYC_ESTIMATE(1);
+    PSX_RUN_ON(cpu, 0xBFC1EBF0);
+    PSX_BH_BLOCK(cpu, 0xBFC1EBF0, 2);
+    R(T1) = 7u;
+    PSX_CYC_ESTIMATE(2);
+    if (R(V0) == R(V1)) PSX_GOTO(cpu, 0xBFC1EBF8);
+    PSX_LEAVE(cpu, 0xBE4u);
 
     PSX_BH_BLOCK(cpu, 0xBFC1EBF8, 1);
     R(T1) = 7u;
@@ -510,9 +536,27 @@ void VidaVIVO_func_00000C00(CPUState* cpu) {
     PSX_CYC_ESTIMATE(3);
     R(A0) += 3u;
     PSX_KCALL(cpu, T2, 0xB0, 0x07, 0xC3Cu);
+    PSX_BH_BLOCK(cpu, 0xBFC1EC0C, 1);  // the call's delay slot entered on its own
+    R(A0) += 3u;
+    PSX_CYC_ESTIMATE(1);
+    PSX_RUN_ON(cpu, 0xBFC1EC10);
     PSX_BH_BLOCK(cpu, 0xBFC1EC10, 2);
     PSX_CYC_ESTIMATE(2);
     PSX_GOTO(cpu, 0xBFC1EBD4);
+    PSX_BH_BLOCK(cpu, 0xBFC1EC18, 2);  // data-ready decision: 0xF6 and 0xFB transfer
+    R(V1) = 0xF6u;
+    PSX_CYC_ESTIMATE(2);
+    if (R(V0) == R(V1)) PSX_LEAVE(cpu, 0xBF8u);
+    PSX_GOTO(cpu, 0xBFC1EC24);
+    PSX_BH_BLOCK(cpu, 0xBFC1EC24, 3);
+    R(V1) = 0xFBu;
+    R(T1) = 7u;
+    PSX_CYC_ESTIMATE(3);
+    if (R(V0) == R(V1)) PSX_LEAVE(cpu, 0xBF8u);
+    PSX_GOTO(cpu, 0xBFC1EC30);
+    PSX_BH_BLOCK(cpu, 0xBFC1EC30, 2);
+    PSX_CYC_ESTIMATE(2);
+    PSX_LEAVE(cpu, 0xBE4u);
 
     PSX_BH_BLOCK(cpu, 0xBFC1EC38, 25);  // play report: status byte and seven more
     psx_bh_sb(cpu, rom(0xC64), kReport, S1, ZR);
