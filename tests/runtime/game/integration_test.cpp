@@ -153,7 +153,9 @@ TEST(SdkIntegration, SetUpOrderOnTheKernelAndDevices) {
     auto run = [&](u32 entry, std::vector<u32> args, bool compiled = true) {
         RunReport r = h.call(entry, std::move(args));
         EXPECT_EQ(r.stop, Stop::Returned) << std::hex << entry << " " << r.fatal_reason;
-        if (compiled) EXPECT_TRUE(harness::expect_fully_compiled(r)) << std::hex << entry;
+        if (compiled) {
+            EXPECT_TRUE(harness::expect_fully_compiled(r)) << std::hex << entry;
+        }
         return h.cpu().gpr[V0];
     };
 
@@ -217,7 +219,9 @@ TEST(SdkIntegration, SetUpOrderOnTheKernelAndDevices) {
         const i64 k = vblank_index_at(returns[i]);
         EXPECT_EQ(static_cast<i64>(counters[i]), k - vblank_at_reset);
         EXPECT_LT(returns[i] - (vblank0 + static_cast<u64>(k) * frame), frame / 8);
-        if (i) EXPECT_EQ(counters[i], counters[i - 1] + 1u);
+        if (i) {
+            EXPECT_EQ(counters[i], counters[i - 1] + 1u);
+        }
     }
     EXPECT_EQ(static_cast<i64>(h.read_word(kCounter)), vblank_index_at(end) - vblank_at_reset);
     EXPECT_EQ(rig.slot_calls.size(), h.read_word(kCounter));

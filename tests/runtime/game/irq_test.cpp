@@ -114,7 +114,9 @@ TEST(SdkIrq, SetCallbackTellsTheKernelAboutVblankAndCounters) {
         for (auto& c : kernel_calls(r))
             if (c[0] == 0xB0 || c[0] == 0xC0) kernel.push_back(c[0] == 0xB0 ? std::vector<u32>{c[0], c[1], c[2], 0} : c);
         EXPECT_EQ(kernel, k.calls);
-        if (!k.calls.empty() && k.calls.back()[0] == 0xC0) EXPECT_EQ(mask_during, 0u);
+        if (!k.calls.empty() && k.calls.back()[0] == 0xC0) {
+            EXPECT_EQ(mask_during, 0u);
+        }
     }
 }
 
