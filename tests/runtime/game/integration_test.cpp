@@ -16,6 +16,7 @@
 
 #include "runtime/bios/bios_unit.h"
 #include "runtime/core/cycles.h"
+#include "runtime/devices/exceptions.h"
 #include "runtime/devices/interrupts.h"
 #include "runtime/devices/pad.h"
 #include "runtime/devices/video_timing.h"
@@ -112,8 +113,9 @@ void stub_missing_kernel(GuestHarness& h, Rig& rig) {
         });
 }
 
-TEST(SdkIntegration, SetUpOrderOnTheKernelAndDevices) {
-    GuestHarness h;
+// The compiled RAM kernel booted, its call vectors in place, the library's
+// text and data planted.
+void prepare_machine(GuestHarness& h) {
     kernel_test::boot_kernel(h);
     {
         using namespace mips_asm;
@@ -137,6 +139,11 @@ TEST(SdkIntegration, SetUpOrderOnTheKernelAndDevices) {
     h.write_word(0x800956A4u + 8u, 0x40u);
     h.write_word(0x800956B8u, 0x1F801040u);
     h.write_word(0x800956BCu, kIrqStatus);
+}
+
+TEST(SdkIntegration, SetUpOrderOnTheKernelAndDevices) {
+    GuestHarness h;
+    prepare_machine(h);
     Rig rig;
     stub_missing_kernel(h, rig);
     h.stub(kSlotFn, [&rig](CPUState&) { rig.slot_calls.push_back(now()); });
@@ -244,6 +251,59 @@ TEST(SdkIntegration, SetUpOrderOnTheKernelAndDevices) {
     EXPECT_EQ(pad[0], 0x00);
     EXPECT_EQ(pad[1], 0x41);
     EXPECT_EQ(pad[2] | (pad[3] << 8), 0xBFFFu);
+}
+
+}  // namespace
+}  // namespace sdktest
+
+namespace sdktest {
+namespace {
+
+// A long jump taken inside the interrupt exception: a VSync slot routine
+// returns into func_8007CA64 with the library's own jump buffer, so the
+// handler's host frames are dropped and the dispatcher runs again from the
+// set-jump's return point on the private stack, leaving the exception
+// through B0:17h. The slots after it are skipped for that vertical blank;
+// the interrupted wait goes on and returns on its vertical blank.
+TEST(SdkIntegration, LongJumpOutOfTheExceptionDelivery) {
+    GuestHarness h;
+    prepare_machine(h);
+    Rig rig;
+    stub_missing_kernel(h, rig);
+    constexpr u32 kLaterSlotFn = 0x80100A30u;
+    u32 slot4_calls = 0, slot6_calls = 0;
+    h.stub(kSlotFn, [&](CPUState& c) {
+        if (++slot4_calls != 2) return;
+        c.gpr[A0] = 0x800AD258u;
+        c.gpr[A1] = 1;
+        c.gpr[RA] = 0x8007CA64u;
+    });
+    h.stub(kLaterSlotFn, [&](CPUState&) { ++slot6_calls; });
+    h.set_dispatch_budget(50000000);
+    h.set_cycle_budget(200000000);
+    ASSERT_EQ(h.call(0x1CE0u, {1}).stop, Stop::Returned);
+    h.cpu().cop0[PSX_COP0_SR] = 0x401u;
+    for (const auto& [entry, args] : std::vector<std::pair<u32, std::vector<u32>>>{
+             {0x8007C2C8u, {}}, {0x8007C358u, {kSlotFn}}, {0x8007C38Cu, {6u, kLaterSlotFn}}}) {
+        RunReport r = h.call(entry, args);
+        ASSERT_EQ(r.stop, Stop::Returned) << std::hex << entry << " " << r.fatal_reason;
+    }
+    h.cpu().gpr[S0] = 0x5050u;
+    for (u32 i = 1; i <= 3; ++i) {
+        const u32 before = h.read_word(kCounter);
+        RunReport r = h.call(0x8007C0D4u, {0u});
+        ASSERT_EQ(r.stop, Stop::Returned) << r.fatal_reason;
+        EXPECT_TRUE(harness::expect_fully_compiled(r));
+        EXPECT_EQ(h.read_word(kCounter), before + 1u) << i;
+        EXPECT_EQ(h.cpu().gpr[S0], 0x5050u);  // the wait's caller gets its registers back
+        const auto times = [&r](u32 a) { return std::count(r.dispatches.begin(), r.dispatches.end(), a); };
+        EXPECT_EQ(times(0x8007CA64u), i == 2 ? 1 : 0) << i;
+        EXPECT_EQ(times(0x8007C4C8u), i == 2 ? 2 : 1) << i;  // the kernel's exit, then the long jump
+    }
+    EXPECT_EQ(slot4_calls, 3u);
+    EXPECT_EQ(slot6_calls, 2u);
+    EXPECT_EQ(in_exception, 0);
+    EXPECT_EQ(half(h, 0x800AD222u), 0u);  // the in-callback flag
 }
 
 }  // namespace
