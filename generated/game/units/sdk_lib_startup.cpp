@@ -683,7 +683,9 @@ void func_8005F84C(CPUState* cpu) {
     psx_bh_lw(cpu, kIrqStatusPtr, V1, V1);
     R(T0) = R(A0) << 2;
     step(cpu, PSX_RM(T0) | PSX_RM(A0));
-    R(AT) = (kCounterIrqBits & 0xFFFF0000u) + R(T0);
+    R(AT) = kCounterIrqBits & 0xFFFF0000u;
+    step(cpu, PSX_RM(AT));
+    R(AT) = R(AT) + R(T0);
     step(cpu, PSX_RM(AT) | PSX_RM(T0));
     psx_bh_lw(cpu, R(AT) + (kCounterIrqBits & 0xFFFFu), T0, AT);
     psx_bh_lw(cpu, R(V1) + 4u, T1, V1);
@@ -712,7 +714,9 @@ void func_8005F880(CPUState* cpu) {
     psx_bh_lw(cpu, kIrqStatusPtr, V1, V1);
     R(T0) = R(A0) << 2;
     step(cpu, PSX_RM(T0) | PSX_RM(A0));
-    R(AT) = (kCounterIrqBits & 0xFFFF0000u) + R(T0);
+    R(AT) = kCounterIrqBits & 0xFFFF0000u;
+    step(cpu, PSX_RM(AT));
+    R(AT) = R(AT) + R(T0);
     step(cpu, PSX_RM(AT) | PSX_RM(T0));
     psx_bh_lw(cpu, R(AT) + (kCounterIrqBits & 0xFFFFu), T0, AT);
     psx_bh_lw(cpu, R(V1) + 4u, T1, V1);
