@@ -209,6 +209,13 @@ TEST(SdkIntegration, SetUpOrderOnTheKernelAndDevices) {
     EXPECT_EQ(zeroed, 0u) << "kernel words zeroed by the controller start-up";
     EXPECT_EQ(h.read_word(0x800AECB4u), 0xBFC07734u);
     EXPECT_EQ(h.read_word(0x800AECB8u), 0xBFC07744u);
+    run(0x8005F99Cu, {kPadBuf1, 34u, kPadBuf2, 34u}, false);  // again: the node stays linked once
+    u32 links = 0, steps = 0;
+    for (u32 at = h.read_word(kernel_test::kChainHeads + 8u); at != 0 && steps < 16; ++steps) {
+        links += (at & 0x1FFFFFFFu) == (0x800AF298u & 0x1FFFFFFFu);
+        at = h.read_word(0x80000000u | (at & 0x1FFFFFFFu));
+    }
+    EXPECT_EQ(links, 1u);
     run(0x8005FA28u, {});
     EXPECT_TRUE(rig.polling);
     sio_connect_pad(0);
