@@ -16,11 +16,11 @@ constexpr u32 kBuf = 0x80100000u, kFormat = 0x80100400u;
 constexpr u32 kHandlerTable = 0x80010B98u;
 constexpr u32 kDecimal = 0x80060974u, kHex = 0x80060BE0u;
 
-struct Spec {
+struct ParsedDirective {
     u32 flags_word, width, precision, format_cursor, arg_cursor;
 };
 
-void prepare(GuestHarness& h, Spec& seen) {
+void prepare(GuestHarness& h, ParsedDirective& seen) {
     load(h);
     for (u32 i = 0; i < 3; ++i) h.write_word(0x80095744u + 4u * i, 0);  // ConversionDefaults
     for (u32 k = 0; k < 45; ++k) h.write_word(kHandlerTable + 4u * k, 0x80060DC0u);
@@ -44,7 +44,7 @@ TEST(SdkBufPrint, LiteralTextPercentAndEarlyEnd) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.format);
         GuestHarness h;
-        Spec seen{};
+        ParsedDirective seen{};
         prepare(h, seen);
         h.write_ram(kFormat, k.format.c_str(), static_cast<u32>(k.format.size() + 1));
         RunReport r = h.call(kPrint, {kBuf, kFormat});
@@ -61,7 +61,7 @@ TEST(SdkBufPrint, LiteralTextPercentAndEarlyEnd) {
 
 // Flags, width and precision as the handler finds them in the frame's
 // record, the format cursor on the conversion character.
-TEST(SdkBufPrint, DirectiveReachesItsHandlerWithTheParsedSpec) {
+TEST(SdkBufPrint, DirectiveReachesItsHandlerWithTheParsedDirective) {
     struct Case {
         std::string format;
         std::vector<u32> args;
@@ -77,7 +77,7 @@ TEST(SdkBufPrint, DirectiveReachesItsHandlerWithTheParsedSpec) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.format);
         GuestHarness h;
-        Spec seen{};
+        ParsedDirective seen{};
         prepare(h, seen);
         h.write_ram(kFormat, k.format.c_str(), static_cast<u32>(k.format.size() + 1));
         std::vector<u32> args = {kBuf, kFormat};
