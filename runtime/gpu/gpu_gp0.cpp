@@ -192,6 +192,7 @@ void gp0_execute_command() {
     const u8 op = static_cast<u8>(gp0_cmd_buf[0] >> 24);
     ++gp0_opcode_count[op];
     ws_bg_phase_note(op);
+    ws_gp0_packet_view(op);
     if (op < 0x20 || op >= 0x80) {
         if (op <= 0x01) ++gp0_nop_count;
         else if (op == 0x02) ++gp0_fill_count;

@@ -1,7 +1,6 @@
 // The widescreen layer as the GPU's drawing path and the DMA walker see it.
-// Until widescreen is built every query answers "4:3, no site": transforms
-// leave primitives as they are, lookups find nothing, and the linked-list
-// hooks only keep the ordering-table rank. All of it lives in ws_seam.cpp.
+// At 4:3 (mode 0, or a frame presented at native 4:3) every query answers as
+// the game drew it: transforms leave primitives alone, the margin is 0.
 #pragma once
 #include "runtime/core/types.h"
 #include "runtime/gpu/gpu.h"
@@ -9,8 +8,7 @@
 // Configuration: num:den the target aspect (0 or less: 4:3), anchor_addr
 // the guest word whose low half is the sprite anchor x (0: no sprite tags),
 // hud_sprt the squeeze of untagged sprites, mode 0 off, 1 projection,
-// 2 native-wide. Until the widescreen layer is built the rest of this seam
-// keeps answering as at 4:3 whatever the mode.
+// 2 native-wide.
 void gpu_ws_configure(i32 num, i32 den, u32 anchor_addr, i32 hud_sprt, i32 mode);
 extern i32 ws_cfg_num, ws_cfg_den, ws_hud_sprt;
 extern u32 ws_anchor_addr;
@@ -21,6 +19,7 @@ int ws_mode();                       // 0 off, 1 projection, 2 native-wide
 int gpu_ws_present_native_43();      // 1: the frame is presented at 4:3
 i32 draw_area_wide_x_margin();       // widening margin of the drawing area
 i32 ws_view_packet_shift();          // view shift of the packet being run
+void ws_gp0_packet_view(u8 op);      // hands the packet's view to the backend
 void ws_nw_sync_target();
 i32 ws_nw_configured_offset();       // native-wide columns beyond each side
 
