@@ -136,6 +136,8 @@ int run_plugin_audit(int argc, char** argv);
 // ---- Game configuration and user settings (startup_config.cpp)
 // Phase 13: 0 on success, 1 (after the message) when game.toml is refused.
 int apply_game_config(const char* path, CorvaneV4::GameConfig& game, StartupSettings& s);
+// Hands game.toml's widescreen tables to the GPU's widescreen layer.
+void apply_widescreen_config(const CorvaneV4::GameConfig& game);
 // Phase 14, 15: 0 on success, 1 when --memcard-dir cannot be created.
 int apply_user_settings(const char* argv0, StartupSettings& s);
 // Phase 16: arms persistent game options (a broken declaration is reported and ignored).
