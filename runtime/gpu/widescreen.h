@@ -7,6 +7,7 @@
 #pragma once
 #include "runtime/core/cpu_state.h"
 #include "runtime/gpu/ws_seam.h"
+#include "runtime/gpu/ws_tags.h"
 
 // ---------------------------------------------------------------- configuration
 extern i32 ws_xnum, ws_xden;
