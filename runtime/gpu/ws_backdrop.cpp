@@ -180,8 +180,13 @@ void ws_bdx_evaluate() {
                 }
         return expected ? static_cast<i32>(got * 100 / expected) : 100;
     };
+    // The last grid column can lie past the wide image (the grid is a whole
+    // number of 8-pixel columns); no backdrop can cover it, so it is not
+    // asked of the right reveal.
+    i32 right_end = g.cols;
+    while (right_end > c1 && g.left + 8 * (right_end - 1) + 4 >= g.base_w + g.offset) --right_end;
     g.left_pct = side_pct(0, c0 < g.cols ? c0 : g.cols);
-    g.right_pct = side_pct(c1, g.cols);
+    g.right_pct = side_pct(c1, right_end);
     if (g.left_pct < 100 || g.right_pct < 100) {
         g.short_ = 1;
     } else {

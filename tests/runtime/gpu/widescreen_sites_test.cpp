@@ -1,0 +1,200 @@
+// Culling-site tables and detectors on real instruction words: the cull
+// patterns are assembled by the cross assembler (tests/fixtures/widescreen/
+// cull_patterns.S) and read back from the fixture with their labels. Also the
+// mod-facing setters' refusals, the list storage rules, the aspect cone and
+// the backdrop coverage veto.
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "runtime/core/memory.h"
+#include "runtime/core/scheduler_services.h"
+#include "runtime/gpu/widescreen.h"
+#include "tests/harness/guest_harness.h"
+#include "tests/runtime/gpu/gpu_test_util.h"
+
+using harness::GuestHarness;
+
+namespace {
+
+constexpr u32 kBase = 0x80010000u;
+
+class WidescreenSites : public GpuTest {
+protected:
+    void SetUp() override {
+        rom_.assign(PSX_ROM_SIZE, 0);
+        ASSERT_EQ(memory_init_with_rom(rom_.data(), PSX_ROM_SIZE), 1);
+        GpuTest::SetUp();
+        gpu_write_gp1(0x08000001u);
+        gpu_write_gp1(0x06000000u | (0xC60u << 12) | 0x260u);
+        gpu_write_gp1(0x07000000u | (256u << 10) | 16u);
+        const u32 w[] = {320, 321}, h[] = {224, 240};
+        gpu_ws_set_cull_imms(w, 2, h, 2);
+    }
+    void TearDown() override {
+        gpu_ws_configure(4, 3, 0, 0, 0);
+        gpu_ws_set_full_2d(0);
+        gpu_ws_set_auto_hooks(0, 0);
+        gpu_ws_set_explicit_cull_sites(nullptr, 0, nullptr, 0, nullptr, 0);
+        gpu_ws_set_masked_reject_sites(nullptr, nullptr, nullptr, 0);
+        gpu_ws_set_aspect_cone(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, 0, 0, 0,
+                               nullptr, nullptr, nullptr);
+        s_frame_count = 0;
+        GpuTest::TearDown();
+    }
+    // The assembled words and the word index of a label.
+    bool load_patterns() {
+        try {
+            words_bytes_ = GuestHarness::read_fixture("ws_cull_patterns.bin");
+        } catch (const std::exception&) {
+            return false;
+        }
+        words_.resize(words_bytes_.size() / 4);
+        std::memcpy(words_.data(), words_bytes_.data(), words_.size() * 4);
+        return true;
+    }
+    static u32 label(const char* name) { return GuestHarness::fixture_symbol("ws_cull_patterns.sym", name); }
+    int at(const char* name) const { return static_cast<int>((label(name) - kBase) / 4); }
+    std::vector<u8> rom_, words_bytes_;
+    std::vector<u32> words_;
+};
+
+TEST_F(WidescreenSites, DetectorsOnAssembledPatterns) {
+    if (!load_patterns()) GTEST_SKIP() << "the ws_cull_patterns fixture is not built in this tree";
+    const u32* w = words_.data();
+    EXPECT_EQ(psx_ws_func_has_screen_cull(w + at("fn_cull"), 3), 1);
+    EXPECT_EQ(psx_ws_func_has_screen_cull(w + at("fn_width_only"), 3), 0);
+    const int n = static_cast<int>(words_.size());
+    EXPECT_EQ(psx_ws_cull_bltz_at(w, n, at("bltz_direct")), 1);
+    EXPECT_EQ(psx_ws_cull_bltz_at(w, n, at("bltz_addu_branch")), 1);
+    EXPECT_EQ(psx_ws_cull_bltz_at(w, n, at("bltz_other_reg_branch")), 0);
+    EXPECT_EQ(psx_ws_cull_bltz_at(w, n, at("fn_cull")), 0);  // not a BLTZ
+
+    // Through guest RAM, with the detection cache: on only while automatic hooks are.
+    psx_host_write_word(kBase, 0);
+    for (size_t i = 0; i < words_.size(); ++i) psx_host_write_word(kBase + 4u * static_cast<u32>(i), words_[i]);
+    EXPECT_EQ(ws_cull_site(label("fn_cull")), 0);
+    gpu_ws_set_auto_hooks(1, 0);
+    EXPECT_EQ(ws_cull_site(label("fn_cull")), 1);
+    EXPECT_EQ(ws_cull_bltz_site(label("bltz_addu_branch")), 1);
+    EXPECT_EQ(ws_cull_bltz_site(label("bltz_other_reg_branch")), 0);
+}
+
+TEST_F(WidescreenSites, NclipSitesRefuseMalformedListsWithoutEnding) {
+    if (!load_patterns()) GTEST_SKIP() << "the ws_cull_patterns fixture is not built in this tree";
+    const u32 ok_pc = label("nclip_bgtz"), ok = words_[at("nclip_bgtz")];
+    const u32 bad_pc = label("nclip_beq"), bad = words_[at("nclip_beq")];
+    const u32 pcs[2] = {ok_pc, bad_pc}, insns[2] = {ok, bad};
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(psx_mod_set_native_wide_nclip_sites(pcs, insns, 2), 0);
+    EXPECT_EQ(psx_mod_set_native_wide_nclip_sites(pcs, insns, 257), 0);
+    EXPECT_EQ(psx_mod_set_native_wide_nclip_previous_site(bad_pc, bad), 0);
+    const std::vector<u32> many(300, 0x80010000u);
+    EXPECT_EQ(gpu_ws_set_masked_reject_sites(many.data(), many.data(), many.data(), 300), 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("corvane: mod rejected"), std::string::npos);
+    EXPECT_EQ(psx_mod_set_native_wide_nclip_sites(pcs, insns, 1), 1);
+    EXPECT_EQ(psx_mod_set_native_wide_nclip_previous_site(ok_pc, ok), 1);
+}
+
+TEST_F(WidescreenSites, AddressListsAreCappedSortedAndUnique) {
+    std::vector<u32> pcs;
+    for (u32 i = 0; i < 300; ++i) pcs.push_back(0x80010000u + 4u * (299u - i));
+    pcs[1] = pcs[0];  // a duplicate
+    testing::internal::CaptureStderr();
+    const int kept = gpu_ws_set_explicit_cull_sites(pcs.data(), 300, nullptr, 0, nullptr, 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("[widescreen] bias_sites: 300 sites exceed the interpreter cap of 256"), std::string::npos);
+    EXPECT_EQ(kept, 0);  // the third list's count
+    EXPECT_EQ(psx_ws_is_cull_bias_site(pcs[0]), 1);
+    EXPECT_EQ(psx_ws_is_cull_bias_site(pcs[255]), 1);
+    EXPECT_EQ(psx_ws_is_cull_bias_site(pcs[256]), 0);  // past the cap
+    EXPECT_EQ(psx_ws_is_cull_bias_site(pcs[0] & 0x1FFFFFFFu), 1);
+    EXPECT_EQ(gpu_ws_set_slti_lower_cull_sites(pcs.data(), 2), 1);  // the duplicate stored once
+}
+
+TEST_F(WidescreenSites, ConeKeepsWithHysteresisAndQueueRoom) {
+    constexpr u32 kForward = 0x80020000u, kQueue = 0x80020010u, kObject = 0x80020100u;
+    psx_write_half(kForward, 4096);  // looking along +x
+    psx_write_half(kForward + 2, 0);
+    psx_write_half(kForward + 4, 0);
+    psx_write_byte(kObject + 4, 3);  // object type 3
+    const u32 pc = 0x80011000u, insn = 0x0085102Au;
+    const i32 g = 724;  // about a 45-degree half angle
+    const u32 counts[3] = {kQueue, 0, 0}, caps[3] = {32, 0, 0}, masks[3] = {1u << 3, 0, 0};
+    gpu_ws_set_aspect_cone(&pc, &insn, &g, nullptr, nullptr, nullptr, nullptr, nullptr, 1, kForward, 4, 20, 4,
+                           counts, caps, masks);
+    gpu_ws_set_full_2d(1);
+    gpu_ws_configure(16, 9, 0, 0, 1);  // M = 53: the cone widens by 213/160
+
+    // On the axis: contained for any threshold in range; behind: never.
+    EXPECT_EQ(psx_ws_aspect_cone_contains(1000, 0, 0, 4096, 0, 0, 100, 0), 1);
+    EXPECT_EQ(psx_ws_aspect_cone_contains(-1000, 0, 0, 4096, 0, 0, 100, 0), 0);
+    EXPECT_EQ(psx_ws_aspect_cone_contains(1000, 0, 0, 4096, 0, 0, 1024, 0), 0);
+
+    // M = 53 + a guard of 20: the game's view (lateral 1000 at depth 1000)
+    // widens to 1331 for M - guard, 1456 for M, 1581 with 20 of hysteresis.
+    gpu_ws_set_cull_guard_pixels(20);
+    psx_write_half(kQueue, 27);
+    struct Step {
+        i32 lateral;
+        int want;
+        u64 WsConeCounters::*counter;
+    };
+    const Step steps[] = {
+        {1200, 0, &WsConeCounters::visible_keep},     // inside the plain wide view
+        {1400, 0, &WsConeCounters::guard_keep},       // in the guard band, queue has room
+        {1500, 0, &WsConeCounters::hysteresis_keep},  // kept, drifting within the hysteresis
+        {1600, 1, &WsConeCounters::outside_reject},
+        {1500, 1, &WsConeCounters::outside_reject},   // once rejected it must come back inside M
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.lateral);
+        const u64 before = ws_aspect_cone_counters.*st.counter;
+        EXPECT_EQ(psx_ws_aspect_cone_result(pc, 1, kObject, 1000, st.lateral, 0), st.want);
+        EXPECT_EQ(ws_aspect_cone_counters.*st.counter, before + 1);
+    }
+    // A queue at 28 of 32 with 4 in reserve rejects an object in the guard band.
+    psx_write_half(kQueue, 28);
+    EXPECT_EQ(psx_ws_aspect_cone_result(pc, 1, kObject, 1000, 1400, 0), 1);
+    EXPECT_EQ(ws_aspect_cone_counters.queue_reject, 1u);
+    EXPECT_EQ(ws_aspect_cone_queue_highwater[0], 28u);
+    // The game's own keep stays a keep; at 4:3 the answer is the game's.
+    EXPECT_EQ(psx_ws_aspect_cone_result(pc, 0, kObject, 1000, 5000, 0), 0);
+    gpu_ws_set_cull_guard_pixels(0);
+    gpu_ws_configure(4, 3, 0, 0, 1);
+    EXPECT_EQ(psx_ws_aspect_cone_result(pc, 1, kObject, 1000, 1200, 0), 1);
+    EXPECT_EQ(ws_aspect_cone_counters.identity_43, 1u);
+}
+
+TEST_F(WidescreenSites, ShortBackdropTwiceWithinSixFramesVetoesWide) {
+    gpu_ws_set_full_2d(0);
+    gpu_ws_configure(16, 9, 0, 0, 2);
+    struct Step {
+        u32 frame;
+        bool reveal_covered;
+        int veto;
+    };
+    // Frames 10 and 17 are short (7 apart: no veto); 17 and 23 latch it.
+    const Step steps[] = {{10, false, 0}, {17, false, 0}, {20, true, 0}, {23, false, 1}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.frame);
+        s_frame_count = s.frame;
+        ws_bdx_begin(320, 240, 53);
+        if (s.reveal_covered) ws_bdx_rect(-53, 0, 373, 240);
+        else ws_bdx_rect(0, 0, 320, 240);
+        ws_bdx_evaluate();
+        EXPECT_EQ(ws_bdx.full, 1);
+        EXPECT_EQ(ws_bdx.short_, s.reveal_covered ? 0 : 1);
+        EXPECT_EQ(ws_backdrop_veto_active(), s.veto);
+    }
+    // 89 % of the 4:3 area is not full, and never short.
+    s_frame_count = 30;
+    ws_bdx_begin(320, 240, 53);
+    ws_bdx_rect(0, 0, 285, 240);
+    ws_bdx_evaluate();
+    EXPECT_EQ(ws_bdx.full, 0);
+    EXPECT_EQ(ws_bdx.short_, 0);
+}
+
+}  // namespace
