@@ -199,6 +199,7 @@ void gp0_execute_command() {
         else if (op >= 0x80 && op <= 0xDF) ++gp0_copy_count;
         else if (op >= 0xE1 && op <= 0xE6) ++gp0_env_count;
     } else {
+        ws_gp0_draw_note(op);
         ++gp0_draw_count;
     }
     gp0_dispatch_command(op);

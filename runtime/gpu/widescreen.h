@@ -22,6 +22,8 @@ extern u32 ws_gameplay_state_values[16];
 // Scene tracking.
 extern u32 ws_gte_frame, ws_gte_count, ws_gte_prev_verts, ws_last_gte_stamp;
 extern u32 ws_last_world3d_stamp, ws_sust_world3d_stamp, ws_sust_ovh_stamp;
+// Polygons beyond the screen sides: this frame's count, the last frame's.
+extern u32 ws_ovh_frame, ws_ovh_count, ws_ovh_prev, ws_last_ovh_stamp;
 struct WsSceneLatch {
     u32 frame, hold_frame;
     i32 active, sticky;

@@ -24,6 +24,7 @@ u32 ws_gameplay_state_values[16];
 
 u32 ws_gte_frame = 0xFFFFFFFFu, ws_gte_count = 0, ws_gte_prev_verts = 0, ws_last_gte_stamp = 0;
 u32 ws_last_world3d_stamp = 0, ws_sust_world3d_stamp = 0, ws_sust_ovh_stamp = 0, ws_last_tag_stamp = 0;
+u32 ws_ovh_frame = 0xFFFFFFFFu, ws_ovh_count = 0, ws_ovh_prev = 0, ws_last_ovh_stamp = 0;
 WsSceneLatch ws_scene_latch;
 
 static WsScenePredicate s_ws_world_scene_predicate = nullptr;
@@ -262,6 +263,9 @@ void ws_reset_frame_state() {
     const u32 old = now() - 1000u;
     ws_scene_latch = {};
     ws_last_gte_stamp = ws_last_tag_stamp = ws_last_world3d_stamp = ws_sust_world3d_stamp = ws_sust_ovh_stamp = old;
+    ws_last_ovh_stamp = old;
+    ws_ovh_frame = 0xFFFFFFFFu;
+    ws_ovh_count = ws_ovh_prev = 0;
     ws_gte_count = 0;
     ws_gte_frame = 0xFFFFFFFFu;
     s_ws_fmv_frame_cache = -1;

@@ -1,6 +1,7 @@
 // Where the widescreen layer meets the GPU's drawing path: the view of the
 // packet being executed. Everything else the drawing path asks lives in the
 // layer's own files (widescreen.h).
+#include "runtime/core/scheduler_services.h"
 #include "runtime/gpu/gpu_backend.h"
 #include "runtime/gpu/gpu_regs.h"
 #include "runtime/gpu/widescreen.h"
@@ -22,4 +23,89 @@ void ws_gp0_packet_view(u8 op) {
     i32 side = 0;
     if (ws_nw_left_hud_packet() || ws_explicit_hud_anchor(&side)) v.shift = v.pad_left = v.pad_right = 0;
     gr_wide_set_view(ws_view_anchor_configured() && ws_native_wide_active(), v.shift, v.pad_left, v.pad_right);
+}
+
+namespace {
+
+// Smallest and largest x of a polygon's vertices (x of word 1 otherwise),
+// before the drawing offset.
+void prim_sx_extent(u8 op, i32* min_x, i32* max_x) {
+    auto x_of = [](u32 w) { return static_cast<i32>(w << 21) >> 21; };
+    if ((op & 0xE0u) != 0x20u) {
+        *min_x = *max_x = x_of(gp0_cmd_buf[1]);
+        return;
+    }
+    const u32 cmd = gp0_cmd_buf[0];
+    const u32 stride = 1u + ((cmd >> 26) & 1u) + ((cmd >> 28) & 1u);
+    const int n = (cmd & (1u << 27)) ? 4 : 3;
+    *min_x = *max_x = x_of(gp0_cmd_buf[1]);
+    for (int k = 1; k < n; ++k) {
+        const i32 x = x_of(gp0_cmd_buf[1 + static_cast<u32>(k) * stride]);
+        *min_x = x < *min_x ? x : *min_x;
+        *max_x = x > *max_x ? x : *max_x;
+    }
+}
+
+// Untagged polygons reaching more than 24 pixels beyond a screen side,
+// more than 3 of them two frames in a row: the scene is wider than 4:3.
+void overhang_note(u8 op, u32 now) {
+    if ((op & 0x60u) != 0x20u || psx_ws_prim_is_tagged()) return;
+    i32 lo, hi;
+    prim_sx_extent(op, &lo, &hi);
+    i32 w = gpu_ws_netplay_local_viewport_width();
+    if (w <= 0) {
+        GpuDisplayInfo di;
+        gpu_get_display_info(&di);
+        w = di.width ? di.width : 320;
+    }
+    if (lo >= -24 && hi <= w + 24) return;
+    if (ws_ovh_frame != now) {
+        ws_ovh_prev = ws_ovh_frame == now - 1u ? ws_ovh_count : 0u;
+        ws_ovh_frame = now;
+        ws_ovh_count = 1;
+        return;
+    }
+    if (++ws_ovh_count > 3 && ws_last_ovh_stamp != now) {
+        if (ws_last_ovh_stamp == now - 1u) ws_sust_ovh_stamp = now;
+        ws_last_ovh_stamp = now;
+    }
+}
+
+// Backdrop coverage of native-wide frames: the first drawing command of a
+// frame restarts the grid (evaluating the last one), textured rectangles
+// that are not tagged, backdrop or host packets mark their cells, and any
+// other drawing command runs a pending evaluation.
+void coverage_note(u8 op, u32 now) {
+    const i32 off = ws_nw_configured_offset();
+    if (ws_mode() != 2 || off <= 0) return;
+    if (!ws_bdx.active || ws_bdx.frame != now) {
+        GpuDisplayInfo di;
+        gpu_get_display_info(&di);
+        ws_bdx_begin(ws_disp_w(), di.height, off);
+    }
+    const bool textured_rect = op >= 0x60 && (gp0_cmd_buf[0] & (1u << 26));
+    if (!textured_rect) {
+        if (ws_bdx.pending && ws_bdx.rects > 0) ws_bdx_evaluate();
+        return;
+    }
+    if (psx_ws_prim_is_tagged() || psx_ws_prim_in_backdrop() == 1) return;
+    const i32 x = static_cast<i32>(gp0_cmd_buf[1] << 21) >> 21;
+    const i32 y = static_cast<i32>((gp0_cmd_buf[1] >> 16) << 21) >> 21;
+    i32 w, h;
+    if (op < 0x68) {
+        w = static_cast<i32>(gp0_cmd_buf[3] & 0x3FFu);
+        h = static_cast<i32>((gp0_cmd_buf[3] >> 16) & 0x1FFu);
+    } else {
+        w = h = op < 0x70 ? 1 : (op < 0x78 ? 8 : 16);
+    }
+    ws_bdx_rect(x, y, x + w, y + h);
+}
+
+}  // namespace
+
+void ws_gp0_draw_note(u8 op) {
+    if (op < 0x20 || op > 0x7F) return;
+    const u32 now = psx_sched_frame_counter();
+    overhang_note(op, now);
+    coverage_note(op, now);
 }

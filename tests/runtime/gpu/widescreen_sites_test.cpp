@@ -197,4 +197,29 @@ TEST_F(WidescreenSites, ShortBackdropTwiceWithinSixFramesVetoesWide) {
     EXPECT_EQ(ws_bdx.short_, 0);
 }
 
+TEST_F(WidescreenSites, DrawnBackdropShortOfTheRevealTurnsFramesNative) {
+    gpu_ws_configure(16, 9, 0, 0, 2);
+    gp0({0xE3000000u, 0xE4000000u | 239u << 10 | 319u, 0xE5000000u});
+    // A game frame by its sprite tags; four polygons reaching past the left
+    // edge; optionally a textured backdrop covering only the 4:3 area.
+    auto frame = [&](u32 f, bool backdrop) {
+        s_frame_count = f;
+        ws_last_tag_stamp = f;
+        for (int k = 0; k < 4; ++k) gp0({0x20FFFFFFu, 0x07A0u, 10u, 10u << 16});  // x = -96
+        if (backdrop) gp0({0x64808080u, 0, 0, (240u << 16) | 320u});
+        gp0({0x20FFFFFFu, 0, 10u, 10u << 16});  // runs the evaluation
+    };
+    frame(40, false);
+    frame(41, false);
+    EXPECT_EQ(ws_sust_ovh_stamp, 41u);
+    EXPECT_EQ(gpu_ws_present_native_43(), 0);  // polygons beyond the sides: a wide scene
+    frame(42, true);
+    frame(45, true);
+    EXPECT_EQ(ws_bdx.short_evaluations, 2u);
+    EXPECT_EQ(gpu_ws_present_native_43(), 1);  // the backdrop leaves the reveal empty
+    frame(52, false);
+    frame(53, false);
+    EXPECT_EQ(gpu_ws_present_native_43(), 0);  // 8 frames after the veto
+}
+
 }  // namespace
