@@ -7,7 +7,7 @@
 
 #include "runtime/core/memory.h"
 #include "runtime/core/scheduler_services.h"
-#include "runtime/gpu/widescreen.h"
+#include "runtime/gpu/ws_debug.h"
 
 namespace {
 
@@ -243,4 +243,18 @@ int psx_ws_angle_site(u32 pc, u32 insn, int* out) {
             return 1;
         }
     return 0;
+}
+
+int gpu_ws_get_aspect_cone_site_debug(u32 pc, u32 out[18]) {
+    const ConeSite* s = find_site(pc);
+    if (!s || !out) return 0;
+    out[0] = s->pc | 0x80000000u;
+    out[1] = 0;
+    const u64 c[8] = {s->c.calls,      s->c.identity_43,     s->c.vanilla_keep,   s->c.visible_keep,
+                      s->c.guard_keep, s->c.hysteresis_keep, s->c.outside_reject, s->c.queue_reject};
+    for (int i = 0; i < 8; ++i) {
+        out[2 + 2 * i] = static_cast<u32>(c[i]);
+        out[3 + 2 * i] = static_cast<u32>(c[i] >> 32);
+    }
+    return 1;
 }

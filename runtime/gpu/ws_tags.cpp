@@ -10,6 +10,7 @@
 #include "runtime/core/pending_services.h"
 #include "runtime/core/scheduler_services.h"
 #include "runtime/gpu/gpu_regs.h"
+#include "runtime/gpu/ws_debug.h"
 #include "runtime/gpu/ws_seam.h"
 
 WsScreenTag ws_tags[WS_TAG_SLOTS];
@@ -436,6 +437,7 @@ int psx_ws_prim_in_backdrop() {
             if (src > g_bdg_src_hi) g_bdg_src_hi = src;
         }
     }
+    if (g_dbg_mode) return ws_dbg_classify();
     if (ws_tagged_world_primitive()) return 0;
     if (ws_nw_textured_edges && (gp0_cmd_buf[0] & 0xE4000000u) == 0x24000000u) return 2;
     if (ws_nw_phase_backdrop) {
