@@ -8,7 +8,7 @@
 #include "app/startup.h"
 #include "config/game_config.h"
 #include "runtime/core/gte.h"
-#include "runtime/gpu/widescreen.h"
+#include "runtime/gpu/ws_bg2d.h"
 #include "runtime/gpu/ws_tags.h"
 
 namespace {
@@ -44,6 +44,9 @@ void apply_widescreen_config(const CorvaneV4::GameConfig& g) {
     gpu_ws_set_auto_ui_in_place(g.auto_ui_anchor);
     gpu_ws_set_auto_ui_proportional(g.auto_ui_size);
     gpu_ws_set_full_2d(g.full_2d);
+    gpu_ws_bg2d_configure(g.layer_base, g.ring_base, g.map_size_addr, g.layer_stride_addr,
+                          static_cast<i32>(g.ring_cols), g.layer_count, static_cast<i32>(g.layer_struct_stride),
+                          static_cast<i32>(g.packet_cap));
     gpu_ws_set_gte_game_mode(g.gte_game_mode);
     gpu_ws_set_precise_nclip(g.precise_nclip);
     gpu_ws_set_gameplay_state_gate(g.gameplay_state_addr, g.gameplay_state_values.data(),

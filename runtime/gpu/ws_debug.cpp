@@ -9,6 +9,7 @@
 #include "runtime/core/pending_services.h"
 #include "runtime/core/scheduler_services.h"
 #include "runtime/gpu/gpu_regs.h"
+#include "runtime/gpu/ws_bg2d.h"
 
 i32 g_dbg_mode = 0;
 u32 g_dbg_lo = 0, g_dbg_hi = 0, g_dbg_clut = 0;
@@ -58,6 +59,7 @@ void gpu_ws_get_debug(WsDebugRecord* out) {
     d.view_pad_left = v.pad_left;
     d.view_pad_right = v.pad_right;
     d.cur_frame = psx_sched_frame_counter();
+    d.bg2d_generations = g_bg2d_host_generation;
     d.last_tag_frame = ws_last_tag_stamp;
     d.gte_verts = ws_gte_prev_verts;
     d.last_world3d_frame = ws_sust_world3d_stamp;

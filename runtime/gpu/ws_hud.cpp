@@ -10,7 +10,7 @@
 #include "runtime/core/pending_services.h"
 #include "runtime/gpu/gpu_backend.h"
 #include "runtime/gpu/gpu_regs.h"
-#include "runtime/gpu/widescreen.h"
+#include "runtime/gpu/ws_bg2d.h"
 #include "runtime/gpu/ws_tags.h"
 
 i32 ws_shared_ui_copy = -1;
@@ -85,6 +85,7 @@ i32 group_anchor(i32 min_x, i32 max_x, i32 w, int in_place) {
 
 i32 ws_nw_hud_shift(i32 x, i32 w) {
     if (!ws_native_wide_active()) return 0;
+    if (g_bg2d_host_size && ws_tagged_world_primitive()) return 0;
     const i32 off = offset();
     if (off <= 0) return 0;
     if (const int side = ws_role_hud_side()) return side * off;

@@ -4,7 +4,7 @@
 #include "runtime/core/scheduler_services.h"
 #include "runtime/gpu/gpu_backend.h"
 #include "runtime/gpu/gpu_regs.h"
-#include "runtime/gpu/widescreen.h"
+#include "runtime/gpu/ws_bg2d.h"
 #include "runtime/gpu/ws_tags.h"
 
 i32 ws_view_packet_shift() {
@@ -14,14 +14,16 @@ i32 ws_view_packet_shift() {
     return v.shift;
 }
 
-// Before each command: with a view anchor configured, the backend draws the
+// Before each command: with a view anchor or a background host arena, the backend draws the
 // following packets with the packet's view (symmetric for HUD packets).
 void ws_gp0_packet_view(u8 op) {
-    if (!ws_view_camera_addr || ws_mode() != 2 || op < 0x20 || op > 0x7F) return;
+    if ((!ws_view_camera_addr && !g_bg2d_host_size) || ws_mode() != 2 || op < 0x20 || op > 0x7F) return;
     WsView v;
     ws_view_packet(&v);
     i32 side = 0;
-    if (ws_nw_left_hud_packet() || ws_explicit_hud_anchor(&side)) v.shift = v.pad_left = v.pad_right = 0;
+    const bool streamed_world = g_bg2d_host_size && ws_tagged_world_primitive();
+    if (ws_nw_left_hud_packet() || (!streamed_world && ws_explicit_hud_anchor(&side)))
+        v.shift = v.pad_left = v.pad_right = 0;
     gr_wide_set_view(ws_view_anchor_configured() && ws_native_wide_active(), v.shift, v.pad_left, v.pad_right);
 }
 

@@ -226,4 +226,3 @@ void ws_view_current(WsView* out) {
     *out = {b, b, 0, 0, 0};
 }
 
-void ws_view_packet(WsView* out) { ws_view_current(out); }
