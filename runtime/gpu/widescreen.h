@@ -218,6 +218,13 @@ void ws_bdx_begin(i32 base_w, i32 disp_h, i32 offset);
 void ws_bdx_rect(i32 x0, i32 y0, i32 x1, i32 y1);
 void ws_bdx_evaluate();
 int ws_backdrop_veto_active();
+// Data-flow tracing over the guest words around a backdrop site (the
+// interpreter hands its scan window in): the constant a register holds
+// before window position index, and whether it holds the camera x loaded
+// from its scratchpad word.
+void ws_bd_set_scan_window(const u32* words, int n);
+int psx_ws_bd_constant(int index, int floor, u32 reg, int depth, u32* out);
+int psx_ws_bd_camera(int index, int floor, u32 reg, int depth);
 
 // ---------------------------------------------------------------- HUD and UI transforms
 i32 ws_ui_x(i32 x, i32 anchor, double s);

@@ -208,3 +208,162 @@ int ws_backdrop_veto_active() {
     const WsBackdropGrid& g = ws_bdx;
     return g.veto && g.veto_frame == g.last_short_frame && psx_sched_frame_counter() - g.veto_frame < 7u;
 }
+
+// ---- data-flow tracing over the interpreter's scan window ----
+
+static const u32* s_bd_window = nullptr;
+static int s_bd_window_n = 0;
+
+void ws_bd_set_scan_window(const u32* words, int n) {
+    s_bd_window = words;
+    s_bd_window_n = words && n > 0 ? n : 0;
+}
+
+namespace {
+
+constexpr u32 k_camera_x_addr = 0x1F800176u;
+constexpr int k_trace_steps = 4096;
+
+u32 op_of(u32 w) { return w >> 26; }
+u32 rs_of(u32 w) { return (w >> 21) & 31u; }
+u32 rt_of(u32 w) { return (w >> 16) & 31u; }
+u32 rd_of(u32 w) { return (w >> 11) & 31u; }
+i32 simm_of(u32 w) { return static_cast<i16>(w & 0xFFFFu); }
+bool is_jump(u32 w) { return op_of(w) == 2u || op_of(w) == 3u; }
+bool is_cond_branch(u32 w) {
+    const u32 op = op_of(w);
+    return op == 1u || (op >= 4u && op <= 7u);
+}
+
+// The register an instruction writes (0 when none), and whether the walk
+// must stop at it whatever register is traced.
+u32 written_reg(u32 w) {
+    const u32 op = op_of(w);
+    if (op == 0) {
+        switch (w & 0x3Fu) {
+        case 0x08: case 0x0C: case 0x0D: case 0x11: case 0x13: case 0x18: case 0x19: case 0x1A: case 0x1B: return 0;
+        default: return rd_of(w);
+        }
+    }
+    if (op == 1) return (rt_of(w) & 0x10u) ? 31u : 0u;
+    if (op == 3) return 31;
+    if (op >= 8 && op <= 15) return rt_of(w);
+    if (op == 16 || op == 18) return (rs_of(w) == 0 || rs_of(w) == 2) ? rt_of(w) : 0u;
+    if (op >= 0x20 && op <= 0x26) return rt_of(w);
+    return 0;
+}
+
+// Moves the point back across a join: when the word before the one about
+// to be examined is a J or JAL, the point is only reached by a branch to it;
+// the walk goes on from that branch's delay slot. false when no single
+// branch targets the point.
+bool cross_join(int* point, int floor) {
+    const u32* w = s_bd_window;
+    const int k = *point - 1;
+    if (k - 1 < floor || !is_jump(w[k - 1])) return true;
+    if (*point - floor < 3) return false;
+    int found = -1;
+    for (int b = floor; b < *point; ++b)
+        if (is_cond_branch(w[b]) && b + 1 + simm_of(w[b]) == *point) {
+            if (found >= 0) return false;
+            found = b;
+        }
+    if (found < 0) return false;
+    *point = found + 2;
+    return true;
+}
+
+int trace_constant(int point, int floor, u32 reg, int depth, u32* out) {
+    const u32* w = s_bd_window;
+    for (int steps = 0; steps < k_trace_steps; ++steps) {
+        if (reg == 0) {
+            *out = 0;
+            return 1;
+        }
+        if (depth < 0 || point - 1 < floor || point > s_bd_window_n) return 0;
+        if (!cross_join(&point, floor)) return 0;
+        const int k = point - 1;
+        if (k < floor) return 0;
+        const u32 word = w[k];
+        const u32 op = op_of(word);
+        if (op == 0 && (word & 0x3Fu) == 0x09u) return 0;  // JALR
+        if (op == 3 && !(reg >= 16 && reg <= 23)) return 0;
+        if (written_reg(word) != reg) {
+            point = k;
+            continue;
+        }
+        if (op == 15) {
+            *out = (word & 0xFFFFu) << 16;
+            return 1;
+        }
+        if (op == 13 || op == 9) {
+            u32 src = 0;
+            const u32 rs = rs_of(word);
+            if (!trace_constant(k, floor, rs, depth - (rs != reg ? 1 : 0), &src)) return 0;
+            *out = op == 13 ? (src | (word & 0xFFFFu)) : src + static_cast<u32>(simm_of(word));
+            return 1;
+        }
+        const u32 fn = word & 0x3Fu;
+        if (op == 0 && (fn == 0x21u || fn == 0x25u) && (rs_of(word) == 0 || rt_of(word) == 0)) {
+            const u32 next = rs_of(word) == 0 ? rt_of(word) : rs_of(word);
+            if (next != reg) --depth;
+            reg = next;
+            point = k;
+            continue;
+        }
+        return 0;
+    }
+    return 0;
+}
+
+int trace_camera(int point, int floor, u32 reg, int depth) {
+    const u32* w = s_bd_window;
+    for (int steps = 0; steps < k_trace_steps; ++steps) {
+        if (depth < 0 || reg == 0 || point - 1 < floor || point > s_bd_window_n) return 0;
+        if (!cross_join(&point, floor)) return 0;
+        const int k = point - 1;
+        if (k < floor) return 0;
+        const u32 word = w[k];
+        const u32 op = op_of(word);
+        if (op == 0 && (word & 0x3Fu) == 0x09u) return 0;
+        if (op == 3 && !(reg >= 16 && reg <= 23)) return 0;
+        if (written_reg(word) != reg) {
+            point = k;
+            continue;
+        }
+        if (op == 8 || op == 9) {
+            reg = rs_of(word);
+            --depth;
+            point = k;
+            continue;
+        }
+        if (op == 0x21 || op == 0x25) {  // LH, LHU
+            u32 base = 0;
+            if (!trace_constant(k, floor, rs_of(word), 4, &base)) return 0;
+            return base + static_cast<u32>(simm_of(word)) == k_camera_x_addr ? 1 : 0;
+        }
+        const u32 fn = word & 0x3Fu;
+        if (op == 0 && (fn == 0x21u || fn == 0x23u || (fn == 0x25u && (rs_of(word) == 0 || rt_of(word) == 0)))) {
+            if (trace_camera(k, floor, rs_of(word), depth - 1)) return 1;
+            if (fn == 0x23u) return 0;
+            reg = rt_of(word);
+            --depth;
+            point = k;
+            continue;
+        }
+        return 0;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int psx_ws_bd_constant(int index, int floor, u32 reg, int depth, u32* out) {
+    if (!s_bd_window || index < 0 || floor < 0 || index > s_bd_window_n || !out) return 0;
+    return trace_constant(index, floor, reg & 31u, depth, out);
+}
+
+int psx_ws_bd_camera(int index, int floor, u32 reg, int depth) {
+    if (!s_bd_window || index < 0 || floor < 0 || index > s_bd_window_n) return 0;
+    return trace_camera(index, floor, reg & 31u, depth);
+}

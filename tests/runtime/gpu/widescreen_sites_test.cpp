@@ -80,6 +80,39 @@ TEST_F(WidescreenSites, DetectorsOnAssembledPatterns) {
     EXPECT_EQ(ws_cull_bltz_site(label("bltz_other_reg_branch")), 0);
 }
 
+TEST_F(WidescreenSites, BackdropTracingFollowsConstantsCameraAndJoins) {
+    if (!load_patterns()) GTEST_SKIP() << "the ws_cull_patterns fixture is not built in this tree";
+    ws_bd_set_scan_window(words_.data(), static_cast<int>(words_.size()));
+    const int floor = at("bd_const");
+    struct Trace {
+        const char* what;
+        const char* point;
+        u32 reg;
+        int ok;
+        u32 value;
+    };
+    const Trace traces[] = {
+        {"lui, ori, addiu, addu from r0", "bd_const_use", 10, 1, 0x1F800110u},
+        {"r0 is 0", "bd_const_use", 0, 1, 0},
+        {"a load is no constant", "bd_cam_use", 11, 0, 0},
+        {"across a join reached by one branch", "bd_join_point", 14, 1, 0x12340000u},
+        {"a call ends a caller-saved register", "bd_call_slot", 15, 0, 0},
+        {"a callee-saved register survives the call", "bd_call_slot", 17, 1, 0x43210000u},
+    };
+    for (const Trace& t : traces) {
+        SCOPED_TRACE(t.what);
+        u32 v = 0xDEADu;
+        EXPECT_EQ(psx_ws_bd_constant(at(t.point), floor, t.reg, 4, &v), t.ok);
+        if (t.ok) {
+            EXPECT_EQ(v, t.value);
+        }
+    }
+    EXPECT_EQ(psx_ws_bd_camera(at("bd_cam_use"), floor, 13, 4), 1);  // t5 = camera + 8 - a0
+    EXPECT_EQ(psx_ws_bd_camera(at("bd_cam_use"), floor, 24, 4), 0);  // t8 loads the next half
+    EXPECT_EQ(psx_ws_bd_camera(at("bd_cam_use"), floor, 13, 1), 0);  // not enough hops
+    ws_bd_set_scan_window(nullptr, 0);
+}
+
 TEST_F(WidescreenSites, NclipSitesRefuseMalformedListsWithoutEnding) {
     if (!load_patterns()) GTEST_SKIP() << "the ws_cull_patterns fixture is not built in this tree";
     const u32 ok_pc = label("nclip_bgtz"), ok = words_[at("nclip_bgtz")];
