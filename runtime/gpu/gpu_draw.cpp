@@ -288,12 +288,13 @@ static void draw_rect_cmd(u8 op) {
             w = std::min(static_cast<int>(sz & 0xFFFFu), 1023);
             h = std::min(static_cast<int>(sz >> 16), 511);
             ws_expand_fullscreen_rect(&x, y, &w, h);
-            ws_auto_ui_transform_rect(&x, &y, &w, &h);
         } else {
             const u32 sz = gp0_cmd_buf[3];
             w = static_cast<int>(sz & 0x3FFu);
             h = static_cast<int>((sz >> 16) & 0x1FFu);
         }
+        const int tw0 = w, th0 = h;
+        ws_rect_squash(textured, &x, &y, &w, &h);
         x += ws_nw_hud_shift(x, w);
         if (w < 1 || h < 1) return;
         x += draw_offset_x;
@@ -301,7 +302,9 @@ static void draw_rect_cmd(u8 op) {
         if (rect_invisible(x, y, w, h)) return;
         if (textured) set_modulation(cmd);
         set_semi(cmd);
-        if (textured) gr_draw_textured_rect(x, y, w, h, u, v, clut_x, clut_y, draw_texpage());
+        if (textured && (w != tw0 || h != th0))
+            gr_draw_textured_rect_scaled(x, y, w, h, u, v, u + tw0, v + th0, clut_x, clut_y, draw_texpage());
+        else if (textured) gr_draw_textured_rect(x, y, w, h, u, v, clut_x, clut_y, draw_texpage());
         else gr_draw_flat_rect(x, y, w, h, colour);
         return;
     }

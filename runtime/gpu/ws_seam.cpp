@@ -111,3 +111,32 @@ void ws_gp0_draw_note(u8 op) {
     overhang_note(op, now);
     coverage_note(op, now);
 }
+
+// Variable-size rectangles in projection mode: a screen-tagged one (plain)
+// or a tag-anchored one (textured) is squeezed about its anchor; otherwise
+// the automatic interface transform, and for textured ones the HUD-sprite
+// thirds rule.
+void ws_rect_squash(int textured, i32* x, i32* y, i32* w, i32* h) {
+    if (!ws_squeeze_active() || gpu_ws_present_native_43() || *w <= 0) return;
+    const i32 n = ws_xnum, d = ws_xden;
+    auto about = [&](i32 a) {
+        const i32 s = *x >= a ? d / 2 : -(d / 2);
+        *x = a + (s + (*x - a) * n) / d;
+        *w = (d / 2 + *w * n) / d;
+        if (*w < 1) *w = 1;
+    };
+    if (!textured) {
+        if (const WsScreenTag* t = ws_screen_tag()) about(t->anchor_x);
+        else ws_auto_ui_transform_rect(x, y, w, h);
+        return;
+    }
+    i32 a = 0;
+    if (ws_tagged_anchor(&a)) {
+        about(a);
+        return;
+    }
+    if (ws_auto_ui_transform_rect(x, y, w, h) || !ws_hud_sprt) return;
+    const i32 b = ws_disp_x(), wd = ws_disp_w();
+    const i64 q = 6ll * (*x - b) + 3ll * *w;
+    about(q < 2ll * wd ? b : (q > 4ll * wd ? b + wd : b + wd / 2));
+}

@@ -20,6 +20,9 @@ int gpu_ws_present_native_43();      // 1: the frame is presented at 4:3
 i32 draw_area_wide_x_margin();       // widening margin of the drawing area
 i32 ws_view_packet_shift();          // view shift of the packet being run
 void ws_gp0_packet_view(u8 op);      // hands the packet's view to the backend
+// Variable-size rectangle squeeze of projection mode (tags, automatic
+// interface, HUD sprites); may move and resize the rectangle.
+void ws_rect_squash(int textured, i32* x, i32* y, i32* w, i32* h);
 // Per drawing command, before it is dispatched: off-screen polygon tracking
 // and the backdrop coverage of native-wide frames.
 void ws_gp0_draw_note(u8 op);
