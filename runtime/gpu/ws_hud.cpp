@@ -5,7 +5,6 @@
 // stretched image, including the automatically grouped interface.
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "runtime/core/pending_services.h"
 #include "runtime/gpu/gpu_backend.h"
@@ -60,7 +59,7 @@ void ui_vertex(const WsPrepassItem& it, double s, i32* x, i32* y) {
     if (s < 1 && y) *y = ay + static_cast<i32>(std::lround((*y - ay) * s));
 }
 
-i32 find_root(std::vector<i32>& parent, i32 i) {
+i32 find_root(i32* parent, i32 i) {
     i32 r = i;
     while (parent[r] != r) r = parent[r];
     while (parent[i] != r) {
@@ -305,17 +304,17 @@ void ws_ui_group_assign(WsUiGroupRecord* r, u64 count, i32 wd, int dense, int in
         }
         return;
     }
-    const i32 n = static_cast<i32>(count);
-    std::vector<i32> parent;
-    try {
-        parent.resize(static_cast<size_t>(n));
-    } catch (const std::bad_alloc&) {
-        for (i32 i = 0; i < n; ++i) {
-            r[i].root = i;
+    // Working memory is fixed (no allocation on the drawing path): more
+    // records than it holds are each their own group.
+    static i32 parent[WS_PREPASS_ITEMS], lo[WS_PREPASS_ITEMS], hi[WS_PREPASS_ITEMS];
+    if (count > WS_PREPASS_ITEMS) {
+        for (u64 i = 0; i < count; ++i) {
+            r[i].root = static_cast<i32>(i);
             r[i].anchor = group_anchor(r[i].x, r[i].x + r[i].w, wd, in_place);
         }
         return;
     }
+    const i32 n = static_cast<i32>(count);
     for (i32 i = 0; i < n; ++i) parent[i] = i;
     for (i32 j = 0; j < n; ++j)
         for (i32 l = j + 1; l < n; ++l) {
@@ -330,7 +329,10 @@ void ws_ui_group_assign(WsUiGroupRecord* r, u64 count, i32 wd, int dense, int in
             if (ra < rb) parent[rb] = ra;
             else parent[ra] = rb;
         }
-    std::vector<i32> lo(static_cast<size_t>(n), INT32_MAX), hi(static_cast<size_t>(n), INT32_MIN);
+    for (i32 i = 0; i < n; ++i) {
+        lo[i] = INT32_MAX;
+        hi[i] = INT32_MIN;
+    }
     for (i32 i = 0; i < n; ++i) {
         const i32 root = find_root(parent, i);
         lo[root] = std::min(lo[root], r[i].x);

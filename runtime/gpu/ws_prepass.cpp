@@ -223,8 +223,13 @@ void rank_records(const WalkState& ws, u16 front) {
     ws_ui_prepass_count = kept;
 
     ws_auto_ui_dense = kept >= 32 && !ws_gte_game_mode_cfg;
-    if (ws_auto_ui_dense && ws_local_viewport_cfg && ws_local_viewport_native && ws_vertical_split_active())
-        ws_auto_ui_dense = 0;
+    if (ws_auto_ui_dense && ws_local_viewport_cfg && ws_local_viewport_native && split_recent_left_age <= 8 &&
+        split_recent_right_age <= 8) {
+        bool gate = !ws_gameplay_state_addr || !ws_gameplay_state_value_count;
+        const u32 word = gate ? 0u : psx_read_word(ws_gameplay_state_addr);
+        for (i32 i = 0; !gate && i < ws_gameplay_state_value_count; ++i) gate = ws_gameplay_state_values[i] == word;
+        if (gate) ws_auto_ui_dense = 0;
+    }
 
     static WsUiGroupRecord groups[WS_PREPASS_ITEMS];
     for (u32 i = 0; i < kept; ++i) {

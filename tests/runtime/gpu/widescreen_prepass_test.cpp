@@ -176,6 +176,31 @@ TEST_F(WidescreenPrepass, RewrittenPacketDiscardsTheRecords) {
     EXPECT_EQ(px(30, 207), 0x03E0u);
 }
 
+TEST(WidescreenGroups, JoinRules) {
+    struct Case {
+        const char* what;
+        WsUiGroupRecord a, b, c;  // c sits between a and b in the list when `between`
+        bool between, dense, joined;
+    };
+    const Case cases[] = {
+        {"same band, 20 apart", {1, 10, 20, 0, 8, 0, 0}, {1, 50, 20, 30, 8, 0, 0}, {0, 0, 0, 0, 0, 0, 0}, false, false, true},
+        {"same band, 30 apart, consecutive, far vertically", {1, 10, 20, 0, 8, 0, 0}, {1, 60, 20, 30, 8, 0, 0}, {0, 0, 0, 0, 0, 0, 0}, false, false, false},
+        {"other bands, 20 apart, consecutive, 4 lines apart", {1, 10, 20, 0, 8, 0, 0}, {2, 50, 20, 12, 8, 0, 0}, {0, 0, 0, 0, 0, 0, 0}, false, false, true},
+        {"other bands, 20 apart, not consecutive", {1, 10, 20, 0, 8, 0, 0}, {2, 50, 20, 12, 8, 0, 0}, {3, 200, 10, 100, 8, 0, 0}, true, false, false},
+        {"dense: each alone, anchored at the centre", {1, 10, 20, 0, 8, 0, 0}, {1, 50, 20, 0, 8, 0, 0}, {0, 0, 0, 0, 0, 0, 0}, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WsUiGroupRecord r[3] = {c.a, c.between ? c.c : c.b, c.between ? c.b : c.c};
+        ws_ui_group_assign(r, c.between ? 3 : 2, 320, c.dense, 0);
+        const WsUiGroupRecord& b = c.between ? r[2] : r[1];
+        EXPECT_EQ(r[0].root == b.root, c.joined);
+        if (c.dense) {
+            EXPECT_EQ(r[0].anchor, 160);
+        }
+    }
+}
+
 TEST_F(WidescreenPrepass, NothingRecordedAt43OrWithoutAnEnd) {
     gpu_ws_configure(4, 3, 0, 0, 1);
     gpu_ws_prepass_linked_list(t_.start());
