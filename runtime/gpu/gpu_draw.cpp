@@ -177,8 +177,21 @@ static void draw_polygon(u8 op) {
     if (!quad) {
         ws_auto_ui_transform_part(xs, ys, 3);
         ws_nw_hud_shift_vertices(xs, 3);
+    } else if (textured && !shaded) {
+        ws_textured_quad_anchor(xs);
+        ws_auto_ui_transform_quad(xs, ys);
+        int us[4];
+        for (int k = 0; k < 4; ++k) us[k] = static_cast<int>(tw[k] & 0xFFu);
+        ws_nw_backdrop_stretch_quad(xs, us);
+        ws_nw_hud_shift_vertices(xs, 4);
     } else if (!ws_nw_radial_mask_transform(xs, ys)) {
         ws_screen_transform_quad(xs);
+        int fx, fy, fw, fh;
+        if (!textured && !shaded && ws_fullscreen_quad(xs, ys, &fx, &fy, &fw, &fh)) {
+            set_semi(cmd);
+            gr_draw_flat_rect(fx + draw_offset_x, fy + draw_offset_y, fw, fh, gpu_color15(cmd));
+            return;
+        }
         ws_auto_ui_transform_quad(xs, ys);
         if (!(textured && shaded)) {
             int us[4];

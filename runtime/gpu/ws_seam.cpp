@@ -140,3 +140,33 @@ void ws_rect_squash(int textured, i32* x, i32* y, i32* w, i32* h) {
     const i64 q = 6ll * (*x - b) + 3ll * *w;
     about(q < 2ll * wd ? b : (q > 4ll * wd ? b + wd : b + wd / 2));
 }
+
+// Textured flat quads with a live screen tag are squeezed about its anchor.
+void ws_textured_quad_anchor(i32 xs[4]) {
+    i32 a = 0;
+    if (!ws_tagged_anchor(&a)) return;
+    const i32 n = ws_xnum, d = ws_xden;
+    for (int k = 0; k < 4; ++k) xs[k] = a + (d / (xs[k] >= a ? 2 : -2) + (xs[k] - a) * n) / d;
+}
+
+// A flat quad covering the whole screen after its screen-tag transform is a
+// full-screen rectangle, widened over the reveal (native-wide).
+int ws_fullscreen_quad(const i32 xs[4], const i32 ys[4], i32* x, i32* y, i32* w, i32* h) {
+    if (!ws_axis_aligned_quad(xs, ys)) return 0;
+    i32 x0 = xs[0], x1 = xs[0], y0 = ys[0], y1 = ys[0];
+    for (int k = 1; k < 4; ++k) {
+        x0 = xs[k] < x0 ? xs[k] : x0;
+        x1 = xs[k] > x1 ? xs[k] : x1;
+        y0 = ys[k] < y0 ? ys[k] : y0;
+        y1 = ys[k] > y1 ? ys[k] : y1;
+    }
+    GpuDisplayInfo di;
+    gpu_get_display_info(&di);
+    if (x0 > 0 || y0 > 0 || x1 < ws_disp_w() || y1 < (di.height ? di.height : 240)) return 0;
+    *x = x0;
+    *y = y0;
+    *w = x1 - x0;
+    *h = y1 - y0;
+    ws_expand_fullscreen_rect(x, *y, w, *h);
+    return 1;
+}

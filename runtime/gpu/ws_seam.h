@@ -23,6 +23,10 @@ void ws_gp0_packet_view(u8 op);      // hands the packet's view to the backend
 // Variable-size rectangle squeeze of projection mode (tags, automatic
 // interface, HUD sprites); may move and resize the rectangle.
 void ws_rect_squash(int textured, i32* x, i32* y, i32* w, i32* h);
+// Textured flat quads: the squeeze about a live screen tag's anchor.
+void ws_textured_quad_anchor(i32 xs[4]);
+// Flat quads: 1 with the (widened) rectangle when the quad covers the screen.
+int ws_fullscreen_quad(const i32 xs[4], const i32 ys[4], i32* x, i32* y, i32* w, i32* h);
 // Per drawing command, before it is dispatched: off-screen polygon tracking
 // and the backdrop coverage of native-wide frames.
 void ws_gp0_draw_note(u8 op);

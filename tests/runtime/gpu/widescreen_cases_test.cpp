@@ -135,6 +135,13 @@ TEST_F(WidescreenCases, Table) {
         {"HUD without corners", [] { wide(16, 9, 2); }, [] { return ws_nw_hud_shift(90, 20); }, 0},
         {"full-screen rect grows", [] { wide(16, 9, 2); },
          [] { i32 x = 0, w = 320; ws_expand_fullscreen_rect(&x, 0, &w, 240); return x * 1000 + w; }, -53 * 1000 + 426},
+        {"full-screen flat quad grows", [] { wide(16, 9, 2); },
+         [] {
+             const i32 xs[4] = {320, 0, 0, 320}, ys[4] = {0, 240, 0, 240};
+             i32 x = 0, y = 0, w = 0, h = 0;
+             return ws_fullscreen_quad(xs, ys, &x, &y, &w, &h) ? x * 1000 + w : -1;
+         },
+         -53 * 1000 + 426},
         {"8-pixel sprite at 300", [] { gpu_ws_set_full_2d(1); gpu_ws_configure(16, 9, 0, 1, 1); },
          [] { i32 x = 300, y = 0, h = 8; const u32 w = ws_sprt_fixed_transform(&x, &y, 8, &h); return x * 100 + w; },
          305 * 100 + 6},
