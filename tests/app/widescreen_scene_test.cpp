@@ -1,8 +1,9 @@
 // A guest scene of ours (tests/fixtures/widescreen/ws_scene.c) drawn through
 // the GPU with game.toml's widescreen tables applied the way start-up applies
 // them. At 16:9 (native-wide) the wide surface holds the background grown
-// over both reveals, the object the program's own edge test would cull kept
-// inside the widened margin, and the HUD bar moved to the left edge; at 4:3
+// over both reveals, the objects the program's own edge and view-cone tests
+// would cull kept inside the widened margin and cone, and the HUD bar moved
+// to the left edge; at 4:3
 // the picture is exactly the plain drawing. A PNG of both results is written
 // beside the test program for a person to compare.
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -53,12 +55,13 @@ struct Picture {
 
 // The scene as its commands describe it, with the screen's left edge at
 // `edge` and the objects that passed the edge test.
-Picture expected(int width, int edge, const std::vector<int>& objects, int hud_x) {
+Picture expected(int width, int edge, const std::vector<int>& objects, bool cone_object, int hud_x) {
     Picture p(width, kH);
     p.rect(0, 0, width, kH, c15(0x803020u));
     p.rect(edge + 150, 100, 16, 16, c15(0x00C0FFu));
     p.rect(edge + 170, 110, 16, 16, c15(0xFF40C0u));
     for (int x : objects) p.rect(edge + x, 150, 16, 16, c15(0x00FFFFu));
+    if (cone_object) p.rect(edge + 352, 60, 16, 16, c15(0xFF00FFu));
     p.rect(hud_x, 8, 60, 12, c15(0x00E020u));
     return p;
 }
@@ -80,6 +83,8 @@ protected:
         try {
             image_ = GuestHarness::read_fixture("ws_scene.bin");
             cull_site_ = GuestHarness::fixture_symbol("ws_scene.sym", "cull_site");
+            cone_site_ = GuestHarness::fixture_symbol("ws_scene.sym", "cone_site");
+            forward_ = GuestHarness::fixture_symbol("ws_scene.sym", "cone_forward");
             hud_ = GuestHarness::fixture_symbol("ws_scene.sym", "hud");
         } catch (const std::exception& e) {
             GTEST_SKIP() << e.what() << " (the ws_scene fixture is not built in this tree)";
@@ -97,15 +102,23 @@ protected:
     }
 
     CorvaneV4::GameConfig game_config(const char* aspect) {
-        char text[1024];
+        u32 cone_insn = 0;
+        std::memcpy(&cone_insn, image_.data() + (cone_site_ - kEntry), 4);
+        char text[2048];
         std::snprintf(text, sizeof text,
                       "[game]\nname = \"Widescreen scene\"\nexe = \"bin/GAME.EXE\"\nload_address = \"80010000\"\n"
                       "entry_pc = \"0x80010000\"\ntext_size = \"1000\"\nstack_base = \"801FFF00\"\n"
                       "[recompiler]\nseeds = \"seeds.txt\"\n"
                       "[video]\naspect_ratio = \"%s\"\n"
                       "[widescreen]\nfull_2d = true\nnw_left_hud_packet_lo = \"%08X\"\nnw_left_hud_packet_hi = \"%08X\"\n"
-                      "[widescreen.cull]\nslti_sites = [\"%08X\"]\n",
-                      aspect, hud_, hud_ + 16u, cull_site_);
+                      "[widescreen.cull]\nslti_sites = [\"%08X\"]\n"
+                      "[widescreen.cull.aspect_cone]\nforward_addr = \"%08X\"\nobject_type_offset = 0\n"
+                      "object_reg = 4\nx_reg = 5\ny_reg = 6\nz_reg = 7\n"
+                      "queue_count_addrs = [\"0\", \"0\", \"0\"]\nqueue_capacities = [32, 32, 32]\n"
+                      "queue_type_masks = [\"0\", \"0\", \"0\"]\n"
+                      "[[widescreen.cull.aspect_cone.sites]]\naddress = \"%08X\"\nexpected = \"%08X\"\n"
+                      "cosine_threshold = 724\nqueue_guard = false\n",
+                      aspect, hud_, hud_ + 16u, cull_site_, forward_, cone_site_, cone_insn);
         const std::filesystem::path path = dir_ / "game.toml";
         std::ofstream(path) << text;
         return CorvaneV4::load_game_config(path);
@@ -180,7 +193,7 @@ protected:
 
     std::filesystem::path dir_;
     std::vector<u8> image_;
-    u32 cull_site_ = 0, hud_ = 0;
+    u32 cull_site_ = 0, cone_site_ = 0, forward_ = 0, hud_ = 0;
 };
 
 TEST_F(WidescreenScene, SixteenByNineFillsTheRevealAtScaleOneAndTwo) {
@@ -190,17 +203,18 @@ TEST_F(WidescreenScene, SixteenByNineFillsTheRevealAtScaleOneAndTwo) {
         const SceneResult wide = run("16:9", scale);
         ASSERT_FALSE(HasFatalFailure());
 
-        // 4:3: the edge test culls the object at 340; the picture is the plain drawing.
+        // 4:3: the edge test culls the object at 340, the cone test the one at
+        // lateral 1200; the picture is the plain drawing.
         EXPECT_EQ(narrow.drawn, 2u);
         EXPECT_EQ(narrow.width, kW);
         int first = -1;
-        EXPECT_EQ(differences(narrow, expected(kW, 0, {100, 312}, 8), &first), 0) << "first at index " << first;
+        EXPECT_EQ(differences(narrow, expected(kW, 0, {100, 312}, false, 8), &first), 0) << "first at index " << first;
 
-        // 16:9: the object at 340 lies inside the widened margin and is kept;
-        // the background covers both reveals, the HUD bar sits at the left edge.
-        EXPECT_EQ(wide.drawn, 3u);
+        // 16:9: both lie inside the widened margin and cone and are kept; the
+        // background covers both reveals, the HUD bar sits at the left edge.
+        EXPECT_EQ(wide.drawn, 4u);
         ASSERT_EQ(wide.width, kWideW);
-        EXPECT_EQ(differences(wide, expected(kWideW, kReveal, {100, 312, 340}, 8), &first), 0)
+        EXPECT_EQ(differences(wide, expected(kWideW, kReveal, {100, 312, 340}, true, 8), &first), 0)
             << "first at (" << first % (kWideW * scale) << ", " << first / (kWideW * scale) << ")";
         write_png(narrow, wide, scale == 1 ? "widescreen_scene_x1.png" : "widescreen_scene_x2.png");
     }
