@@ -352,7 +352,7 @@ int ws_role_hud_side() {
 const WsRadialTag* ws_radial_mask_entry() {
     const u32 src = gp0_cmd_source_addr;
     if (src == 0xFFFFFFFFu) return nullptr;
-    const u32 key = psx_gpu_packet_key(src - 4u);
+    const u32 key = psx_gpu_packet_key(src);
     const u32 home = (key >> 2) & (WS_SMALL_TAG_SLOTS - 1u);
     for (u32 i = 0; i < 8; ++i) {
         const WsRadialTag& e = ws_radial_screen_mask_tags[(home + i) & (WS_SMALL_TAG_SLOTS - 1u)];

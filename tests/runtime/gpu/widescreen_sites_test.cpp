@@ -255,4 +255,25 @@ TEST_F(WidescreenSites, DrawnBackdropShortOfTheRevealTurnsFramesNative) {
     EXPECT_EQ(gpu_ws_present_native_43(), 0);  // 8 frames after the veto
 }
 
+TEST_F(WidescreenSites, RadialMaskScalesAboutTheScreenCentre) {
+    constexpr u32 kPacket = 0x80044000u;
+    const u32 words[5] = {0x28FFFFFFu, (100u << 16) | 100u, (100u << 16) | 120u, (120u << 16) | 100u,
+                          (120u << 16) | 120u};
+    psx_write_word(kPacket, 5u << 24 | 0xFFFFFFu);
+    for (u32 i = 0; i < 5; ++i) psx_write_word(kPacket + 4 + 4 * i, words[i]);
+    gpu_ws_set_full_2d(1);
+    gpu_ws_configure(16, 9, 0, 0, 2);
+    gp0({0xE3000000u, 0xE4000000u | 239u << 10 | 319u, 0xE5000000u});
+    gpu_ws_tag_radial_screen_mask_quad(kPacket, 2.0f);
+    for (u32 i = 0; i < 5; ++i) {
+        gpu_set_gp0_source(kPacket + 4 + 4 * i);
+        gpu_write_gp0(words[i]);
+    }
+    gpu_set_gp0_source(0xFFFFFFFFu);
+    // (100, 100)-(120, 120) doubled about (160, 120): (40, 80)-(80, 120).
+    EXPECT_EQ(px(45, 85), 0x7FFFu);
+    EXPECT_EQ(px(79, 119), 0x7FFFu);
+    EXPECT_EQ(px(110, 110), 0u);
+}
+
 }  // namespace
