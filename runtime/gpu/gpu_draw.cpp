@@ -185,6 +185,7 @@ static void draw_polygon(u8 op) {
         ws_nw_backdrop_stretch_quad(xs, us);
         ws_nw_hud_shift_vertices(xs, 4);
     } else if (!ws_nw_radial_mask_transform(xs, ys)) {
+        const bool mask = !textured && !shaded && ws_screen_mask_quad(xs, ys, cmd);
         ws_screen_transform_quad(xs);
         int fx, fy, fw, fh;
         if (!textured && !shaded && ws_fullscreen_quad(xs, ys, &fx, &fy, &fw, &fh)) {
@@ -192,13 +193,15 @@ static void draw_polygon(u8 op) {
             gr_draw_flat_rect(fx + draw_offset_x, fy + draw_offset_y, fw, fh, gpu_color15(cmd));
             return;
         }
-        ws_auto_ui_transform_quad(xs, ys);
-        if (!(textured && shaded)) {
-            int us[4];
-            for (int k = 0; k < 4; ++k) us[k] = static_cast<int>(tw[k] & 0xFFu);
-            ws_nw_backdrop_stretch_quad(xs, us);
+        if (!mask) {
+            ws_auto_ui_transform_quad(xs, ys);
+            if (!(textured && shaded)) {
+                int us[4];
+                for (int k = 0; k < 4; ++k) us[k] = static_cast<int>(tw[k] & 0xFFu);
+                ws_nw_backdrop_stretch_quad(xs, us);
+            }
+            ws_nw_hud_shift_vertices(xs, 4);
         }
-        ws_nw_hud_shift_vertices(xs, 4);
     }
     const int rx[4] = {xs[0], xs[1], xs[2], n == 4 ? xs[3] : 0};
     const int ry[4] = {ys[0], ys[1], ys[2], n == 4 ? ys[3] : 0};
@@ -305,6 +308,7 @@ static void draw_rect_cmd(u8 op) {
             const u32 sz = gp0_cmd_buf[3];
             w = static_cast<int>(sz & 0x3FFu);
             h = static_cast<int>((sz >> 16) & 0x1FFu);
+            ws_reveal_clear(y, h);
         }
         const int tw0 = w, th0 = h;
         ws_rect_squash(textured, &x, &y, &w, &h);

@@ -156,6 +156,8 @@ struct WsView {
     i32 left, right, shift, pad_left, pad_right;
 };
 int ws_local_viewport_layout(i32* base_x, i32* half_w, i32* present_w, i32* side_offset);
+// The wide surface (its framebuffer x) the drawing area targets, -1 none.
+i64 ws_wide_target_for_area();
 i32 gpu_ws_configured_x_reveal();
 i32 ws_nw_extra();
 i32 ws_nw_present_width();

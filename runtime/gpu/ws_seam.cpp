@@ -1,6 +1,8 @@
 // Where the widescreen layer meets the GPU's drawing path: the view of the
 // packet being executed. Everything else the drawing path asks lives in the
 // layer's own files (widescreen.h).
+#include "runtime/core/memory.h"
+#include "runtime/core/pending_services.h"
 #include "runtime/core/scheduler_services.h"
 #include "runtime/gpu/gpu_backend.h"
 #include "runtime/gpu/gpu_regs.h"
@@ -168,5 +170,71 @@ int ws_fullscreen_quad(const i32 xs[4], const i32 ys[4], i32* x, i32* y, i32* w,
     *w = x1 - x0;
     *h = y1 - y0;
     ws_expand_fullscreen_rect(x, *y, w, *h);
+    return 1;
+}
+
+namespace {
+
+bool nw_wide_frame() { return ws_mode() == 2 && !gpu_ws_present_native_43(); }
+
+i32 presentation_width() {
+    const i32 w = gpu_ws_netplay_local_viewport_width();
+    if (w > 0) return w;
+    GpuDisplayInfo di;
+    gpu_get_display_info(&di);
+    return di.width ? di.width : 320;
+}
+
+void mask_rect(u32 cmd, i32 x0, i32 x1, i32 y, i32 h) {
+    if (x1 <= x0 || h <= 0) return;
+    gr_set_semi_transparency(static_cast<int>((cmd >> 25) & 1u), static_cast<int>(semi_transparency));
+    gr_draw_flat_rect(x0 + draw_offset_x, y + draw_offset_y, x1 - x0, h, gpu_color15(cmd));
+}
+
+}  // namespace
+
+// Textured rectangles tagged as reveal fillers clear the wide margins of the
+// rows they cover in the surface being drawn.
+void ws_reveal_clear(i32 y, i32 h) {
+    const u32 src = gp0_cmd_source_addr;
+    if (!nw_wide_frame() || h <= 0 || src == 0xFFFFFFFFu || (src & 3u)) return;
+    const u32 phys = src & 0x1FFFFFFFu;
+    if (phys >= memory_get_ram_bytes()) return;
+    if (ws_hud_anchor_lookup_result(ws_reveal_clear_tags, phys, gp0_words_needed, psx_sched_frame_counter(), nullptr) != 1)
+        return;
+    const i64 target = ws_wide_target_for_area();
+    if (target < 0) return;
+    i64 y0 = static_cast<i64>(y) + draw_offset_y, y1 = y0 + h;
+    y0 = y0 > draw_area_top ? y0 : draw_area_top;
+    y1 = y1 < static_cast<i64>(draw_area_bottom) + 1 ? y1 : static_cast<i64>(draw_area_bottom) + 1;
+    if (y1 > y0 && y0 >= 0) gr_wide_clear_margins(static_cast<u32>(target), static_cast<u32>(y0), static_cast<u32>(y1 - y0), 0, 3);
+}
+
+// Flat quads tagged as screen masks: the mask's bars are extended into the
+// wide margins before the quad is drawn. 1 when the quad is a screen mask.
+int ws_screen_mask_quad(const i32 xs[4], const i32 ys[4], u32 cmd) {
+    const u32 src = gp0_cmd_source_addr;
+    if (!nw_wide_frame() || src == 0xFFFFFFFFu) return 0;
+    if (ws_hud_anchor_lookup_result(ws_screen_mask_tags, psx_gpu_packet_key(src), 5, psx_sched_frame_counter(), nullptr) != 1)
+        return 0;
+    const i32 m = draw_area_wide_x_margin(), w = presentation_width();
+    GpuDisplayInfo di;
+    gpu_get_display_info(&di);
+    const i32 h = di.height ? di.height : 240;
+    if (m <= 0 || w <= 0 || di.height < 0) return 1;
+    if (xs[0] == xs[2] && xs[0] <= 0 && xs[1] == xs[3] && xs[1] >= w && ys[0] == ys[1] && ys[1] < ys[2] &&
+        ys[2] == ys[3]) {
+        const bool top = ys[0] <= 0, bottom = ys[2] >= h;
+        if (top != bottom) {
+            mask_rect(cmd, -m, xs[0], ys[0], ys[2] - ys[0]);
+            mask_rect(cmd, xs[1], w + m, ys[0], ys[2] - ys[0]);
+        }
+        return 1;
+    }
+    const bool full_height = ys[0] == 0 && ys[1] == 0 && ys[2] == h && ys[3] == h;
+    if (full_height && xs[0] == xs[2] && xs[0] <= 0 && xs[0] < xs[1] && xs[0] < xs[3] && xs[0] > -m)
+        mask_rect(cmd, -m, xs[0], 0, h);
+    else if (full_height && xs[0] < xs[1] && xs[2] < xs[1] && xs[1] == xs[3] && xs[1] >= w && xs[1] < w + m)
+        mask_rect(cmd, xs[1], w + m, 0, h);
     return 1;
 }

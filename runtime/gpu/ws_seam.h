@@ -27,6 +27,11 @@ void ws_rect_squash(int textured, i32* x, i32* y, i32* w, i32* h);
 void ws_textured_quad_anchor(i32 xs[4]);
 // Flat quads: 1 with the (widened) rectangle when the quad covers the screen.
 int ws_fullscreen_quad(const i32 xs[4], const i32 ys[4], i32* x, i32* y, i32* w, i32* h);
+// Reveal fillers: a tagged textured rectangle clears the wide margins of its rows.
+void ws_reveal_clear(i32 y, i32 h);
+// Flat quads tagged as screen masks: draws the mask's extension into the
+// wide margins; 1 when the quad is a screen mask.
+int ws_screen_mask_quad(const i32 xs[4], const i32 ys[4], u32 cmd);
 // Per drawing command, before it is dispatched: off-screen polygon tracking
 // and the backdrop coverage of native-wide frames.
 void ws_gp0_draw_note(u8 op);

@@ -54,8 +54,10 @@ bool anchor_in_force() {
     return ws_view_anchor_configured() && ws_native_wide_active() && base_width() <= k_view_max_base;
 }
 
+}  // namespace
+
 // Native-wide target for a drawing area; -1 when the area targets none.
-i64 wide_target_for_area() {
+i64 ws_wide_target_for_area() {
     i32 base = 0, half = 0;
     const GpuDisplayInfo di = display();
     if (ws_local_viewport_layout(&base, &half, nullptr, nullptr)) {
@@ -75,8 +77,6 @@ i64 wide_target_for_area() {
         if (ws_fb_base[i] == draw_area_left) return ws_fb_base[i];
     return -1;
 }
-
-}  // namespace
 
 int ws_vertical_split_active() { return split_ages_recent() && gate_matches() ? 1 : 0; }
 int gpu_last_frame_vertical_split_screen() { return ws_vertical_split_active(); }
@@ -135,14 +135,14 @@ void ws_nw_sync_target() {
         return;
     }
     gr_wide_configure(static_cast<u32>(ws_nw_present_width()), static_cast<u32>(ws_nw_configured_offset()));
-    const i64 target = wide_target_for_area();
+    const i64 target = ws_wide_target_for_area();
     if (target >= 0) gr_wide_set_target(static_cast<u32>(target));
     else gr_wide_disable_target();
 }
 
 i32 draw_area_wide_x_margin() {
     if (!ws_native_wide_active()) return 0;
-    return wide_target_for_area() >= 0 ? ws_nw_configured_offset() : 0;
+    return ws_wide_target_for_area() >= 0 ? ws_nw_configured_offset() : 0;
 }
 
 void gpu_ws_set_netplay_local_viewport(int on, int local_port) {

@@ -9,6 +9,8 @@
 
 #include "runtime/core/memory.h"
 #include "runtime/core/scheduler_services.h"
+#include "runtime/gpu/gpu_backend.h"
+#include "runtime/gpu/sw_renderer.h"
 #include "runtime/gpu/widescreen.h"
 #include "tests/harness/guest_harness.h"
 #include "tests/runtime/gpu/gpu_test_util.h"
@@ -274,6 +276,54 @@ TEST_F(WidescreenSites, RadialMaskScalesAboutTheScreenCentre) {
     EXPECT_EQ(px(45, 85), 0x7FFFu);
     EXPECT_EQ(px(79, 119), 0x7FFFu);
     EXPECT_EQ(px(110, 110), 0u);
+}
+
+// Sends a packet's words to GP0 from guest RAM, as the DMA walker does.
+void send_packet(u32 packet, const std::vector<u32>& words) {
+    psx_write_word(packet, static_cast<u32>(words.size()) << 24 | 0xFFFFFFu);
+    for (u32 i = 0; i < words.size(); ++i) psx_write_word(packet + 4 + 4 * i, words[i]);
+    for (u32 i = 0; i < words.size(); ++i) {
+        gpu_set_gp0_source(packet + 4 + 4 * i);
+        gpu_write_gp0(words[i]);
+    }
+    gpu_set_gp0_source(0xFFFFFFFFu);
+}
+
+std::vector<u32> wide_row(int y) {
+    std::vector<u32> row(426);
+    EXPECT_GT(gr_render_wide_display(row.data(), 426 * 4, 0, y, 1), 0);
+    return row;
+}
+
+TEST_F(WidescreenSites, ScreenMaskBarReachesIntoTheRevealAndRevealFillerClears) {
+    gpu_write_gp1(0x05000000u);  // display area at (0, 0), display on
+    gpu_write_gp1(0x03000000u);
+    gpu_ws_set_full_2d(1);
+    gpu_ws_configure(16, 9, 0, 0, 2);
+    gp0({0xE3000000u, 0xE4000000u | 239u << 10 | 319u, 0xE5000000u});
+    const u32 blue = sw_pixel_to_host(0x7C00u), grey = sw_pixel_to_host(0x4210u);
+    gp0({0x60808080u, 0, (240u << 16) | 320u});  // full-screen grey, grown over both reveals
+    // A left bar from x -10 to 40, tagged as a screen mask, extends to the reveal's edge.
+    const std::vector<u32> bar = {0x28FF0000u, 0x000007F6u, 0x00000028u, (240u << 16) | 0x7F6u, (240u << 16) | 40u};
+    psx_write_word(0x80044000u, 5u << 24 | 0xFFFFFFu);
+    for (u32 i = 0; i < 5; ++i) psx_write_word(0x80044004u + 4 * i, bar[i]);
+    gpu_ws_tag_screen_mask_quad(0x80044000u);
+    send_packet(0x80044000u, bar);
+    std::vector<u32> row = wide_row(100);
+    EXPECT_EQ(row[0], blue);
+    EXPECT_EQ(row[92], blue);  // x 39
+    EXPECT_EQ(row[93], grey);
+    // A textured rectangle tagged as a reveal filler clears the margins of its rows.
+    const std::vector<u32> filler = {0x64808080u, (50u << 16) | 100u, 0, (10u << 16) | 16u};
+    psx_write_word(0x80045000u, 4u << 24 | 0xFFFFFFu);
+    for (u32 i = 0; i < 4; ++i) psx_write_word(0x80045004u + 4 * i, filler[i]);
+    gpu_ws_tag_black_reveal_rect(0x80045000u);
+    send_packet(0x80045000u, filler);
+    row = wide_row(55);
+    EXPECT_EQ(row[0] & 0xFFFFFFu, 0u);
+    EXPECT_EQ(row[425] & 0xFFFFFFu, 0u);
+    EXPECT_EQ(row[200], grey);
+    EXPECT_EQ(wide_row(45)[425], grey);
 }
 
 }  // namespace
