@@ -309,6 +309,7 @@ static void draw_rect_cmd(u8 op) {
             w = static_cast<int>(sz & 0x3FFu);
             h = static_cast<int>((sz >> 16) & 0x1FFu);
             ws_reveal_clear(y, h);
+            if (ws_tiled_rect(x, y, w, h, u, v, clut_x, clut_y, draw_texpage(), cmd)) return;
         }
         const int tw0 = w, th0 = h;
         ws_rect_squash(textured, &x, &y, &w, &h);

@@ -238,3 +238,40 @@ int ws_screen_mask_quad(const i32 xs[4], const i32 ys[4], u32 cmd) {
         mask_rect(cmd, xs[1], w + m, 0, h);
     return 1;
 }
+
+// Tiled screen strips (projection mode): each tile of a tagged strip is
+// squeezed about the tag's anchor on its own, so the tiles keep their
+// period on screen while the strip covers the stretched view. 1 when the
+// rectangle was drawn this way.
+int ws_tiled_rect(i32 x, i32 y, i32 w, i32 h, i32 u, i32 v, u16 clut_x, u16 clut_y, u16 page, u32 cmd) {
+    const WsScreenTag* t = ws_screen_tag();
+    if (!t || t->period <= 0 || h <= 0 || w <= 0) return 0;
+    const i64 n = ws_xnum, d = ws_xden, a = t->anchor_x, p = t->period;
+    i64 tile_w = w, tile_u = u, x0 = x;
+    if (t->tile_width > 0) {
+        tile_w = t->tile_width;
+        x0 -= u;
+        tile_u = 0;
+    }
+    const i64 b = ws_disp_x(), wd = presentation_width();
+    const i64 vis_lo = a + (b - a) * d / n, vis_hi = a + (b + wd - a) * d / n;
+    auto floor_div = [](i64 q, i64 r) { return q >= 0 ? q / r : -((-q + r - 1) / r); };
+    const i64 k_lo = floor_div(vis_lo - x0, p) - 1, k_hi = floor_div(vis_hi - x0, p) + 1;
+    if (k_hi - k_lo + 1 > 129) return 0;
+    auto round_away = [](i64 q, i64 r) { return q < 0 ? -((-q * 2 + r) / (2 * r)) : (q * 2 + r) / (2 * r); };
+    gr_set_color_modulation(static_cast<int>(cmd & 0xFFu), static_cast<int>((cmd >> 8) & 0xFFu),
+                            static_cast<int>((cmd >> 16) & 0xFFu), static_cast<int>((cmd >> 24) & 1u));
+    gr_set_semi_transparency(static_cast<int>((cmd >> 25) & 1u), static_cast<int>(semi_transparency));
+    for (i64 k = k_lo; k <= k_hi; ++k) {
+        const i64 tx = x0 + k * p;
+        if (tx + tile_w <= vis_lo || tx >= vis_hi) continue;
+        const i64 c0 = a + round_away((tx - a) * n, d), c1 = a + round_away((tx + tile_w - a) * n, d);
+        if (c1 - c0 < 1) continue;
+        const int sx = static_cast<int>(c0 + draw_offset_x), sy = y + draw_offset_y;
+        const int xs[2] = {sx, static_cast<int>(c1 - 1 + draw_offset_x)}, ys[2] = {sy, sy + h - 1};
+        if (draw_area_out_bbox(xs, ys, 2)) continue;
+        gr_draw_textured_rect_scaled(sx, sy, static_cast<int>(c1 - c0), h, static_cast<int>(tile_u), v,
+                                     static_cast<int>(tile_u + tile_w), v + h, clut_x, clut_y, page);
+    }
+    return 1;
+}

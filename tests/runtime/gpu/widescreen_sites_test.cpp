@@ -326,4 +326,28 @@ TEST_F(WidescreenSites, ScreenMaskBarReachesIntoTheRevealAndRevealFillerClears) 
     EXPECT_EQ(wide_row(45)[425], grey);
 }
 
+TEST_F(WidescreenSites, TiledStripKeepsItsPeriodAcrossTheStretchedView) {
+    gpu_ws_set_full_2d(1);
+    gpu_ws_configure(16, 9, 0, 0, 1);
+    open_area();
+    gp0({0x02FF0000u, 640u, (16u << 16) | 64u});  // a blue 15-bit texture at (640, 0)
+    gp0({0xE100010Au});                              // page (640, 0), 15-bit texels
+    const std::vector<u32> strip = {0x64808080u, (100u << 16) | 0u, 0, (8u << 16) | 64u};
+    psx_write_word(0x80046000u, 4u << 24 | 0xFFFFFFu);
+    for (u32 i = 0; i < 4; ++i) psx_write_word(0x80046004u + 4 * i, strip[i]);
+    gpu_ws_tag_tiled_strip(0x80046000u, 160, 32, 16);
+    send_packet(0x80046000u, strip);
+    // Tiles of 16 every 32 pixels, each squeezed about x 160 on its own:
+    // [0, 16) lands on [40, 52), [32, 48) on [64, 76), [352, 368) on [304, 316).
+    struct Probe {
+        int x;
+        bool blue;
+    };
+    for (const Probe& p : {Probe{40, true}, Probe{51, true}, Probe{52, false}, Probe{64, true}, Probe{75, true},
+                           Probe{300, false}, Probe{304, true}, Probe{315, true}}) {
+        SCOPED_TRACE(p.x);
+        EXPECT_EQ(px(p.x, 102), p.blue ? 0x7C00u : 0u);
+    }
+}
+
 }  // namespace
