@@ -324,6 +324,7 @@ static void draw_rect_cmd(u8 op) {
             gr_draw_textured_rect_scaled(x, y, w, h, u, v, u + tw0, v + th0, clut_x, clut_y, draw_texpage());
         else if (textured) gr_draw_textured_rect(x, y, w, h, u, v, clut_x, clut_y, draw_texpage());
         else gr_draw_flat_rect(x, y, w, h, colour);
+        if (textured) ws_margin_repeats(x, y, w, h, u, v, clut_x, clut_y, draw_texpage());
         return;
     }
 

@@ -1,6 +1,10 @@
-// Where the widescreen layer meets the GPU's drawing path: the view of the
-// packet being executed. Everything else the drawing path asks lives in the
-// layer's own files (widescreen.h).
+// Where the widescreen layer meets the GPU's command execution and drawing
+// path: the packet's view, off-screen and backdrop-coverage bookkeeping per
+// command, and the per-command steps that draw on their own (rectangle
+// squeezes, full-screen quads, screen-mask bars, reveal clears, tiled strips,
+// margin repeats). The layer's rules live in its own files (widescreen.h).
+#include <algorithm>
+
 #include "runtime/core/memory.h"
 #include "runtime/core/pending_services.h"
 #include "runtime/core/scheduler_services.h"
@@ -274,4 +278,51 @@ int ws_tiled_rect(i32 x, i32 y, i32 w, i32 h, i32 u, i32 v, u16 clut_x, u16 clut
                                      static_cast<int>(tile_u + tile_w), v + h, clut_x, clut_y, page);
     }
     return 1;
+}
+
+// Margin repeats (native-wide): a textured rectangle tagged with a period is
+// copied every period into the wide margins, each copy cut to its margin.
+void ws_margin_repeats(i32 x, i32 y, i32 w, i32 h, i32 u, i32 v, u16 clut_x, u16 clut_y, u16 page) {
+    const i32 m = draw_area_wide_x_margin();
+    const u32 src = gp0_cmd_source_addr;
+    if (m <= 0 || src == 0xFFFFFFFFu || (src & 3u)) return;
+    const u32 phys = src & 0x1FFFFFFFu;
+    const i32 wd = presentation_width();
+    if (phys >= memory_get_ram_bytes() || static_cast<i32>(draw_area_right - draw_area_left) + 1 != wd) return;
+    const u32 home = (phys >> 2) & (WS_SMALL_TAG_SLOTS - 1u);
+    const WsRepeatTag* tag = nullptr;
+    for (u32 i = 0; i < 8 && !tag; ++i) {
+        const WsRepeatTag& e = ws_repeat_rect_tags[(home + i) & (WS_SMALL_TAG_SLOTS - 1u)];
+        if (e.used && e.key == phys) tag = &e;
+    }
+    if (!tag || psx_sched_frame_counter() - tag->frame > 2u || tag->count != gp0_words_needed ||
+        tag->hash != ws_prepass_hash(gp0_cmd_buf, gp0_words_needed > 16u ? 16u : gp0_words_needed))
+        return;
+    const i64 p = tag->repeat, left = draw_area_left;
+    if (w < 1 || w > 256 || x < -8192 || x > 8192 || left >= 1024 || wd - 1 >= 1024 || u + w > 256 || m > 2048 ||
+        p < 1 || p > 4096)
+        return;
+    // Copies from the first whose last column reaches the left margin to the
+    // last that starts before the right margin ends.
+    const i64 lo = left - m, hi = left + wd + m;
+    auto floor_div = [](i64 q, i64 r) { return q >= 0 ? q / r : -((-q + r - 1) / r); };
+    const i64 k_first = -floor_div((x + w - 1) - lo, p), k_last = floor_div(hi - 1 - x, p);
+    if (k_last - k_first + 1 > 128 || k_last < k_first) return;
+    const i64 margins[2][2] = {{lo, left}, {left + wd, hi}};
+    int overlaps = 0;
+    for (i64 k = k_first; k <= k_last; ++k)
+        for (const auto& mg : margins) {
+            const i64 cx = x + k * p;
+            if (std::max(cx, mg[0]) < std::min(cx + w, mg[1])) ++overlaps;
+        }
+    if (overlaps > 128) return;
+    for (i64 k = k_first; k <= k_last; ++k)
+        for (const auto& mg : margins) {
+            const i64 cx = x + k * p, c0 = std::max(cx, mg[0]), c1 = std::min(cx + w, mg[1]);
+            if (c1 <= c0) continue;
+            const int xs[2] = {static_cast<int>(c0), static_cast<int>(c1 - 1)}, ys[2] = {y, y + h - 1};
+            if (draw_area_out_bbox(xs, ys, 2)) continue;
+            gr_draw_textured_rect(static_cast<int>(c0), y, static_cast<int>(c1 - c0), h, u + static_cast<int>(c0 - cx), v,
+                                  clut_x, clut_y, page);
+        }
 }

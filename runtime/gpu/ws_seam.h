@@ -34,6 +34,8 @@ void ws_reveal_clear(i32 y, i32 h);
 int ws_screen_mask_quad(const i32 xs[4], const i32 ys[4], u32 cmd);
 // Tiled screen strips of projection mode, tile by tile; 1 when drawn so.
 int ws_tiled_rect(i32 x, i32 y, i32 w, i32 h, i32 u, i32 v, u16 clut_x, u16 clut_y, u16 page, u32 cmd);
+// Native-wide margin repeats of a tagged textured rectangle (drawn x, y).
+void ws_margin_repeats(i32 x, i32 y, i32 w, i32 h, i32 u, i32 v, u16 clut_x, u16 clut_y, u16 page);
 // Per drawing command, before it is dispatched: off-screen polygon tracking
 // and the backdrop coverage of native-wide frames.
 void ws_gp0_draw_note(u8 op);

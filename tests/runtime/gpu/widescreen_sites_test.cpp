@@ -350,4 +350,33 @@ TEST_F(WidescreenSites, TiledStripKeepsItsPeriodAcrossTheStretchedView) {
     }
 }
 
+TEST_F(WidescreenSites, RepeatRectangleFillsOnlyTheMargins) {
+    gpu_write_gp1(0x05000000u);
+    gpu_write_gp1(0x03000000u);
+    gpu_ws_set_full_2d(1);
+    gpu_ws_configure(16, 9, 0, 0, 2);
+    gp0({0xE3000000u, 0xE4000000u | 239u << 10 | 319u, 0xE5000000u});
+    gp0({0x02FF0000u, 640u, (16u << 16) | 64u});
+    gp0({0xE100010Au});
+    const std::vector<u32> rect = {0x64808080u, (100u << 16) | 0u, 0, (8u << 16) | 16u};
+    psx_write_word(0x80047000u, 4u << 24 | 0xFFFFFFu);
+    for (u32 i = 0; i < 4; ++i) psx_write_word(0x80047004u + 4 * i, rect[i]);
+    gpu_ws_tag_repeat_rect(0x80047000u, 32);
+    send_packet(0x80047000u, rect);
+    // Copies every 32 pixels, kept only where they fall in the 53-pixel margins
+    // (wide x = screen x + 53): -64 (cut to -53), -32, the rectangle itself, 320, 352.
+    const std::vector<u32> row = wide_row(102);
+    const u32 blue = sw_pixel_to_host(0x7C00u);
+    struct Probe {
+        int wide_x;
+        bool blue;
+    };
+    for (const Probe& p : {Probe{0, true}, Probe{4, true}, Probe{5, false}, Probe{21, true}, Probe{36, true},
+                           Probe{37, false}, Probe{53, true}, Probe{85, false}, Probe{373, true}, Probe{388, true},
+                           Probe{389, false}, Probe{405, true}, Probe{420, true}, Probe{421, false}}) {
+        SCOPED_TRACE(p.wide_x);
+        EXPECT_EQ(row[static_cast<size_t>(p.wide_x)] == blue, p.blue);
+    }
+}
+
 }  // namespace
