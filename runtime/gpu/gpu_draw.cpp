@@ -169,6 +169,7 @@ static void draw_polygon(u8 op) {
         cw[k] = shaded ? gp0_cmd_buf[static_cast<u32>(k) * stride] : cmd;
     }
     if (textured) apply_texpage_attr(tw[1]);
+    if (op >= 0x28 && op <= 0x2B && ws_split_divider_quad(cmd, xs, ys)) return;
     const bool rej0 = gpu_triangle_rejected(xs, ys, 0, 2) != 0;
     const bool rej1 = quad ? gpu_triangle_rejected(xs, ys, 2, 3) != 0 : true;
     if (rej0 && rej1) return;
@@ -273,6 +274,7 @@ static void draw_line_cmd(u8 op) {
     parse_vertex(gp0_cmd_buf[1], &xs[0], &ys[0]);
     parse_vertex(gp0_cmd_buf[shaded ? 3 : 2], &xs[1], &ys[1]);
     if (std::abs(xs[1] - xs[0]) > 1023 || std::abs(ys[1] - ys[0]) > 511) return;
+    if (op < 0x48 && ws_split_divider_line(cmd, xs, ys)) return;
     ws_nw_hud_shift_vertices(xs, 2);
     for (int k = 0; k < 2; ++k) {
         xs[k] += draw_offset_x;
@@ -303,6 +305,7 @@ static void draw_rect_cmd(u8 op) {
             const u32 sz = gp0_cmd_buf[2];
             w = std::min(static_cast<int>(sz & 0xFFFFu), 1023);
             h = std::min(static_cast<int>(sz >> 16), 511);
+            if (ws_split_divider_rect(cmd, x, y, w, h)) return;
             ws_expand_fullscreen_rect(&x, y, &w, h);
         } else {
             const u32 sz = gp0_cmd_buf[3];

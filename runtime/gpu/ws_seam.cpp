@@ -326,3 +326,51 @@ void ws_margin_repeats(i32 x, i32 y, i32 w, i32 h, i32 u, i32 v, u16 clut_x, u16
                                   clut_x, clut_y, page);
         }
 }
+
+// Split-screen dividers: in a native-wide local-viewport split, the black
+// opaque bar the game draws down the display's centre is drawn into VRAM
+// only (never into the wide surface), and nothing else of it.
+namespace {
+
+bool divider_frame(u32 cmd, i32* centre, i32* height) {
+    if ((cmd & 0x02FFFFFFu) != 0 || !nw_wide_frame() || !ws_local_viewport_layout(nullptr, nullptr, nullptr, nullptr))
+        return false;
+    GpuDisplayInfo di;
+    gpu_get_display_info(&di);
+    *centre = di.display_x + di.width / 2;
+    *height = di.height;
+    return true;
+}
+
+void draw_unwidened(bool line, i32 x0, i32 y0, i32 x1, i32 y1) {
+    gr_wide_disable_target();
+    gr_set_semi_transparency(0, static_cast<int>(semi_transparency));
+    if (line) gr_draw_line(x0 + draw_offset_x, y0 + draw_offset_y, x1 + draw_offset_x, y1 + draw_offset_y, 0);
+    else gr_draw_flat_rect(x0 + draw_offset_x, y0 + draw_offset_y, x1 - x0, y1 - y0, 0);
+    ws_nw_sync_target();
+}
+
+}  // namespace
+
+int ws_split_divider_rect(u32 cmd, i32 x, i32 y, i32 w, i32 h) {
+    i32 c, dh;
+    if (!divider_frame(cmd, &c, &dh) || y > 0 || w <= 0 || y + h < dh || x + draw_offset_x < c - 1 ||
+        x + draw_offset_x + w > c + 1)
+        return 0;
+    draw_unwidened(false, x, y, x + w, y + h);
+    return 1;
+}
+
+int ws_split_divider_quad(u32 cmd, const i32 xs[4], const i32 ys[4]) {
+    if (xs[0] != xs[2] || xs[1] != xs[3] || ys[0] != ys[1] || ys[2] != ys[3] || xs[0] >= xs[1]) return 0;
+    return ws_split_divider_rect(cmd, xs[0], ys[0], xs[1] - xs[0], ys[2] - ys[0]);
+}
+
+int ws_split_divider_line(u32 cmd, const i32 xs[2], const i32 ys[2]) {
+    i32 c, dh;
+    if (xs[0] != xs[1] || !divider_frame(cmd, &c, &dh)) return 0;
+    const i32 sx = xs[0] + draw_offset_x, lo = ys[0] < ys[1] ? ys[0] : ys[1], hi = ys[0] < ys[1] ? ys[1] : ys[0];
+    if (sx < c - 1 || sx > c || lo > 0 || hi + 1 < dh) return 0;
+    draw_unwidened(true, xs[0], ys[0], xs[1], ys[1]);
+    return 1;
+}

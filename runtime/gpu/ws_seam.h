@@ -36,6 +36,11 @@ int ws_screen_mask_quad(const i32 xs[4], const i32 ys[4], u32 cmd);
 int ws_tiled_rect(i32 x, i32 y, i32 w, i32 h, i32 u, i32 v, u16 clut_x, u16 clut_y, u16 page, u32 cmd);
 // Native-wide margin repeats of a tagged textured rectangle (drawn x, y).
 void ws_margin_repeats(i32 x, i32 y, i32 w, i32 h, i32 u, i32 v, u16 clut_x, u16 clut_y, u16 page);
+// Split-screen dividers of a native-wide local-viewport split: 1 when the
+// command was such a divider and has been drawn into VRAM alone.
+int ws_split_divider_rect(u32 cmd, i32 x, i32 y, i32 w, i32 h);
+int ws_split_divider_quad(u32 cmd, const i32 xs[4], const i32 ys[4]);
+int ws_split_divider_line(u32 cmd, const i32 xs[2], const i32 ys[2]);
 // Per drawing command, before it is dispatched: off-screen polygon tracking
 // and the backdrop coverage of native-wide frames.
 void ws_gp0_draw_note(u8 op);

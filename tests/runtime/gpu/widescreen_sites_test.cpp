@@ -10,6 +10,7 @@
 #include "runtime/core/memory.h"
 #include "runtime/core/scheduler_services.h"
 #include "runtime/gpu/gpu_backend.h"
+#include "runtime/gpu/gpu_regs.h"
 #include "runtime/gpu/sw_renderer.h"
 #include "runtime/gpu/widescreen.h"
 #include "tests/harness/guest_harness.h"
@@ -34,6 +35,7 @@ protected:
         gpu_ws_set_cull_imms(w, 2, h, 2);
     }
     void TearDown() override {
+        gpu_ws_set_netplay_local_viewport(0, 0);
         gpu_ws_configure(4, 3, 0, 0, 0);
         gpu_ws_set_full_2d(0);
         gpu_ws_set_auto_hooks(0, 0);
@@ -377,6 +379,24 @@ TEST_F(WidescreenSites, RepeatRectangleFillsOnlyTheMargins) {
         SCOPED_TRACE(p.wide_x);
         EXPECT_EQ(row[static_cast<size_t>(p.wide_x)] == blue, p.blue);
     }
+}
+
+TEST_F(WidescreenSites, SplitDividerStaysOutOfTheWideSurface) {
+    gpu_write_gp1(0x05000000u);
+    gpu_write_gp1(0x03000000u);
+    gpu_ws_set_full_2d(1);
+    split_recent_left_age = split_recent_right_age = 0;  // both halves seen: a vertical split
+    gpu_ws_set_netplay_local_viewport(1, 0);
+    gpu_ws_configure(16, 9, 0, 0, 2);
+    gp0({0xE3000000u, 0xE4000000u | 239u << 10 | 319u, 0xE5000000u});
+    ASSERT_EQ(gpu_ws_netplay_local_viewport_width(), 426);
+    gp0({0x60FFFFFFu, 0, (240u << 16) | 320u});  // white screen
+    gp0({0x60000000u, 159u, (240u << 16) | 2u});   // the black divider at the centre
+    EXPECT_EQ(px(159, 100), 0u);
+    EXPECT_EQ(px(160, 100), 0u);
+    EXPECT_EQ(px(161, 100), 0x7FFFu);
+    const std::vector<u32> row = wide_row(100);
+    EXPECT_EQ(row[159 + 133], sw_pixel_to_host(0x7FFFu));  // the local half's wide surface stays white
 }
 
 }  // namespace
