@@ -333,10 +333,13 @@ static void draw_rect_cmd(u8 op) {
 
     const int base = size_group == 1 ? 1 : (size_group == 2 ? 8 : 16);
     int h = base;
-    const u32 tw = ws_sprt_fixed_transform(&x, &y, static_cast<u32>(base), &h);
+    // Background-streaming host packets (textured 16 x 16) keep their place.
+    const int host = op >= 0x7C ? ws_host_sprite16() : 0;
+    if (host < 0) return;
+    const u32 tw = host ? 0u : ws_sprt_fixed_transform(&x, &y, static_cast<u32>(base), &h);
     int w = static_cast<int>(tw);
     if (w == 0) w = base;
-    x += ws_nw_hud_shift(x, w);
+    if (!host) x += ws_nw_hud_shift(x, w);
     if (size_group == 1) {
         x += draw_offset_x;
         y += draw_offset_y;
@@ -363,11 +366,14 @@ static void draw_rect_cmd(u8 op) {
     set_semi(cmd);
     if (!textured) {
         gr_draw_flat_rect(x, y, w, h, colour);
+    } else if (host & WS_HOST_MIRRORED) {
+        gr_draw_textured_rect_scaled(x, y, 16, 16, u + 15, v, u - 1, v + 16, clut_x, clut_y, draw_texpage());
     } else if (w == base && h == base) {
         gr_draw_textured_rect(x, y, w, h, u, v, clut_x, clut_y, draw_texpage());
     } else {
         gr_draw_textured_rect_scaled(x, y, w, h, u, v, u + base, v + base, clut_x, clut_y, draw_texpage());
     }
+    if (host & WS_HOST_BANK) gl_renderer_select_texture_bank(0);
 }
 
 void gp0_exec_draw_mode() {

@@ -374,3 +374,16 @@ int ws_split_divider_line(u32 cmd, const i32 xs[2], const i32 ys[2]) {
     draw_unwidened(true, xs[0], ys[0], xs[1], ys[1]);
     return 1;
 }
+
+int ws_host_sprite16() {
+    const u32 slot = ws_bg2d_host_packet();
+    if (!slot) return 0;
+    const u32 src = slot + 4u, tag = psx_read_word(src + 24u);
+    int r = WS_HOST_PACKET | ((tag & 0x80000000u) ? WS_HOST_MIRRORED : 0);
+    const u32 bank = psx_read_word(src + 12u) >> 16;
+    if ((tag & 0x7FFFFFFFu) == 0x4C364248u && bank != 0) {
+        if (gr_backend() != 1 || !gl_renderer_select_texture_bank_live_clut(static_cast<int>(bank))) return -1;
+        r |= WS_HOST_BANK;
+    }
+    return r;
+}

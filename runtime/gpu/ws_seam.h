@@ -41,6 +41,12 @@ void ws_margin_repeats(i32 x, i32 y, i32 w, i32 h, i32 u, i32 v, u16 clut_x, u16
 int ws_split_divider_rect(u32 cmd, i32 x, i32 y, i32 w, i32 h);
 int ws_split_divider_quad(u32 cmd, const i32 xs[4], const i32 ys[4]);
 int ws_split_divider_line(u32 cmd, const i32 xs[2], const i32 ys[2]);
+// Textured 16 x 16 sprites from the background host arena: 0 not a host
+// packet, else flags (drawn untransformed, mirrored, with a texture bank
+// selected that must be released after the draw); -1 not drawn (its bank
+// is not available).
+constexpr int WS_HOST_PACKET = 1, WS_HOST_MIRRORED = 2, WS_HOST_BANK = 4;
+int ws_host_sprite16();
 // Per drawing command, before it is dispatched: off-screen polygon tracking
 // and the backdrop coverage of native-wide frames.
 void ws_gp0_draw_note(u8 op);

@@ -13,6 +13,7 @@
 #include "runtime/gpu/gpu_regs.h"
 #include "runtime/gpu/sw_renderer.h"
 #include "runtime/gpu/widescreen.h"
+#include "runtime/gpu/ws_bg2d.h"
 #include "tests/harness/guest_harness.h"
 #include "tests/runtime/gpu/gpu_test_util.h"
 
@@ -36,6 +37,7 @@ protected:
     }
     void TearDown() override {
         gpu_ws_set_netplay_local_viewport(0, 0);
+        gpu_ws_bg2d_set_host_arena(0, 0);
         gpu_ws_configure(4, 3, 0, 0, 0);
         gpu_ws_set_full_2d(0);
         gpu_ws_set_auto_hooks(0, 0);
@@ -397,6 +399,21 @@ TEST_F(WidescreenSites, SplitDividerStaysOutOfTheWideSurface) {
     EXPECT_EQ(px(161, 100), 0x7FFFu);
     const std::vector<u32> row = wide_row(100);
     EXPECT_EQ(row[159 + 133], sw_pixel_to_host(0x7FFFu));  // the local half's wide surface stays white
+}
+
+TEST_F(WidescreenSites, HostArenaSpriteIsDrawnMirroredWhenItsTagSaysSo) {
+    constexpr u32 kArena = 0x80048000u;
+    gpu_ws_bg2d_set_host_arena(kArena, 64);
+    open_area();
+    gp0({0x02FF0000u, 640u, (16u << 16) | 16u});  // blue 16 x 16 texture...
+    for (int y = 0; y < 16; ++y)
+        for (int x = 640; x < 648; ++x) set_px(x, y, 0x001Fu);  // ...with a red left half
+    gp0({0xE100010Au});
+    psx_write_word(kArena + 4 + 12, 0);                          // camera x
+    psx_write_word(kArena + 4 + 24, 0x80000000u | 0x4C364247u);  // tag, mirrored
+    send_packet(kArena, {0x7C808080u, (100u << 16) | 50u, 0});
+    EXPECT_EQ(px(50, 105), 0x7C00u);  // texel 15 first
+    EXPECT_EQ(px(65, 105), 0x001Fu);  // texel 0 last
 }
 
 }  // namespace
