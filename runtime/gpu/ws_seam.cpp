@@ -24,13 +24,35 @@ i32 ws_view_packet_shift() {
 // following packets with the packet's view (symmetric for HUD packets).
 void ws_gp0_packet_view(u8 op) {
     if ((!ws_view_camera_addr && !g_bg2d_host_size) || ws_mode() != 2 || op < 0x20 || op > 0x7F) return;
+    WsView cur;
+    ws_view_current(&cur);
+    const i32 width = ws_disp_w();
+    const bool wide = ws_native_wide_active();
+    const bool narrow = ws_view_anchor_configured() && wide && width < 385;
+    const bool streaming = g_bg2d_host_size != 0;
+    // The margins of a drawing band are cleared before the first draw into
+    // it, once per frame (once per streaming generation with a host arena).
+    if ((narrow || (streaming && wide && width <= 384)) && (streaming || cur.pad_left || cur.pad_right) &&
+        draw_area_top < 512 && draw_area_bottom >= draw_area_top) {
+        static u32 s_band_stamp[512];
+        static u8 s_band_marked[512];
+        const u32 stamp = streaming ? g_bg2d_host_generation : psx_sched_frame_counter();
+        const u8 kind = streaming ? 2 : 1;
+        bool listed = false;
+        for (u32 i = 0; i < ws_fb_n; ++i) listed = listed || ws_fb_base[i] == draw_area_left;
+        if (listed && (s_band_marked[draw_area_top] != kind || s_band_stamp[draw_area_top] != stamp)) {
+            s_band_marked[draw_area_top] = kind;
+            s_band_stamp[draw_area_top] = stamp;
+            gr_wide_clear_margins(draw_area_left, draw_area_top, draw_area_bottom - draw_area_top + 1, 0, 3);
+        }
+    }
     WsView v;
     ws_view_packet(&v);
     i32 side = 0;
-    const bool streamed_world = g_bg2d_host_size && ws_tagged_world_primitive();
+    const bool streamed_world = streaming && ws_tagged_world_primitive();
     if (ws_nw_left_hud_packet() || (!streamed_world && ws_explicit_hud_anchor(&side)))
         v.shift = v.pad_left = v.pad_right = 0;
-    gr_wide_set_view(ws_view_anchor_configured() && ws_native_wide_active(), v.shift, v.pad_left, v.pad_right);
+    gr_wide_set_view(narrow, v.shift, v.pad_left, v.pad_right);
 }
 
 namespace {

@@ -38,6 +38,7 @@ protected:
     void TearDown() override {
         gpu_ws_set_netplay_local_viewport(0, 0);
         gpu_ws_bg2d_set_host_arena(0, 0);
+        gpu_ws_set_view_anchor(0, 0, 0, 0);
         gpu_ws_configure(4, 3, 0, 0, 0);
         gpu_ws_set_full_2d(0);
         gpu_ws_set_auto_hooks(0, 0);
@@ -414,6 +415,27 @@ TEST_F(WidescreenSites, HostArenaSpriteIsDrawnMirroredWhenItsTagSaysSo) {
     send_packet(kArena, {0x7C808080u, (100u << 16) | 50u, 0});
     EXPECT_EQ(px(50, 105), 0x7C00u);  // texel 15 first
     EXPECT_EQ(px(65, 105), 0x001Fu);  // texel 0 last
+}
+
+TEST_F(WidescreenSites, ViewAnchorAtTheWorldsLeftEdgeShowsOnlyTheRightReveal) {
+    constexpr u32 kCamera = 0x80049000u;
+    psx_write_half(kCamera, 100);      // camera x at the world's minimum
+    psx_write_half(kCamera + 2, 100);  // minimum
+    psx_write_half(kCamera + 4, 900);  // maximum
+    psx_write_byte(kCamera + 6, 1);    // active
+    gpu_write_gp1(0x05000000u);
+    gpu_write_gp1(0x03000000u);
+    gpu_ws_set_full_2d(1);
+    gpu_ws_configure(16, 9, 0, 0, 2);
+    gpu_ws_set_view_anchor(kCamera, kCamera + 2, kCamera + 4, kCamera + 6);
+    ws_view_sample();
+    gp0({0xE3000000u, 0xE4000000u | 239u << 10 | 319u, 0xE5000000u});
+    gp0({0x600000FFu, (100u << 16) | 0u, (8u << 16) | 10u});  // red at screen x 0..9
+    gp0({0x60FF0000u, (100u << 16) | 360u, (8u << 16) | 10u});  // blue beyond the right edge
+    const std::vector<u32> row = wide_row(102);
+    EXPECT_EQ(row[0], sw_pixel_to_host(0x001Fu));    // no left reveal: the screen starts at 0
+    EXPECT_EQ(row[360], sw_pixel_to_host(0x7C00u));  // the right reveal is 106 wide
+    EXPECT_EQ(psx_ws_x_margin(), 106);
 }
 
 }  // namespace
