@@ -12,6 +12,8 @@
 #include <SDL3/SDL.h>
 
 #include "app/startup.h"
+#include "render/gl/gl_renderer.h"
+#include "runtime/gpu/gpu_backend.h"
 #include "runtime/gpu/gpu.h"
 
 namespace {
@@ -53,7 +55,6 @@ void sdl_vblank_present() {
     }
 }
 
-bool gl_renderer_init_context(SDL_Window*) { return false; }
 }  // namespace
 
 int start_host(const StartupSettings& s) {
@@ -80,12 +81,14 @@ int start_host(const StartupSettings& s) {
             s_sdl_started = false;
             return 1;
         }
-        if (gl_renderer_init_context(s_headless_gl_window)) {
+        gl_renderer_set_swap_interval(0);
+        if (gl_renderer_init_context(s_headless_gl_window) && gr_backend() == 1) {
             std::printf("corvane: hidden OpenGL headless enabled (backend=opengl hidden=1 audio=0 controllers=0)\n");
             gpu_set_vblank_callback(sdl_vblank_present);
             return 0;
         }
         std::fprintf(stderr, "corvane: hidden OpenGL validation unavailable; refusing fallback\n");
+        gl_renderer_shutdown();
         SDL_DestroyWindow(s_headless_gl_window);
         s_headless_gl_window = nullptr;
         SDL_Quit();
@@ -103,6 +106,16 @@ int start_host(const StartupSettings& s) {
     SDL_InitSubSystem(SDL_INIT_AUDIO);  // without audio the run is silent
 
     SDL_WindowFlags flags = SDL_WINDOW_RESIZABLE;
+    const bool opengl = gr_backend() == 1;
+    bool gl_window = opengl;
+    if (opengl) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+        flags |= SDL_WINDOW_OPENGL;
+    }
     if (g_hidden_window) flags |= SDL_WINDOW_HIDDEN;
     int width = k_default_window_width;
     int height = width * s.aspect_den / (s.aspect_num > 0 ? s.aspect_num : 4);
@@ -114,10 +127,24 @@ int start_host(const StartupSettings& s) {
     }
     const std::string title = s.window_title.empty() ? s.game_name : s.window_title;
     s_window = SDL_CreateWindow(title.c_str(), width, height, flags);
+    if (!s_window && opengl) {
+        std::printf("corvane: GL context creation failed (%s)\n", SDL_GetError());
+        std::printf("corvane: the OpenGL renderer needs an OpenGL 3.3 core-profile context\n");
+        s_window = SDL_CreateWindow(title.c_str(), width, height, flags & ~SDL_WINDOW_OPENGL);
+        gl_window = false;
+    }
     if (!s_window) {
         std::fprintf(stderr, "SDL_CreateWindow failed: %s\n", SDL_GetError());
         return 1;
     }
+    // A live OpenGL context keeps the window; the software path gets an SDL renderer.
+    if (gl_window && gl_renderer_init_context(s_window)) {
+        std::printf("TESSARY_DISPLAY renderer=%d requested_scale=%d\n", s.renderer, s.video_scale);
+        std::fflush(stdout);
+        gpu_set_vblank_callback(sdl_vblank_present);
+        return 0;
+    }
+    if (opengl) gr_set_backend(0);
     s_renderer = SDL_CreateRenderer(s_window, nullptr);
     if (!s_renderer) {
         std::fprintf(stderr, "SDL_CreateRenderer failed: %s\n", SDL_GetError());
@@ -138,6 +165,7 @@ int start_host(const StartupSettings& s) {
 }
 
 void shutdown_host() {
+    gl_renderer_shutdown();
     if (s_texture) SDL_DestroyTexture(s_texture);
     if (s_renderer) SDL_DestroyRenderer(s_renderer);
     if (s_window) SDL_DestroyWindow(s_window);

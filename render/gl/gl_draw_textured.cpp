@@ -1,0 +1,148 @@
+// The textured-triangle path: one PS1 textured triangle becomes three
+// vertices of the textured batch, its per-primitive state carried in the
+// vertex attributes so that consecutive triangles share a draw.
+#include <algorithm>
+
+#include "render/gl/gl_batch.h"
+#include "render/gl/gl_batch_policy.h"
+#include "render/gl/gl_coherence.h"
+#include "render/gl/gl_draw.h"
+
+namespace {
+constexpr i32 k_tex_full = 8188;
+
+int sign_of(i64 v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
+
+// Gradient sign of one texture axis over the triangle (see the bounds rule).
+int gradient_sign(const i32* xs, const i32* ys, const i32* t, i64 area) {
+    if (area == 0) return 0;
+    const i64 dx = static_cast<i64>(t[0]) * (ys[1] - ys[2]) + static_cast<i64>(t[1]) * (ys[2] - ys[0]) +
+                   static_cast<i64>(t[2]) * (ys[0] - ys[1]);
+    const i64 dy = static_cast<i64>(t[0]) * (xs[2] - xs[1]) + static_cast<i64>(t[1]) * (xs[0] - xs[2]) +
+                   static_cast<i64>(t[2]) * (xs[1] - xs[0]);
+    int s;
+    if (dx == 0) s = sign_of(dy);
+    else if (dy != 0) s = 0;
+    else s = sign_of(dx);
+    return area < 0 ? -s : s;
+}
+
+void axis_bounds(i32* t, int sign, bool shift, i32* lo_out, i32* hi_out) {
+    i32 lo = std::min({t[0], t[1], t[2]}), hi = std::max({t[0], t[1], t[2]});
+    if (sign > 0 && lo < hi) --hi;
+    if (sign < 0 && lo < hi) ++lo;
+    if (static_cast<u32>(lo ^ hi) > 255u) {
+        lo = 0;
+        hi = 255;
+    }
+    if (shift && sign < 0)
+        for (int i = 0; i < 3; ++i) ++t[i];
+    *lo_out = lo;
+    *hi_out = hi;
+}
+}  // namespace
+
+int gl_renderer_projective_supported() { return 0; }
+
+void gpu_textured_triangle(const i32* xs, const i32* ys, const i32* us_in, const i32* vs_in, const float* colours,
+                           u16 texpage, u16 clut_x, u16 clut_y, i32 raw, i32 semi, const i32* bounds) {
+    i32 us[3] = {us_in[0], us_in[1], us_in[2]}, vs[3] = {vs_in[0], vs_in[1], vs_in[2]};
+    // 1. Filter code.
+    const bool precise_or_persp =
+        (g_gl.pq_valid || g_gl.pc_valid) && !(bounds && !g_gl.projected_uv_valid);
+    i32 filter = g_gl.tex_filter;
+    if (filter == 2 && !precise_or_persp) filter = 0;
+    if (g_gl.tex_lod && precise_or_persp) filter += 16;
+    // 2. Sampling bounds.
+    i32 lim[4];
+    if (bounds) {
+        std::copy(bounds, bounds + 4, lim);
+    } else if (!g_gl.pq_valid) {
+        const i64 area = static_cast<i64>(ys[2] - ys[0]) * (xs[1] - xs[0]) - static_cast<i64>(xs[2] - xs[0]) * (ys[1] - ys[0]);
+        const int su = gradient_sign(xs, ys, us, area), sv = gradient_sign(xs, ys, vs, area);
+        axis_bounds(us, su, true, &lim[0], &lim[2]);
+        axis_bounds(vs, sv, true, &lim[1], &lim[3]);
+    } else {
+        axis_bounds(us, 0, false, &lim[0], &lim[2]);
+        axis_bounds(vs, 0, false, &lim[1], &lim[3]);
+    }
+    // 3. Page.
+    const i32 page_x = (texpage & 15) * 64, page_y = (texpage & 16) * 16;
+    i32 depth = (texpage >> 7) & 3;
+    if (depth == 3) depth = 2;
+    // 4. Uploads and the pack check.
+    flush_cpu_upload();
+    flush_pack_if_sampling(page_x, page_y, depth, clut_x, clut_y);
+    // 6, 7. Area, then the flat batch ends.
+    mark_prim_dirty(xs, ys, 3);
+    GL_FLUSH_FLAT();
+    // 8. Class.
+    const u64 cls = gl_batch_classify(semi, g_gl.mask_check, 0);
+    const i32 klass = static_cast<i32>(static_cast<u32>(cls));
+    const bool flush_after = (cls >> 32) != 0;
+    // 10. Batch breaks.
+    GlTexBatch& b = g_gl_tb;
+    const i32 twin[4] = {g_gl.tw_mask_x, g_gl.tw_mask_y, g_gl.tw_off_x, g_gl.tw_off_y};
+    if (b.n > 0) {
+        int reason = -1;
+        if (b.bank_tex != 0 || b.bank_live_clut != 0 || b.hd_tex != 0 || flush_after) reason = 0;
+        else if (b.semi != klass) reason = 1;
+        else if (b.mask != g_gl.mask_set) reason = 2;
+        else if (g_gl.mask_check && b.filter != filter) reason = 3;
+        else if (b.gate != 0) reason = 4;
+        else if ((g_gl.mask_check || !g_gl.twin_batching) && !std::equal(twin, twin + 4, b.twin)) reason = 5;
+        else if (b.depth != 0) reason = 7;
+        if (reason >= 0) {
+            ++g_gl_batch_reason[reason];
+            GL_FLUSH_TEX();
+        }
+    }
+    if (b.n >= k_tex_full) {
+        ++g_gl_batch_reason[6];
+        GL_FLUSH_TEX();
+    }
+    // 11. Key.
+    if (b.n == 0) {
+        b.bank_tex = b.bank_live_clut = b.hd_tex = 0;
+        b.semi = klass;
+        b.mask = g_gl.mask_set;
+        b.filter = filter;
+        b.gate = 0;
+        std::copy(twin, twin + 4, b.twin);
+        b.depth = 0;
+        b.b3d = 0;
+    }
+    // 12. Vertices.
+    const bool dither = !raw && !g_gl.prim_rect && g_gl.dither_mode != 0 && g_gl.dither_bit;
+    const float a_semi = semi < 0 ? 0.0f : static_cast<float>(semi + 1 + (dither ? 8 : 0));
+    const float a_twin = static_cast<float>(twin[0] | twin[1] << 5 | twin[2] << 10 | twin[3] << 15);
+    float* v = b.v + static_cast<size_t>(b.n) * GL_TEX_FLOATS;
+    for (int i = 0; i < 3; ++i, v += GL_TEX_FLOATS) {
+        v[0] = g_gl.pc_valid ? g_gl.pc_x[i] : static_cast<float>(xs[i]);
+        v[1] = g_gl.pc_valid ? g_gl.pc_y[i] : static_cast<float>(ys[i]);
+        v[2] = g_gl.projected_uv_valid ? g_gl.projected_u[i] : static_cast<float>(us[i]);
+        v[3] = g_gl.projected_uv_valid ? g_gl.projected_v[i] : static_cast<float>(vs[i]);
+        v[4] = colours[3 * i];
+        v[5] = colours[3 * i + 1];
+        v[6] = colours[3 * i + 2];
+        v[7] = 1.0f;
+        v[8] = static_cast<float>(page_x);
+        v[9] = static_cast<float>(page_y);
+        v[10] = static_cast<float>(clut_x);
+        v[11] = static_cast<float>(clut_y);
+        v[12] = static_cast<float>(depth);
+        v[13] = static_cast<float>(raw ? 1 : 0);
+        v[14] = static_cast<float>(lim[0]);
+        v[15] = static_cast<float>(lim[1]);
+        v[16] = static_cast<float>(lim[2]);
+        v[17] = static_cast<float>(lim[3]);
+        v[18] = a_semi;
+        v[19] = g_gl.pq_valid ? g_gl.pq[i] : 0.0f;
+        v[20] = a_twin;
+        v[21] = v[22] = v[23] = v[24] = 0.0f;
+        v[25] = 0.0f;
+        v[26] = static_cast<float>(filter);
+    }
+    b.n += 3;
+    if (flush_after) GL_FLUSH_TEX();
+}
