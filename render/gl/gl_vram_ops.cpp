@@ -147,8 +147,19 @@ void glb_copy_rect(i32 sx, i32 sy, i32 dx, i32 dy, i32 w, i32 h) {
 // ---- initialisation, scale, filter --------------------------------------------
 
 void glb_init(u16* vram) {
+    if (g_gl.raster_ok == 1) GL_FLUSH_BOTH();
     g_gl.vram = vram;
     sw_renderer_init(vram);
+    // The drawing state starts over with the software rasteriser's, so that
+    // a GPU reset leaves both renderers with the same state.
+    g_gl.semi_en = g_gl.semi_mode = 0;
+    g_gl.mask_set = g_gl.mask_check = 0;
+    g_gl.tw_mask_x = g_gl.tw_mask_y = g_gl.tw_off_x = g_gl.tw_off_y = 0;
+    g_gl.mod_r = g_gl.mod_g = g_gl.mod_b = 128;
+    g_gl.mod_raw = 0;
+    g_gl.area_x1 = g_gl.area_y1 = 0;
+    g_gl.area_x2 = GL_VRAM_W - 1;
+    g_gl.area_y2 = GL_VRAM_H - 1;
 }
 
 void glb_set_scale(i32 scale) {

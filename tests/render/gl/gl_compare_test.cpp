@@ -1,0 +1,170 @@
+// The OpenGL backend against the software renderer: every GPU command
+// fixture runs on both from the same starting VRAM, and the VRAM read back
+// through the OpenGL backend must equal the software renderer's (exactly,
+// or within one 5-bit step where the fixture blends or shades). The same
+// scene drawn at internal scale 4 is written as a PNG to look at.
+#include <gtest/gtest.h>
+
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "render/gl/gl_renderer.h"
+#include "runtime/gpu/gpu.h"
+#include "runtime/gpu/gpu_backend.h"
+#include "tests/render/gl/gl_scene.h"
+#include "tests/render/gl/gl_test_display.h"
+
+namespace {
+
+struct Mismatch {
+    int count = 0;
+    int coverage = 0;  // drawn by one renderer only
+    int max_step = 0;  // largest channel difference where both drew
+    std::string first;
+};
+
+void run_on(int backend, const std::vector<u16>& start, const std::vector<u32>& words, std::vector<u16>* out) {
+    gr_set_backend(backend);
+    gpu_init();
+    gpu_set_gp0_source(0xFFFFFFFFu);
+    gr_vram_transfer_in(0, 0, 1024, 512, start.data());
+    for (u32 w : {0xE3000000u, 0xE4000000u | 511u << 10 | 1023u, 0xE5000000u}) gpu_write_gp0(w);
+    for (u32 w : words) gpu_write_gp0(w);
+    out->assign(1024 * 512, 0);
+    gr_vram_transfer_out(0, 0, 1024, 512, out->data());
+}
+
+Mismatch compare(const std::vector<u16>& start, const std::vector<u16>& sw, const std::vector<u16>& gl, int tolerance,
+                 bool ignore_mask) {
+    Mismatch m;
+    for (int i = 0; i < 1024 * 512; ++i) {
+        const u16 a = sw[i], b = gl[i];
+        if (a == b) continue;
+        bool bad = !ignore_mask && ((a ^ b) & 0x8000u);
+        int step = 0;
+        for (int sh = 0; sh < 15; sh += 5) {
+            const int d = std::abs(static_cast<int>((a >> sh) & 31u) - static_cast<int>((b >> sh) & 31u));
+            step = std::max(step, d);
+            if (d > tolerance) bad = true;
+        }
+        if (!bad) continue;
+        if (a == start[i] || b == start[i]) ++m.coverage;
+        else m.max_step = std::max(m.max_step, step);
+        if (m.count++ == 0) {
+            char text[96];
+            std::snprintf(text, sizeof text, "(%d, %d): software %04X, opengl %04X", i % 1024, i / 1024, a, b);
+            m.first = text;
+        }
+    }
+    return m;
+}
+
+class GlCompareTest : public ::testing::TestWithParam<gl_scene::Fixture> {
+protected:
+    static void SetUpTestSuite() {
+        SDL_Window* w = gl_test::window();
+        ASSERT_NE(w, nullptr);
+        gr_set_backend(1);
+        gr_set_scale(1);
+        ASSERT_EQ(gl_renderer_init_context(w), 1);
+        // The software renderer does not dither: compare undithered output.
+        gl_renderer_set_dithering(0);
+    }
+    static void TearDownTestSuite() {
+        gl_renderer_shutdown();
+        gr_set_backend(0);
+    }
+};
+
+TEST_P(GlCompareTest, MatchesTheSoftwareRenderer) {
+    ASSERT_EQ(gl_renderer_ready(), 1);
+    const gl_scene::Fixture& f = GetParam();
+    const std::vector<u16> start = gl_scene::start_image();
+    std::vector<u16> sw, gl;
+    run_on(0, start, f.gp0, &sw);
+    run_on(1, start, f.gp0, &gl);
+    ASSERT_NE(sw, start) << "the fixture draws nothing";
+    const Mismatch m = compare(start, sw, gl, f.tolerance, f.stp_texels);
+    EXPECT_EQ(m.count, 0) << m.count << " pixels differ (" << m.coverage << " drawn by one renderer only, largest step "
+                          << m.max_step << "), first at " << m.first;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, GlCompareTest, ::testing::ValuesIn(gl_scene::fixtures()),
+                         [](const ::testing::TestParamInfo<gl_scene::Fixture>& i) { return i.param.name; });
+
+// A shaded textured quad that maps one texel to one pixel with neutral
+// vertex colours draws exactly the texel under each pixel. (The software
+// rasteriser's span interpolation picks the texel to the left at some
+// pixels here, so the texels themselves are the reference.)
+TEST_F(GlCompareTest, ShadedTexturedQuadDrawsTheTexelUnderEachPixel) {
+    using namespace gl_scene;
+    const std::vector<u16> start = start_image();
+    const u32 c4 = clut(0, k_clut_plain_y);
+    std::vector<u16> gl;
+    run_on(1, start,
+           {0x3C808080u, xy(40, 40), uv(0, 0, c4), 0x00808080u, xy(104, 40), uv(64, 0, tpage(k_page4, 0, 0)),
+            0x00808080u, xy(40, 104), uv(0, 64, 0), 0x00808080u, xy(104, 104), uv(64, 64, 0)},
+           &gl);
+    int wrong = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const u16 word = start[y * 1024 + 640 + (x >> 2)];
+            const u16 texel = start[k_clut_plain_y * 1024 + ((word >> (4 * (x & 3))) & 15)];
+            const u16 want = texel ? texel : start[(40 + y) * 1024 + 40 + x];
+            if (gl[(40 + y) * 1024 + 40 + x] != want) ++wrong;
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
+// The whole table drawn as one scene at internal scale 4; the drawn area
+// (512 x 256 native pixels) is written as a 2048 x 1024 PNG.
+TEST(GlScene, DrawnAtScale4AsAPicture) {
+    SDL_Window* w = gl_test::window();
+    ASSERT_NE(w, nullptr);
+    gr_set_backend(1);
+    gr_set_scale(4);
+    ASSERT_EQ(gl_renderer_init_context(w), 1);
+    EXPECT_EQ(gr_scale(), 4);
+    const std::vector<u16> start = gl_scene::start_image();
+    gpu_init();
+    gr_vram_transfer_in(0, 0, 1024, 512, start.data());
+    // A calm backdrop so that the primitives stand out.
+    for (u32 word : {0xE3000000u, 0xE4000000u | 511u << 10 | 1023u, 0xE5000000u, 0x02201810u, 0u, 256u << 16 | 512u})
+        gpu_write_gp0(word);
+    for (const gl_scene::Fixture& f : gl_scene::fixtures()) {
+        if (f.name.rfind("fill", 0) == 0 || f.name.rfind("copy", 0) == 0 || f.name.rfind("upload", 0) == 0) continue;
+        for (u32 word : {0xE3000000u, 0xE4000000u | 511u << 10 | 1023u, 0xE5000000u, 0xE6000000u, 0xE2000000u,
+                         0xE1000000u})
+            gpu_write_gp0(word);
+        for (u32 word : f.gp0) gpu_write_gp0(word);
+    }
+    const int s = 4, pw = 512 * s, ph = 256 * s;
+    std::vector<u32> px(static_cast<size_t>(pw) * ph);
+    ASSERT_EQ(gl_renderer_read_surface(0, 0, 512, 256, px.data()), 1);
+    std::vector<u8> rgb(static_cast<size_t>(pw) * ph * 3);
+    for (size_t i = 0; i < px.size(); ++i) {
+        rgb[3 * i] = static_cast<u8>(px[i] >> 16);
+        rgb[3 * i + 1] = static_cast<u8>(px[i] >> 8);
+        rgb[3 * i + 2] = static_cast<u8>(px[i]);
+    }
+    const std::string path = std::string(CORVANE_GL_OUTPUT_DIR) + "/gl_scene_4x.png";
+    ASSERT_NE(stbi_write_png(path.c_str(), pw, ph, 3, rgb.data(), pw * 3), 0) << path;
+    // The 4x picture holds detail a 1x one cannot: some 4 x 4 block whose
+    // pixels are not all equal (an edge drawn at the internal scale).
+    bool finer = false;
+    for (int by = 0; by < 256 && !finer; ++by)
+        for (int bx = 0; bx < 512 && !finer; ++bx) {
+            const u32 first = px[static_cast<size_t>(by * s) * pw + bx * s];
+            for (int k = 0; k < s * s && !finer; ++k)
+                finer = px[static_cast<size_t>(by * s + k / s) * pw + bx * s + k % s] != first;
+        }
+    EXPECT_TRUE(finer);
+    gl_renderer_shutdown();
+    gr_set_scale(1);
+    gr_set_backend(0);
+}
+
+}  // namespace
