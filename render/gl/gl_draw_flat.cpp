@@ -90,6 +90,8 @@ void draw_line_now(const i32* xs, const i32* ys, const u16* colours, i32 semi, f
     p_glBindBuffer(GL_ARRAY_BUFFER, g_gl.geo_vbo);
     p_glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n) * 6 * sizeof(float), v, GL_STREAM_DRAW);
     p_glDrawArrays(prim, 0, n);
+    // A GL line leaves out its last pixel; the console draws both ends.
+    if (prim == GL_LINES) p_glDrawArrays(GL_POINTS, 1, 1);
     if (prim == GL_LINES) p_glLineWidth(1.0f);
     p_glDisable(GL_BLEND);
     p_glBlendEquationSeparate(GL_FUNC_ADD, GL_FUNC_ADD);

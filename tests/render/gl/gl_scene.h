@@ -124,6 +124,9 @@ inline std::vector<Fixture> fixtures() {
     for (int m = 0; m < 4; ++m)
         f.push_back({"sprite_blend_" + std::to_string(m),
                      {draw_mode(k_page8, m, 1), 0x67000000u, xy(60, 60), uv(0, 0, cs), 80u << 16 | 120u}, 1, true});
+    f.push_back({"lines", {0x40F8F8F8u, xy(10, 10), xy(200, 60), 0x4000F800u, xy(300, 10), xy(310, 200),
+                           0x5000F8F8u, xy(20, 100), 0x00F80000u, xy(220, 100)},
+                 1, false});
     f.push_back({"flat_rect", {0x6000F0F0u, xy(100, 100), 30u << 16 | 200u}, 0, false});
     f.push_back({"flat_rect_subtract", {draw_mode(0, 2, 0), 0x62404040u, xy(100, 100), 60u << 16 | 200u}, 1, false});
     f.push_back({"mask_set_flat_rect", {0xE6000001u, 0x60102030u, xy(10, 10), 20u << 16 | 40u}, 0, false});
