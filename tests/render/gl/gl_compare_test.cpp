@@ -26,9 +26,11 @@ struct Mismatch {
     std::string first;
 };
 
-void run_on(int backend, const std::vector<u16>& start, const std::vector<u32>& words, std::vector<u16>* out) {
+void run_on(int backend, const std::vector<u16>& start, const std::vector<u32>& words, std::vector<u16>* out,
+            int filter = 0) {
     gr_set_backend(backend);
     gpu_init();
+    gr_set_texture_filter(filter);
     gpu_set_gp0_source(0xFFFFFFFFu);
     gr_vram_transfer_in(0, 0, 1024, 512, start.data());
     for (u32 w : {0xE3000000u, 0xE4000000u | 511u << 10 | 1023u, 0xE5000000u}) gpu_write_gp0(w);
@@ -84,8 +86,8 @@ TEST_P(GlCompareTest, MatchesTheSoftwareRenderer) {
     const gl_scene::Fixture& f = GetParam();
     const std::vector<u16> start = gl_scene::start_image();
     std::vector<u16> sw, gl;
-    run_on(0, start, f.gp0, &sw);
-    run_on(1, start, f.gp0, &gl);
+    run_on(0, start, f.gp0, &sw, f.filter);
+    run_on(1, start, f.gp0, &gl, f.filter);
     ASSERT_NE(sw, start) << "the fixture draws nothing";
     const Mismatch m = compare(start, sw, gl, f.tolerance, f.stp_texels);
     EXPECT_EQ(m.count, 0) << m.count << " pixels differ (" << m.coverage << " drawn by one renderer only, largest step "

@@ -62,6 +62,7 @@ struct Fixture {
     std::vector<u32> gp0;
     int tolerance;    // per 5-bit channel
     bool stp_texels;  // textured with STP texels: the stored mask bit is not compared
+    int filter = 0;   // texture filter (0 nearest, 1 bilinear)
 };
 
 inline std::vector<Fixture> fixtures() {
@@ -124,6 +125,12 @@ inline std::vector<Fixture> fixtures() {
     for (int m = 0; m < 4; ++m)
         f.push_back({"sprite_blend_" + std::to_string(m),
                      {draw_mode(k_page8, m, 1), 0x67000000u, xy(60, 60), uv(0, 0, cs), 80u << 16 | 120u}, 1, true});
+    f.push_back({"bilinear_sprite", {draw_mode(k_page15, 0, 2), 0x65000000u, xy(100, 100), uv(8, 16, 0), 64u << 16 | 96u},
+                 1, false, 1});
+    f.push_back({"bilinear_textured_quad", {0x2C808080u, xy(300, 10), uv(0, 0, clut(0, k_clut_plain_y)), xy(428, 10),
+                                            uv(64, 0, tpage(k_page4, 0, 0)), xy(300, 138), uv(0, 64, 0), xy(428, 138),
+                                            uv(64, 64, 0)},
+                 1, false, 1});
     f.push_back({"lines", {0x40F8F8F8u, xy(10, 10), xy(200, 60), 0x4000F800u, xy(300, 10), xy(310, 200),
                            0x5000F8F8u, xy(20, 100), 0x00F80000u, xy(220, 100)},
                  1, false});
