@@ -130,19 +130,37 @@ TEST(GlScene, DrawnAtScale4AsAPicture) {
     gr_set_scale(4);
     ASSERT_EQ(gl_renderer_init_context(w), 1);
     EXPECT_EQ(gr_scale(), 4);
-    const std::vector<u16> start = gl_scene::start_image();
+    using namespace gl_scene;
+    const std::vector<u16> start = picture_image();
     gpu_init();
     gr_vram_transfer_in(0, 0, 1024, 512, start.data());
-    // A calm backdrop so that the primitives stand out.
-    for (u32 word : {0xE3000000u, 0xE4000000u | 511u << 10 | 1023u, 0xE5000000u, 0x02201810u, 0u, 256u << 16 | 512u})
-        gpu_write_gp0(word);
-    for (const gl_scene::Fixture& f : gl_scene::fixtures()) {
-        if (f.name.rfind("fill", 0) == 0 || f.name.rfind("copy", 0) == 0 || f.name.rfind("upload", 0) == 0) continue;
-        for (u32 word : {0xE3000000u, 0xE4000000u | 511u << 10 | 1023u, 0xE5000000u, 0xE6000000u, 0xE2000000u,
-                         0xE1000000u})
-            gpu_write_gp0(word);
-        for (u32 word : f.gp0) gpu_write_gp0(word);
-    }
+    const u32 c4 = clut(0, k_clut_plain_y), c8 = clut(0, k_clut_plain_y + 1), cs = clut(0, k_clut_stp_y);
+    const std::vector<u32> scene = {
+        0xE3000000u, 0xE4000000u | 511u << 10 | 1023u, 0xE5000000u,
+        // Gouraud backdrop.
+        0x38401008u, xy(0, 0), 0x00100840u, xy(512, 0), 0x00083010u, xy(0, 256), 0x00200820u, xy(512, 256),
+        // A rotated, scaled checkerboard and a rotated XOR pattern.
+        0x2C808080u, xy(40, 20), uv(0, 0, c4), xy(200, 50), uv(255, 0, tpage(k_page4, 0, 0)), xy(10, 180),
+        uv(0, 255, 0), xy(170, 210), uv(255, 255, 0),
+        0x2C808080u, xy(260, 10), uv(0, 0, c8), xy(360, 30), uv(255, 0, tpage(k_page8, 0, 1)), xy(240, 110),
+        uv(0, 255, 0), xy(340, 130), uv(255, 255, 0),
+        // Gouraud-shaded colour ramp.
+        0x3CF8F8F8u, xy(380, 20), uv(0, 0, 0), 0x00F81010u, xy(500, 40), uv(255, 0, tpage(k_page15, 0, 2)),
+        0x001010F8u, xy(370, 150), uv(0, 255, 0), 0x0010F810u, xy(490, 170), uv(255, 255, 0),
+        // Semi-transparent sprites in the four blend modes over a white band.
+        0x60F0F0F0u, xy(20, 200), 40u << 16 | 480u,
+        draw_mode(k_page8, 0, 1), 0x67000000u, xy(30, 190), uv(0, 0, cs), 60u << 16 | 100u,
+        draw_mode(k_page8, 1, 1), 0x67000000u, xy(150, 190), uv(0, 0, cs), 60u << 16 | 100u,
+        draw_mode(k_page8, 2, 1), 0x67000000u, xy(270, 190), uv(0, 0, cs), 60u << 16 | 100u,
+        draw_mode(k_page8, 3, 1), 0x67000000u, xy(390, 190), uv(0, 0, cs), 60u << 16 | 100u,
+        // Thin shapes whose edges show the internal scale: a fan of lines and slivers.
+        0x40F8F8F8u, xy(210, 140), xy(250, 180), 0x40F8F8F8u, xy(210, 140), xy(300, 150),
+        0x4000F8F8u, xy(210, 140), xy(220, 185),
+        0x20F8F800u, xy(205, 60), xy(235, 62), xy(215, 130),
+        // A texture window repeating a corner of the checkerboard.
+        0xE2000000u | 0x18u | 0x18u << 5, draw_mode(k_page4, 0, 0), 0x65000000u, xy(430, 80), uv(0, 0, c4),
+        50u << 16 | 70u, 0xE2000000u};
+    for (u32 word : scene) gpu_write_gp0(word);
     const int s = 4, pw = 512 * s, ph = 256 * s;
     std::vector<u32> px(static_cast<size_t>(pw) * ph);
     ASSERT_EQ(gl_renderer_read_surface(0, 0, 512, 256, px.data()), 1);

@@ -48,6 +48,41 @@ inline std::vector<u16> start_image() {
     return v;
 }
 
+// A starting image meant for the eye: a checkerboard with a diagonal in the
+// 4-bit page, an XOR pattern in the 8-bit page, a colour ramp in the 15-bit
+// page and a dark backdrop.
+inline std::vector<u16> picture_image() {
+    std::vector<u16> v(1024 * 512, 0x1084u);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 64; ++x) {
+            u16 word = 0;
+            for (int n = 0; n < 4; ++n) {
+                const int u = x * 4 + n;
+                int index = ((u / 16 + y / 16) & 1) ? 1 : 2;
+                if (u == y || u == 255 - y) index = 3;
+                if (u % 64 == 0 || y % 64 == 0) index = 4;
+                word = static_cast<u16>(word | index << (4 * n));
+            }
+            v[y * 1024 + 640 + x] = word;
+        }
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 128; ++x) {
+            const int u0 = 2 * x, u1 = 2 * x + 1;
+            v[y * 1024 + 704 + x] = static_cast<u16>(((u0 ^ y) & 255) | ((u1 ^ y) & 255) << 8);
+        }
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x)
+            v[(256 + y) * 1024 + 512 + x] = static_cast<u16>((x / 8) | (y / 8) << 5 | 16 << 10);
+    const u16 four[5] = {0, 0x7FFFu, 0x2D6Bu, 0x001Fu, 0x03E0u};
+    for (int i = 0; i < 256; ++i) {
+        const u16 ramp = static_cast<u16>((i / 8) | ((255 - i) / 8) << 5 | ((i * 3) / 8 % 32) << 10);
+        v[k_clut_plain_y * 1024 + i] = i < 5 ? four[i] : ramp;
+        v[(k_clut_plain_y + 1) * 1024 + i] = i == 0 ? 0 : ramp;
+        v[k_clut_stp_y * 1024 + i] = i == 0 ? 0 : static_cast<u16>(ramp | 0x8000u);
+    }
+    return v;
+}
+
 inline u32 xy(int x, int y) { return (static_cast<u32>(y) & 0xFFFFu) << 16 | (static_cast<u32>(x) & 0xFFFFu); }
 inline u32 clut(int x, int y) { return static_cast<u32>(y) << 6 | static_cast<u32>(x / 16); }
 // Polygon texture-page field: page, semi mode, depth (0 4-bit, 1 8-bit, 2 15-bit).
