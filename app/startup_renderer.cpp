@@ -14,6 +14,7 @@
 #include "app/port_ini.h"
 #include "app/startup.h"
 #include "config/config_values.h"
+#include "render/gl/gl_pgxp.h"
 #include "render/gl/gl_renderer.h"
 #include "runtime/core/pgxp.h"
 #include "runtime/gpu/gpu.h"
@@ -162,6 +163,12 @@ int choose_renderer(StartupSettings& s) {
                                         aniso ? std::atoi(aniso) : gl_renderer_anisotropy());
         if (const char* v = std::getenv("PSX_ACCURATE_BLENDING")) gl_renderer_set_accurate_blending(*v && *v != '0');
         if (const char* v = env_nonempty("PSX_DITHERING")) gl_renderer_set_dithering(std::atoi(v));
+        // Precise geometry in the OpenGL renderer.
+        if (const char* v = std::getenv("PSX_PGXP_DEPTH")) gl_renderer_set_pgxp_depth(*v && *v != '0');
+        if (const char* v = std::getenv("PSX_PGXP_COLOR")) gl_renderer_set_pgxp_color_perspective(*v && *v != '0');
+        if (const char* v = env_nonempty("PSX_PGXP_SEAM")) gl_renderer_set_pgxp_seam(std::atoi(v));
+        if (const char* v = env_nonempty("PSX_PGXP_DEPTH_THRESHOLD"))
+            gl_renderer_set_pgxp_depth_threshold(static_cast<float>(std::atof(v)));
     }
 
     PgxpSessionSettings in{};

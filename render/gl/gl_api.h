@@ -97,7 +97,10 @@
     X(decltype(&glPixelStorei), glPixelStorei)     \
     X(decltype(&glReadPixels), glReadPixels)       \
     X(decltype(&glFinish), glFinish)               \
-    X(decltype(&glLineWidth), glLineWidth)
+    X(decltype(&glLineWidth), glLineWidth)         \
+    X(decltype(&glDepthMask), glDepthMask)         \
+    X(decltype(&glDepthFunc), glDepthFunc)         \
+    X(decltype(&glIsEnabled), glIsEnabled)
 
 #define GL_DECLARE_ENTRY_POINT(type, name) extern type p_##name;
 GL_REQUIRED_ENTRY_POINTS(GL_DECLARE_ENTRY_POINT)

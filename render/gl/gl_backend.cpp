@@ -275,8 +275,6 @@ const GpuBackend* gl_backend_get() { return &GL_BACKEND; }
 
 // ---- questions of the GPU's triangle preparation ----
 
-// Precise depth is not drawn by this renderer yet.
-int gl_renderer_pgxp_render_wanted() { return 0; }
 // Frame generation is not part of this renderer yet.
 int gl_renderer_frame_generation() { return 0; }
 void gl_renderer_fg_source(const u32*, const i32 (*)[3], const u32*, const int*, const int*) {}

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "render/gl/gl_coherence.h"
+#include "render/gl/gl_pgxp.h"
 #include "render/gl/gl_render_thread.h"
 #include "render/gl/gl_resources.h"
 
@@ -111,7 +112,7 @@ static void reset_draw_state() {
 
 void flush_flat_batch_impl() {
     if (g_gl_fb.n == 0) return;
-    const i32 count = g_gl_fb.n, semi = g_gl_fb.semi, mask = g_gl_fb.mask;
+    const i32 count = g_gl_fb.n, semi = g_gl_fb.semi, mask = g_gl_fb.mask, depth = g_gl_fb.depth;
     const bool lines = g_gl_fb.mode == 1;
     g_gl_fb.n = 0;
     if (g_gl.raster_ok != 1) return;
@@ -124,7 +125,9 @@ void flush_flat_batch_impl() {
     p_glBindBuffer(GL_ARRAY_BUFFER, g_gl.geo_vbo);
     p_glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count) * GL_FLAT_FLOATS * sizeof(float), g_gl_fb.v,
                    GL_STREAM_DRAW);
+    depth_apply_ex(depth, 0);
     p_glDrawArrays(lines ? GL_LINES : GL_TRIANGLES, 0, count);
+    depth_restore_ex(depth, 0, count);
     if (lines) p_glLineWidth(1.0f);
     reset_draw_state();
 }
@@ -189,7 +192,7 @@ static void tex_draw_passes_ex(i32 count, i32 semi, i32 mask_set, i32 mask_check
 
 void flush_tex_batch_impl() {
     if (g_gl_tb.n == 0) return;
-    const i32 count = g_gl_tb.n, semi = g_gl_tb.semi, mask = g_gl_tb.mask;
+    const i32 count = g_gl_tb.n, semi = g_gl_tb.semi, mask = g_gl_tb.mask, depth = g_gl_tb.depth;
     g_gl_tb.n = 0;
     if (g_gl.raster_ok != 1) return;
     ++g_gl_batch_total;
@@ -207,7 +210,9 @@ void flush_tex_batch_impl() {
     p_glBindBuffer(GL_ARRAY_BUFFER, g_gl.tex_vbo);
     p_glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count) * GL_TEX_FLOATS * sizeof(float), g_gl_tb.v,
                    GL_STREAM_DRAW);
+    depth_apply_ex(depth, 1);
     tex_draw_passes_ex(count, semi, mask, g_gl.mask_check, 1);
+    depth_restore_ex(depth, 1, count);
     reset_draw_state();
 }
 

@@ -10,6 +10,7 @@
 #include "render/gl/gl_batch.h"
 #include "render/gl/gl_coherence.h"
 #include "render/gl/gl_draw.h"
+#include "render/gl/gl_pgxp.h"
 #include "render/gl/gl_render_pass.h"
 #include "runtime/gpu/sw_renderer.h"
 
@@ -21,6 +22,7 @@ constexpr u32 k_refusals_printed = 8;
 }  // namespace
 
 void glb_set_draw_area(i32 x1, i32 y1, i32 x2, i32 y2) {
+    if (x1 != g_gl.area_x1 || y1 != g_gl.area_y1 || x2 != g_gl.area_x2 || y2 != g_gl.area_y2) gl_pgxp_invalidate(1);
     GL_FLUSH_BOTH();
     g_gl.area_x1 = x1;
     g_gl.area_y1 = y1;

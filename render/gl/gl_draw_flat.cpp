@@ -7,6 +7,7 @@
 #include "render/gl/gl_batch.h"
 #include "render/gl/gl_coherence.h"
 #include "render/gl/gl_draw.h"
+#include "render/gl/gl_pgxp.h"
 
 namespace {
 constexpr i32 k_flat_tri_limit = 8187;
@@ -24,17 +25,17 @@ void put_vertex(float* v, float x, float y, u16 c, float alpha) {
     v[5] = alpha;
 }
 
-bool key_differs(i32 mode, i32 semi) {
+bool key_differs(i32 mode, i32 semi, i32 depth = 0) {
     const GlFlatBatch& b = g_gl_fb;
-    return b.mode != mode || b.semi != semi || b.mask != g_gl.mask_set || b.gate != 0 || b.depth != 0 || b.b3d != 0;
+    return b.mode != mode || b.semi != semi || b.mask != g_gl.mask_set || b.gate != 0 || b.depth != depth || b.b3d != 0;
 }
 
-void set_key(i32 mode, i32 semi) {
+void set_key(i32 mode, i32 semi, i32 depth = 0) {
     g_gl_fb.mode = mode;
     g_gl_fb.semi = semi;
     g_gl_fb.mask = g_gl.mask_set;
     g_gl_fb.gate = 0;
-    g_gl_fb.depth = 0;
+    g_gl_fb.depth = depth;
     g_gl_fb.b3d = 0;
 }
 
@@ -127,14 +128,18 @@ void gpu_geometry(int prim, const i32* xs, const i32* ys, const u16* colours, in
     const bool dither = g_gl.prim_shaded && g_gl.dither_bit;
     const float alpha = static_cast<float>(g_gl.mask_set) + (dither ? k_dither_code : 0.0f);
     if (prim == GL_PRIM_TRIANGLES && count == 3) {
-        if (g_gl_fb.n > 0 && key_differs(0, semi)) GL_FLUSH_FLAT();
+        const i32 depth = gl_pgxp_depth_tested(semi);
+        if (depth) depth_before_tri();
+        if (g_gl_fb.n > 0 && key_differs(0, semi, depth)) GL_FLUSH_FLAT();
         if (g_gl_fb.n > k_flat_tri_limit) GL_FLUSH_FLAT();
-        set_key(0, semi);
+        set_key(0, semi, depth);
+        const bool precise_3d = g_gl.pc_valid && g_gl.pz_valid;
         float* v = g_gl_fb.v + static_cast<size_t>(g_gl_fb.n) * GL_FLAT_FLOATS;
         for (int i = 0; i < 3; ++i) {
             const float x = g_gl.pc_valid ? g_gl.pc_x[i] : static_cast<float>(xs[i]);
             const float y = g_gl.pc_valid ? g_gl.pc_y[i] : static_cast<float>(ys[i]);
-            put_vertex(v + GL_FLAT_FLOATS * i, x, y, colours[i], alpha);
+            put_vertex(v + GL_FLAT_FLOATS * i, x, y, colours[i],
+                       alpha + (precise_3d ? 2.0f * gl_pgxp_depth_code(i) : 0.0f));
         }
         g_gl_fb.n += 3;
         return;

@@ -7,6 +7,7 @@
 #include "render/gl/gl_batch_policy.h"
 #include "render/gl/gl_coherence.h"
 #include "render/gl/gl_draw.h"
+#include "render/gl/gl_pgxp.h"
 
 namespace {
 constexpr i32 k_tex_full = 8188;
@@ -68,11 +69,11 @@ void gpu_textured_triangle(const i32* xs, const i32* ys, const i32* us_in, const
     }
     // 3. Page.
     const i32 page_x = (texpage & 15) * 64, page_y = (texpage & 16) * 16;
-    i32 depth = (texpage >> 7) & 3;
-    if (depth == 3) depth = 2;
+    i32 colour_depth = (texpage >> 7) & 3;
+    if (colour_depth == 3) colour_depth = 2;
     // 4. Uploads and the pack check.
     flush_cpu_upload();
-    flush_pack_if_sampling(page_x, page_y, depth, clut_x, clut_y);
+    flush_pack_if_sampling(page_x, page_y, colour_depth, clut_x, clut_y);
     // 6, 7. Area, then the flat batch ends.
     mark_prim_dirty(xs, ys, 3);
     GL_FLUSH_FLAT();
@@ -80,6 +81,9 @@ void gpu_textured_triangle(const i32* xs, const i32* ys, const i32* us_in, const
     const u64 cls = gl_batch_classify(semi, g_gl.mask_check, 0);
     const i32 klass = static_cast<i32>(static_cast<u32>(cls));
     const bool flush_after = (cls >> 32) != 0;
+    // 9. Depth.
+    const i32 depth = gl_pgxp_depth_tested(semi);
+    if (depth) depth_before_tri();
     // 10. Batch breaks.
     GlTexBatch& b = g_gl_tb;
     const i32 twin[4] = {g_gl.tw_mask_x, g_gl.tw_mask_y, g_gl.tw_off_x, g_gl.tw_off_y};
@@ -91,7 +95,7 @@ void gpu_textured_triangle(const i32* xs, const i32* ys, const i32* us_in, const
         else if (g_gl.mask_check && b.filter != filter) reason = 3;
         else if (b.gate != 0) reason = 4;
         else if ((g_gl.mask_check || !g_gl.twin_batching) && !std::equal(twin, twin + 4, b.twin)) reason = 5;
-        else if (b.depth != 0) reason = 7;
+        else if (b.depth != depth) reason = 7;
         if (reason >= 0) {
             ++g_gl_batch_reason[reason];
             GL_FLUSH_TEX();
@@ -109,7 +113,7 @@ void gpu_textured_triangle(const i32* xs, const i32* ys, const i32* us_in, const
         b.filter = filter;
         b.gate = 0;
         std::copy(twin, twin + 4, b.twin);
-        b.depth = 0;
+        b.depth = depth;
         b.b3d = 0;
     }
     // 12. Vertices.
@@ -125,12 +129,12 @@ void gpu_textured_triangle(const i32* xs, const i32* ys, const i32* us_in, const
         v[4] = colours[3 * i];
         v[5] = colours[3 * i + 1];
         v[6] = colours[3 * i + 2];
-        v[7] = 1.0f;
+        v[7] = (g_gl.pc_valid && g_gl.pz_valid && g_gl.pz[i] > 0.0f) ? -gl_pgxp_depth_code(i) : 1.0f;
         v[8] = static_cast<float>(page_x);
         v[9] = static_cast<float>(page_y);
         v[10] = static_cast<float>(clut_x);
         v[11] = static_cast<float>(clut_y);
-        v[12] = static_cast<float>(depth);
+        v[12] = static_cast<float>(colour_depth);
         v[13] = static_cast<float>(raw ? 1 : 0);
         v[14] = static_cast<float>(lim[0]);
         v[15] = static_cast<float>(lim[1]);

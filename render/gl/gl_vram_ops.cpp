@@ -6,6 +6,7 @@
 #include "render/gl/gl_backend.h"
 #include "render/gl/gl_batch.h"
 #include "render/gl/gl_coherence.h"
+#include "render/gl/gl_pgxp.h"
 #include "render/gl/gl_render_thread.h"
 #include "render/gl/gl_resources.h"
 #include "runtime/gpu/gpu.h"
@@ -54,6 +55,7 @@ void fill_segment(i32 x, i32 y, i32 w, i32 h, float r, float g, float b) {
 
 void glb_fill_rect(i32 x, i32 y, i32 w, i32 h, u16 colour) {
     if (pass_refuse_write("fill", x, y, w, h)) return;
+    gl_pgxp_invalidate(2);
     with_cpu_rule([&] { sw_fill_rect(x, y, w, h, colour); });
     if (g_gl.raster_ok != 1 || w < 1 || h < 1) return;
     GL_FLUSH_BOTH();

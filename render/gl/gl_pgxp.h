@@ -1,0 +1,34 @@
+// Precise geometry in the OpenGL renderer: the depth buffer for triangles
+// that carry precise positions and GTE depths (which are tested, when the
+// buffer is cleared and why, the depth passes around a batch) and
+// perspective-correct colour of those vertices.
+#pragma once
+#include "render/gl/gl_state.h"
+
+// Depth modes of a batch.
+constexpr i32 GL_DEPTH_NONE = 0, GL_DEPTH_TESTED = 1, GL_DEPTH_CLEAR = 2;
+
+// 1 when the triangle with the current precise inputs is depth-tested:
+// opaque, depth on, positions and depths valid, all depths at the near
+// limit or beyond.
+int gl_pgxp_depth_tested(i32 semi);
+// The depth terms of a precise 3-D vertex: SZ + 65536 with colour
+// perspective, SZ without.
+float gl_pgxp_depth_code(int vertex);
+// Before a depth-tested triangle: clears the buffer when it is stale.
+void depth_before_tri();
+void depth_apply_ex(i32 mode, int textured);
+void depth_restore_ex(i32 mode, int textured, i32 count);
+// Marks the buffer stale (reasons: 1 draw area, 2 fill, 4 present) when it
+// has been used.
+void gl_pgxp_invalidate(int reason);
+
+int gl_renderer_set_pgxp_depth(int on);
+int gl_renderer_get_pgxp_depth();
+int gl_renderer_set_pgxp_color_perspective(int on);
+int gl_renderer_get_pgxp_color_perspective();
+int gl_renderer_set_pgxp_seam(int mode);
+int gl_renderer_get_pgxp_seam();
+void gl_renderer_set_pgxp_depth_threshold(float threshold);
+void gl_renderer_pgxp_depth_clear_reasons(u64 out[5]);
+void gl_renderer_pgxp_render_stats(u64* tris, u64* clears, u64* seams);
