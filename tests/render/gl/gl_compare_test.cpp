@@ -66,12 +66,14 @@ Mismatch compare(const std::vector<u16>& start, const std::vector<u16>& sw, cons
 
 class GlCompareTest : public ::testing::TestWithParam<gl_scene::Fixture> {
 protected:
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite() { set_up_at(1); }
+    static void set_up_at(int scale) {
         SDL_Window* w = gl_test::window();
         ASSERT_NE(w, nullptr);
         gr_set_backend(1);
-        gr_set_scale(1);
+        gr_set_scale(scale);
         ASSERT_EQ(gl_renderer_init_context(w), 1);
+        ASSERT_EQ(gr_scale(), scale);
         // The software renderer does not dither: compare undithered output.
         gl_renderer_set_dithering(0);
     }
@@ -95,6 +97,37 @@ TEST_P(GlCompareTest, MatchesTheSoftwareRenderer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, GlCompareTest, ::testing::ValuesIn(gl_scene::fixtures()),
+                         [](const ::testing::TestParamInfo<gl_scene::Fixture>& i) { return i.param.name; });
+
+// At internal scale 2 the VRAM read back (one texel of each 2 x 2 block)
+// still equals the software renderer's. Filtered textures and sloped lines
+// are drawn at the internal scale there (the finer picture differs from
+// the 1x one by design), so they are compared at scale 1 only.
+std::vector<gl_scene::Fixture> native_fixtures() {
+    std::vector<gl_scene::Fixture> out;
+    for (const gl_scene::Fixture& f : gl_scene::fixtures())
+        if (f.filter == 0 && f.name != "lines") out.push_back(f);
+    return out;
+}
+
+class GlCompareTest2x : public GlCompareTest {
+protected:
+    static void SetUpTestSuite() { set_up_at(2); }
+};
+
+TEST_P(GlCompareTest2x, MatchesTheSoftwareRendererAtScale2) {
+    ASSERT_EQ(gl_renderer_ready(), 1);
+    const gl_scene::Fixture& f = GetParam();
+    const std::vector<u16> start = gl_scene::start_image();
+    std::vector<u16> sw, gl;
+    run_on(0, start, f.gp0, &sw, f.filter);
+    run_on(1, start, f.gp0, &gl, f.filter);
+    const Mismatch m = compare(start, sw, gl, f.tolerance, f.stp_texels);
+    EXPECT_EQ(m.count, 0) << m.count << " pixels differ (" << m.coverage << " drawn by one renderer only, largest step "
+                          << m.max_step << "), first at " << m.first;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, GlCompareTest2x, ::testing::ValuesIn(native_fixtures()),
                          [](const ::testing::TestParamInfo<gl_scene::Fixture>& i) { return i.param.name; });
 
 // A shaded textured quad that maps one texel to one pixel with neutral
