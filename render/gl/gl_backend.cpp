@@ -6,6 +6,7 @@
 #include "render/gl/gl_coherence.h"
 #include "render/gl/gl_draw.h"
 #include "render/gl/gl_render_thread.h"
+#include "render/gl/gl_wide.h"
 #include "runtime/gpu/sw_renderer.h"
 
 namespace {
@@ -183,6 +184,7 @@ static void glb_draw_shaded_textured_triangle(i32 x0, i32 y0, i32 u0, i32 v0, u3
 static void glb_draw_flat_rect(i32 x, i32 y, i32 w, i32 h, u16 c) {
     if (!untextured_cpu([&] { sw_draw_flat_rect(x, y, w, h, c); })) return;
     if (w < 1 || h < 1) return;
+    if (gl_wide_full_width_fill(x, y, w, h, c, effective_semi())) return;
     const i32 x1 = x + w, y1 = y + h;
     submit_triangle(x, y, x1, y, x, y1, c, c, c);
     submit_triangle(x1, y, x, y1, x1, y1, c, c, c);

@@ -7,6 +7,7 @@
 #include "render/gl/gl_pgxp.h"
 #include "render/gl/gl_render_thread.h"
 #include "render/gl/gl_resources.h"
+#include "render/gl/gl_wide.h"
 
 GlFlatBatch g_gl_fb;
 GlTexBatch g_gl_tb;
@@ -128,12 +129,13 @@ void flush_flat_batch_impl() {
     depth_apply_ex(depth, 0);
     p_glDrawArrays(lines ? GL_LINES : GL_TRIANGLES, 0, count);
     depth_restore_ex(depth, 0, count);
+    if (depth != GL_DEPTH_CLEAR) gl_wide_second_draw(0, lines ? GL_LINES : GL_TRIANGLES, count, semi, mask);
     if (lines) p_glLineWidth(1.0f);
     reset_draw_state();
 }
 
 // The colour passes of a textured batch for its semi class.
-static void tex_draw_passes_ex(i32 count, i32 semi, i32 mask_set, i32 mask_check, int primary) {
+void gl_tex_draw_passes(i32 count, i32 semi, i32 mask_set, i32 mask_check, int primary) {
     const GlDrawUniforms& u = g_gl.tex_u;
     p_glUniform1i(u.semimode, std::max(semi, 0));
     if (semi < 0) {
@@ -211,8 +213,9 @@ void flush_tex_batch_impl() {
     p_glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count) * GL_TEX_FLOATS * sizeof(float), g_gl_tb.v,
                    GL_STREAM_DRAW);
     depth_apply_ex(depth, 1);
-    tex_draw_passes_ex(count, semi, mask, g_gl.mask_check, 1);
+    gl_tex_draw_passes(count, semi, mask, g_gl.mask_check, 1);
     depth_restore_ex(depth, 1, count);
+    if (depth != GL_DEPTH_CLEAR) gl_wide_second_draw(1, GL_TRIANGLES, count, semi, mask);
     reset_draw_state();
 }
 

@@ -59,6 +59,9 @@ void gl_apply_blend(i32 semi);
 void gl_apply_mask_stencil(i32 mask_set, i32 mask_check);
 // Repacks the mirror when a textured draw samples its pending rectangle.
 void flush_pack_if_sampling(i32 page_x, i32 page_y, i32 depth, i32 clut_x, i32 clut_y);
+// The colour passes of a textured batch for its semi class (program and
+// vertices bound); primary 0 for a second draw into a wide target.
+void gl_tex_draw_passes(i32 count, i32 semi, i32 mask_set, i32 mask_check, int primary);
 // Rebuilds stencil bit 0 of the surface from its alpha (the mask bit).
 void rebuild_mask_stencils();
 

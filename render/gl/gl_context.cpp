@@ -11,6 +11,7 @@
 #include "render/gl/gl_render_thread.h"
 #include "render/gl/gl_renderer.h"
 #include "render/gl/gl_resources.h"
+#include "render/gl/gl_wide.h"
 #include "runtime/gpu/gpu_backend.h"
 
 GlRendererState g_gl;
@@ -157,6 +158,7 @@ void gl_renderer_shutdown() {
     gl_renderer_render_thread_stop();
     if (g_gl.ctx) {
         ensure_cpu();
+        wide_free_all();
         gl_resources_destroy();
         SDL_GL_DestroyContext(g_gl.ctx);
         g_gl.ctx = nullptr;

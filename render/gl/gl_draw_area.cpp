@@ -1,8 +1,6 @@
 // GL_BACKEND operations that decide where drawing lands: draw area and
-// offset, the render-pass write guard and the native-wide configuration.
-// The native-wide targets themselves are not part of this renderer yet:
-// configuration and view are kept, no target is ever current, and the wide
-// read-outs report nothing.
+// offset, and the render-pass write guard. The native-wide targets are in
+// gl_wide.cpp.
 #include <algorithm>
 #include <cstdio>
 
@@ -38,47 +36,6 @@ void glb_set_draw_offset(i32 x, i32 y) {
     g_gl.off_x = x;
     g_gl.off_y = y;
 }
-
-void glb_wide_configure(i32 width, i32 offset) {
-    if (g_gl.raster_ok != 1) return;
-    flush_line_batch();
-    GL_FLUSH_TEX();
-    if (width <= 0) {
-        g_gl.wide_w = 0;
-        g_gl.wide_off = 0;
-        return;
-    }
-    g_gl.wide_w = width;
-    g_gl.wide_off = offset;
-}
-
-void glb_wide_set_view(i32 enabled, i32 shift, i32 pad_left, i32 pad_right) {
-    const i32 e = enabled != 0;
-    const i32 s = e ? shift : 0, l = e ? pad_left : 0, r = e ? pad_right : 0;
-    if (e == g_gl.view_enabled && s == g_gl.view_shift && l == g_gl.view_pad_left && r == g_gl.view_pad_right) return;
-    GL_FLUSH_BOTH();
-    g_gl.view_enabled = e;
-    g_gl.view_shift = s;
-    g_gl.view_pad_left = l;
-    g_gl.view_pad_right = r;
-}
-
-u16* glb_wide_set_target(i32 base) {
-    if (g_gl.raster_ok == 1) GL_FLUSH_BOTH();
-    g_gl.wide_cur = 0;
-    g_gl.wide_cur_base = base;
-    return nullptr;
-}
-
-void glb_wide_disable_target() {
-    GL_FLUSH_BOTH();
-    g_gl.wide_cur = 0;
-}
-
-void glb_wide_clear(i32, i32, i32, u16) {}
-void glb_wide_clear_margins(i32, i32, i32, u16, i32) {}
-i32 glb_render_wide_display(u32*, i32, i32, i32, i32) { return 0; }
-i32 glb_wide_dump_full(u32*, i32, u32*, u32*, i32) { return 0; }
 
 int pass_refuse_write(const char* name, i32 x, i32 y, i32 w, i32 h) {
     if (!g_gl.pass_active) return 0;

@@ -8,6 +8,7 @@
 #include "render/gl/gl_coherence.h"
 #include "render/gl/gl_draw.h"
 #include "render/gl/gl_pgxp.h"
+#include "render/gl/gl_wide.h"
 
 namespace {
 constexpr i32 k_flat_tri_limit = 8187;
@@ -93,6 +94,7 @@ void draw_line_now(const i32* xs, const i32* ys, const u16* colours, i32 semi, f
     p_glDrawArrays(prim, 0, n);
     // A GL line leaves out its last pixel; the console draws both ends.
     if (prim == GL_LINES) p_glDrawArrays(GL_POINTS, 1, 1);
+    gl_wide_second_draw(0, prim, n, semi, g_gl.mask_set);
     if (prim == GL_LINES) p_glLineWidth(1.0f);
     p_glDisable(GL_BLEND);
     p_glBlendEquationSeparate(GL_FUNC_ADD, GL_FUNC_ADD);
