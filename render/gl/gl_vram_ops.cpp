@@ -2,6 +2,7 @@
 // and copies at internal resolution, pixel writes, uploads, read-backs,
 // display reads, and the backend's initialisation, scale and filter.
 #include <algorithm>
+#include <vector>
 
 #include "render/gl/gl_backend.h"
 #include "render/gl/gl_batch.h"
@@ -211,9 +212,51 @@ i32 glb_render_display(u32* out, i32 stride_bytes, i32 x, i32 y, i32 w, i32 h) {
     return sw_render_display(out, stride_bytes, x, y, w, h);
 }
 
+// One piece of the surface that does not wrap, as host pixels with the
+// 5-bit channels widened the way the software renderer widens them.
+static void read_hr_piece(i32 x, i32 y, i32 w, i32 h, u32* out, i32 stride_bytes, std::vector<u32>* tmp) {
+    const i32 s = g_gl.hr_scale, pw = w * s, ph = h * s;
+    if (pw <= 0 || ph <= 0) return;
+    tmp->resize(static_cast<size_t>(pw) * ph);
+    p_glBindFramebuffer(GL_READ_FRAMEBUFFER, g_gl.hr_fbo);
+    p_glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    p_glReadPixels(x * s, y * s, pw, ph, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, tmp->data());
+    p_glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    for (i32 r = 0; r < ph; ++r) {
+        u32* dst = reinterpret_cast<u32*>(reinterpret_cast<u8*>(out) + static_cast<size_t>(r) * stride_bytes);
+        const u32* src = tmp->data() + static_cast<size_t>(r) * pw;
+        for (i32 c = 0; c < pw; ++c) {
+            const u32 p = src[c] & 0xF8F8F8u;
+            dst[c] = 0xFF000000u | p | ((p >> 5) & 0x070707u);
+        }
+    }
+}
+
+// The displayed area at the internal scale comes from the high-resolution
+// surface (the CPU copy only holds it at 1x); a 24-bit display, which the
+// surface does not hold, is read from the CPU copy.
 i32 glb_render_display_hires(u32* out, i32 stride_bytes, i32 x, i32 y, i32 w, i32 h) {
-    ensure_cpu();
-    return sw_render_display_hires(out, stride_bytes, x, y, w, h);
+    if (g_gl.raster_ok != 1 || g_gl.hr_scale < 2 || gpu_display_is_depth24() || gl_cpu_authoritative()) {
+        ensure_cpu();
+        return sw_render_display_hires(out, stride_bytes, x, y, w, h);
+    }
+    w = std::min(w, GL_VRAM_W);
+    h = std::min(h, GL_VRAM_H);
+    if (w <= 0 || h <= 0 || !out) return 0;
+    GL_FLUSH_BOTH();
+    flush_cpu_upload();
+    const i32 s = g_gl.hr_scale;
+    const i32 x0 = x & 1023, y0 = y & 511;
+    const i32 fw = std::min(w, GL_VRAM_W - x0), fh = std::min(h, GL_VRAM_H - y0);
+    auto at = [&](i32 col, i32 row) {
+        return reinterpret_cast<u32*>(reinterpret_cast<u8*>(out) + static_cast<size_t>(row) * s * stride_bytes) + col * s;
+    };
+    std::vector<u32> tmp;
+    read_hr_piece(x0, y0, fw, fh, at(0, 0), stride_bytes, &tmp);
+    if (w > fw) read_hr_piece(0, y0, w - fw, fh, at(fw, 0), stride_bytes, &tmp);
+    if (h > fh) read_hr_piece(x0, 0, fw, h - fh, at(0, fh), stride_bytes, &tmp);
+    if (w > fw && h > fh) read_hr_piece(0, 0, w - fw, h - fh, at(fw, fh), stride_bytes, &tmp);
+    return w * s * h * s;
 }
 
 void hd_note_exec(i32 kind, i32 a, i32 b, i32 c, i32 d, i32 e, i32 f) {

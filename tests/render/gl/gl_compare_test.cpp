@@ -127,6 +127,30 @@ TEST_P(GlCompareTest2x, MatchesTheSoftwareRendererAtScale2) {
                           << m.max_step << "), first at " << m.first;
 }
 
+// The displayed area read at the internal scale equals the software
+// renderer's high-resolution image at the same scale, also where it wraps
+// past the right edge of VRAM.
+TEST_F(GlCompareTest2x, DisplayAtTheInternalScale) {
+    using namespace gl_scene;
+    const std::vector<u16> start = start_image();
+    const std::vector<u32> words = {draw_mode(k_page8, 0, 1), 0x65000000u, xy(20, 30), uv(3, 5, clut(0, k_clut_plain_y + 1)),
+                                    100u << 16 | 90u, 0x6000F0F0u, xy(150, 40), 30u << 16 | 60u, 0x0260A0F0u,
+                                    xy(960, 100), 40u << 16 | 64u};
+    std::vector<u32> images[2];
+    for (int backend = 0; backend < 2; ++backend) {
+        std::vector<u16> ignored;
+        if (backend == 0) gr_set_backend(0);
+        gr_set_scale(2);
+        run_on(backend, start, words, &ignored);
+        ASSERT_EQ(gr_scale(), 2);
+        images[backend].assign(static_cast<size_t>(640) * 480, 0);
+        EXPECT_EQ(gr_render_display_hires(images[backend].data(), 640 * 4, 1000, 20, 320, 240), 640 * 480);
+    }
+    int wrong = 0;
+    for (size_t i = 0; i < images[0].size(); ++i) wrong += images[0][i] != images[1][i];
+    EXPECT_EQ(wrong, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Fixtures, GlCompareTest2x, ::testing::ValuesIn(native_fixtures()),
                          [](const ::testing::TestParamInfo<gl_scene::Fixture>& i) { return i.param.name; });
 
