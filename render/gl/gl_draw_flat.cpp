@@ -137,11 +137,28 @@ void gpu_geometry(int prim, const i32* xs, const i32* ys, const u16* colours, in
         set_key(0, semi, depth);
         const bool precise_3d = g_gl.pc_valid && g_gl.pz_valid;
         float* v = g_gl_fb.v + static_cast<size_t>(g_gl_fb.n) * GL_FLAT_FLOATS;
+        float x[3], y[3], rgb[9];
         for (int i = 0; i < 3; ++i) {
-            const float x = g_gl.pc_valid ? g_gl.pc_x[i] : static_cast<float>(xs[i]);
-            const float y = g_gl.pc_valid ? g_gl.pc_y[i] : static_cast<float>(ys[i]);
-            put_vertex(v + GL_FLAT_FLOATS * i, x, y, colours[i],
-                       alpha + (precise_3d ? 2.0f * gl_pgxp_depth_code(i) : 0.0f));
+            x[i] = g_gl.pc_valid ? g_gl.pc_x[i] : static_cast<float>(xs[i]);
+            y[i] = g_gl.pc_valid ? g_gl.pc_y[i] : static_cast<float>(ys[i]);
+            rgb[3 * i] = channel(colours[i], 0);
+            rgb[3 * i + 1] = channel(colours[i], 5);
+            rgb[3 * i + 2] = channel(colours[i], 10);
+        }
+        float weights[9];
+        if (precise_3d && depth && seam_expand(x, y, gl_pgxp_seam_width(), weights)) {
+            const float q[3] = {1.0f / g_gl.pz[0], 1.0f / g_gl.pz[1], 1.0f / g_gl.pz[2]};
+            seam_attr(weights, rgb, 3, 3, gl_pgxp_color_perspective() ? q : nullptr);
+            seam_depths(weights, g_gl.pz);
+        }
+        for (int i = 0; i < 3; ++i) {
+            float* o = v + GL_FLAT_FLOATS * i;
+            o[0] = x[i];
+            o[1] = y[i];
+            o[2] = rgb[3 * i];
+            o[3] = rgb[3 * i + 1];
+            o[4] = rgb[3 * i + 2];
+            o[5] = alpha + (precise_3d ? 2.0f * gl_pgxp_depth_code(i) : 0.0f);
         }
         g_gl_fb.n += 3;
         return;

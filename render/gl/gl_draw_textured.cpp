@@ -121,14 +121,39 @@ void gpu_textured_triangle(const i32* xs, const i32* ys, const i32* us_in, const
     const float a_semi = semi < 0 ? 0.0f : static_cast<float>(semi + 1 + (dither ? 8 : 0));
     const float a_twin = static_cast<float>(twin[0] | twin[1] << 5 | twin[2] << 10 | twin[3] << 15);
     float* v = b.v + static_cast<size_t>(b.n) * GL_TEX_FLOATS;
+    float px[3], py[3], uv[6], rgb[9], q[3];
+    for (int i = 0; i < 3; ++i) {
+        px[i] = g_gl.pc_valid ? g_gl.pc_x[i] : static_cast<float>(xs[i]);
+        py[i] = g_gl.pc_valid ? g_gl.pc_y[i] : static_cast<float>(ys[i]);
+        uv[2 * i] = g_gl.projected_uv_valid ? g_gl.projected_u[i] : static_cast<float>(us[i]);
+        uv[2 * i + 1] = g_gl.projected_uv_valid ? g_gl.projected_v[i] : static_cast<float>(vs[i]);
+        for (int c = 0; c < 3; ++c) rgb[3 * i + c] = colours[3 * i + c];
+        q[i] = g_gl.pq_valid ? g_gl.pq[i] : 0.0f;
+    }
+    // 13. Seams of a depth-tested precise triangle.
+    float weights[9];
+    if (depth && g_gl.pc_valid && g_gl.pz_valid && seam_expand(px, py, gl_pgxp_seam_width(), weights)) {
+        const float zq[3] = {1.0f / g_gl.pz[0], 1.0f / g_gl.pz[1], 1.0f / g_gl.pz[2]};
+        seam_attr(weights, uv, 2, 2, g_gl.pq_valid ? q : nullptr);
+        seam_attr(weights, rgb, 3, 3, gl_pgxp_color_perspective() ? (g_gl.pq_valid ? q : zq) : nullptr);
+        if (g_gl.pq_valid) {
+            float nq[3];
+            for (int i = 0; i < 3; ++i) {
+                const float sum = weights[3 * i] * q[0] + weights[3 * i + 1] * q[1] + weights[3 * i + 2] * q[2];
+                nq[i] = sum > 1e-9f ? sum : q[i];
+            }
+            std::copy(nq, nq + 3, q);
+        }
+        seam_depths(weights, g_gl.pz);
+    }
     for (int i = 0; i < 3; ++i, v += GL_TEX_FLOATS) {
-        v[0] = g_gl.pc_valid ? g_gl.pc_x[i] : static_cast<float>(xs[i]);
-        v[1] = g_gl.pc_valid ? g_gl.pc_y[i] : static_cast<float>(ys[i]);
-        v[2] = g_gl.projected_uv_valid ? g_gl.projected_u[i] : static_cast<float>(us[i]);
-        v[3] = g_gl.projected_uv_valid ? g_gl.projected_v[i] : static_cast<float>(vs[i]);
-        v[4] = colours[3 * i];
-        v[5] = colours[3 * i + 1];
-        v[6] = colours[3 * i + 2];
+        v[0] = px[i];
+        v[1] = py[i];
+        v[2] = uv[2 * i];
+        v[3] = uv[2 * i + 1];
+        v[4] = rgb[3 * i];
+        v[5] = rgb[3 * i + 1];
+        v[6] = rgb[3 * i + 2];
         v[7] = (g_gl.pc_valid && g_gl.pz_valid && g_gl.pz[i] > 0.0f) ? -gl_pgxp_depth_code(i) : 1.0f;
         v[8] = static_cast<float>(page_x);
         v[9] = static_cast<float>(page_y);
@@ -141,7 +166,7 @@ void gpu_textured_triangle(const i32* xs, const i32* ys, const i32* us_in, const
         v[16] = static_cast<float>(lim[2]);
         v[17] = static_cast<float>(lim[3]);
         v[18] = a_semi;
-        v[19] = g_gl.pq_valid ? g_gl.pq[i] : 0.0f;
+        v[19] = q[i];
         v[20] = a_twin;
         v[21] = v[22] = v[23] = v[24] = 0.0f;
         v[25] = 0.0f;

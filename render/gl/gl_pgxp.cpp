@@ -4,6 +4,7 @@
 #include "render/gl/gl_pgxp.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "render/gl/gl_batch.h"
@@ -46,6 +47,89 @@ void set_zbias(int textured, float value) {
 }  // namespace
 
 int gl_renderer_pgxp_render_wanted() { return s_render_wanted; }
+
+int gl_pgxp_color_perspective() { return s_pgxp_cpersp; }
+
+float gl_pgxp_seam_width() {
+    if (!s_pgxp_seam || g_gl.out_scale < 2) return 0.0f;
+    static float fine = -1.0f;
+    if (fine < 0.0f) fine = std::max(env_float("PSX_PGXP_SEAM_PX", 1.0f), 0.0f);
+    return s_pgxp_seam == 1 ? fine / static_cast<float>(g_gl.out_scale) : 0.5f;
+}
+
+int seam_expand(float* xs, float* ys, float width, float* weights) {
+    if (width <= 0.0f) return 0;
+    const float area = (ys[2] - ys[0]) * (xs[1] - xs[0]) - (xs[2] - xs[0]) * (ys[1] - ys[0]);
+    if (std::fabs(area) < 0.0001f) return 0;
+    const float s = area > 0.0f ? 1.0f : -1.0f;
+    float nx[3], ny[3];
+    for (int i = 0; i < 3; ++i) {
+        const int j = (i + 1) % 3;
+        const float dx = xs[j] - xs[i], dy = ys[j] - ys[i], len = std::sqrt(dx * dx + dy * dy);
+        if (len < 0.00001f) return 0;
+        nx[i] = s * dy / len;
+        ny[i] = -s * dx / len;
+    }
+    float px[3], py[3];
+    for (int v = 0; v < 3; ++v) {
+        const int a = (v + 2) % 3, b = v;  // the edge into the vertex and the edge out of it
+        const float mx = nx[a] + nx[b], my = ny[a] + ny[b], d = 1.0f + nx[a] * nx[b] + ny[a] * ny[b];
+        float ox, oy;
+        if (d >= 0.25f) {
+            ox = mx / d;
+            oy = my / d;
+        } else {
+            const float ml = std::sqrt(mx * mx + my * my);
+            ox = ml <= 0.000001f ? mx : mx * 2.0f / ml;
+            oy = ml <= 0.000001f ? my : my * 2.0f / ml;
+        }
+        px[v] = xs[v] + ox * width;
+        py[v] = ys[v] + oy * width;
+    }
+    for (int v = 0; v < 3; ++v) {
+        // Barycentric weights of the new vertex in the old triangle.
+        const float w1 = ((py[v] - ys[0]) * (xs[2] - xs[0]) - (px[v] - xs[0]) * (ys[2] - ys[0])) / -area;
+        const float w2 = ((px[v] - xs[0]) * (ys[1] - ys[0]) - (py[v] - ys[0]) * (xs[1] - xs[0])) / -area;
+        weights[3 * v] = 1.0f - w1 - w2;
+        weights[3 * v + 1] = w1;
+        weights[3 * v + 2] = w2;
+    }
+    for (int v = 0; v < 3; ++v) {
+        xs[v] = px[v];
+        ys[v] = py[v];
+    }
+    ++s_seam_tris;
+    return 1;
+}
+
+void seam_attr(const float* weights, float* values, int stride, int components, const float* q) {
+    float out[3][4];
+    for (int i = 0; i < 3; ++i)
+        for (int c = 0; c < components; ++c) {
+            float num = 0.0f, den = 0.0f, affine = 0.0f;
+            for (int j = 0; j < 3; ++j) {
+                const float w = weights[3 * i + j], value = values[j * stride + c];
+                affine += w * value;
+                if (q) {
+                    num += w * q[j] * value;
+                    den += w * q[j];
+                }
+            }
+            out[i][c] = (q && den > 1e-12f) ? num / den : affine;
+        }
+    for (int i = 0; i < 3; ++i)
+        for (int c = 0; c < components; ++c) values[i * stride + c] = out[i][c];
+}
+
+void seam_depths(const float* weights, float* z) {
+    float out[3];
+    for (int i = 0; i < 3; ++i) {
+        float sum = 0.0f;
+        for (int j = 0; j < 3; ++j) sum += weights[3 * i + j] / z[j];
+        out[i] = sum > 1e-9f ? std::clamp(1.0f / sum, 1.0f, 65535.0f) : z[i];
+    }
+    for (int i = 0; i < 3; ++i) z[i] = out[i];
+}
 
 int gl_pgxp_depth_tested(i32 semi) {
     if (semi >= 0 || !s_pgxp_depth || !g_gl.pc_valid || !g_gl.pz_valid) return 0;

@@ -15,6 +15,19 @@ int gl_pgxp_depth_tested(i32 semi);
 // The depth terms of a precise 3-D vertex: SZ + 65536 with colour
 // perspective, SZ without.
 float gl_pgxp_depth_code(int vertex);
+// Seam widening of a depth-tested triangle: the width in VRAM pixels for
+// the current seam mode and output scale (0 when seams are off).
+float gl_pgxp_seam_width();
+// Moves the vertices outward by width; 1 when moved, with the barycentric
+// weights of each new vertex in the old triangle (three per vertex).
+int seam_expand(float* xs, float* ys, float width, float* weights);
+// Re-derives components of the moved vertices: values[j * stride + c] for
+// vertex j; perspective weights q (null for affine).
+void seam_attr(const float* weights, float* values, int stride, int components, const float* q);
+// New depths of the moved vertices.
+void seam_depths(const float* weights, float* z);
+// 1 with colour perspective on.
+int gl_pgxp_color_perspective();
 // Before a depth-tested triangle: clears the buffer when it is stale.
 void depth_before_tri();
 void depth_apply_ex(i32 mode, int textured);

@@ -11,6 +11,7 @@
 #include "render/gl/gl_backend.h"
 #include "render/gl/gl_batch_policy.h"
 #include "render/gl/gl_coherence.h"
+#include "render/gl/gl_pgxp.h"
 #include "render/gl/gl_renderer.h"
 #include "render/gl/gl_resources.h"
 #include "render/gl/gl_state.h"
@@ -111,6 +112,33 @@ TEST(GlBackendSetters, OutOfRangeValues) {
     EXPECT_EQ(glb_texture_filter(), 0);
     glb_set_perspective_triangle(1, 1.0f, 0.0f, 2.0f);
     EXPECT_EQ(g_gl.pq_valid, 0);
+}
+
+TEST(GlSeams, WidthAndTheOutwardMove) {
+    EXPECT_EQ(gl_renderer_set_pgxp_seam(7), 1);
+    EXPECT_EQ(gl_renderer_get_pgxp_seam(), 2);
+    gl_renderer_set_pgxp_seam(1);
+    const i32 saved = g_gl.out_scale;
+    g_gl.out_scale = 1;
+    EXPECT_EQ(gl_pgxp_seam_width(), 0.0f);  // nothing at scale 1
+    g_gl.out_scale = 4;
+    EXPECT_FLOAT_EQ(gl_pgxp_seam_width(), 0.25f);
+    g_gl.out_scale = saved;
+    gl_renderer_set_pgxp_seam(-1);
+    EXPECT_EQ(gl_renderer_get_pgxp_seam(), 0);
+
+    float xs[3] = {0, 10, 0}, ys[3] = {0, 0, 10}, w[9];
+    ASSERT_EQ(seam_expand(xs, ys, 0.5f, w), 1);
+    EXPECT_FLOAT_EQ(xs[0], -0.5f);
+    EXPECT_FLOAT_EQ(ys[0], -0.5f);
+    // The weights place each new vertex in the old triangle.
+    const float ox[3] = {0, 10, 0}, oy[3] = {0, 0, 10};
+    for (int v = 0; v < 3; ++v) {
+        EXPECT_NEAR(w[3 * v] * ox[0] + w[3 * v + 1] * ox[1] + w[3 * v + 2] * ox[2], xs[v], 1e-4);
+        EXPECT_NEAR(w[3 * v] * oy[0] + w[3 * v + 1] * oy[1] + w[3 * v + 2] * oy[2], ys[v], 1e-4);
+    }
+    float line_x[3] = {0, 5, 10}, line_y[3] = {0, 0, 0};
+    EXPECT_EQ(seam_expand(line_x, line_y, 0.5f, w), 0);  // degenerate: unchanged
 }
 
 // ---- the context -------------------------------------------------------------
