@@ -370,6 +370,118 @@ bool bilinear(vec2 uv, out vec3 rgb, out float stp) {
     return true;
 }
 
+// Texel with the clamp to the primitive's bounds applied before the wrap
+// (without a texture window), so a footprint left of u = 0 never picks up
+// u = 255.
+uint texel_stable(ivec2 t) {
+    if (!window_on()) t = clamp(t, v_limits.xy, v_limits.zw);
+    return texel(t);
+}
+
+// Bilinear sample counting only non-zero texels of the given STP class.
+float bilinear_class(vec2 uv, float stp_class, inout vec3 acc) {
+    vec2 fl = floor(uv);
+    ivec2 b = ivec2(fl);
+    vec2 f = uv - fl;
+    ivec2 dir = ivec2(f.x < 0.5 ? -1 : 1, f.y < 0.5 ? -1 : 1);
+    vec2 g = min(abs(f - 0.5), vec2(0.5));
+    uint s[4] = uint[4](texel_stable(b), texel_stable(b + ivec2(dir.x, 0)), texel_stable(b + ivec2(0, dir.y)),
+                        texel_stable(b + dir));
+    float w[4] = float[4]((1.0 - g.x) * (1.0 - g.y), g.x * (1.0 - g.y), (1.0 - g.x) * g.y, g.x * g.y);
+    float total = 0.0;
+    for (int i = 0; i < 4; ++i) {
+        if (s[i] == 0u || (((s[i] & 0x8000u) != 0u) ? 1.0 : 0.0) != stp_class) continue;
+        acc += w[i] * colour_of(s[i]);
+        total += w[i];
+    }
+    return total;
+}
+
+// Stable filtering: the mean of up to 4 x 4 bilinear samples over the
+// pixel's footprint (limited to 8 texels), same STP class as the base.
+bool stable(vec2 uv, out vec3 rgb, out float stp) {
+    uint base = texel_stable(ivec2(floor(uv)));
+    if (base == 0u) return false;
+    stp = (base & 0x8000u) != 0u ? 1.0 : 0.0;
+    vec2 fw = min(abs(dFdx(uv)) + abs(dFdy(uv)), vec2(8.0));
+    int nx = int(clamp(ceil(fw.x), 1.0, 4.0)), ny = int(clamp(ceil(fw.y), 1.0, 4.0));
+    vec3 acc = vec3(0.0);
+    float total = 0.0;
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i) {
+            vec2 p = uv + (vec2((float(i) + 0.5) / float(nx), (float(j) + 0.5) / float(ny)) - 0.5) * fw;
+            total += bilinear_class(p, stp, acc);
+        }
+    rgb = total > 0.0 ? acc / total : colour_of(base);
+    return true;
+}
+
+float xbr_dist(uint a, uint b) {
+    vec3 ca = colour_of(a), cb = colour_of(b), d = ca - cb;
+    float y = abs(dot(d, vec3(0.299, 0.587, 0.114)));
+    float u = abs(dot(d, vec3(-0.169, -0.331, 0.5)));
+    float v = abs(dot(d, vec3(0.5, -0.419, -0.081)));
+    float cut = ((a == 0u) != (b == 0u)) ? 64.0 : 0.0;
+    return 48.0 * y + 7.0 * u + 6.0 * v + cut;
+}
+
+// Edge-directed magnification: the nearest texel, blended toward a side
+// neighbour where the local edge runs through the corner.
+bool xbr(vec2 uv, out vec3 rgb, out float stp) {
+    ivec2 e = ivec2(floor(uv));
+    uint E = texel_stable(e);
+    if (E == 0u) return false;
+    stp = (E & 0x8000u) != 0u ? 1.0 : 0.0;
+    rgb = colour_of(E);
+    vec2 fw = abs(dFdx(uv)) + abs(dFdy(uv));
+    if (max(fw.x, fw.y) >= 0.5) return true;
+    vec2 f = uv - floor(uv);
+    int sx = f.x < 0.5 ? -1 : 1, sy = f.y < 0.5 ? -1 : 1;
+    uint F = texel_stable(e + ivec2(sx, 0)), H = texel_stable(e + ivec2(0, sy)), I = texel_stable(e + ivec2(sx, sy));
+    if (E == F || E == H) return true;
+    uint B = texel_stable(e + ivec2(0, -sy)), C = texel_stable(e + ivec2(sx, -sy));
+    uint D = texel_stable(e + ivec2(-sx, 0)), G = texel_stable(e + ivec2(-sx, sy));
+    uint F4 = texel_stable(e + ivec2(2 * sx, 0)), I4 = texel_stable(e + ivec2(2 * sx, sy));
+    uint H5 = texel_stable(e + ivec2(0, 2 * sy)), I5 = texel_stable(e + ivec2(sx, 2 * sy));
+    float we = xbr_dist(E, C) + xbr_dist(E, G) + xbr_dist(I, H5) + xbr_dist(I, F4) + 4.0 * xbr_dist(H, F);
+    float wi = xbr_dist(H, D) + xbr_dist(H, I5) + xbr_dist(F, I4) + xbr_dist(F, B) + 4.0 * xbr_dist(E, I);
+    if (!(we < wi)) return true;
+    uint px = xbr_dist(E, F) <= xbr_dist(E, H) ? F : H;
+    if (px == 0u) return true;
+    vec2 l = vec2(sx > 0 ? f.x : 1.0 - f.x, sy > 0 ? f.y : 1.0 - f.y);
+    float a = clamp((l.x + l.y - 1.5) / max(fw.x + fw.y, 0.001) + 0.5, 0.0, 1.0);
+    rgb = mix(rgb, colour_of(px), a);
+    return true;
+}
+
+// Footprint averaging for minification: samples along the longer
+// derivative, each a small grid; texels of the base's STP class count.
+void footprint(vec2 uv, float stp, inout vec3 rgb) {
+    vec2 dx = dFdx(uv), dy = dFdy(uv);
+    float lx = length(dx), ly = length(dy);
+    float major = max(lx, ly), minor = min(lx, ly);
+    if (major <= 1.0) return;
+    vec2 axis = lx >= ly ? dx : dy;
+    int n = int(clamp(ceil(major / max(minor, 1.0)), 1.0, float(max(u_aniso, 1))));
+    float box = max(minor, major / float(n));
+    int k = int(clamp(ceil(box), 1.0, 8.0));
+    while (k > 1 && n * k * k > 64) --k;
+    vec3 acc = vec3(0.0);
+    float count = 0.0;
+    for (int s = 0; s < n; ++s) {
+        vec2 c = uv + axis * ((float(s) + 0.5) / float(n) - 0.5);
+        for (int j = 0; j < k; ++j)
+            for (int i = 0; i < k; ++i) {
+                vec2 p = c + ((vec2(float(i), float(j)) + 0.5) / float(k) - 0.5) * box;
+                uint t = texel_stable(ivec2(floor(p)));
+                if (t == 0u || (((t & 0x8000u) != 0u) ? 1.0 : 0.0) != stp) continue;
+                acc += colour_of(t);
+                count += 1.0;
+            }
+    }
+    if (count > 0.0) rgb = acc / count;
+}
+
 void main() {
     vec3 rgb;
     float stp;
@@ -379,9 +491,14 @@ void main() {
         if (t == 0u) discard;
         rgb = colour_of(t);
         stp = (t & 0x8000u) != 0u ? 1.0 : 0.0;
+    } else if (mode == 2) {
+        if (!stable(v_uv + u_shift, rgb, stp)) discard;
+    } else if (mode == 3) {
+        if (!xbr(v_uv, rgb, stp)) discard;
     } else {
         if (!bilinear(v_uv + u_shift, rgb, stp)) discard;
     }
+    if ((v_filter & 16) != 0) footprint(v_uv, stp, rgb);
     bool additive = v_semi == 2 || v_semi == 4;
     if (u_bcls != 0) {
         if (u_bcls == 1 && !(v_b3d == 1 || (stp > 0.5 && additive))) discard;
