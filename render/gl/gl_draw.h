@@ -15,6 +15,12 @@ void gpu_textured_triangle(const i32* xs, const i32* ys, const i32* us, const i3
                            u16 texpage, u16 clut_x, u16 clut_y, i32 raw, i32 semi, const i32* bounds);
 void gpu_textured_rect(i32 x, i32 y, i32 w, i32 h, i32 u0, i32 v0, i32 u1, i32 v1, u16 clut_x, u16 clut_y,
                        u16 texpage, i32 semi);
-// 1 when projected triangles can be drawn (never in this build: they need
-// a native-wide target).
+// 1 when projected triangles can be drawn: the GL raster path is up, a
+// native-wide target is current and the CPU copy is not authoritative.
 int gl_renderer_projective_supported();
+// A triangle in clip coordinates, three vertices of X, Y, W, U, V, R, G, B
+// (colours 0..1): clipped against the near plane and the drawable area,
+// then drawn as a fan of textured triangles with precise positions and,
+// with the perspective flag, perspective weights 1/W.
+void gl_renderer_draw_projected_triangle(const double* vertices, u32 texpage, u32 clut_x, u32 clut_y, int raw,
+                                         int semi, int perspective);

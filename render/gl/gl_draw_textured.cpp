@@ -2,6 +2,7 @@
 // vertices of the textured batch, its per-primitive state carried in the
 // vertex attributes so that consecutive triangles share a draw.
 #include <algorithm>
+#include <cmath>
 
 #include "render/gl/gl_batch.h"
 #include "render/gl/gl_batch_policy.h"
@@ -43,7 +44,84 @@ void axis_bounds(i32* t, int sign, bool shift, i32* lo_out, i32* hi_out) {
 }
 }  // namespace
 
-int gl_renderer_projective_supported() { return 0; }
+int gl_renderer_projective_supported() {
+    return g_gl.raster_ok == 1 && g_gl.wide_cur != 0 && !g_gl.hd_native_authority && !g_gl.cpu_auth_dual &&
+           !g_gl.depth24_skip_up;
+}
+
+void gl_renderer_draw_projected_triangle(const double* vertices, u32 texpage, u32 clut_x, u32 clut_y, int raw,
+                                         int semi, int perspective) {
+    constexpr int k_max = 9;  // three vertices and one more per clipping plane, with room
+    double poly[2][k_max * 2][8];
+    int n = 3;
+    for (int i = 0; i < 3; ++i)
+        for (int k = 0; k < 8; ++k) poly[0][i][k] = vertices[i * 8 + k];
+    const double xoff = g_gl.view_shift + g_gl.wide_off - g_gl.wide_cur_base;
+    const double L = std::min(-xoff, static_cast<double>(g_gl.area_x1));
+    const double R = std::max(g_gl.wide_w - xoff, static_cast<double>(g_gl.area_x2 + 1));
+    const double T = g_gl.area_y1, B = g_gl.area_y2;
+    auto dist = [&](int plane, const double* v) {
+        switch (plane) {
+        case 0: return v[2] - 1.0;
+        case 1: return v[0] - (L - 1.0) * v[2];
+        case 2: return (R + 1.0) * v[2] - v[0];
+        case 3: return v[1] - (T - 1.0) * v[2];
+        default: return (B + 1.0) * v[2] - v[1];
+        }
+    };
+    int cur = 0;
+    for (int plane = 0; plane < 5 && n >= 3; ++plane) {
+        const int next = cur ^ 1;
+        int m = 0;
+        for (int i = 0; i < n; ++i) {
+            const double* prev = poly[cur][(i + n - 1) % n];
+            const double* v = poly[cur][i];
+            const double dp = dist(plane, prev), dc = dist(plane, v);
+            if ((dp >= 0.0) != (dc >= 0.0) && m < k_max * 2) {
+                const double t = dp / (dp - dc);
+                for (int k = 0; k < 8; ++k) poly[next][m][k] = prev[k] + t * (v[k] - prev[k]);
+                ++m;
+            }
+            if (dc >= 0.0 && m < k_max * 2) {
+                for (int k = 0; k < 8; ++k) poly[next][m][k] = v[k];
+                ++m;
+            }
+        }
+        n = m;
+        cur = next;
+    }
+    if (n >= 3) {
+        i32 bounds[4] = {static_cast<i32>(std::min({vertices[3], vertices[11], vertices[19]})),
+                         static_cast<i32>(std::min({vertices[4], vertices[12], vertices[20]})),
+                         static_cast<i32>(std::max({vertices[3], vertices[11], vertices[19]})),
+                         static_cast<i32>(std::max({vertices[4], vertices[12], vertices[20]}))};
+        for (int i = 1; i + 1 < n; ++i) {
+            const double* tri[3] = {poly[cur][0], poly[cur][i], poly[cur][i + 1]};
+            i32 xs[3], ys[3], us[3], vs[3];
+            float colours[9];
+            for (int k = 0; k < 3; ++k) {
+                const double* v = tri[k];
+                const double px = v[0] / v[2], py = v[1] / v[2];
+                g_gl.pc_x[k] = static_cast<float>(px);
+                g_gl.pc_y[k] = static_cast<float>(py);
+                g_gl.pq[k] = static_cast<float>(1.0 / v[2]);
+                g_gl.projected_u[k] = static_cast<float>(v[3]);
+                g_gl.projected_v[k] = static_cast<float>(v[4]);
+                xs[k] = static_cast<i32>(std::floor(px));
+                ys[k] = static_cast<i32>(std::floor(py));
+                us[k] = static_cast<i32>(v[3]);
+                vs[k] = static_cast<i32>(v[4]);
+                for (int c = 0; c < 3; ++c) colours[3 * k + c] = static_cast<float>(v[5 + c]);
+            }
+            g_gl.pc_valid = 1;
+            g_gl.pq_valid = perspective == 1;
+            g_gl.projected_uv_valid = 1;
+            gpu_textured_triangle(xs, ys, us, vs, colours, static_cast<u16>(texpage), static_cast<u16>(clut_x),
+                                  static_cast<u16>(clut_y), raw, semi, bounds);
+        }
+    }
+    g_gl.pc_valid = g_gl.pq_valid = g_gl.projected_uv_valid = g_gl.pz_valid = 0;
+}
 
 void gpu_textured_triangle(const i32* xs, const i32* ys, const i32* us_in, const i32* vs_in, const float* colours,
                            u16 texpage, u16 clut_x, u16 clut_y, i32 raw, i32 semi, const i32* bounds) {

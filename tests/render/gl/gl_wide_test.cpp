@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "render/gl/gl_draw.h"
 #include "render/gl/gl_renderer.h"
 #include "runtime/gpu/gpu.h"
 #include "runtime/gpu/gpu_backend.h"
@@ -77,6 +78,42 @@ TEST_F(GlWideTest, TheWidePictureMatchesTheSoftwareRenderer) {
     // The margins hold drawn geometry, not the clear colour.
     EXPECT_NE(gl[20 * k_wide + 10], 0x030303u);
     EXPECT_EQ(gl[205 * k_wide + 2], 0x001E00u);  // the full-width band reaches the left edge
+}
+
+// A projected triangle with W = 1 draws what the same textured triangle
+// draws; one behind the near plane draws nothing.
+TEST_F(GlWideTest, ProjectedTrianglesWithAWideTarget) {
+    const std::vector<u16> start = start_image();
+    auto begin = [&] {
+        gpu_init();
+        gr_vram_transfer_in(0, 0, 1024, 512, start.data());
+        gr_set_draw_area(0, 0, 1023, 511);
+        gr_wide_configure(k_wide, k_margin);
+        gr_wide_set_target(0);
+    };
+    auto vram = [] {
+        std::vector<u16> v(1024 * 512);
+        gr_vram_transfer_out(0, 0, 1024, 512, v.data());
+        return v;
+    };
+    const u16 page = static_cast<u16>(tpage(k_page4, 0, 0)), cy = static_cast<u16>(k_clut_plain_y);
+    gr_set_backend(1);
+    begin();
+    EXPECT_EQ(gl_renderer_projective_supported(), 1);
+    gr_set_color_modulation(128, 128, 128, 1);
+    gr_draw_textured_triangle(10, 10, 0, 0, 138, 10, 128, 0, 10, 138, 0, 128, 0, cy, page);
+    const std::vector<u16> plain = vram();
+    begin();
+    const double tri[24] = {10, 10, 1, 0, 0, 1, 1, 1, 138, 10, 1, 128, 0, 1, 1, 1, 10, 138, 1, 0, 128, 1, 1, 1};
+    gl_renderer_draw_projected_triangle(tri, page, 0, cy, 1, -1, 1);
+    EXPECT_EQ(vram(), plain);
+    begin();
+    double behind[24];
+    for (int i = 0; i < 24; ++i) behind[i] = tri[i] * ((i % 8 == 2) ? 0.5 : 1.0);
+    gl_renderer_draw_projected_triangle(behind, page, 0, cy, 1, -1, 1);
+    EXPECT_EQ(vram(), start);
+    gr_wide_configure(0, 0);
+    EXPECT_EQ(gl_renderer_projective_supported(), 0);
 }
 
 TEST_F(GlWideTest, NoTargetWithoutWidescreen) {
