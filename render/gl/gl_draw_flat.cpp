@@ -151,6 +151,7 @@ void gpu_geometry(int prim, const i32* xs, const i32* ys, const u16* colours, in
             seam_attr(weights, rgb, 3, 3, gl_pgxp_color_perspective() ? q : nullptr);
             seam_depths(weights, g_gl.pz);
         }
+        pgxp_tri_log_tri('G', depth, semi, x, y);
         for (int i = 0; i < 3; ++i) {
             float* o = v + GL_FLAT_FLOATS * i;
             o[0] = x[i];

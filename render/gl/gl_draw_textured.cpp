@@ -224,6 +224,7 @@ void gpu_textured_triangle(const i32* xs, const i32* ys, const i32* us_in, const
         }
         seam_depths(weights, g_gl.pz);
     }
+    pgxp_tri_log_tri('T', depth, semi, px, py);
     for (int i = 0; i < 3; ++i, v += GL_TEX_FLOATS) {
         v[0] = px[i];
         v[1] = py[i];

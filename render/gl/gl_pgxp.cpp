@@ -5,7 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <sys/stat.h>
 
 #include "render/gl/gl_batch.h"
 #include "render/gl/gl_render_thread.h"
@@ -47,6 +52,35 @@ void set_zbias(int textured, float value) {
 }  // namespace
 
 int gl_renderer_pgxp_render_wanted() { return s_render_wanted; }
+
+// The log while "<path>.on" exists; closed again when it disappears.
+static std::FILE* pgxp_tri_log() {
+    static std::string path;
+    static bool read = false;
+    static std::FILE* log = nullptr;
+    if (!read) {
+        read = true;
+        if (const char* v = std::getenv("PSX_PGXP_TRI_LOG")) path.assign(v, std::min<size_t>(std::strlen(v), 399));
+    }
+    if (path.empty()) return nullptr;
+    struct stat st;
+    if (::stat((path + ".on").c_str(), &st) != 0) {
+        if (log) std::fclose(log);
+        log = nullptr;
+        return nullptr;
+    }
+    if (!log) log = std::fopen(path.c_str(), "a");
+    return log;
+}
+
+void pgxp_tri_log_tri(char kind, int depth, int semi, const float* xs, const float* ys) {
+    std::FILE* f = pgxp_tri_log();
+    if (!f) return;
+    std::fprintf(f, "%c %d %d %d", kind, depth, semi, g_gl.pz_valid);
+    for (int i = 0; i < 3; ++i)
+        std::fprintf(f, " %.3f %.3f %.1f", xs[i], ys[i], g_gl.pz_valid ? g_gl.pz[i] : 0.0f);
+    std::fprintf(f, " area %d %d %d %d\n", g_gl.area_x1, g_gl.area_y1, g_gl.area_x2, g_gl.area_y2);
+}
 
 int gl_pgxp_color_perspective() { return s_pgxp_cpersp; }
 
@@ -174,6 +208,7 @@ void depth_before_tri() {
         GL_FLUSH_FLAT();
         ++s_depth_clears;
         ++s_depth_clear_reason[std::clamp(s_depth_need_reason, 0, 4)];
+        if (std::FILE* f = pgxp_tri_log()) std::fputs("C\n", f);
     }
     s_depth_used = 1;
     ++s_depth_tris;

@@ -26,6 +26,10 @@ int seam_expand(float* xs, float* ys, float width, float* weights);
 void seam_attr(const float* weights, float* values, int stride, int components, const float* q);
 // New depths of the moved vertices.
 void seam_depths(const float* weights, float* z);
+// The PGXP triangle log (PSX_PGXP_TRI_LOG names it; it is written while a
+// file of that name plus ".on" exists): one line per precise triangle,
+// kind 'T' textured or 'G' flat, with positions after seams and depths.
+void pgxp_tri_log_tri(char kind, int depth, int semi, const float* xs, const float* ys);
 // 1 with colour perspective on.
 int gl_pgxp_color_perspective();
 // Before a depth-tested triangle: clears the buffer when it is stale.

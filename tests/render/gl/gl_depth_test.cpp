@@ -6,7 +6,12 @@
 // semi-transparent ones are drawn as the console orders them.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "render/gl/gl_pgxp.h"
 #include "render/gl/gl_renderer.h"
@@ -92,6 +97,31 @@ TEST_F(GlDepthTest, AFillStartsTheDepthBufferOver) {
     gl_renderer_pgxp_depth_clear_reasons(reasons);
     EXPECT_GE(reasons[0], 1u);
     EXPECT_GE(reasons[2], 1u);
+}
+
+// The log's name is read once per process: ctest runs this test in a
+// process of its own.
+TEST_F(GlDepthTest, TheTriangleLogWhileSwitchedOn) {
+    char dir[] = "/tmp/corvane_gl_trilog_XXXXXX";
+    ASSERT_NE(::mkdtemp(dir), nullptr);
+    const std::string path = std::string(dir) + "/tri.log", on = path + ".on";
+    ::setenv("PSX_PGXP_TRI_LOG", path.c_str(), 1);
+    std::fclose(std::fopen(on.c_str(), "w"));
+    triangle(10, 10, 2000.0f, k_red);
+    gr_set_draw_offset(0, 0);
+    std::remove(on.c_str());
+    triangle(20, 20, 5000.0f, k_green);  // not logged: the switch file is gone
+    gr_set_draw_offset(0, 0);
+    std::string text;
+    if (std::FILE* f = std::fopen(path.c_str(), "r")) {
+        char buf[512];
+        while (std::fgets(buf, sizeof buf, f)) text += buf;
+        std::fclose(f);
+    }
+    EXPECT_EQ(text,
+              "C\nG 1 -1 1 10.000 10.000 2000.0 110.000 10.000 2000.0 10.000 110.000 2000.0 area 0 0 1023 511\n");
+    std::remove(path.c_str());
+    ::rmdir(dir);
 }
 
 }  // namespace
