@@ -129,7 +129,7 @@ void flush_flat_batch_impl() {
     depth_apply_ex(depth, 0);
     p_glDrawArrays(lines ? GL_LINES : GL_TRIANGLES, 0, count);
     depth_restore_ex(depth, 0, count);
-    if (depth != GL_DEPTH_CLEAR) gl_wide_second_draw(0, lines ? GL_LINES : GL_TRIANGLES, count, semi, mask);
+    gl_wide_second_draw(0, lines ? GL_LINES : GL_TRIANGLES, count, semi, mask, depth);
     if (lines) p_glLineWidth(1.0f);
     reset_draw_state();
 }
@@ -215,7 +215,7 @@ void flush_tex_batch_impl() {
     depth_apply_ex(depth, 1);
     gl_tex_draw_passes(count, semi, mask, g_gl.mask_check, 1);
     depth_restore_ex(depth, 1, count);
-    if (depth != GL_DEPTH_CLEAR) gl_wide_second_draw(1, GL_TRIANGLES, count, semi, mask);
+    gl_wide_second_draw(1, GL_TRIANGLES, count, semi, mask, depth);
     reset_draw_state();
 }
 

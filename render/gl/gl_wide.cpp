@@ -14,6 +14,7 @@
 #include "render/gl/gl_batch.h"
 #include "render/gl/gl_coherence.h"
 #include "render/gl/gl_draw.h"
+#include "render/gl/gl_pgxp.h"
 
 i32 g_gl_wide_suppress = 0;
 
@@ -276,12 +277,15 @@ i32 glb_wide_dump_full(u32* out, i32 capacity, u32* width, u32* height, i32 base
     return read_wide(base, 0, rows, out, W * 4);
 }
 
-void gl_wide_second_draw(int textured, GLenum prim, i32 count, i32 semi, i32 mask) {
+void gl_wide_second_draw(int textured, GLenum prim, i32 count, i32 semi, i32 mask, i32 depth) {
     if (!g_gl.wide_cur || g_gl_wide_suppress) return;
     const GLuint prog = textured ? g_gl.tex_prog : g_gl.geo_prog;
     const GlDrawUniforms& u = textured ? g_gl.tex_u : g_gl.geo_u;
     wide_target_begin(prog, u, wide_xoff());
-    if (textured) {
+    depth_apply_ex(depth, textured);
+    if (depth == GL_DEPTH_CLEAR) {
+        p_glDrawArrays(prim, 0, count);
+    } else if (textured) {
         gl_tex_draw_passes(count, semi, mask, g_gl.mask_check, 0);
     } else {
         gl_apply_blend(semi);
@@ -289,6 +293,7 @@ void gl_wide_second_draw(int textured, GLenum prim, i32 count, i32 semi, i32 mas
         p_glDrawArrays(prim, 0, count);
         if (prim == GL_LINES) p_glDrawArrays(GL_POINTS, 1, 1);
     }
+    depth_restore_ex(depth, textured, count);
     wide_target_end(prog, u);
 }
 

@@ -12,8 +12,9 @@ void wide_free_all();
 // fill draws there itself).
 extern i32 g_gl_wide_suppress;
 // Draws the bound program's vertices once more into the current wide
-// target: flat (textured 0) or textured batches of count vertices.
-void gl_wide_second_draw(int textured, GLenum prim, i32 count, i32 semi, i32 mask);
+// target: flat (textured 0) or textured batches of count vertices, with
+// the batch's depth mode.
+void gl_wide_second_draw(int textured, GLenum prim, i32 count, i32 semi, i32 mask, i32 depth = 0);
 // The full-width fill of a flat rectangle covering the target's native
 // window; 0 when it does not apply.
 int gl_wide_full_width_fill(i32 x, i32 y, i32 w, i32 h, u16 colour, i32 semi);

@@ -69,6 +69,20 @@ TEST_F(GlDepthTest, TheNearerTriangleStaysInFront) {
     EXPECT_EQ(clears, 1u);
 }
 
+TEST_F(GlDepthTest, TheWideTargetIsDepthTestedToo) {
+    gr_wide_configure(424, 52);
+    gr_wide_set_target(0);
+    gr_wide_clear(0, 0, 512, 0);
+    triangle(-40, 10, 2000.0f, k_red);  // reaches into the left margin
+    gr_set_draw_offset(0, 0);
+    triangle(-30, 20, 5000.0f, k_green);
+    std::vector<u32> px(424 * 240);
+    ASSERT_EQ(gr_render_wide_display(px.data(), 424 * 4, 0, 0, 240), 424 * 240);
+    EXPECT_EQ(px[30 * 424 + (-20 + 52)] & 0xFFFFFFu, 0xF80000u);  // red in front, in the margin
+    EXPECT_EQ(px[21 * 424 + (65 + 52)] & 0xFFFFFFu, 0x00F800u);   // green where only it lies
+    gr_wide_configure(0, 0);
+}
+
 TEST_F(GlDepthTest, WithoutDepthTheLaterTriangleCovers) {
     gl_renderer_set_pgxp_depth(0);
     triangle(10, 10, 2000.0f, k_red);
