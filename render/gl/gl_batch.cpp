@@ -136,7 +136,7 @@ void flush_flat_batch_impl() {
 
 // The colour passes of a textured batch for its semi class.
 void gl_tex_draw_passes(i32 count, i32 semi, i32 mask_set, i32 mask_check, int primary) {
-    const GlDrawUniforms& u = g_gl.tex_u;
+    const GlDrawUniforms& u = *g_gl.tex_cur_u;
     p_glUniform1i(u.semimode, std::max(semi, 0));
     if (semi < 0) {
         p_glDisable(GL_BLEND);
@@ -199,7 +199,10 @@ void flush_tex_batch_impl() {
     if (g_gl.raster_ok != 1) return;
     ++g_gl_batch_total;
     hr_begin(1);
-    p_glUseProgram(g_gl.tex_prog);
+    const bool ext = g_gl_tb.sampling_ext != 0;
+    g_gl.tex_cur_prog = ext ? g_gl.tex_ext_prog : g_gl.tex_prog;
+    g_gl.tex_cur_u = ext ? &g_gl.tex_ext_u : &g_gl.tex_u;
+    p_glUseProgram(g_gl.tex_cur_prog);
     p_glActiveTexture(GL_TEXTURE0);
     p_glBindTexture(GL_TEXTURE_2D, g_gl.raw_tex);
     p_glActiveTexture(GL_TEXTURE1);
@@ -207,7 +210,7 @@ void flush_tex_batch_impl() {
     p_glActiveTexture(GL_TEXTURE2);
     p_glBindTexture(GL_TEXTURE_2D, g_gl.hd_placeholder_tex);
     p_glActiveTexture(GL_TEXTURE0);
-    p_glUniform1i(g_gl.tex_u.maskset, mask);
+    p_glUniform1i(g_gl.tex_cur_u->maskset, mask);
     p_glBindVertexArray(g_gl.tex_vao);
     p_glBindBuffer(GL_ARRAY_BUFFER, g_gl.tex_vbo);
     p_glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count) * GL_TEX_FLOATS * sizeof(float), g_gl_tb.v,

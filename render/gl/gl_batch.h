@@ -19,6 +19,7 @@ struct GlTexBatch {
     float v[GL_TEX_CAPACITY * GL_TEX_FLOATS];
     i32 n;
     i32 bank_tex, bank_live_clut, hd_tex, semi, mask, filter, gate, twin[4], depth, b3d;
+    i32 sampling_ext;  // some triangle uses a sampling mode beyond nearest and bilinear
 };
 
 extern GlFlatBatch g_gl_fb;

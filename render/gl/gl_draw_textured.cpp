@@ -193,7 +193,9 @@ void gpu_textured_triangle(const i32* xs, const i32* ys, const i32* us_in, const
         std::copy(twin, twin + 4, b.twin);
         b.depth = depth;
         b.b3d = 0;
+        b.sampling_ext = 0;
     }
+    if (filter >= 2) b.sampling_ext = 1;
     // 12. Vertices.
     const bool dither = !raw && !g_gl.prim_rect && g_gl.dither_mode != 0 && g_gl.dither_bit;
     const float a_semi = semi < 0 ? 0.0f : static_cast<float>(semi + 1 + (dither ? 8 : 0));

@@ -24,6 +24,7 @@ void set_uniform_in(GLuint prog, GLint loc, int value) {
 void accurate_apply_uniforms() {
     if (!g_gl.tex_prog) return;
     set_uniform_in(g_gl.tex_prog, g_gl.tex_u.accurate, g_gl.accurate_blend);
+    set_uniform_in(g_gl.tex_ext_prog, g_gl.tex_ext_u.accurate, g_gl.accurate_blend);
     set_uniform_in(g_gl.geo_prog, g_gl.geo_u.accurate, g_gl.accurate_blend);
 }
 
@@ -31,6 +32,7 @@ void dither_apply_uniforms() {
     if (!g_gl.tex_prog || !g_gl.geo_prog) return;
     set_uniform_in(g_gl.geo_prog, g_gl.geo_u.dither, g_gl.dither_mode);
     set_uniform_in(g_gl.tex_prog, g_gl.tex_u.dither, g_gl.dither_mode);
+    set_uniform_in(g_gl.tex_ext_prog, g_gl.tex_ext_u.dither, g_gl.dither_mode);
 }
 
 void gl_renderer_set_texture_lod(int lod, int aniso) {
@@ -45,6 +47,7 @@ void gl_renderer_set_texture_lod(int lod, int aniso) {
     g_gl.tex_lod = lod != 0;
     g_gl.tex_aniso = aniso;
     set_uniform_in(g_gl.tex_prog, g_gl.tex_u.aniso, aniso);
+    set_uniform_in(g_gl.tex_ext_prog, g_gl.tex_ext_u.aniso, aniso);
 }
 
 int gl_renderer_texture_lod() { return g_gl.tex_lod; }

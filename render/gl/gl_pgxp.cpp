@@ -46,7 +46,7 @@ float depth_near() {
 void recompute_wanted() { s_render_wanted = (s_pgxp_depth || s_pgxp_cpersp || s_pgxp_seam) ? 1 : 0; }
 
 void set_zbias(int textured, float value) {
-    const GLint loc = textured ? g_gl.tex_u.zbias : g_gl.geo_u.zbias;
+    const GLint loc = textured ? g_gl.tex_cur_u->zbias : g_gl.geo_u.zbias;
     if (loc >= 0) p_glUniform1f(loc, value);
 }
 }  // namespace
@@ -238,7 +238,7 @@ void depth_restore_ex(i32 mode, int textured, i32 count) {
         p_glDisable(GL_BLEND);
         p_glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
         p_glDepthMask(GL_TRUE);
-        if (textured && g_gl.tex_u.semipass >= 0) p_glUniform1i(g_gl.tex_u.semipass, 0);
+        if (textured && g_gl.tex_cur_u->semipass >= 0) p_glUniform1i(g_gl.tex_cur_u->semipass, 0);
         p_glDrawArrays(GL_TRIANGLES, 0, count);
         p_glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         if (stencil) p_glEnable(GL_STENCIL_TEST);

@@ -238,6 +238,8 @@ int gl_resources_create_programs() {
     if (!g_gl.geo_prog) return 0;
     g_gl.tex_prog = build_program_ex(k_gl_vs_textured, k_gl_fs_textured, 1);
     if (!g_gl.tex_prog) return 0;
+    g_gl.tex_ext_prog = build_program_ex(k_gl_vs_textured, gl_fs_textured_extended(), 1);
+    if (!g_gl.tex_ext_prog) return 0;
     g_gl.blit_prog = build_program_ex(k_gl_vs_blit, k_gl_fs_copy, 0);
     if (!g_gl.blit_prog) return 0;
     g_gl.blit_hi_prog = build_program_ex(k_gl_vs_blit_hi, k_gl_fs_copy, 0);
@@ -350,6 +352,9 @@ void gl_resources_start_state() {
     g_gl.shift_hi = gl_shift_for(g_gl.out_scale);
     lookup_draw_uniforms(g_gl.geo_prog, &g_gl.geo_u);
     lookup_draw_uniforms(g_gl.tex_prog, &g_gl.tex_u);
+    lookup_draw_uniforms(g_gl.tex_ext_prog, &g_gl.tex_ext_u);
+    g_gl.tex_cur_prog = g_gl.tex_prog;
+    g_gl.tex_cur_u = &g_gl.tex_u;
     lookup_blit_uniforms(g_gl.blit_prog, &g_gl.blit_u);
     lookup_blit_uniforms(g_gl.blit_hi_prog, &g_gl.blit_hi_u);
     g_gl.pack_u_hr = p_glGetUniformLocation(g_gl.pack_prog, "u_hr");
@@ -358,6 +363,7 @@ void gl_resources_start_state() {
     g_gl.stencil_u_off = p_glGetUniformLocation(g_gl.stencil_prog, "u_off");
     set_draw_start_uniforms(g_gl.geo_prog, g_gl.geo_u);
     set_draw_start_uniforms(g_gl.tex_prog, g_gl.tex_u);
+    set_draw_start_uniforms(g_gl.tex_ext_prog, g_gl.tex_ext_u);
     p_glUseProgram(g_gl.blit_prog);
     if (g_gl.blit_u.shift >= 0) p_glUniform1f(g_gl.blit_u.shift, g_gl.shift_hr);
     if (g_gl.blit_u.src >= 0) p_glUniform1i(g_gl.blit_u.src, 0);
@@ -450,7 +456,7 @@ void gl_resources_destroy() {
     del_tex(g_gl.present_tex);
     del_tex(g_gl.hd_placeholder_tex);
     for (GLuint& t : g_gl.interp_tex) del_tex(t);
-    for (GLuint* p : {&g_gl.present_prog, &g_gl.interp_prog, &g_gl.geo_prog, &g_gl.tex_prog, &g_gl.blit_prog,
+    for (GLuint* p : {&g_gl.present_prog, &g_gl.interp_prog, &g_gl.geo_prog, &g_gl.tex_prog, &g_gl.tex_ext_prog, &g_gl.blit_prog,
                       &g_gl.blit_hi_prog, &g_gl.pack_prog, &g_gl.stencil_prog})
         del_prog(*p);
     del_vao(g_gl.geo_vao, g_gl.geo_vbo);

@@ -3,6 +3,8 @@
 // that edges and palettes are bit-exact at every scale.
 #include "render/gl/gl_shaders.h"
 
+#include <string>
+
 const char* const k_gl_vs_fullscreen_rect = R"(#version 330
 uniform vec4 u_uv_rect;
 out vec2 v_uv;
@@ -370,6 +372,7 @@ bool bilinear(vec2 uv, out vec3 rgb, out float stp) {
     return true;
 }
 
+#ifdef CORVANE_EXTENDED_SAMPLING
 // Texel with the clamp to the primitive's bounds applied before the wrap
 // (without a texture window), so a footprint left of u = 0 never picks up
 // u = 255.
@@ -481,24 +484,35 @@ void footprint(vec2 uv, float stp, inout vec3 rgb) {
     }
     if (count > 0.0) rgb = acc / count;
 }
+#endif
 
+// The extended sampling modes (stable, edge-directed, footprint
+// averaging) are compiled into a second variant of this program that draws
+// only the batches that use them: a rasteriser that evaluates every branch
+// would otherwise pay for them on every textured pixel.
 void main() {
-    vec3 rgb;
-    float stp;
+    vec3 rgb = vec3(0.0);
+    float stp = 0.0;
     int mode = v_filter & 15;
     if (mode == 0) {
         uint t = texel(ivec2(floor(v_uv)));
         if (t == 0u) discard;
         rgb = colour_of(t);
         stp = (t & 0x8000u) != 0u ? 1.0 : 0.0;
-    } else if (mode == 2) {
+    }
+#ifdef CORVANE_EXTENDED_SAMPLING
+    else if (mode == 2) {
         if (!stable(v_uv + u_shift, rgb, stp)) discard;
     } else if (mode == 3) {
         if (!xbr(v_uv, rgb, stp)) discard;
-    } else {
-        if (!bilinear(v_uv + u_shift, rgb, stp)) discard;
     }
+#endif
+    else if (!bilinear(v_uv + u_shift, rgb, stp)) {
+        discard;
+    }
+#ifdef CORVANE_EXTENDED_SAMPLING
     if ((v_filter & 16) != 0) footprint(v_uv, stp, rgb);
+#endif
     bool additive = v_semi == 2 || v_semi == 4;
     if (u_bcls != 0) {
         if (u_bcls == 1 && !(v_b3d == 1 || (stp > 0.5 && additive))) discard;
@@ -525,6 +539,15 @@ void main() {
     blend_factor = vec4(factor);
 }
 )";
+
+const char* gl_fs_textured_extended() {
+    static const std::string text = [] {
+        std::string t = k_gl_fs_textured;
+        const std::string version = "#version 330\n";
+        return version + "#define CORVANE_EXTENDED_SAMPLING 1\n" + t.substr(version.size());
+    }();
+    return text.c_str();
+}
 
 const char* const k_gl_vs_blit = R"(#version 330
 layout(location = 0) in vec2 a_pos;

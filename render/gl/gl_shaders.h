@@ -8,6 +8,8 @@ extern const char* const k_gl_vs_flat;
 extern const char* const k_gl_fs_flat;
 extern const char* const k_gl_vs_textured;
 extern const char* const k_gl_fs_textured;
+// The textured fragment stage with the extended sampling modes compiled in.
+const char* gl_fs_textured_extended();
 extern const char* const k_gl_vs_blit;
 extern const char* const k_gl_vs_blit_hi;
 extern const char* const k_gl_fs_copy;

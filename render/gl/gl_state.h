@@ -67,6 +67,12 @@ struct GlRendererState {
     GLuint present_tex, interp_tex[3], hd_placeholder_tex;
     GLuint present_prog, interp_prog, geo_prog, tex_prog, blit_prog, blit_hi_prog, pack_prog, stencil_prog;
     GlDrawUniforms geo_u, tex_u;
+    // The textured program with the extended sampling modes, and the
+    // textured variant bound by the batch being drawn.
+    GLuint tex_ext_prog;
+    GlDrawUniforms tex_ext_u;
+    GLuint tex_cur_prog;
+    const GlDrawUniforms* tex_cur_u;
     GlBlitUniforms blit_u, blit_hi_u;
     GLint pack_u_hr, pack_u_scale, stencil_u_src, stencil_u_off;
     GLuint geo_vao, geo_vbo, tex_vao, tex_vbo, blit_vao, blit_vbo, empty_vao;

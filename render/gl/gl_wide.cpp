@@ -279,8 +279,8 @@ i32 glb_wide_dump_full(u32* out, i32 capacity, u32* width, u32* height, i32 base
 
 void gl_wide_second_draw(int textured, GLenum prim, i32 count, i32 semi, i32 mask, i32 depth) {
     if (!g_gl.wide_cur || g_gl_wide_suppress) return;
-    const GLuint prog = textured ? g_gl.tex_prog : g_gl.geo_prog;
-    const GlDrawUniforms& u = textured ? g_gl.tex_u : g_gl.geo_u;
+    const GLuint prog = textured ? g_gl.tex_cur_prog : g_gl.geo_prog;
+    const GlDrawUniforms& u = textured ? *g_gl.tex_cur_u : g_gl.geo_u;
     wide_target_begin(prog, u, wide_xoff());
     depth_apply_ex(depth, textured);
     if (depth == GL_DEPTH_CLEAR) {
