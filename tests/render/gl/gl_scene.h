@@ -176,6 +176,10 @@ inline std::vector<Fixture> fixtures() {
                  {0xE6000002u, 0x6000F0F0u, xy(k_mask_x0 - 20, k_mask_y0 - 10), 80u << 16 | 100u, draw_mode(k_page4, 0, 0),
                   0x65000000u, xy(k_mask_x1 - 30, k_mask_y1 - 30), uv(0, 0, c4), 60u << 16 | 60u},
                  0, false});
+    f.push_back({"blended_sprite_with_mask_check",
+                 {0xE6000002u, draw_mode(k_page8, 1, 1), 0x67000000u, xy(k_mask_x0 - 30, k_mask_y0 - 20), uv(0, 0, cs),
+                  80u << 16 | 90u},
+                 1, true});
     f.push_back({"mask_set_and_check_triangle",
                  {0xE6000003u, 0x20F000F0u, xy(k_mask_x0 - 40, k_mask_y0 - 40), xy(k_mask_x0 + 160, k_mask_y0 - 40),
                   xy(k_mask_x0 - 40, k_mask_y0 + 160)},
