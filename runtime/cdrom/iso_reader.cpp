@@ -55,6 +55,19 @@ uint32_t ISOReader::GetSectorCount() const {
     return chd ? chd->total_sectors : sector_count;
 }
 
+uint32_t ISOReader::GetHeldSectorCount() const {
+    if (!open) return 0;
+    uint64_t n = 0;
+    if (chd) {
+        for (const CHDSpan& s : chd->spans)
+            if (s.has_data) n += s.count;
+    } else {
+        for (const BinSpan& s : spans)
+            if (s.segment >= 0) n += s.count;
+    }
+    return n > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(n);
+}
+
 static const CDTrack* find_track(const std::vector<CDTrack>& tracks, int32_t n) {
     for (const CDTrack& t : tracks)
         if (t.number == n) return &t;

@@ -269,6 +269,43 @@ TEST_F(DiscRefusals, DirectorySizesAreBoundedByTheImage) {
     EXPECT_EQ(r.ListFiles("").size(), 1u);
 }
 
+// A cue sheet's gap reads as zeros without taking room in a file: a directory is bounded
+// by the sectors the files hold, so a 42 KiB image cannot make the lookup allocate and
+// read 256 MiB through a PREGAP of 99,999 minutes.
+TEST_F(DiscRefusals, DirectorySizesAreBoundedByTheSectorsTheFilesHold) {
+    std::string img(2048 * 21, '\0');
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) img[at + i] = static_cast<char>(v >> (8 * i));
+    };
+    auto record = [&](size_t at, uint32_t lba, uint32_t size, bool dir, const char* name) {
+        const size_t n = std::strlen(name);
+        img[at] = static_cast<char>(33 + n + (n % 2 == 0));
+        put32(at + 2, lba);
+        put32(at + 10, size);
+        img[at + 25] = dir ? 2 : 0;
+        img[at + 32] = static_cast<char>(n);
+        std::memcpy(&img[at + 33], name, n);
+    };
+    const size_t pvd = 16 * 2048;
+    img[pvd] = 1;
+    std::memcpy(&img[pvd + 1], "CD001", 5);
+    put32(pvd + 156 + 2, 18);
+    put32(pvd + 156 + 10, 2048);
+    record(18 * 2048, 19, 0x10000000u, true, "BIG");  // 256 MiB
+    record(19 * 2048, 20, 2048, false, "A");
+    write("small.bin", img);
+    const std::string cue = write("gap.cue",
+                                  "FILE small.bin BINARY\n TRACK 01 MODE1/2048\n  INDEX 01 00:00:00\n"
+                                  " TRACK 02 MODE1/2048\n  PREGAP 99999:00:00\n  INDEX 01 00:00:20\n");
+    PS1::ISOReader r;
+    ASSERT_TRUE(r.Open(cue));
+    ASSERT_GT(r.GetSectorCount(), 0x10000000u / 2048);
+    EXPECT_EQ(r.GetHeldSectorCount(), 21u);
+    EXPECT_EQ(r.ListFiles("").size(), 1u);
+    EXPECT_TRUE(r.ListFiles("BIG").empty());
+    EXPECT_EQ(r.ListFilesByLBA(19, 2048).size(), 1u);  // the same records, at their real size
+}
+
 // Track files larger than 4 GiB are read at 64-bit offsets (a sparse file).
 TEST_F(DiscRefusals, SectorsBeyondFourGibibytesAreReadAtTheirOffset) {
     const fs::path big = dir / "big.iso";
