@@ -23,8 +23,9 @@ namespace {
 
 const std::filesystem::path& work_dir() {
     static const std::filesystem::path dir = [] {
-        char tmpl[] = "/tmp/corvane_config_fuzz_XXXXXX";
-        if (!mkdtemp(tmpl)) std::abort();
+        // Inside the temporary folder the run was given (TMPDIR), which its runner removes.
+        std::string tmpl = (std::filesystem::temp_directory_path() / "corvane_config_fuzz_XXXXXX").string();
+        if (!mkdtemp(tmpl.data())) std::abort();
         std::filesystem::create_directories(std::filesystem::path(tmpl) / "licenses");
         std::ofstream(std::filesystem::path(tmpl) / "licenses" / "corvane-LICENSE");
         return std::filesystem::path(tmpl);

@@ -819,7 +819,7 @@ TEST_F(SpuTest, AnyRegisterValuesAndRestoredStateStayInsideTheSpu) {
             for (u8& b : junk) b = static_cast<u8>(rng());
             // Every field brought into the range a running SPU holds, so that the body is
             // taken: the restored state is arbitrary but legal.
-            auto mask = [&](u32 at, u32 size, u32 m) {
+            auto mask = [&](u32 at, u32 size, u64 m) {
                 for (u32 i = 0; i < size; ++i) junk[at + i] &= static_cast<u8>(m >> (8 * i));
             };
             for (u32 v = 0; v < 48; ++v) {
