@@ -5,14 +5,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "disc_fuzz_util.h"
+#include "fuzz_util.h"
 #include "runtime/cdrom/iso_reader.h"
 
 namespace {
-
-void check(bool ok) {
-    if (!ok) std::abort();
-}
 
 void seeds(const std::filesystem::path&) {}  // the chdman discs are the seeds
 
@@ -28,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     PS1::ISOReader r;
     if (!r.Open(path)) return 0;
     const std::uint32_t count = r.GetSectorCount();
-    check(r.GetHeldSectorCount() <= count);
+    FUZZ_CHECK(r.GetHeldSectorCount() <= count);
     std::uint8_t user[PS1::k_sector_user], raw[PS1::k_sector_raw], q[16];
     bool computed = false;
     // The first sectors (where the volume lives), each track's start and the end.
@@ -42,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         r.ReadRawSector(t.pregap_lba, raw);
     }
     if (count) r.ReadRawSector(count - 1, raw);
-    check(!r.ReadSector(count, user));
+    FUZZ_CHECK(!r.ReadSector(count, user));
     r.ListFiles("");
     return 0;
 }

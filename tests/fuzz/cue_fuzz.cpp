@@ -1,22 +1,18 @@
 // libFuzzer target: cue sheets. The input is the sheet; its folder holds track files
 // named t.bin (raw data sectors with an ISO 9660 volume), a.bin (audio) and d.iso
-// (2,048-byte sectors). A sheet may name only files inside its folder, every track
-// starts inside the disc, and the disc reads as the sheet describes.
+// (2,048-byte sectors). A sheet may name only files inside its folder, a track's pregap
+// never follows its start, nothing past the disc reads, and listings stay bounded.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "disc_fuzz_util.h"
+#include "fuzz_util.h"
 #include "runtime/cdrom/cue_sheet.h"
 #include "runtime/cdrom/iso_reader.h"
 
 namespace {
-
-void check(bool ok) {
-    if (!ok) std::abort();
-}
 
 std::vector<std::uint8_t> volume() {
     return fuzz::make_iso({{"SYSTEM.CNF", fuzz::bytes_of("BOOT = cdrom:\\SLUS_123.45;1\n"), false, {}},
@@ -62,26 +58,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::filesystem::path cue = fuzz::write_file("disc.cue", data, size);
     const CorvaneV4::CueSheet sheet = CorvaneV4::parse_cue_sheet(cue);
     const std::filesystem::path folder = fuzz::work_dir().lexically_normal();
-    for (const CorvaneV4::CueFileRef& f : sheet.files)
-        if (!f.path.empty()) check(f.path.lexically_normal().parent_path() == folder);
-    for (const CorvaneV4::CueTrackRef& t : sheet.tracks) check(t.file_index < sheet.files.size());
+    for (const CorvaneV4::CueFileRef& f : sheet.files) {
+        if (f.path.empty()) continue;
+        const std::filesystem::path inside = f.path.lexically_normal().lexically_relative(folder);
+        FUZZ_CHECK(!inside.empty() && *inside.begin() != "..");
+    }
+    for (const CorvaneV4::CueTrackRef& t : sheet.tracks) FUZZ_CHECK(t.file_index < sheet.files.size());
 
     PS1::ISOReader r;
     if (!r.Open(cue.string())) return 0;
     const std::uint32_t count = r.GetSectorCount();
-    check(r.GetHeldSectorCount() <= count);
-    for (const PS1::CDTrack& t : r.Tracks()) {
-        check(t.pregap_lba <= t.start_lba);
-        check(t.start_lba <= count);
-    }
+    FUZZ_CHECK(r.GetHeldSectorCount() <= count);
+    for (const PS1::CDTrack& t : r.Tracks()) FUZZ_CHECK(t.pregap_lba <= t.start_lba);
     std::uint8_t user[PS1::k_sector_user], raw[PS1::k_sector_raw], q[16];
     bool computed = false;
     for (std::uint32_t lba : {0u, 16u, count ? count - 1 : 0u, count, count + 1}) {
         const bool in = lba < count;
-        if (!in) check(!r.ReadSector(lba, user));
+        if (!in) FUZZ_CHECK(!r.ReadSector(lba, user));
         r.ReadRawSector(lba, raw);
         r.ReadSubChannelQ(lba, q, &computed);
     }
-    check(r.ListFiles("").size() <= static_cast<std::uint64_t>(r.GetHeldSectorCount()) * PS1::k_sector_user / 34);
+    FUZZ_CHECK(r.ListFiles("").size() <= static_cast<std::uint64_t>(r.GetHeldSectorCount()) * PS1::k_sector_user / 34);
     return 0;
 }

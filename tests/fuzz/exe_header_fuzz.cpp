@@ -7,13 +7,9 @@
 #include <vector>
 
 #include "config/ps1_exe.h"
-#include "disc_fuzz_util.h"
+#include "fuzz_util.h"
 
 namespace {
-
-void check(bool ok) {
-    if (!ok) std::abort();
-}
 
 void seeds(const std::filesystem::path& folder) {
     std::vector<std::uint8_t> exe(Corvane::kPsxExeHeaderSize + 0x800, 0);
@@ -41,14 +37,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string error;
     auto exe = Corvane::PS1ExeParser::parse_buffer(bytes, error);
     if (!exe) return 0;
-    check(exe->text.size() == exe->header.text_size());
-    check(Corvane::kPsxExeHeaderSize + exe->text.size() <= size);
+    FUZZ_CHECK(exe->text.size() == exe->header.text_size());
+    FUZZ_CHECK(Corvane::kPsxExeHeaderSize + exe->text.size() <= size);
     std::string why;
-    check(exe->validate(why));
-    check(Corvane::decode_analysis_guard_bytes(exe->header, static_cast<std::uint32_t>(exe->text.size())) <=
+    FUZZ_CHECK(exe->validate(why));
+    FUZZ_CHECK(Corvane::decode_analysis_guard_bytes(exe->header, static_cast<std::uint32_t>(exe->text.size())) <=
           exe->text.size());
     const std::uint32_t cut = size > 2 ? (std::uint32_t(data[1]) << 12 | std::uint32_t(data[2]) << 4) : 0;
     const std::size_t before = exe->text.size();
-    if (Corvane::apply_static_analysis_bound(*exe, cut, error)) check(exe->text.size() <= before);
+    if (Corvane::apply_static_analysis_bound(*exe, cut, error)) FUZZ_CHECK(exe->text.size() <= before);
     return 0;
 }

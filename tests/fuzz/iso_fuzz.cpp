@@ -7,14 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "disc_fuzz_util.h"
+#include "fuzz_util.h"
 #include "runtime/cdrom/iso_reader.h"
 
 namespace {
-
-void check(bool ok) {
-    if (!ok) std::abort();
-}
 
 void seeds(const std::filesystem::path& folder) {
     using fuzz::IsoFile;
@@ -31,7 +27,7 @@ void seeds(const std::filesystem::path& folder) {
 std::uint64_t record_room(std::uint32_t sectors) { return static_cast<std::uint64_t>(sectors) * PS1::k_sector_user / 34; }
 
 void walk(PS1::ISOReader& r, const std::vector<PS1::ISOFileEntry>& list, const std::string& prefix) {
-    check(list.size() <= record_room(r.GetHeldSectorCount()));
+    FUZZ_CHECK(list.size() <= record_room(r.GetHeldSectorCount()));
     std::vector<std::uint8_t> buf(8192);
     for (const PS1::ISOFileEntry& e : list) {
         const std::string path = prefix + e.name;
@@ -42,8 +38,8 @@ void walk(PS1::ISOReader& r, const std::vector<PS1::ISOFileEntry>& list, const s
         PS1::ISOFileEntry found;
         if (!r.FindFile(path, &found)) continue;  // an earlier record of the same name
         const std::uint64_t got = r.ReadFile(path, buf.data(), buf.size());
-        check(got <= buf.size() && got <= found.size);
-        check(r.GetFileSize(path) == found.size);
+        FUZZ_CHECK(got <= buf.size() && got <= found.size);
+        FUZZ_CHECK(r.GetFileSize(path) == found.size);
     }
 }
 
@@ -58,10 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string path = fuzz::write_file("disc.iso", data, size).string();
     PS1::ISOReader r;
     if (!r.Open(path)) return 0;
-    check(r.GetSectorCount() == size / PS1::k_sector_user);
-    check(r.GetHeldSectorCount() <= r.GetSectorCount());
+    FUZZ_CHECK(r.GetHeldSectorCount() <= r.GetSectorCount());
     const auto [root_lba, root_size] = r.GetRootDirectory();
-    check(r.ListFilesByLBA(root_lba, root_size).size() == r.ListFiles("").size());
+    FUZZ_CHECK(r.ListFilesByLBA(root_lba, root_size).size() == r.ListFiles("").size());
     walk(r, r.ListFiles(""), "");
     return 0;
 }

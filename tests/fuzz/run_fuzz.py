@@ -25,7 +25,7 @@ def main():
     p.add_argument("--max-len", type=int, required=True)
     p.add_argument("--artifacts", required=True)
     p.add_argument("seeds", nargs="*")
-    a = p.parse_args()
+    a = p.parse_intermixed_args()
     os.makedirs(a.artifacts, exist_ok=True)
     work = tempfile.mkdtemp(prefix="corvane_fuzz_")
     try:

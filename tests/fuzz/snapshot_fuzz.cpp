@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_util.h"
 #include "runtime/cdrom/cdrom.h"
 #include "runtime/core/cycles.h"
 #include "runtime/devices/dma.h"
@@ -20,15 +21,13 @@
 #include "runtime/devices/spu.h"
 #include "runtime/devices/timers.h"
 #include "runtime/gpu/gpu.h"
-#include "tests/harness/guest_harness.h"
+#include "runtime/core/cpu_state.h"
+#include "runtime/core/exec_core.h"
+#include "runtime/core/memory.h"
 
 namespace {
 
-void check(bool ok) {
-    if (!ok) std::abort();
-}
-
-harness::GuestHarness* g_harness = nullptr;
+CPUState g_cpu;
 
 struct Section {
     const char* name;
@@ -107,13 +106,18 @@ std::vector<u8> body_of(const Section& s) {
 
 void accepts_own(const Section& s) {
     const std::vector<u8> b = body_of(s);
-    check(s.read(b.data(), static_cast<u32>(b.size())) == 1);
+    FUZZ_CHECK(s.read(b.data(), static_cast<u32>(b.size())) == 1);
 }
 
+// Memory, the execution core and every device with a section, as after power-on.
 void reset_devices() {
-    delete g_harness;
-    g_harness = nullptr;
-    g_harness = new harness::GuestHarness();
+    static std::vector<u8> zero_rom(PSX_ROM_SIZE, 0);
+    psx_ram_reset_size_request();
+    memory_init_with_rom(zero_rom.data(), PSX_ROM_SIZE);
+    psx_exec_core_reset(&g_cpu);
+    dma_init();
+    timers_init();
+    interrupts_init();
     gpu_init();
     spu_init();
     mdec_init();

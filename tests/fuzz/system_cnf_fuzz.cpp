@@ -7,14 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "disc_fuzz_util.h"
+#include "fuzz_util.h"
 #include "runtime/cdrom/disc_identity.h"
 
 namespace {
-
-void check(bool ok) {
-    if (!ok) std::abort();
-}
 
 bool serial_form(const std::string& s) {
     if (s.empty()) return true;
@@ -42,12 +38,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::vector<std::uint8_t> cnf(data, data + size);
     const std::string serial = CorvaneV4::scan_boot_serial(cnf);
-    check(serial_form(serial));
+    FUZZ_CHECK(serial_form(serial));
     (void)CorvaneV4::region_from_serial(serial);
     const std::vector<std::uint8_t> image =
         fuzz::make_iso({{"SYSTEM.CNF", cnf, false, {}}, {"SLUS_123.45", std::vector<std::uint8_t>(2048, 0), false, {}}});
     const auto path = fuzz::write_file("disc.iso", image);
     const CorvaneV4::DiscIdentity id = CorvaneV4::identify_disc(path, "SLUS-12345", 0, false, false, nullptr);
-    check(serial_form(id.serial));
+    FUZZ_CHECK(serial_form(id.serial));
     return 0;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "disc_fixture.h"
+#include <libchdr/chd.h>
 #include "runtime/cdrom/disc_access.h"
 #include "runtime/cdrom/iso_reader.h"
 
@@ -304,6 +305,55 @@ TEST_F(DiscRefusals, DirectorySizesAreBoundedByTheSectorsTheFilesHold) {
     EXPECT_EQ(r.ListFiles("").size(), 1u);
     EXPECT_TRUE(r.ListFiles("BIG").empty());
     EXPECT_EQ(r.ListFilesByLBA(19, 2048).size(), 1u);  // the same records, at their real size
+}
+
+// A CHD's header, hunk map and hunks are bounded before libchdr sizes or reads anything
+// from them: a claimed disc far beyond a CD, a map length beyond the file, and a data
+// hunk whose base part is longer than its block are refused, not allocated or decoded.
+TEST_F(DiscRefusals, ChdSizesAreBoundedBeforeLibchdrUsesThem) {
+    std::string err;
+    ASSERT_FALSE(disc_fixture::dir(&err).empty()) << err;
+    std::ifstream in(disc_fixture::path("single.chd"), std::ios::binary);
+    const std::string good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(good.size(), 64u);
+    auto be = [](const std::string& b, size_t at, int n) {
+        uint64_t v = 0;
+        for (int i = 0; i < n; ++i) v = v << 8 | static_cast<uint8_t>(b[at + i]);
+        return v;
+    };
+    auto put_be = [](std::string& b, size_t at, int n, uint64_t v) {
+        for (int i = n - 1; i >= 0; --i, v >>= 8) b[at + i] = static_cast<char>(v & 0xFF);
+    };
+    PS1::ISOReader r;
+    ASSERT_TRUE(r.Open(write("good.chd", good)));
+    uint8_t sector[2048];
+    ASSERT_TRUE(r.ReadSector(0, sector));
+
+    std::string huge = good;
+    put_be(huge, 32, 8, 1ull << 40);  // logical size: 1 TiB
+    EXPECT_FALSE(r.Open(write("huge.chd", huge)));
+
+    std::string map = good;
+    put_be(map, be(good, 40, 8), 4, 0xF0000000u);  // compressed map length: 3.75 GiB
+    EXPECT_FALSE(r.Open(write("map.chd", map)));
+
+    // The first hunk is a CD data block: its ECC bitmap byte, then the base part's length.
+    std::string hunk = good;
+    {
+        chd_file* f = nullptr;
+        ASSERT_EQ(chd_open((dir / "good.chd").c_str(), CHD_OPEN_READ, nullptr, &f), CHDERR_NONE);
+        const chd_header* h = chd_get_header(f);
+        ASSERT_EQ(h->mapentrybytes, 12u);
+        ASSERT_LT(h->rawmap[0], 4);
+        const uint32_t codec = h->compression[h->rawmap[0]];
+        ASSERT_TRUE(codec == CHD_CODEC_CD_ZLIB || codec == CHD_CODEC_CD_LZMA);
+        const uint64_t offset = be(std::string(reinterpret_cast<const char*>(h->rawmap), 12), 4, 6);
+        put_be(hunk, offset + 1, 2, 0xFFFF);
+        chd_close(f);
+    }
+    ASSERT_TRUE(r.Open(write("hunk.chd", hunk)));
+    EXPECT_FALSE(r.ReadSector(0, sector));
+    EXPECT_TRUE(r.ReadSector(static_cast<uint32_t>(r.GetSectorCount() - 1), sector));  // other hunks still read
 }
 
 // Track files larger than 4 GiB are read at 64-bit offsets (a sparse file).

@@ -1,4 +1,4 @@
-// Shared pieces of the disc-reader fuzz targets: a work folder inside the run's
+// Shared pieces of the fuzz targets: invariant checks, a work folder inside the run's
 // temporary folder, small ISO 9660 images built in memory, and the seed hook.
 #pragma once
 #include <cstddef>
@@ -7,7 +7,13 @@
 #include <string>
 #include <vector>
 
+// An invariant of the code under test: a violation names itself and aborts, which
+// libFuzzer reports as a crash with the input.
+#define FUZZ_CHECK(condition) ::fuzz::check_or_abort((condition), #condition, __FILE__, __LINE__)
+
 namespace fuzz {
+
+void check_or_abort(bool ok, const char* what, const char* file, int line);
 
 // A folder of this process inside TMPDIR (the runner removes TMPDIR afterwards).
 const std::filesystem::path& work_dir();

@@ -1,5 +1,6 @@
-#include "disc_fuzz_util.h"
+#include "fuzz_util.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -8,6 +9,12 @@
 namespace fuzz {
 
 namespace fs = std::filesystem;
+
+void check_or_abort(bool ok, const char* what, const char* file, int line) {
+    if (ok) return;
+    std::fprintf(stderr, "%s:%d: invariant broken: %s\n", file, line, what);
+    std::abort();
+}
 
 const fs::path& work_dir() {
     static const fs::path dir = [] {
