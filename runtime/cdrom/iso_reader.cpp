@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 
 #include "runtime/cdrom/cue_sheet.h"
 
@@ -15,8 +16,48 @@ namespace fs = std::filesystem;
 
 namespace PS1 {
 
+// The image file as libchdr reads it. Closing is idempotent: some of libchdr's failure
+// paths close the file twice, which on a plain stdio stream is a double fclose.
+struct ChdStream {
+    core_file core{};
+    std::FILE* f = nullptr;
+    ChdStream(const ChdStream&) = delete;
+    ChdStream& operator=(const ChdStream&) = delete;
+    explicit ChdStream(std::FILE* file);
+    ~ChdStream() {
+        if (f) std::fclose(f);
+    }
+};
+
+static std::FILE* stream_of(core_file* c) { return static_cast<ChdStream*>(c->argp)->f; }
+
+ChdStream::ChdStream(std::FILE* file) : f(file) {
+    core.argp = this;
+    core.fsize = [](core_file* c) -> uint64_t {
+        std::FILE* s = stream_of(c);
+        if (!s || fseeko(s, 0, SEEK_END) != 0) return static_cast<uint64_t>(-1);
+        const off_t end = ftello(s);
+        return end < 0 ? static_cast<uint64_t>(-1) : static_cast<uint64_t>(end);
+    };
+    core.fread = [](void* p, size_t size, size_t n, core_file* c) -> size_t {
+        std::FILE* s = stream_of(c);
+        return s ? std::fread(p, size, n, s) : 0;
+    };
+    core.fclose = [](core_file* c) -> int {
+        ChdStream* self = static_cast<ChdStream*>(c->argp);
+        if (self->f) std::fclose(self->f);
+        self->f = nullptr;
+        return 0;
+    };
+    core.fseek = [](core_file* c, int64_t offset, int whence) -> int {
+        std::FILE* s = stream_of(c);
+        return s ? fseeko(s, static_cast<off_t>(offset), whence) : -1;
+    };
+}
+
 struct CHDState {
     chd_file* handle = nullptr;
+    std::unique_ptr<ChdStream> stream;  // outlives the handle (destroyed after the body below)
     std::string file;
     uint64_t file_size = 0;
     uint32_t hunk_bytes = 0;
@@ -141,6 +182,21 @@ static bool chd_disc_size_ok(const chd_header& h) {
            h.logicalbytes <= static_cast<uint64_t>(k_chd_max_frames) * k_chd_frame;
 }
 
+// A version 5 image names up to four codecs: CD codecs, each at most once (libchdr keeps
+// one state per codec kind and frees it for every slot naming it).
+static bool chd_codecs_ok(const chd_header& h) {
+    if (h.version < 5) return true;
+    for (int i = 0; i < 4; ++i) {
+        const uint32_t c = h.compression[i];
+        if (c == CHD_CODEC_NONE) continue;
+        if (c != CHD_CODEC_CD_ZLIB && c != CHD_CODEC_CD_LZMA && c != CHD_CODEC_CD_FLAC && c != CHD_CODEC_CD_ZSTD)
+            return false;
+        for (int k = 0; k < i; ++k)
+            if (h.compression[k] == c) return false;
+    }
+    return true;
+}
+
 static std::FILE* open_sized(const std::string& path, uint64_t* size);
 
 // A version 5 image with a compressed hunk map stores the map's compressed length in the
@@ -163,14 +219,17 @@ static bool chd_map_inside_file(const std::string& path, const chd_header& h) {
 bool ISOReader::open_chd(const std::string& path) {
     chd_header peek{};
     if (chd_read_header(path.c_str(), &peek) != CHDERR_NONE || !chd_hunk_size_ok(peek) || !chd_disc_size_ok(peek) ||
-        !chd_map_inside_file(path, peek))
+        !chd_codecs_ok(peek) || !chd_map_inside_file(path, peek))
         return false;
     auto state = std::make_unique<CHDState>();
-    std::FILE* sized = open_sized(path, &state->file_size);
-    if (!sized) return false;
-    std::fclose(sized);
+    std::FILE* stream = open_sized(path, &state->file_size);
+    if (!stream) return false;
+    state->stream = std::make_unique<ChdStream>(stream);
     state->file = path;
-    if (chd_open(path.c_str(), CHD_OPEN_READ, nullptr, &state->handle) != CHDERR_NONE) return false;
+    if (chd_open_core_file(&state->stream->core, CHD_OPEN_READ, nullptr, &state->handle) != CHDERR_NONE) {
+        state->handle = nullptr;
+        return false;
+    }
     const chd_header* header = chd_get_header(state->handle);
     if (!header || !chd_hunk_size_ok(*header) || !chd_disc_size_ok(*header)) return false;
     state->hunk_bytes = header->hunkbytes;
