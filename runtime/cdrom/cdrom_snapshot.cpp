@@ -124,10 +124,12 @@ void cdrom_snapshot_write(u8* buffer) {
 
 namespace {
 
-// Bounds of what the controller can hold while a program runs.
-constexpr i32 k_max_minute = 99, k_seconds = 60, k_sectors = 75;
-constexpr i32 k_lead_in = 150;                                    // sectors before LBA 0
-constexpr i32 k_lba_end = (k_max_minute + 1) * k_seconds * k_sectors - k_lead_in;
+// Bounds of what the controller can hold while a program runs. Setloc takes its three
+// BCD bytes unchecked, so a position field reaches 165 (0xFF read as BCD), and the read
+// stream carries a second count into the minute.
+constexpr i32 k_max_bcd = 165;
+constexpr i32 k_lead_in = 150;  // sectors before LBA 0
+constexpr i32 k_lba_end = (k_max_bcd + 1) * 4500 + k_max_bcd * 75 + k_max_bcd - k_lead_in;
 constexpr i32 k_max_generation = 0x3FFFFFFF;  // leaves room to count on without overflow
 constexpr i32 k_max_divisor = 16;             // speeds 1x, 2x, 4x and instant (0)
 constexpr i32 k_max_instant = 4096;
@@ -149,7 +151,7 @@ bool record_ok(const CdromState& s, const Extra& x) {
     if (!in(x.slot_size, 0, CD_SLOT_BYTES) || !in(x.slot_pos, 0, x.slot_size) || !flag(x.slot_avail)) return false;
     if (!in(s.last_sector_size, 0, CD_SLOT_BYTES) || !in(s.last_sector_lba, -k_lead_in, k_lba_end)) return false;
     if (!in(s.setloc_lba, -k_lead_in, k_lba_end) || !flag(s.setloc_seek_far) || !flag(s.reading)) return false;
-    if (!in(s.read_min, 0, k_max_minute) || !in(s.read_sec, 0, k_seconds - 1) || !in(s.read_sect, 0, k_sectors - 1))
+    if (!in(s.read_min, 0, k_max_bcd + 1) || !in(s.read_sec, 0, k_max_bcd) || !in(s.read_sect, 0, k_max_bcd))
         return false;
     if (!in(s.read_delay, -k_max_delay, k_max_delay) || !in(s.cdda_delay, -k_max_delay, k_max_delay)) return false;
     if (!flag(s.cdda_playing) || !in(s.cdda_track, 0, 99) || !in(s.cdda_lba, -k_lead_in, k_lba_end)) return false;

@@ -65,7 +65,7 @@ const Case kCases[] = {
     {"timers", "line_clock_remainder_beyond_a_line", {40, 4, 5000}, {10, 4, 0x100}},
     {"timers", "mode_unknown_bits", {6, 4, 0x10000}, {}},
     {"timers", "toggle_2", {24, 4, 2}, {}},
-    // Interrupts: eleven lines; the VBlank phase is less than a frame.
+    // Interrupts: eleven lines; the VBlank phase within the frames it can be held back.
     {"interrupts", "vblank_phase_0xFFFFF000", {8, 4, 0xFFFFF000u}, {}},
     {"interrupts", "mask_bit_11", {4, 4, 0x800}, {}},
     // GPU: 11-bit offsets, polyline points within a vertex plus offset, register widths.
@@ -79,7 +79,7 @@ const Case kCases[] = {
     // CD-ROM: positions, histories and counters that would overflow when used.
     {"cdrom", "xa_history_beyond_16_bits", {4860, 4, 0x7FFFFFFFu}, {}},
     {"cdrom", "read_minute_int_max", {4807, 4, 0x7FFFFFFFu}, {}},
-    {"cdrom", "read_sector_75", {4815, 4, 75}, {}},
+    {"cdrom", "read_sector_beyond_any_bcd_byte", {4815, 4, 166}, {}},
     {"cdrom", "irq_generation_int_max", {9, 4, 0x7FFFFFFFu}, {}},
     {"cdrom", "latched_generation_ahead", {13, 4, 1}, {}},
     {"cdrom", "cdda_lba_near_int_max", {4836, 4, 0x7FFFFFF0u}, {}},

@@ -845,6 +845,9 @@ TEST_F(SpuTest, AnyRegisterValuesAndRestoredStateStayInsideTheSpu) {
         }
         EXPECT_LE(spu_output_available(), 16384u);
         spu_output_flush();
+        // Whatever the registers did, the SPU holds only states its snapshot reader takes.
+        std::vector<u8> own = snapshot();
+        ASSERT_EQ(spu_snapshot_read(own.data(), static_cast<u32>(own.size())), 1) << "round " << round;
     }
 }
 
