@@ -4,10 +4,11 @@
     run_fuzz.py FUZZER [--own-seeds] --seconds N --max-len BYTES --artifacts DIR [SEED_DIR ...]
 
 With --own-seeds the target first writes seeds of its own (it is started once with
-CORVANE_FUZZ_SEEDS naming a folder); it fuzzes from those and the seed folders given. Inputs the target makes
-while it runs (files it reads back, the growing corpus) live in the work folder, which
-is removed when the run ends, whatever its outcome; an input that crashed the target is
-kept in the artifacts folder and printed, so the failure can be replayed.
+CORVANE_FUZZ_SEEDS naming a folder); it fuzzes from those and the seed folders given.
+Inputs the target makes while it runs (files it reads back, the growing corpus) live in
+the work folder, which is removed when the run ends, whatever its outcome; an input that
+crashed the target is kept in the artifacts folder and printed, so the failure can be
+replayed.
 """
 import argparse
 import os
