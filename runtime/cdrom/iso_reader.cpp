@@ -183,8 +183,11 @@ static bool chd_disc_size_ok(const chd_header& h) {
 }
 
 // A version 5 image names up to four codecs: CD codecs, each at most once (libchdr keeps
-// one state per codec kind and frees it for every slot naming it).
+// one state per codec kind and frees it for every slot naming it). An image that needs a
+// parent is refused here too: no parent is ever given, and libchdr's early failure paths
+// release state that was never set up.
 static bool chd_codecs_ok(const chd_header& h) {
+    if (h.flags & CHDFLAGS_HAS_PARENT) return false;
     if (h.version < 5) return true;
     for (int i = 0; i < 4; ++i) {
         const uint32_t c = h.compression[i];
