@@ -9,6 +9,7 @@
 #include "frontend/screenshot.h"
 #include "runtime/gpu/gpu.h"
 #include "runtime/gpu/gpu_backend.h"
+#include "runtime/gpu/widescreen.h"
 
 // The frontend's writer, referenced weakly: programs without the frontend's
 // screenshot code (test programs) keep out of it, and there no backend has

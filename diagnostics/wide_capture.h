@@ -6,8 +6,3 @@
 
 // null on success (the outputs set when given), else a fixed error text.
 const char* write_wide_png(const char* path, uint32_t* out_width, uint32_t* out_height);
-
-// Services of the widescreen layer the capture reads.
-int ws_nw_extra();                           // native-wide extra width, 0 when not engaged
-int gpu_ws_netplay_local_viewport_width();   // 0 when netplay shows the whole frame
-int gpu_ws_netplay_local_viewport_base_x();
