@@ -317,11 +317,6 @@ const u8* gte_div_table() {
     return g_gte_div_table;
 }
 
-u8 gte_div_table_formula(u32 i) {
-    const i32 e = static_cast<i32>((0x40000u / (i + 0x100u) + 1u) / 2u) - 0x101;
-    return static_cast<u8>(e > 0 ? e : 0);
-}
-
 u32 gte_divide(u32 h, u32 sz3, bool* overflow) {
     if (!g_gte_div_table_ready) gte_div_table_build();
     return gte_divide_inline(h, sz3, overflow);

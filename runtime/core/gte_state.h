@@ -131,10 +131,8 @@ void gte_gpf(GTEState* s, u32 command);
 void gte_gpl(GTEState* s, u32 command);
 
 // The console's 257-entry reciprocal table of the perspective division,
-// built once by Newton-Raphson iteration, and the same table by its closed
-// formula (for checks).
+// built once by Newton-Raphson iteration.
 const u8* gte_div_table();
-u8 gte_div_table_formula(u32 i);
 // The perspective division: H / SZ3 in 16.16 as the console computes it,
 // 0x1FFFF with *overflow set when H >= 2 * SZ3.
 u32 gte_divide(u32 h, u32 sz3, bool* overflow);
