@@ -370,7 +370,12 @@ void VidaVIVO_func_00003014(CPUState* cpu) {  // step 2: the write command 'W'
     PSX_BH_BLOCK(cpu, 0xBFC20FE8, 1);
     R(V0) = kIo;
     PSX_CYC_ESTIMATE(1);
-    PSX_RUN_ON(cpu, 0xBFC20FEC);
+    PSX_LEAVE(cpu, 0x3018u);
+    PSX_FN_END();
+}
+
+void VidaVIVO_func_00003018(CPUState* cpu) {  // step 2's body and the shared acknowledge tail
+    PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_00003018);
     PSX_BH_BLOCK(cpu, 0xBFC20FEC, 3);
     R(T2) = 0x57u;
     exchange(cpu, 0x3018, T3, T2);
@@ -397,7 +402,12 @@ void VidaVIVO_func_00003048(CPUState* cpu) {  // step 3: the flag byte, kept; a 
     PSX_BH_BLOCK(cpu, 0xBFC2101C, 1);
     R(V0) = kIo;
     PSX_CYC_ESTIMATE(1);
-    PSX_RUN_ON(cpu, 0xBFC21020);
+    PSX_LEAVE(cpu, 0x304Cu);
+    PSX_FN_END();
+}
+
+void VidaVIVO_func_0000304C(CPUState* cpu) {  // step 3's body and the shared exit -1
+    PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_0000304C);
     PSX_BH_BLOCK(cpu, 0xBFC21020, 3);  // the flag byte into a1, 0x00 sent
     exchange(cpu, 0x304C, A1, ZR);
     psx_bh_lhu(cpu, kSioCtrl, T0, V1);
@@ -778,7 +788,14 @@ void VidaVIVO_func_00003938(CPUState* cpu) {
     PSX_BH_BLOCK(cpu, 0xBFC2190C, 1);
     R(A0) += 0x11u;
     PSX_CYC_ESTIMATE(1);
-    PSX_RUN_ON(cpu, 0xBFC21910);
+    PSX_LEAVE(cpu, 0x393Cu);
+    PSX_FN_END();
+}
+
+// The error end's node removal, the delay loop's pass and the ends shared
+// with the success path.
+void VidaVIVO_func_0000393C(CPUState* cpu) {
+    PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_0000393C);
     PSX_BH_BLOCK(cpu, 0xBFC21910, 5);  // the error end's node removal
     psx_bh_sw(cpu, rom(0x393C), kStep, ZR, S1);
     psx_bh_sw(cpu, rom(0x3940), kOwnEvent, ZR, S0);
