@@ -4,6 +4,7 @@
 // response bytes and parameter FIFO the test sets.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -313,6 +314,117 @@ TEST(DriverCdromScripted, RecoveryAndASecondError) {
         EXPECT_EQ(cd.h.read_word(kState), s.state);
         EXPECT_EQ(cd.h.read_word(kRecovery), s.recovery);
         EXPECT_EQ(effects(r), s.effects);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Memory-card step machines
+// ---------------------------------------------------------------------------
+
+// A card answering byte by byte from a script. Each step of a routine reads
+// the answer to the byte the step before sent, sends its own byte and
+// returns 0 (go on), 1 (done) or -1 (failed); the test runs the steps as the
+// card service routine does, letting each byte shift out before the next
+// step.
+struct CardSteps {
+    std::vector<u32> results;   // one per step run, up to the first that is not 0
+    std::vector<u8> sent;
+    std::vector<u32> events;    // specs of the card events delivered (class 0xF0000011)
+    u32 notifications = 0;      // kernel call A0:AAh
+};
+
+constexpr u32 kDeliverEvent = 0x2610;
+
+CardSteps run_card_steps(u32 routine, u32 last_step, std::vector<std::pair<u8, bool>> replies,
+                         const std::function<void(GuestHarness&)>& setup,
+                         const std::function<void(GuestHarness&, u32 step)>& after_step = {}) {
+    GuestHarness h;
+    boot_kernel(h);
+    h.set_cycle_budget(2000000);
+    CardSteps out;
+    h.stub(kDeliverEvent, [&out](CPUState& cpu) {
+        if (cpu.gpr[4] == 0xF0000011u) out.events.push_back(cpu.gpr[5]);
+    });
+    h.kernel_stub(0xA0, 0xAA, [&out](CPUState&) { ++out.notifications; });
+    sio_init();
+    PadScript card;
+    card.replies = std::move(replies);
+    sio_test_set_replies(&PadScript::answer, &card);
+    h.write_word(W(0x4C58), 0);  // port 0
+    setup(h);
+    for (u32 step = 1; step <= last_step; ++step) {
+        h.write_word(W(0x4C48), step);
+        const RunReport r = h.call(routine);
+        EXPECT_EQ(r.stop, Stop::Returned) << r.fatal_reason;
+        EXPECT_EQ(h.cpu().gpr[29], GuestHarness::kStackTop);
+        out.results.push_back(h.cpu().gpr[2]);
+        sio_tick(2 * SIO_BYTE_CYCLES);  // the byte shifts out and the card answers
+        if (after_step) after_step(h, step);
+        if (h.cpu().gpr[2] != 0 || r.stop != Stop::Returned) break;
+    }
+    sio_test_set_replies(nullptr, nullptr);
+    out.sent = card.sent;
+    return out;
+}
+
+constexpr u32 kFail = 0xFFFFFFFFu;
+
+// Write: address, 'W', the flag, 0x5A 0x5D, the frame number, the data
+// phase (the byte handler's, left out here: its checksum is folded in by
+// the test), the checksum, 0x5C 0x5D and the end byte.
+TEST(DriverCardScripted, WriteStepsAgainstAScriptedCard) {
+    constexpr u32 kFrame = 0x0123, kDataSum = 0x5E;
+    constexpr u8 kSum = 0x01 ^ 0x23 ^ kDataSum;
+    const auto card = [](u8 flag, u8 id1, u8 id2, u8 ack1, u8 ack2, u8 end) {
+        return std::vector<std::pair<u8, bool>>{{0xFF, true}, {flag, true}, {id1, true}, {id2, true}, {0, true},
+                                                {0, true},    {0, true},    {ack1, true}, {ack2, true}, {end, false}};
+    };
+    const std::vector<u8> all_sent{0x81, 0x57, 0x00, 0x00, 0x01, 0x23, kSum, 0x00, 0x00, 0x00};
+    const struct {
+        const char* what;
+        std::vector<std::pair<u8, bool>> card;
+        u32 skip_flags;
+        std::vector<u32> results;
+        std::vector<u32> events;
+    } cases[] = {
+        {"frame written", card(0x00, 0x5A, 0x5D, 0x5C, 0x5D, 0x47), 0, {0, 0, 0, 0, 0, 0, 0, 0, 0, 1}, {}},
+        {"bad checksum", card(0x00, 0x5A, 0x5D, 0x5C, 0x5D, 0x4E), 0, {0, 0, 0, 0, 0, 0, 0, 0, 0, kFail}, {}},
+        {"bad sector", card(0x00, 0x5A, 0x5D, 0x5C, 0x5D, 0xFF), 0, {0, 0, 0, 0, 0, 0, 0, 0, 0, kFail}, {}},
+        {"first identification byte wrong", card(0x00, 0x5B, 0x5D, 0x5C, 0x5D, 0x47), 0, {0, 0, 0, kFail}, {}},
+        {"second identification byte wrong", card(0x00, 0x5A, 0x00, 0x5C, 0x5D, 0x47), 0, {0, 0, 0, 0, kFail}, {}},
+        {"first command acknowledge wrong", card(0x00, 0x5A, 0x5D, 0x00, 0x5D, 0x47), 0,
+         {0, 0, 0, 0, 0, 0, 0, 0, kFail}, {}},
+        {"second command acknowledge wrong", card(0x00, 0x5A, 0x5D, 0x5C, 0x5E, 0x47), 0,
+         {0, 0, 0, 0, 0, 0, 0, 0, 0, kFail}, {}},
+        {"new card reported at the flag", card(0x08, 0x5A, 0x5D, 0x5C, 0x5D, 0x47), 0, {0, 0, kFail}, {0x2000}},
+        {"new card ignored while flags are skipped", card(0x08, 0x5A, 0x5D, 0x5C, 0x5D, 0x47), 1,
+         {0, 0, 0, 0, 0, 0, 0, 0, 0, 1}, {}},
+        {"write error flag reported at the end", card(0x04, 0x5A, 0x5D, 0x5C, 0x5D, 0x47), 0,
+         {0, 0, 0, 0, 0, 0, 0, 0, 0, 1}, {0x8001}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        u32 sum_after_5 = 0;
+        const CardSteps r = run_card_steps(
+            0x2F44, 10, c.card,
+            [&](GuestHarness& h) {
+                h.write_word(W(0x4C08), kFrame);
+                h.write_word(W(0x4C10), 0);
+                h.write_word(W(0x4C20), 0xAAAA);
+                h.write_word(W(0x4C44), c.skip_flags);
+            },
+            [&](GuestHarness& h, u32 step) {
+                if (step == 5) sum_after_5 = h.read_word(W(0x4C20));
+                if (step != 6 || h.cpu().gpr[2] != 0) return;
+                EXPECT_EQ(h.read_word(W(0x4C40)), 1u);  // the data phase is on
+                h.write_word(W(0x4C20), h.read_word(W(0x4C20)) ^ kDataSum);
+                h.write_word(W(0x4C40), 0);
+            });
+        EXPECT_EQ(r.results, c.results);
+        EXPECT_EQ(r.sent, std::vector<u8>(all_sent.begin(), all_sent.begin() + c.results.size()));
+        EXPECT_EQ(r.events, c.events);
+        EXPECT_EQ(r.notifications, c.events.size());
+        if (c.results.size() >= 5) EXPECT_EQ(sum_after_5, c.results[4] == 0 ? 0x01u : 0xAAAAu);
     }
 }
 
