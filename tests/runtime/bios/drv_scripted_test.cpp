@@ -150,10 +150,9 @@ TEST(DriverPadScripted, LateAcknowledge) {
         const RunReport r = p.h.call(0x3A4C, {0});
         ASSERT_EQ(r.stop, Stop::Returned) << r.fatal_reason;
         EXPECT_EQ(retries, late) << "polls without the acknowledge";
-        if (late <= 81)
-            EXPECT_EQ(p.buffer(), expect_buffer(0x00, {0x41, 0xFE, 0xFF}));
-        else
-            EXPECT_EQ(p.buffer(), expect_buffer(0xFF, {0x41}));
+        const std::vector<u8> expected =
+            late <= 81 ? expect_buffer(0x00, {0x41, 0xFE, 0xFF}) : expect_buffer(0xFF, {0x41});
+        EXPECT_EQ(p.buffer(), expected);
     }
 }
 
@@ -424,7 +423,84 @@ TEST(DriverCardScripted, WriteStepsAgainstAScriptedCard) {
         EXPECT_EQ(r.sent, std::vector<u8>(all_sent.begin(), all_sent.begin() + c.results.size()));
         EXPECT_EQ(r.events, c.events);
         EXPECT_EQ(r.notifications, c.events.size());
-        if (c.results.size() >= 5) EXPECT_EQ(sum_after_5, c.results[4] == 0 ? 0x01u : 0xAAAAu);
+        if (c.results.size() >= 5) {
+            EXPECT_EQ(sum_after_5, c.results[4] == 0 ? 0x01u : 0xAAAAu);  // seeded only past 0x5D
+        }
+    }
+}
+
+// Read: address, 'R', the flag, 0x5A 0x5D, the frame number, 0x5C 0x5D, the
+// confirmed frame number, then the data (bytes 1-127 are the byte
+// handler's, left out here with their checksum folded in by the test; byte
+// 128 is step 12's), the checksum and the end byte.
+TEST(DriverCardScripted, ReadStepsAgainstAScriptedCard) {
+    constexpr u32 kFrame = 0x0123, kBuffer = 0x80100400u;
+    constexpr u8 kDataSum = 0x3C, kLast = 0x77;
+    constexpr u8 kSum = 0x01 ^ 0x23 ^ kDataSum ^ kLast;
+    struct Answer {
+        u8 flag = 0x00, id1 = 0x5A, id2 = 0x5D, ack1 = 0x5C, ack2 = 0x5D, msb = 0x01, lsb = 0x23, sum = kSum,
+           end = 0x47;
+    };
+    const auto card = [&](const Answer& a) {
+        return std::vector<std::pair<u8, bool>>{{0xFF, true}, {a.flag, true}, {a.id1, true}, {a.id2, true},
+                                                {0x00, true}, {0x00, true},   {a.ack1, true}, {a.ack2, true},
+                                                {a.msb, true}, {a.lsb, true}, {kLast, true},  {a.sum, true},
+                                                {a.end, false}};
+    };
+    const std::vector<u8> all_sent{0x81, 0x52, 0x00, 0x00, 0x01, 0x23, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+    const std::vector<u32> go_on(12, 0);
+    const auto fail_at = [](u32 step) {
+        std::vector<u32> r(step - 1, 0);
+        r.push_back(kFail);
+        return r;
+    };
+    std::vector<u32> complete = go_on;
+    complete.push_back(1);
+    std::vector<u32> bad_end = go_on;
+    bad_end.push_back(kFail);
+    const struct {
+        const char* what;
+        Answer answer;
+        std::vector<u32> results;
+        std::vector<u32> events;
+    } cases[] = {
+        {"frame read", {}, complete, {}},
+        {"bad checksum", {.sum = kSum ^ 1}, fail_at(13), {}},
+        {"bad end byte", {.end = 0x4E}, bad_end, {}},
+        {"first identification byte wrong", {.id1 = 0x00}, fail_at(4), {}},
+        {"second identification byte wrong", {.id2 = 0x5C}, fail_at(5), {}},
+        {"first command acknowledge wrong", {.ack1 = 0x5D}, fail_at(8), {}},
+        {"second command acknowledge wrong", {.ack2 = 0x5C}, fail_at(9), {}},
+        {"another frame confirmed (high byte)", {.msb = 0x02}, fail_at(10), {}},
+        {"another frame confirmed (low byte)", {.lsb = 0x24}, fail_at(11), {}},
+        {"new card reported at the flag", {.flag = 0x08}, fail_at(3), {0x2000}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        u8 last_byte = 0;
+        const CardSteps r = run_card_steps(
+            0x2B5C, 13, card(c.answer),
+            [&](GuestHarness& h) {
+                h.write_word(W(0x4C08), kFrame);
+                h.write_word(W(0x4C10), 0);
+                h.write_word(W(0x4C28), kBuffer);
+                h.write_word(W(0x4C44), 0);
+            },
+            [&](GuestHarness& h, u32 step) {
+                if (step == 12) last_byte = static_cast<u8>(h.read_word(kBuffer + 0x7C) >> 24);
+                if (step != 11 || h.cpu().gpr[2] != 0) return;
+                EXPECT_EQ(h.read_word(W(0x4C40)), 1u);  // the byte handler is on
+                EXPECT_EQ(h.read_word(W(0x4C20)), 0x01u ^ 0x23u);
+                h.write_word(W(0x4C20), h.read_word(W(0x4C20)) ^ kDataSum);
+                h.write_word(W(0x4C40), 0);
+            });
+        EXPECT_EQ(r.results, c.results);
+        EXPECT_EQ(r.sent, std::vector<u8>(all_sent.begin(), all_sent.begin() + c.results.size()));
+        EXPECT_EQ(r.events, c.events);
+        EXPECT_EQ(r.notifications, c.events.size());
+        if (c.results.size() >= 12) {
+            EXPECT_EQ(last_byte, kLast);  // data byte 128 at buffer + 0x7F
+        }
     }
 }
 
