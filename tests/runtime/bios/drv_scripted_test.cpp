@@ -330,6 +330,7 @@ struct CardSteps {
     std::vector<u8> sent;
     std::vector<u32> events;    // specs of the card events delivered (class 0xF0000011)
     u32 notifications = 0;      // kernel call A0:AAh
+    u32 error_calls = 0;        // kernel call A0:A8h
 };
 
 constexpr u32 kDeliverEvent = 0x2610;
@@ -345,6 +346,7 @@ CardSteps run_card_steps(u32 routine, u32 last_step, std::vector<std::pair<u8, b
         if (cpu.gpr[4] == 0xF0000011u) out.events.push_back(cpu.gpr[5]);
     });
     h.kernel_stub(0xA0, 0xAA, [&out](CPUState&) { ++out.notifications; });
+    h.kernel_stub(0xA0, 0xA8, [&out](CPUState&) { ++out.error_calls; });
     sio_init();
     PadScript card;
     card.replies = std::move(replies);
@@ -501,6 +503,41 @@ TEST(DriverCardScripted, ReadStepsAgainstAScriptedCard) {
         if (c.results.size() >= 12) {
             EXPECT_EQ(last_byte, kLast);  // data byte 128 at buffer + 0x7F
         }
+    }
+}
+
+// Check: address, 'R', the flag (bit 2 reported as an error, bit 3 as a new
+// card), the first identification byte.
+TEST(DriverCardScripted, CheckStepsAgainstAScriptedCard) {
+    const struct {
+        const char* what;
+        u8 flag, id;
+        u32 skip_flags, no_send;
+        std::vector<u32> results;
+        std::vector<u8> sent;
+        std::vector<u32> events;
+        u32 notifications, error_calls;
+    } cases[] = {
+        {"a card answers", 0x00, 0x5A, 0, 0, {0, 0, 0, 1}, {0x81, 0x52, 0x00, 0x00}, {}, 0, 0},
+        {"identification byte wrong", 0x00, 0x00, 0, 0, {0, 0, 0, kFail}, {0x81, 0x52, 0x00, 0x00}, {}, 0, 0},
+        {"error flag, also with the new-card bit", 0x0C, 0x5A, 0, 0, {0, 0, kFail}, {0x81, 0x52, 0x00}, {0x8000}, 0, 1},
+        {"new card", 0x08, 0x5A, 0, 0, {0, 0, kFail}, {0x81, 0x52, 0x00}, {0x2000}, 1, 0},
+        {"flags skipped", 0x0C, 0x5A, 1, 0, {0, 0, 0, 1}, {0x81, 0x52, 0x00, 0x00}, {}, 0, 0},
+        {"last byte not sent", 0x00, 0x5A, 0, 1, {0, 0, 0, 1}, {0x81, 0x52, 0x00}, {}, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CardSteps r = run_card_steps(
+            0x330C, 4, {{0xFF, true}, {c.flag, true}, {c.id, true}, {0xFF, false}}, [&](GuestHarness& h) {
+                h.write_word(W(0x4C10), 0);
+                h.write_word(W(0x4C44), c.skip_flags);
+                h.write_word(W(0x4BFC), c.no_send);
+            });
+        EXPECT_EQ(r.results, c.results);
+        EXPECT_EQ(r.sent, c.sent);
+        EXPECT_EQ(r.events, c.events);
+        EXPECT_EQ(r.notifications, c.notifications);
+        EXPECT_EQ(r.error_calls, c.error_calls);
     }
 }
 
