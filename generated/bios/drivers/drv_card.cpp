@@ -753,10 +753,13 @@ void VidaVIVO_func_00003870(CPUState* cpu) {
     PSX_BH_LW_CHECKED(cpu, rom(0x38B0), kRoutines + R(V0), V0, V0);
     PSX_CYC_ESTIMATE(3);
     PSX_CALL_REG(cpu, V0, 0x38C0u);
-    PSX_BH_BLOCK(cpu, 0xBFC21894, 8);
+    PSX_BH_BLOCK(cpu, 0xBFC21894, 2);  // the step's result: go on
     R(S3) = R(V0);
-    PSX_CYC_ESTIMATE(4);
+    PSX_CYC_ESTIMATE(2);
     if (R(S3) == 0) PSX_LEAVE(cpu, 0x3970u);
+    PSX_GOTO(cpu, 0xBFC2189C);
+    PSX_BH_BLOCK(cpu, 0xBFC2189C, 6);  // complete, or the error end
+    PSX_CYC_ESTIMATE(2);
     if (R(S3) == 1u) PSX_LEAVE(cpu, 0x39ACu);
     PSX_GOTO(cpu, 0xBFC218B4);
 

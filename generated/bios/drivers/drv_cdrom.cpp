@@ -566,11 +566,17 @@ void VidaVIVO_func_00000C00(CPUState* cpu) {
     PSX_BH_BLOCK(cpu, 0xBFC1EC10, 2);
     PSX_CYC_ESTIMATE(2);
     PSX_GOTO(cpu, 0xBFC1EBD4);
+    PSX_BH_BLOCK(cpu, 0xBFC1EC14, 1);  // the jump's empty delay slot entered on its own
+    PSX_CYC_ESTIMATE(1);
+    PSX_RUN_ON(cpu, 0xBFC1EC18);
     PSX_BH_BLOCK(cpu, 0xBFC1EC18, 2);  // data-ready decision: 0xF6 and 0xFB transfer
     R(V1) = 0xF6u;
     PSX_CYC_ESTIMATE(2);
     if (R(V0) == R(V1)) PSX_LEAVE(cpu, 0xBF8u);
     PSX_GOTO(cpu, 0xBFC1EC24);
+    PSX_BH_BLOCK(cpu, 0xBFC1EC20, 1);  // the branch's delay slot entered on its own
+    PSX_CYC_ESTIMATE(1);
+    PSX_RUN_ON(cpu, 0xBFC1EC24);
     PSX_BH_BLOCK(cpu, 0xBFC1EC24, 3);
     R(V1) = 0xFBu;
     R(T1) = 7u;
@@ -580,6 +586,9 @@ void VidaVIVO_func_00000C00(CPUState* cpu) {
     PSX_BH_BLOCK(cpu, 0xBFC1EC30, 2);
     PSX_CYC_ESTIMATE(2);
     PSX_LEAVE(cpu, 0xBE4u);
+    PSX_BH_BLOCK(cpu, 0xBFC1EC34, 1);  // the jump's empty delay slot entered on its own
+    PSX_CYC_ESTIMATE(1);
+    PSX_RUN_ON(cpu, 0xBFC1EC38);
 
     PSX_BH_BLOCK(cpu, 0xBFC1EC38, 3);  // play report: status byte and seven more
     psx_bh_sb(cpu, rom(0xC64), kReport, S1, ZR);

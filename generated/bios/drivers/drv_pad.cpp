@@ -384,7 +384,7 @@ void VidaVIVO_func_00004428(CPUState* cpu) {
     PSX_BH_BLOCK(cpu, 0xBFC223FC, 4);
     psx_bh_lbu(cpu, R(A1), V0, A1);
     PSX_CYC_ESTIMATE(3);
-    if (R(V0) != 0) PSX_LEAVE(cpu, R(RA));
+    if (R(V0) != 0) PSX_LEAVE(cpu, 0x447Cu);  // the return of 0x4440
     PSX_K_NEXT(cpu, 0x4438u);
     PSX_FN_END();
 }
@@ -402,13 +402,13 @@ void VidaVIVO_func_00004440(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_00004440);
     PSX_BH_BLOCK(cpu, 0xBFC22414, 8);
     PSX_CYC_ESTIMATE(3);
-    if (R(A2) != 0x41u && R(A2) != 0x23u) PSX_LEAVE(cpu, R(RA));
+    if (R(A2) != 0x41u && R(A2) != 0x23u) PSX_GOTO(cpu, 0xBFC22450);
     PSX_BH_LHU_CHECKED(cpu, rom(0x4450), R(A1) + 2u, V0, A1);
     R(V0) = ((R(V0) & 0xFFu) << 8) | (R(V0) >> 8);
     PSX_CYC_ESTIMATE(4);
     if (R(A2) == 0x41u) {
         PSX_BH_SH_CHECKED(cpu, rom(0x4464), R(A0), V0, A0);
-        PSX_LEAVE(cpu, R(RA));
+        PSX_GOTO(cpu, 0xBFC22450);
     }
     R(V0) |= 0x07C7u;
     PSX_BH_SH_CHECKED(cpu, rom(0x4480), R(A0), V0, A0);
@@ -428,6 +428,9 @@ void VidaVIVO_func_00004440(CPUState* cpu) {
         PSX_CYC_ESTIMATE(2);
     }
     PSX_CYC_ESTIMATE(2);
+    PSX_LEAVE(cpu, R(RA));
+    PSX_BH_BLOCK(cpu, 0xBFC22450, 1);  // the return the other paths branch to
+    PSX_CYC_ESTIMATE(1);
     PSX_LEAVE(cpu, R(RA));
     PSX_FN_END();
 }
