@@ -85,6 +85,9 @@ static constexpr u32 k_handoff_cap = 256;
 static SioCardHandoff s_card_handoff[k_handoff_cap];
 static u32 s_card_handoff_count = 0;
 static int s_card_handoff_armed = 0;
+// The test seam's replies script (sio.h); null outside tests.
+static SioTestReplies s_test_replies = nullptr;
+static void* s_test_replies_user = nullptr;
 
 static void handoff_record(u8 kind, u8 byte) {
     SioCardHandoff& h = s_card_handoff[s_card_handoff_count % k_handoff_cap];
@@ -138,6 +141,8 @@ void sio_init() {
     sio_byte_seq = 0;
     s_hold_armed = 0;
     s_card_handoff_armed = 0;
+    s_test_replies = nullptr;
+    s_test_replies_user = nullptr;
     sio_diag_reset_live();
     pad_reset_all();
     mc_reset_all();
@@ -160,7 +165,23 @@ static void card_byte(u8 byte) {
     }
 }
 
+void sio_test_set_replies(SioTestReplies script, void* user) {
+    s_test_replies = script;
+    s_test_replies_user = user;
+}
+
+// A byte the replies script answers: no model sees it.
+static bool scripted_byte(u8 byte) {
+    u8 reply = 0xFF;
+    bool ack = false;
+    if (!s_test_replies(byte, &reply, &ack, s_test_replies_user)) return false;
+    sio_device_reply(reply, ack);
+    ++sio_byte_seq;
+    return true;
+}
+
 static void sio_process_byte(u8 byte) {
+    if (s_test_replies && scripted_byte(byte)) return;
     const u8 card_before = static_cast<u8>(mc_state), owner_before = static_cast<u8>(active_device);
     const u32 aborts_before = sio_mc_abort_count;
     if (active_device == SIO_DEVICE_CARD) {

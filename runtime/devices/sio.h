@@ -48,6 +48,17 @@ u32 sio_cycles_to_irq(u32 filter);
 // I_MASK writes, reported by the MMIO dispatch (card hand-off recording).
 void sio_card_handoff_on_imask(u32 old_mask, u32 new_mask);
 
+// --- Test seam ----------------------------------------------------------------
+
+// A replies script for tests: when set, every byte that finishes shifting
+// is offered to it before the controller and card models. A script that
+// returns true has answered it (the reply byte, and whether the device
+// acknowledges it) and no model sees the byte; false hands the byte to the
+// models as usual. Null (the default, and after sio_init) costs one test
+// per byte and changes nothing.
+using SioTestReplies = bool (*)(u8 sent, u8* reply, bool* ack, void* user);
+void sio_test_set_replies(SioTestReplies script, void* user);
+
 // --- Queries ----------------------------------------------------------------
 
 extern i32 g_sio_timing_active;   // a shift, a waiting byte or an ACK is pending

@@ -367,7 +367,16 @@ void VidaVIVO_func_00002F9C(CPUState* cpu) {  // step 1, and the steps' shared e
 
 void VidaVIVO_func_00003014(CPUState* cpu) {  // step 2: the write command 'W'
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_00003014);
-    PSX_BH_BLOCK(cpu, 0xBFC20FE8, 4);
+    PSX_BH_BLOCK(cpu, 0xBFC20FE8, 1);
+    R(V0) = kIo;
+    PSX_CYC_ESTIMATE(1);
+    PSX_LEAVE(cpu, 0x3018u);
+    PSX_FN_END();
+}
+
+void VidaVIVO_func_00003018(CPUState* cpu) {  // step 2's body and the shared acknowledge tail
+    PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_00003018);
+    PSX_BH_BLOCK(cpu, 0xBFC20FEC, 3);
     R(T2) = 0x57u;
     exchange(cpu, 0x3018, T3, T2);
     PSX_CYC_ESTIMATE(1);
@@ -390,10 +399,35 @@ void VidaVIVO_func_00003014(CPUState* cpu) {  // step 2: the write command 'W'
 
 void VidaVIVO_func_00003048(CPUState* cpu) {  // step 3: the flag byte, kept; a new card reported
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_00003048);
-    PSX_BH_BLOCK(cpu, 0xBFC2101C, 16);
+    PSX_BH_BLOCK(cpu, 0xBFC2101C, 1);
+    R(V0) = kIo;
+    PSX_CYC_ESTIMATE(1);
+    PSX_LEAVE(cpu, 0x304Cu);
+    PSX_FN_END();
+}
+
+void VidaVIVO_func_0000304C(CPUState* cpu) {  // step 3's body and the shared exit -1
+    PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_0000304C);
+    PSX_BH_BLOCK(cpu, 0xBFC21020, 3);  // the flag byte into a1, 0x00 sent
     exchange(cpu, 0x304C, A1, ZR);
-    card_ack(cpu, 0x3054);
-    psx_bh_sb(cpu, rom(0x3078), kWriteFlags + R(A0), A1, A0);
+    psx_bh_lhu(cpu, kSioCtrl, T0, V1);
+    PSX_RUN_ON(cpu, 0xBFC2102C);
+    PSX_BH_BLOCK(cpu, 0xBFC2102C, 2);
+    R(T0) |= 0x10u;
+    PSX_CYC_ESTIMATE(2);
+    PSX_RUN_ON(cpu, 0xBFC21034);
+    PSX_BH_BLOCK(cpu, 0xBFC21034, 4);
+    psx_bh_sh(cpu, rom(0x3060), kSioCtrl, T0, V1);
+    R(T1) = kIoBase;
+    sw_imm(cpu, 0x3068, kIStat, T0, 0xFFFFFF7Fu, T1);
+    PSX_CYC_ESTIMATE(1);
+    PSX_RUN_ON(cpu, 0xBFC21044);
+    PSX_BH_BLOCK(cpu, 0xBFC21044, 2);
+    R(V0) = kWriteFlags;
+    PSX_CYC_ESTIMATE(2);
+    PSX_RUN_ON(cpu, 0xBFC2104C);
+    PSX_BH_BLOCK(cpu, 0xBFC2104C, 8);  // the flag recorded; a new card reported
+    psx_bh_sb(cpu, rom(0x3078), R(V0) + R(A0), A1, A0);
     psx_bh_lw(cpu, kSkipFlags, T0, ZR);
     PSX_CYC_ESTIMATE(4);
     if (R(T0) != 0 || (R(A1) & 0x08u) == 0) WR_RETURN(cpu, 0u);
@@ -432,9 +466,12 @@ void VidaVIVO_func_000030EC(CPUState* cpu) {  // step 4: 0x5A
 
 void VidaVIVO_func_00003120(CPUState* cpu) {  // step 5: high byte of the frame; 0x5D seeds the sum
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_00003120);
-    PSX_BH_BLOCK(cpu, 0xBFC210F4, 16);
+    PSX_BH_BLOCK(cpu, 0xBFC210F4, 4);
     R(T2) = static_cast<u32>(static_cast<i32>(R(V0)) >> 8);
     exchange(cpu, 0x3124, A2, T2);
+    PSX_CYC_ESTIMATE(1);
+    PSX_RUN_ON(cpu, 0xBFC21104);
+    PSX_BH_BLOCK(cpu, 0xBFC21104, 12);  // second half: acknowledge, 0x5D seeds the sum
     card_ack(cpu, 0x3130);
     PSX_CYC_ESTIMATE(3);
     if (R(A2) != 0x5Du) WR_RETURN(cpu, kFail);
@@ -716,10 +753,13 @@ void VidaVIVO_func_00003870(CPUState* cpu) {
     PSX_BH_LW_CHECKED(cpu, rom(0x38B0), kRoutines + R(V0), V0, V0);
     PSX_CYC_ESTIMATE(3);
     PSX_CALL_REG(cpu, V0, 0x38C0u);
-    PSX_BH_BLOCK(cpu, 0xBFC21894, 8);
+    PSX_BH_BLOCK(cpu, 0xBFC21894, 2);  // the step's result: go on
     R(S3) = R(V0);
-    PSX_CYC_ESTIMATE(4);
+    PSX_CYC_ESTIMATE(2);
     if (R(S3) == 0) PSX_LEAVE(cpu, 0x3970u);
+    PSX_GOTO(cpu, 0xBFC2189C);
+    PSX_BH_BLOCK(cpu, 0xBFC2189C, 6);  // complete, or the error end
+    PSX_CYC_ESTIMATE(2);
     if (R(S3) == 1u) PSX_LEAVE(cpu, 0x39ACu);
     PSX_GOTO(cpu, 0xBFC218B4);
 
@@ -751,7 +791,14 @@ void VidaVIVO_func_00003938(CPUState* cpu) {
     PSX_BH_BLOCK(cpu, 0xBFC2190C, 1);
     R(A0) += 0x11u;
     PSX_CYC_ESTIMATE(1);
-    PSX_RUN_ON(cpu, 0xBFC21910);
+    PSX_LEAVE(cpu, 0x393Cu);
+    PSX_FN_END();
+}
+
+// The error end's node removal, the delay loop's pass and the ends shared
+// with the success path.
+void VidaVIVO_func_0000393C(CPUState* cpu) {
+    PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_0000393C);
     PSX_BH_BLOCK(cpu, 0xBFC21910, 5);  // the error end's node removal
     psx_bh_sw(cpu, rom(0x393C), kStep, ZR, S1);
     psx_bh_sw(cpu, rom(0x3940), kOwnEvent, ZR, S0);
@@ -771,13 +818,15 @@ void VidaVIVO_func_00003938(CPUState* cpu) {
     R(V1) += 1u;
     PSX_CYC_ESTIMATE(2);
     PSX_LEAVE(cpu, 0x388Cu);
-    PSX_BH_BLOCK(cpu, 0xBFC21944, 7);  // go on: the card interrupt acknowledged and enabled
+    PSX_BH_BLOCK(cpu, 0xBFC21944, 6);  // go on: the card interrupt acknowledged and enabled
     R(V1) = kIoBase;
     sw_imm(cpu, 0x3974, kIStat, V0, 0xFFFFFF7Fu, V1);
     psx_bh_lw(cpu, kIMask, V0, V1);
     R(V0) |= 0x80u;
-    psx_bh_sw(cpu, rom(0x3984), kIMask, V0, V1);
     PSX_CYC_ESTIMATE(2);
+    PSX_RUN_ON(cpu, 0xBFC2195C);
+    PSX_BH_BLOCK(cpu, 0xBFC2195C, 1);
+    psx_bh_sw(cpu, rom(0x3988), kIMask, V0, V1);
     PSX_RUN_ON(cpu, 0xBFC21960);
     PSX_BH_BLOCK(cpu, 0xBFC21960, 8);  // restore and return
     PSX_BH_LW_CHECKED(cpu, rom(0x398C), R(SP) + 0x24u, RA, SP);

@@ -171,37 +171,60 @@ void VidaVIVO_func_00000774(CPUState* cpu) {
 // ---------------------------------------------------------------------------
 void VidaVIVO_func_00000810(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_00000810);
-    PSX_BH_BLOCK(cpu, 0xBFC1E7E4, 5);
+    PSX_BH_BLOCK(cpu, 0xBFC1E7E4, 1);
     R(V1) = 0;
+    PSX_CYC_ESTIMATE(1);
+    PSX_RUN_ON(cpu, 0xBFC1E7E8);
+    PSX_BH_BLOCK(cpu, 0xBFC1E7E8, 2);  // sectors not yet started
     psx_bh_lw(cpu, kToStart, V0, V1);
-    PSX_CYC_ESTIMATE(2);
+    PSX_CYC_ESTIMATE(1);
+    PSX_RUN_ON(cpu, 0xBFC1E7F0);
+    PSX_BH_BLOCK(cpu, 0xBFC1E7F0, 2);
     {
         const bool zero = R(V0) == 0;
         R(V0) = 0xFFFFFFFFu;
+        PSX_CYC_ESTIMATE(1);
         if (zero) PSX_GOTO(cpu, 0xBFC1E7F8);
     }
     PSX_GOTO(cpu, 0xBFC1E7FC);
 
+    PSX_BH_BLOCK(cpu, 0xBFC1E7F4, 1);  // the test's delay slot entered on its own
+    R(V0) = 0xFFFFFFFFu;
+    PSX_CYC_ESTIMATE(1);
+    PSX_RUN_ON(cpu, 0xBFC1E7F8);
     PSX_BH_BLOCK(cpu, 0xBFC1E7F8, 1);
     psx_bh_sw(cpu, rom(0x824), kToStart, V0, V1);
     PSX_RUN_ON(cpu, 0xBFC1E7FC);
 
-    PSX_BH_BLOCK(cpu, 0xBFC1E7FC, 52);
+    PSX_BH_BLOCK(cpu, 0xBFC1E7FC, 4);
     R(V0) = kIo;
     psx_bh_sb(cpu, rom(0x82C), kCdIndex, ZR, V0);
     psx_bh_lbu(cpu, kCdIndex, A0, V0);
     psx_bh_sb(cpu, rom(0x834), kCd3, ZR, V0);
+    PSX_RUN_ON(cpu, 0xBFC1E80C);
+    PSX_BH_BLOCK(cpu, 0xBFC1E80C, 1);
     psx_bh_lbu(cpu, kCd3, A0, V0);
+    PSX_RUN_ON(cpu, 0xBFC1E810);
+    PSX_BH_BLOCK(cpu, 0xBFC1E810, 1);
     R(A0) = 0xFFFFFF80u;
+    PSX_CYC_ESTIMATE(1);
+    PSX_RUN_ON(cpu, 0xBFC1E814);
+    PSX_BH_BLOCK(cpu, 0xBFC1E814, 8);
     psx_bh_sb(cpu, rom(0x840), kCdIndex, ZR, V0);
     psx_bh_sb(cpu, rom(0x844), kCd3, A0, V0);
     sw_imm(cpu, 0x84C, kMemCtrlCd, A1, 0x00020943u, V0);
     sw_imm(cpu, 0x858, kMemCtrlCom, A1, 0x0000132Cu, V0);
     psx_bh_lw(cpu, kToStart, A0, V1);
+    PSX_CYC_ESTIMATE(2);
+    PSX_RUN_ON(cpu, 0xBFC1E834);
+    PSX_BH_BLOCK(cpu, 0xBFC1E834, 5);
     R(A0) -= 1u;
     psx_bh_sw(cpu, rom(0x864), kToStart, A0, V1);
     psx_bh_lw(cpu, kDicr, A0, V0);
     R(A3) = 0x00FFFFFFu;
+    PSX_CYC_ESTIMATE(2);
+    PSX_RUN_ON(cpu, 0xBFC1E848);
+    PSX_BH_BLOCK(cpu, 0xBFC1E848, 31);
     R(A0) = (R(A0) & R(A3)) | 0x00880000u;
     psx_bh_sw(cpu, rom(0x880), kDicr, A0, V0);
     psx_bh_lw(cpu, kDpcr, A0, V0);
@@ -217,7 +240,7 @@ void VidaVIVO_func_00000810(CPUState* cpu) {
     R(A1) += R(A2);
     psx_bh_sw(cpu, rom(0x8C0), kDest, A1, V1);
     psx_bh_lw(cpu, kToStart, A0, V1);
-    PSX_CYC_ESTIMATE(14);
+    PSX_CYC_ESTIMATE(10);
     if (R(A0) != 0) PSX_GOTO(cpu, 0xBFC1E8C4);
     PSX_GOTO(cpu, 0xBFC1E8A8);
 
@@ -543,11 +566,17 @@ void VidaVIVO_func_00000C00(CPUState* cpu) {
     PSX_BH_BLOCK(cpu, 0xBFC1EC10, 2);
     PSX_CYC_ESTIMATE(2);
     PSX_GOTO(cpu, 0xBFC1EBD4);
+    PSX_BH_BLOCK(cpu, 0xBFC1EC14, 1);  // the jump's empty delay slot entered on its own
+    PSX_CYC_ESTIMATE(1);
+    PSX_RUN_ON(cpu, 0xBFC1EC18);
     PSX_BH_BLOCK(cpu, 0xBFC1EC18, 2);  // data-ready decision: 0xF6 and 0xFB transfer
     R(V1) = 0xF6u;
     PSX_CYC_ESTIMATE(2);
     if (R(V0) == R(V1)) PSX_LEAVE(cpu, 0xBF8u);
     PSX_GOTO(cpu, 0xBFC1EC24);
+    PSX_BH_BLOCK(cpu, 0xBFC1EC20, 1);  // the branch's delay slot entered on its own
+    PSX_CYC_ESTIMATE(1);
+    PSX_RUN_ON(cpu, 0xBFC1EC24);
     PSX_BH_BLOCK(cpu, 0xBFC1EC24, 3);
     R(V1) = 0xFBu;
     R(T1) = 7u;
@@ -557,10 +586,18 @@ void VidaVIVO_func_00000C00(CPUState* cpu) {
     PSX_BH_BLOCK(cpu, 0xBFC1EC30, 2);
     PSX_CYC_ESTIMATE(2);
     PSX_LEAVE(cpu, 0xBE4u);
+    PSX_BH_BLOCK(cpu, 0xBFC1EC34, 1);  // the jump's empty delay slot entered on its own
+    PSX_CYC_ESTIMATE(1);
+    PSX_RUN_ON(cpu, 0xBFC1EC38);
 
-    PSX_BH_BLOCK(cpu, 0xBFC1EC38, 25);  // play report: status byte and seven more
+    PSX_BH_BLOCK(cpu, 0xBFC1EC38, 3);  // play report: status byte and seven more
     psx_bh_sb(cpu, rom(0xC64), kReport, S1, ZR);
-    for (u32 i = 1; i < 8; ++i) {
+    pop(cpu, V0, A0);
+    PSX_CYC_ESTIMATE(1);
+    PSX_RUN_ON(cpu, 0xBFC1EC44);
+    PSX_BH_BLOCK(cpu, 0xBFC1EC44, 22);  // that byte and six more
+    psx_bh_sb(cpu, rom(0xC78), kReport + 1u, V0, ZR);
+    for (u32 i = 2; i < 8; ++i) {
         pop(cpu, V0, A0);
         psx_bh_sb(cpu, rom(0xC70 + 8 * i), kReport + i, V0, ZR);
     }
@@ -583,18 +620,45 @@ void VidaVIVO_func_00000CC0(CPUState* cpu) {
     PSX_CYC_ESTIMATE(2);
     PSX_RUN_ON(cpu, 0xBFC1ECA0);
 
-    PSX_BH_BLOCK(cpu, 0xBFC1ECA0, 14);
+    // The decision on the command state, in the guest's order of tests:
+    // 0x1A; 0x1B and up; 0x12; 0x13-0x19; 8 or 9; the rest. The test of
+    // 0x15/0x16 or 8/9 is left in a1 for the branch at 0xCFC.
+    PSX_BH_BLOCK(cpu, 0xBFC1ECA0, 4);
     psx_bh_lw(cpu, kState, V0, V1);
-    PSX_CYC_ESTIMATE(8);
-    switch (R(V0)) {
-        case 0x1Au: cd_halt("command complete", 0x1Au);
-        case 0x08u: case 0x09u: case 0x15u: case 0x16u: PSX_GOTO(cpu, 0xBFC1ED54);
-        case 0x12u: PSX_GOTO(cpu, 0xBFC1ED24);
-        case 0xDDDu: PSX_GOTO(cpu, 0xBFC1ED9C);
-        case 0xCCCu: PSX_GOTO(cpu, 0xBFC1ECF8);
-        case kIdle: PSX_LEAVE(cpu, 0xBE0u);
-        default: PSX_GOTO(cpu, 0xBFC1ECDC);
-    }
+    PSX_CYC_ESTIMATE(3);
+    if (R(V0) == 0x1Au) cd_halt("command complete", 0x1Au);
+    PSX_RUN_ON(cpu, 0xBFC1ECB0);
+    PSX_BH_BLOCK(cpu, 0xBFC1ECB0, 2);
+    PSX_CYC_ESTIMATE(2);
+    if (R(V0) < 0x1Bu) PSX_GOTO(cpu, 0xBFC1ECC0);
+    PSX_GOTO(cpu, 0xBFC1ECB8);
+    PSX_BH_BLOCK(cpu, 0xBFC1ECB8, 2);  // 0x1B and up
+    PSX_CYC_ESTIMATE(2);
+    if (R(V0) == 0xDDDu) PSX_GOTO(cpu, 0xBFC1ED9C);
+    if (R(V0) == kIdle) PSX_LEAVE(cpu, 0xBE0u);
+    if (R(V0) == 0xCCCu) PSX_GOTO(cpu, 0xBFC1ECF8);
+    PSX_GOTO(cpu, 0xBFC1ECDC);
+    PSX_BH_BLOCK(cpu, 0xBFC1ECC0, 3);  // below 0x1B
+    PSX_CYC_ESTIMATE(3);
+    if (R(V0) == 0x12u) PSX_GOTO(cpu, 0xBFC1ED24);
+    if (R(V0) - 0x13u < 7u) PSX_GOTO(cpu, 0xBFC1ECF0);
+    PSX_GOTO(cpu, 0xBFC1ECCC);
+    PSX_BH_BLOCK(cpu, 0xBFC1ECCC, 1);  // 8 or 9
+    R(A1) = R(V0) - 8u < 2u ? 1u : 0u;
+    PSX_CYC_ESTIMATE(1);
+    PSX_RUN_ON(cpu, 0xBFC1ECD0);
+    PSX_BH_BLOCK(cpu, 0xBFC1ECD0, 1);
+    PSX_CYC_ESTIMATE(1);
+    PSX_RUN_ON(cpu, 0xBFC1ECD4);
+    PSX_BH_BLOCK(cpu, 0xBFC1ECD4, 2);  // the branch's delay slot and its outcome
+    R(A0) = 0;
+    PSX_CYC_ESTIMATE(2);
+    if (R(A1) != 0) PSX_GOTO(cpu, 0xBFC1ED54);
+    PSX_GOTO(cpu, 0xBFC1ECDC);
+    PSX_BH_BLOCK(cpu, 0xBFC1ECF0, 2);  // 0x13-0x19: 0x15 or 0x16
+    R(A1) = R(V0) - 0x15u < 2u ? 1u : 0u;
+    PSX_CYC_ESTIMATE(2);
+    PSX_GOTO(cpu, 0xBFC1ECD0);
 
     PSX_BH_BLOCK(cpu, 0xBFC1ECDC, 1);
     R(V0) = kIdle;
@@ -609,11 +673,20 @@ void VidaVIVO_func_00000CC0(CPUState* cpu) {
     PSX_CYC_ESTIMATE(3);
     PSX_LEAVE(cpu, 0xC2Cu);
 
-    PSX_BH_BLOCK(cpu, 0xBFC1ECF8, 9);  // the start-up's initialise completed
+    PSX_BH_BLOCK(cpu, 0xBFC1ECF8, 3);  // the start-up's initialise completed
     sw_imm(cpu, 0xD28, kState, V0, kIdle, V1);
+    PSX_CYC_ESTIMATE(1);
+    PSX_RUN_ON(cpu, 0xBFC1ED04);
+    PSX_BH_BLOCK(cpu, 0xBFC1ED04, 2);
     R(V1) = 1u;
+    PSX_CYC_ESTIMATE(2);
+    PSX_RUN_ON(cpu, 0xBFC1ED0C);
+    PSX_BH_BLOCK(cpu, 0xBFC1ED0C, 2);
     R(V0) = 0;
-    PSX_CYC_ESTIMATE(4);
+    PSX_CYC_ESTIMATE(2);
+    PSX_RUN_ON(cpu, 0xBFC1ED14);
+    PSX_BH_BLOCK(cpu, 0xBFC1ED14, 2);
+    PSX_CYC_ESTIMATE(2);
     PSX_GOTO(cpu, 0xBFC1ED1C);
     PSX_BH_BLOCK(cpu, 0xBFC1ED1C, 2);
     psx_bh_sw(cpu, rom(0xD48), kInitResult, V1, V0);
@@ -638,18 +711,38 @@ void VidaVIVO_func_00000CC0(CPUState* cpu) {
     PSX_CYC_ESTIMATE(1);
     PSX_LEAVE(cpu, 0xC00u);
 
-    PSX_BH_BLOCK(cpu, 0xBFC1ED54, 12);  // stop, pause or seek: a saved read or play is dropped
+    // Stop, pause or seek: a saved read or play is dropped. 0xE6 is tested
+    // first; below it only 3, 4 and 5 clear the word, above it only 0xEB.
+    PSX_BH_BLOCK(cpu, 0xBFC1ED54, 4);
     psx_bh_lw(cpu, kSaved, V0, V1);
-    PSX_CYC_ESTIMATE(8);
-    if (event_read_state(R(V0)) || R(V0) - 3u < 3u) PSX_GOTO(cpu, 0xBFC1ED88);
+    PSX_CYC_ESTIMATE(3);
+    if (R(V0) == 0xE6u) PSX_GOTO(cpu, 0xBFC1ED88);
+    PSX_GOTO(cpu, 0xBFC1ED64);
+    PSX_BH_BLOCK(cpu, 0xBFC1ED64, 2);
+    PSX_CYC_ESTIMATE(2);
+    if (R(V0) < 0xE6u) PSX_GOTO(cpu, 0xBFC1ED7C);
+    PSX_GOTO(cpu, 0xBFC1ED6C);
+    PSX_BH_BLOCK(cpu, 0xBFC1ED6C, 4);  // above 0xE6
+    PSX_CYC_ESTIMATE(4);
+    if (R(V0) == 0xEBu) PSX_GOTO(cpu, 0xBFC1ED88);
+    PSX_GOTO(cpu, 0xBFC1ECDC);
+    PSX_BH_BLOCK(cpu, 0xBFC1ED7C, 3);  // below 0xE6
+    PSX_CYC_ESTIMATE(3);
+    if (R(V0) - 3u < 3u) PSX_GOTO(cpu, 0xBFC1ED88);
     PSX_GOTO(cpu, 0xBFC1ECDC);
     PSX_BH_BLOCK(cpu, 0xBFC1ED88, 3);
     sw_imm(cpu, 0xDB8, kSaved, V0, kIdle, V1);
+    PSX_CYC_ESTIMATE(1);
+    PSX_RUN_ON(cpu, 0xBFC1ED94);
+    PSX_BH_BLOCK(cpu, 0xBFC1ED94, 2);
     PSX_CYC_ESTIMATE(2);
     PSX_GOTO(cpu, 0xBFC1ECDC);
 
-    PSX_BH_BLOCK(cpu, 0xBFC1ED9C, 4);  // the recovery initialise completed
+    PSX_BH_BLOCK(cpu, 0xBFC1ED9C, 3);  // the recovery initialise completed
     psx_bh_sw(cpu, rom(0xDC8), kRecovery, ZR, V1);
+    PSX_CYC_ESTIMATE(2);
+    PSX_RUN_ON(cpu, 0xBFC1EDA8);
+    PSX_BH_BLOCK(cpu, 0xBFC1EDA8, 3);
     R(V0) = kIdle;
     PSX_CYC_ESTIMATE(3);
     PSX_RUN_ON(cpu, 0xBFC1EDB4);
@@ -732,10 +825,13 @@ void VidaVIVO_func_00000DF0(CPUState* cpu) {
     PSX_CYC_ESTIMATE(2);
     PSX_LEAVE(cpu, 0xD74u);
 
-    PSX_BH_BLOCK(cpu, 0xBFC1EEE0, 7);  // states from 0xFF up
+    PSX_BH_BLOCK(cpu, 0xBFC1EEE0, 1);  // states from 0xFF up
     R(V1) = 0xF14u;
-    PSX_CYC_ESTIMATE(3);
-    if (R(V0) == 0xF14u) PSX_GOTO(cpu, 0xBFC1F0F0);
+    PSX_CYC_ESTIMATE(1);
+    PSX_RUN_ON(cpu, 0xBFC1EEE4);
+    PSX_BH_BLOCK(cpu, 0xBFC1EEE4, 6);
+    PSX_CYC_ESTIMATE(2);
+    if (R(V0) == R(V1)) PSX_GOTO(cpu, 0xBFC1F0F0);
     R(V1) = kIdle;
     if (R(V0) != kIdle) PSX_LEAVE(cpu, 0xC00u);
     R(T1) = 7u;
@@ -790,19 +886,52 @@ void VidaVIVO_func_00000DF0(CPUState* cpu) {
     PSX_CYC_ESTIMATE(1);
     PSX_LEAVE(cpu, 0xD74u);
 
-    PSX_BH_BLOCK(cpu, 0xBFC1EFCC, 4);  // table action without a destination
+    PSX_BH_BLOCK(cpu, 0xBFC1EFCC, 2);  // table action without a destination
     pop(cpu, V0, A0);
+    PSX_CYC_ESTIMATE(1);
+    PSX_RUN_ON(cpu, 0xBFC1EFD4);
+    PSX_BH_BLOCK(cpu, 0xBFC1EFD4, 1);
+    PSX_CYC_ESTIMATE(1);
+    PSX_RUN_ON(cpu, 0xBFC1EFD8);
+    PSX_BH_BLOCK(cpu, 0xBFC1EFD8, 1);  // the store to address 0
     cd_halt("acknowledge action 0xFF8", 0);
 
-    PSX_BH_BLOCK(cpu, 0xBFC1EFDC, 26);  // track count: first and last track, then track data
+    // Track count: first and last track, then track data. One straight run
+    // of guest code with entries at each of its steps.
+    PSX_BH_BLOCK(cpu, 0xBFC1EFDC, 2);
     R(A1) = kIo;
+    PSX_CYC_ESTIMATE(2);
+    PSX_RUN_ON(cpu, 0xBFC1EFE4);
+    PSX_BH_BLOCK(cpu, 0xBFC1EFE4, 2);  // the first track, BCD, kept in a3
     pop(cpu, A3, A1);
-    sb_imm(cpu, 0x1018, kFirstTrack, V0, bcd_value(R(A3)) & 0xFFu, ZR);
+    PSX_CYC_ESTIMATE(1);
+    PSX_RUN_ON(cpu, 0xBFC1EFEC);
+    PSX_BH_BLOCK(cpu, 0xBFC1EFEC, 1);  // its value: tens digit
+    R(V0) = R(A3) >> 4;
+    PSX_CYC_ESTIMATE(1);
+    PSX_RUN_ON(cpu, 0xBFC1EFF0);
+    PSX_BH_BLOCK(cpu, 0xBFC1EFF0, 1);
+    R(V0) *= 10u;
+    PSX_CYC_ESTIMATE(1);
+    PSX_RUN_ON(cpu, 0xBFC1EFF4);
+    PSX_BH_BLOCK(cpu, 0xBFC1EFF4, 4);  // plus the units digit, stored
+    sb_imm(cpu, 0x1018, kFirstTrack, V0, (R(V0) + (R(A3) & 0x0Fu)) & 0xFFu, ZR);
+    PSX_CYC_ESTIMATE(3);
+    PSX_RUN_ON(cpu, 0xBFC1F004);
+    PSX_BH_BLOCK(cpu, 0xBFC1F004, 3);  // the last track
     pop(cpu, V0, A1);
+    PSX_CYC_ESTIMATE(2);
+    PSX_RUN_ON(cpu, 0xBFC1F010);
+    PSX_BH_BLOCK(cpu, 0xBFC1F010, 1);
     sb_imm(cpu, 0x1038, kLastTrack, V0, bcd_value(R(V0)) & 0xFFu, ZR);
+    PSX_RUN_ON(cpu, 0xBFC1F014);
+    PSX_BH_BLOCK(cpu, 0xBFC1F014, 8);  // can a parameter be written?
     psx_bh_lbu(cpu, kCdIndex, V0, A1);
     R(V0) &= kParamReady;
-    PSX_CYC_ESTIMATE(14);
+    PSX_CYC_ESTIMATE(6);
+    PSX_RUN_ON(cpu, 0xBFC1F034);
+    PSX_BH_BLOCK(cpu, 0xBFC1F034, 4);
+    PSX_CYC_ESTIMATE(1);
     if (R(V0) == 0) {
         sb_imm(cpu, 0x1064, kNextTrack, V0, bcd_value(R(A3)) & 0xFFu, ZR);
         PSX_CYC_ESTIMATE(1);
@@ -1099,9 +1228,11 @@ void VidaVIVO_func_000013F4(CPUState* cpu) {
     R(V0) = 0;
     PSX_CYC_ESTIMATE(1);
     PSX_RUN_ON(cpu, 0xBFC1F3E8);
-    PSX_BH_BLOCK(cpu, 0xBFC1F3E8, 4);
+    PSX_BH_BLOCK(cpu, 0xBFC1F3E8, 2);
     PSX_BH_LW_CHECKED(cpu, rom(0x1414), R(SP) + 0x14u, RA, SP);
     PSX_BH_LW_CHECKED(cpu, rom(0x1418), R(SP) + 0x10u, S0, SP);
+    PSX_RUN_ON(cpu, 0xBFC1F3F0);
+    PSX_BH_BLOCK(cpu, 0xBFC1F3F0, 2);  // the return with the frame freed
     PSX_CYC_ESTIMATE(1);
     PSX_JUMP_REG_BEGIN(R(RA))
         R(SP) += 0x18u;

@@ -142,8 +142,17 @@ void VidaVIVO_func_00003A4C(CPUState* cpu) {
     R(A0) = 20u;
     PSX_CYC_ESTIMATE(3);
     PSX_CALL(cpu, kDelay, 0x3C00u);
-    PSX_BH_BLOCK(cpu, 0xBFC21BD4, 6);
-    PAD_ACK_BYTE(cpu, 0x3C08);
+    PSX_BH_BLOCK(cpu, 0xBFC21BD4, 2);  // byte 3's tail, one step per entry
+    psx_bh_lhu(cpu, kSioCtrl, V0, S7);
+    PSX_CYC_ESTIMATE(1);
+    PSX_RUN_ON(cpu, 0xBFC21BDC);
+    PSX_BH_BLOCK(cpu, 0xBFC21BDC, 2);
+    R(V0) |= 0x10u;
+    PSX_BH_SH_CHECKED(cpu, rom(0x3C08), kSioCtrl, V0, S7);
+    PSX_CYC_ESTIMATE(1);
+    PSX_RUN_ON(cpu, 0xBFC21BE4);
+    PSX_BH_BLOCK(cpu, 0xBFC21BE4, 2);
+    sw_imm(cpu, 0x3C10, kIStat, V0, 0xFFFFFF7Fu, FP);
     PSX_CYC_ESTIMATE(1);
     PSX_RUN_ON(cpu, 0xBFC21BEC);
     PSX_BH_BLOCK(cpu, 0xBFC21BEC, 5);
@@ -152,29 +161,48 @@ void VidaVIVO_func_00003A4C(CPUState* cpu) {
     PSX_CYC_ESTIMATE(3);
     if (R(V0) == 0) PSX_GOTO(cpu, 0xBFC21BEC);
     PSX_GOTO(cpu, 0xBFC21C00);
-    PSX_BH_BLOCK(cpu, 0xBFC21C00, 4);  // must be 0x5A
+    PSX_BH_BLOCK(cpu, 0xBFC21BFC, 1);  // the poll's delay slot entered on its own
+    PSX_CYC_ESTIMATE(1);
+    PSX_RUN_ON(cpu, 0xBFC21C00);
+    PSX_BH_BLOCK(cpu, 0xBFC21C00, 1);  // byte 3's reply
     psx_bh_lbu(cpu, kSioData, V1, S7);
-    PSX_CYC_ESTIMATE(3);
+    PSX_RUN_ON(cpu, 0xBFC21C04);
+    PSX_BH_BLOCK(cpu, 0xBFC21C04, 2);  // must be 0x5A
+    PSX_CYC_ESTIMATE(2);
     if (R(V1) != 0x5Au) PSX_GOTO(cpu, 0xBFC21D78);
     PSX_GOTO(cpu, 0xBFC21C10);
-    PSX_BH_BLOCK(cpu, 0xBFC21C10, 3);
+    PSX_BH_BLOCK(cpu, 0xBFC21C0C, 1);  // the compare's delay slot entered on its own
+    PSX_CYC_ESTIMATE(1);
+    PSX_RUN_ON(cpu, 0xBFC21C10);
+    PSX_BH_BLOCK(cpu, 0xBFC21C10, 1);  // end pointer: buffer + 2n
     R(S0) = R(S2) + (R(S0) << 1);
+    PSX_CYC_ESTIMATE(1);
+    PSX_RUN_ON(cpu, 0xBFC21C14);
+    PSX_BH_BLOCK(cpu, 0xBFC21C14, 2);
     R(V1) = kAckPolls;
-    PSX_CYC_ESTIMATE(3);
+    PSX_CYC_ESTIMATE(2);
     PSX_RUN_ON(cpu, 0xBFC21C1C);
-    PSX_BH_BLOCK(cpu, 0xBFC21C1C, 5);  // acknowledge of byte 3 and of each data word
+    PSX_BH_BLOCK(cpu, 0xBFC21C1C, 1);  // acknowledge of byte 3 and of each data word
     psx_bh_lw(cpu, kIStat, V0, FP);
+    PSX_RUN_ON(cpu, 0xBFC21C20);
+    PSX_BH_BLOCK(cpu, 0xBFC21C20, 4);
     R(V0) &= 0x80u;
     PSX_CYC_ESTIMATE(3);
     if (R(V0) == 0) PSX_GOTO(cpu, 0xBFC21DBC);
     PSX_GOTO(cpu, 0xBFC21C34);
+    PSX_BH_BLOCK(cpu, 0xBFC21C30, 1);  // the test's delay slot entered on its own
+    PSX_CYC_ESTIMATE(1);
+    PSX_RUN_ON(cpu, 0xBFC21C34);
 
-    PSX_BH_BLOCK(cpu, 0xBFC21C34, 5);  // data word: its first byte
+    PSX_BH_BLOCK(cpu, 0xBFC21C34, 4);  // data word: its first byte
     R(A1) = kDataBase;
     psx_bh_lw(cpu, kRawSend, V0, A1);
     PSX_CYC_ESTIMATE(3);
     if (R(V0) == 0) PSX_GOTO(cpu, 0xBFC21DD4);
     PSX_GOTO(cpu, 0xBFC21C48);
+    PSX_BH_BLOCK(cpu, 0xBFC21C44, 1);  // the test's delay slot entered on its own
+    PSX_CYC_ESTIMATE(1);
+    PSX_RUN_ON(cpu, 0xBFC21C48);
     PSX_BH_BLOCK(cpu, 0xBFC21C48, 3);
     psx_bh_lbu(cpu, R(S3) + 1u, V0, S3);
     R(V0) &= R(S1);
@@ -193,6 +221,9 @@ void VidaVIVO_func_00003A4C(CPUState* cpu) {
     PSX_RUN_ON(cpu, 0xBFC21C88);
     PSX_BH_BLOCK(cpu, 0xBFC21C88, 5);  // its reply, unless the acknowledge comes first
     psx_bh_lhu(cpu, kSioStat, V0, S7);
+    PSX_CYC_ESTIMATE(4);
+    PSX_RUN_ON(cpu, 0xBFC21C9C);
+    PSX_BH_BLOCK(cpu, 0xBFC21C9C, 4);
     R(V0) &= 2u;
     PSX_CYC_ESTIMATE(3);
     if (R(V0) == 0) PSX_GOTO(cpu, 0xBFC21DFC);
@@ -267,53 +298,74 @@ void VidaVIVO_func_00003A4C(CPUState* cpu) {
     PSX_CYC_ESTIMATE(2);
     PSX_LEAVE(cpu, kRelease);
 
-    PSX_BH_BLOCK(cpu, 0xBFC21DAC, 3);  // second poll's retry
+    PSX_BH_BLOCK(cpu, 0xBFC21DAC, 2);  // second poll's retry
     R(V1) -= 1u;
-    PSX_CYC_ESTIMATE(3);
+    PSX_CYC_ESTIMATE(2);
+    PSX_RUN_ON(cpu, 0xBFC21DB4);
+    PSX_BH_BLOCK(cpu, 0xBFC21DB4, 2);
+    PSX_CYC_ESTIMATE(2);
     if (R(V1) != 0) PSX_GOTO(cpu, 0xBFC21BAC);
     PSX_GOTO(cpu, 0xBFC21D78);
-    PSX_BH_BLOCK(cpu, 0xBFC21DBC, 3);  // third poll's retry
+    PSX_BH_BLOCK(cpu, 0xBFC21DBC, 2);  // third poll's retry
     R(V1) -= 1u;
-    PSX_CYC_ESTIMATE(3);
+    PSX_CYC_ESTIMATE(2);
+    PSX_RUN_ON(cpu, 0xBFC21DC4);
+    PSX_BH_BLOCK(cpu, 0xBFC21DC4, 2);
+    PSX_CYC_ESTIMATE(2);
     if (R(V1) != 0) PSX_GOTO(cpu, 0xBFC21C1C);
     PSX_GOTO(cpu, 0xBFC21D78);
     PSX_BH_BLOCK(cpu, 0xBFC21DCC, 2);  // the next data word after its acknowledge
     R(V1) = kAckPolls;
     PSX_CYC_ESTIMATE(2);
     PSX_GOTO(cpu, 0xBFC21C1C);
-    PSX_BH_BLOCK(cpu, 0xBFC21DD4, 5);  // first byte without 0xAEEC: 1 for a non-zero byte
+    PSX_BH_BLOCK(cpu, 0xBFC21DD4, 2);  // first byte without 0xAEEC: 1 for a non-zero byte
     PSX_CYC_ESTIMATE(2);
     if (R(S1) == 0) {
         R(V0) = 0;
         PSX_GOTO(cpu, 0xBFC21C54);
     }
+    PSX_GOTO(cpu, 0xBFC21DDC);
+    PSX_BH_BLOCK(cpu, 0xBFC21DDC, 3);
     psx_bh_lbu(cpu, R(S3) + 1u, V0, S3);
     R(V0) = R(V0) != 0 ? 1u : 0u;
     PSX_CYC_ESTIMATE(2);
     PSX_GOTO(cpu, 0xBFC21C54);
-    PSX_BH_BLOCK(cpu, 0xBFC21DFC, 4);  // no reply yet: an early acknowledge fails the exchange
+    PSX_BH_BLOCK(cpu, 0xBFC21DE8, 1);  // no reply yet: the early-acknowledge check
+    PSX_CYC_ESTIMATE(1);
+    PSX_RUN_ON(cpu, 0xBFC21DFC);
+    PSX_BH_BLOCK(cpu, 0xBFC21DFC, 1);  // an early acknowledge fails the exchange
     psx_bh_lw(cpu, kIStat, V0, FP);
+    PSX_RUN_ON(cpu, 0xBFC21E00);
+    PSX_BH_BLOCK(cpu, 0xBFC21E00, 3);
     R(V0) &= 0x80u;
     PSX_CYC_ESTIMATE(2);
     if (R(V0) == 0) PSX_GOTO(cpu, 0xBFC21C88);
     PSX_GOTO(cpu, 0xBFC21E14);
-    PSX_BH_BLOCK(cpu, 0xBFC21E14, 3);
+    PSX_BH_BLOCK(cpu, 0xBFC21E14, 2);  // the reply must still come before the failure
     psx_bh_lhu(cpu, kSioStat, V0, S7);
     R(V0) &= 2u;
-    PSX_CYC_ESTIMATE(2);
+    PSX_CYC_ESTIMATE(1);
+    PSX_RUN_ON(cpu, 0xBFC21E1C);
+    PSX_BH_BLOCK(cpu, 0xBFC21E1C, 1);
+    PSX_CYC_ESTIMATE(1);
     if (R(V0) == 0) PSX_GOTO(cpu, 0xBFC21E14);
     PSX_GOTO(cpu, 0xBFC21D78);
-    PSX_BH_BLOCK(cpu, 0xBFC21E20, 2);  // fourth poll's retry
+    PSX_BH_BLOCK(cpu, 0xBFC21E20, 1);  // fourth poll's retry
     R(V1) -= 1u;
-    PSX_CYC_ESTIMATE(2);
+    PSX_CYC_ESTIMATE(1);
+    PSX_RUN_ON(cpu, 0xBFC21E24);
+    PSX_BH_BLOCK(cpu, 0xBFC21E24, 2);
+    PSX_CYC_ESTIMATE(1);
     if (R(V1) != 0) PSX_GOTO(cpu, 0xBFC21CC0);
     PSX_GOTO(cpu, 0xBFC21D78);
-    PSX_BH_BLOCK(cpu, 0xBFC21E2C, 4);  // second byte without 0xAEEC
+    PSX_BH_BLOCK(cpu, 0xBFC21E2C, 2);  // second byte without 0xAEEC
     PSX_CYC_ESTIMATE(2);
     if (R(S1) == 0) {
         R(V0) = 0;
         PSX_GOTO(cpu, 0xBFC21CE4);
     }
+    PSX_GOTO(cpu, 0xBFC21E34);
+    PSX_BH_BLOCK(cpu, 0xBFC21E34, 3);
     psx_bh_lbu(cpu, R(S3), V0, S3);
     R(V0) = R(V0) != 0 ? 1u : 0u;
     PSX_CYC_ESTIMATE(2);
@@ -332,7 +384,7 @@ void VidaVIVO_func_00004428(CPUState* cpu) {
     PSX_BH_BLOCK(cpu, 0xBFC223FC, 4);
     psx_bh_lbu(cpu, R(A1), V0, A1);
     PSX_CYC_ESTIMATE(3);
-    if (R(V0) != 0) PSX_LEAVE(cpu, R(RA));
+    if (R(V0) != 0) PSX_LEAVE(cpu, 0x447Cu);  // the return of 0x4440
     PSX_K_NEXT(cpu, 0x4438u);
     PSX_FN_END();
 }
@@ -350,13 +402,13 @@ void VidaVIVO_func_00004440(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_00004440);
     PSX_BH_BLOCK(cpu, 0xBFC22414, 8);
     PSX_CYC_ESTIMATE(3);
-    if (R(A2) != 0x41u && R(A2) != 0x23u) PSX_LEAVE(cpu, R(RA));
+    if (R(A2) != 0x41u && R(A2) != 0x23u) PSX_GOTO(cpu, 0xBFC22450);
     PSX_BH_LHU_CHECKED(cpu, rom(0x4450), R(A1) + 2u, V0, A1);
     R(V0) = ((R(V0) & 0xFFu) << 8) | (R(V0) >> 8);
     PSX_CYC_ESTIMATE(4);
     if (R(A2) == 0x41u) {
         PSX_BH_SH_CHECKED(cpu, rom(0x4464), R(A0), V0, A0);
-        PSX_LEAVE(cpu, R(RA));
+        PSX_GOTO(cpu, 0xBFC22450);
     }
     R(V0) |= 0x07C7u;
     PSX_BH_SH_CHECKED(cpu, rom(0x4480), R(A0), V0, A0);
@@ -376,6 +428,9 @@ void VidaVIVO_func_00004440(CPUState* cpu) {
         PSX_CYC_ESTIMATE(2);
     }
     PSX_CYC_ESTIMATE(2);
+    PSX_LEAVE(cpu, R(RA));
+    PSX_BH_BLOCK(cpu, 0xBFC22450, 1);  // the return the other paths branch to
+    PSX_CYC_ESTIMATE(1);
     PSX_LEAVE(cpu, R(RA));
     PSX_FN_END();
 }

@@ -461,25 +461,47 @@ void VidaVIVO_func_00003E6C(CPUState* cpu) {
     PSX_FN_END();
 }
 
-// Step 4b of the VBlank service, a straight run: the port's request is
-// started when queued (byte handler words prepared, card node moved to the
-// head of priority 1, then the card service routine with a0 = 1).
+// Step 4b of the VBlank service, a straight run cut into a chain of
+// functions, each handing the next address to the dispatcher: the port's
+// request is started when queued (byte handler words prepared, card node
+// moved to the head of priority 1, then the card service routine with
+// a0 = 1).
 void VidaVIVO_func_00004000(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_00004000);
     PSX_BH_BLOCK(cpu, 0xBFC21FD4, 1);
     R(V1) = kReqBytes + R(S1);
     PSX_CYC_ESTIMATE(1);
-    PSX_RUN_ON(cpu, 0xBFC21FD8);
+    PSX_LEAVE(cpu, 0x4004u);
+    PSX_FN_END();
+}
+
+void VidaVIVO_func_00004004(CPUState* cpu) {
+    PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_00004004);
     PSX_BH_BLOCK(cpu, 0xBFC21FD8, 1);
     psx_bh_lbu(cpu, R(V1), V0, V1);
-    PSX_RUN_ON(cpu, 0xBFC21FDC);
-    PSX_BH_BLOCK(cpu, 0xBFC21FDC, 1);  // load-delay slot
+    PSX_LEAVE(cpu, 0x4008u);
+    PSX_FN_END();
+}
+
+void VidaVIVO_func_00004008(CPUState* cpu) {  // load-delay slot
+    PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_00004008);
+    PSX_BH_BLOCK(cpu, 0xBFC21FDC, 1);
     PSX_CYC_ESTIMATE(1);
-    PSX_RUN_ON(cpu, 0xBFC21FE0);
+    PSX_LEAVE(cpu, 0x400Cu);
+    PSX_FN_END();
+}
+
+void VidaVIVO_func_0000400C(CPUState* cpu) {
+    PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_0000400C);
     PSX_BH_BLOCK(cpu, 0xBFC21FE0, 1);
     R(V0) &= 1u;
     PSX_CYC_ESTIMATE(1);
-    PSX_RUN_ON(cpu, 0xBFC21FE4);
+    PSX_LEAVE(cpu, 0x4010u);
+    PSX_FN_END();
+}
+
+void VidaVIVO_func_00004010(CPUState* cpu) {
+    PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_00004010);
     PSX_BH_BLOCK(cpu, 0xBFC21FE4, 2);  // nothing queued on the port: return
     PSX_CYC_ESTIMATE(2);
     if (R(V0) != 0) PSX_LEAVE(cpu, 0x3FDCu);
@@ -487,26 +509,51 @@ void VidaVIVO_func_00004000(CPUState* cpu) {
     PSX_BH_BLOCK(cpu, 0xBFC21FEC, 2);
     psx_bh_sw(cpu, rom(0x4018), kCount, ZR, ZR);
     psx_bh_sw(cpu, rom(0x401C), kByteSwitch, ZR, ZR);
-    PSX_RUN_ON(cpu, 0xBFC21FF4);
+    PSX_LEAVE(cpu, 0x4020u);
+    PSX_FN_END();
+}
+
+void VidaVIVO_func_00004020(CPUState* cpu) {
+    PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_00004020);
     PSX_BH_BLOCK(cpu, 0xBFC21FF4, 4);
     R(V0) = R(S1) << 2;
     PSX_BH_LW_CHECKED(cpu, rom(0x4024), kBuffers + R(V0), V1, V0);
     PSX_CYC_ESTIMATE(2);
-    PSX_RUN_ON(cpu, 0xBFC22004);
+    PSX_LEAVE(cpu, 0x4030u);
+    PSX_FN_END();
+}
+
+void VidaVIVO_func_00004030(CPUState* cpu) {
+    PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_00004030);
     PSX_BH_BLOCK(cpu, 0xBFC22004, 4);
     psx_bh_sw(cpu, rom(0x4030), kBufPtr, V1, ZR);
     R(V1) = kReqBytes + R(S1);
     PSX_CYC_ESTIMATE(3);
-    PSX_RUN_ON(cpu, 0xBFC22014);
+    PSX_LEAVE(cpu, 0x4040u);
+    PSX_FN_END();
+}
+
+void VidaVIVO_func_00004040(CPUState* cpu) {
+    PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_00004040);
     PSX_BH_BLOCK(cpu, 0xBFC22014, 3);
     psx_bh_sw(cpu, rom(0x4040), kReqPtr, V1, ZR);
     R(V1) = kSums + R(V0);
     PSX_CYC_ESTIMATE(2);
-    PSX_RUN_ON(cpu, 0xBFC22020);
+    PSX_LEAVE(cpu, 0x404Cu);
+    PSX_FN_END();
+}
+
+void VidaVIVO_func_0000404C(CPUState* cpu) {
+    PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_0000404C);
     PSX_BH_BLOCK(cpu, 0xBFC22020, 5);
     psx_bh_sw(cpu, rom(0x404C), kSumPtr, V1, ZR);
     PSX_CYC_ESTIMATE(4);
-    PSX_RUN_ON(cpu, 0xBFC22034);
+    PSX_LEAVE(cpu, 0x4060u);
+    PSX_FN_END();
+}
+
+void VidaVIVO_func_00004060(CPUState* cpu) {
+    PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_00004060);
     PSX_BH_BLOCK(cpu, 0xBFC22034, 3);  // the card node moved to the head of priority 1
     R(A0) = 1u;
     R(A1) = kCardNode;
