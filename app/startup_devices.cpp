@@ -81,20 +81,6 @@ void save_game_options_at_exit() {
     game_options_save_now();
 }
 
-// The projection's field-of-view factor f as the GTE takes it: H' = H / f,
-// passed as 1000 / round(1000 f) (a denominator below 2 becomes 1), or 1 / 1
-// when f is 1 or not positive.
-void apply_fov_scale(double f) {
-    constexpr double k_fov_num = 1000.0;
-    if (!(f > 0.0) || f == 1.0) {
-        gte_set_fov_scale(1, 1);
-        return;
-    }
-    int den = static_cast<int>(std::lround(k_fov_num * f));
-    if (den < 2) den = 1;
-    gte_set_fov_scale(static_cast<int>(k_fov_num), den);
-}
-
 void register_text_image(u32 load_address, std::vector<u8>& bytes, const char* where, const std::string& name) {
     const u32 len = static_cast<u32>(bytes.size() - k_exe_header_bytes);
     // The runtime reads the buffer for the rest of the run.
@@ -209,7 +195,7 @@ void sync_guest_cadence_to_video_standard() {
 int start_devices(const CorvaneV4::GameConfig* game, StartupSettings& s, const std::string& mount_path) {
     // The devices were reset with the execution core (psx_exec_core_reset).
     psx_event_step_conservative_env_init();
-    apply_fov_scale(s.fov_scale);
+    gte_set_fov_factor(s.fov_scale);
 
     const PlayerDevice p1 = player_device(s.p1_device);
     const PlayerDevice p2 = player_device(s.p2_device);

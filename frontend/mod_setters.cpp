@@ -299,13 +299,8 @@ void refresh_widescreen_projection() {
         gte_set_display_aspect(4, 3);
         gpu_ws_configure(4, 3, g_ws_anchor_addr, 0, 0);
     }
-    if (g_fov_scale > 0.0 && g_fov_scale != 1.0) {
-        int n = static_cast<int>(std::floor(g_fov_scale * 1000.0 + 0.5));
-        if (n < 2) n = 1;
-        gte_set_fov_scale(n, 1000);
-    } else {
-        gte_set_fov_scale(1, 1);
-    }
+    // The same mapping as start-up's: a factor above 1 widens the view.
+    gte_set_fov_factor(g_fov_scale);
     if (g_ws_engaged) return;
     const bool force = g_netplay_local_viewport == 1 && g_netplay_local_viewport_projection ? false : g_ws_native_wide != 0;
     const int num = g_video_aspect_num, den = g_video_aspect_den;

@@ -41,6 +41,10 @@ extern PsxProjectionCommandHook g_psx_projection_command;
 // ---- projection settings ---------------------------------------------------
 // Field-of-view fraction on H (num <= 0 or den <= 0 means 1/1).
 void gte_set_fov_scale(int num, int den);
+// A configured field-of-view factor f (f > 1 widens the view): passed on as
+// 1000 / round(1000 f), so that H' = H / f (a denominator below 2 becomes 1),
+// or 1 / 1 when f is 1 or not positive.
+void gte_set_fov_factor(double f);
 // Display aspect w:h; the horizontal widescreen factor becomes (4h)/(3w).
 void gte_set_display_aspect(int w, int h);
 // H scaled by the field-of-view fraction (the H' of the projection).

@@ -658,6 +658,17 @@ void gte_set_fov_scale(int num, int den) {
     gte_projection_settings_changed();
 }
 
+void gte_set_fov_factor(double f) {
+    constexpr double k_fov_num = 1000.0;
+    if (!(f > 0.0) || f == 1.0) {
+        gte_set_fov_scale(1, 1);
+        return;
+    }
+    int den = static_cast<int>(std::lround(k_fov_num * f));
+    if (den < 2) den = 1;
+    gte_set_fov_scale(static_cast<int>(k_fov_num), den);
+}
+
 void gte_set_display_aspect(int w, int h) {
     if (w <= 0 || h <= 0) {
         g_gte_proj.ws_xnum = g_gte_proj.ws_xden = 1;
