@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "frontend/host_frame.h"
 #include "frontend/input/button_map.h"
 #include "frontend/input/host_keymap.h"
 #include "frontend/input/keybinds.h"
@@ -347,7 +348,7 @@ TEST_F(GamepadInput, ControllerMenuChoicesPersistAcrossARestart) {
     ASSERT_NE(g_players[0].gamepad, nullptr);
     static std::vector<int> answers;
     static std::vector<std::string> titles;
-    answers = {0, 2, 1, 0, 3, 3, 4};  // Player 1, Pad mode, Digital, (player), Deadzone, 20%, Back
+    answers = {0, 2, 1, 3, 3, 4};  // Player 1, Pad mode, Digital, Deadzone, 20%, Back
     titles.clear();
     tessary_dialog_set_seam([](const std::string& title, const std::string& message, const std::vector<std::string>&) {
         titles.push_back(title + "|" + message);
