@@ -9,8 +9,6 @@
 // process, which it cannot do for the separate program binary.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
 
 #include <SDL3/SDL.h>
 
@@ -32,6 +30,7 @@
 #include "frontend/osd.h"
 #include "frontend/port_ini.h"
 #include "runtime/devices/video_timing.h"
+#include "tests/frontend/xvfb.h"
 #include "tests/harness/guest_harness.h"
 
 namespace fs = std::filesystem;
@@ -51,41 +50,11 @@ struct PadReply {
     u8 lx = 0;
 };
 
-// Xvfb on a free display numbered from the test's pid; its pid, or -1.
-pid_t start_xvfb(int* display_out) {
-    const int first = 100 + static_cast<int>(::getpid() % 800);
-    for (int display = first; display < first + 40; ++display) {
-        const std::string lock = "/tmp/.X" + std::to_string(display) + "-lock";
-        const std::string sock = "/tmp/.X11-unix/X" + std::to_string(display);
-        if (fs::exists(lock) || fs::exists(sock)) continue;
-        const std::string name = ":" + std::to_string(display);
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                     static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        for (int i = 0; i < 300; ++i) {
-            if (fs::exists(sock)) {
-                *display_out = display;
-                return pid;
-            }
-            if (::waitpid(pid, nullptr, WNOHANG) == pid) break;
-            ::usleep(100000);
-        }
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-    }
-    return -1;
-}
-
 class PadProgram : public ::testing::Test {
 protected:
     void SetUp() override {
-        int display = 0;
-        xvfb = start_xvfb(&display);
+        xvfb = start_xvfb();
         ASSERT_GT(xvfb, 0) << "no display for Xvfb";
-        ::setenv("DISPLAY", (":" + std::to_string(display)).c_str(), 1);
         dir = fs::temp_directory_path() / ("corvane-padprog-" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
@@ -103,10 +72,7 @@ protected:
         exe_paths_set_module_name_for_tests(nullptr);
         std::error_code ec;
         fs::remove_all(dir, ec);
-        if (xvfb > 0) {
-            ::kill(xvfb, SIGTERM);
-            ::waitpid(xvfb, nullptr, 0);
-        }
+        stop_xvfb(xvfb);
     }
 
     // The host side as the program starts it: SDL with the virtual gamepad
