@@ -154,6 +154,7 @@ int start_host(const StartupSettings& s) {
         std::fprintf(stderr, "SDL_CreateWindow failed: %s\n", SDL_GetError());
         return 1;
     }
+    psx_apply_window_icon(sdl_window, nullptr);
     psx_window_fullscreen_init();
     g_fullscreen = s.fullscreen;
     if (g_fullscreen && psx_window_fullscreen_set(sdl_window, g_fullscreen) != 0)
