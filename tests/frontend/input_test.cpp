@@ -19,7 +19,9 @@
 #include "frontend/input/keybinds.h"
 #include "frontend/input/pad_sampling.h"
 #include "frontend/input/player_slots.h"
+#include "frontend/input/input_frame.h"
 #include "frontend/menus/controller_menu.h"
+#include "frontend/menus/savestate_menu.h"
 #include "frontend/menus/dialogs.h"
 #include "frontend/port_ini.h"
 #include "frontend/window.h"
@@ -397,6 +399,124 @@ TEST_F(GamepadInput, MappedButtonIsCapturedAfterRelease) {
     const std::string got = controller_menu_capture(0, "cross");
     SDL_WaitThread(t, nullptr);
     EXPECT_EQ(got, "b");
+}
+
+}  // namespace
+
+namespace {
+
+SDL_JoystickID attach_pad(const char* name, bool (*rumble)(void*, Uint16, Uint16) = nullptr) {
+    SDL_VirtualJoystickDesc desc;
+    SDL_INIT_INTERFACE(&desc);
+    desc.type = SDL_JOYSTICK_TYPE_GAMEPAD;
+    desc.naxes = SDL_GAMEPAD_AXIS_COUNT;
+    desc.nbuttons = SDL_GAMEPAD_BUTTON_COUNT;
+    desc.name = name;
+    desc.Rumble = rumble;
+    return SDL_AttachVirtualJoystick(&desc);
+}
+
+TEST_F(GamepadInput, TwoPadsOfOneGuidKeepTheirSlots) {
+    const SDL_JoystickID second = attach_pad("Corvane test pad");
+    ASSERT_NE(second, 0u);
+    char guid[40];
+    player_guid_text(id, guid);
+    player_slot_configure(0, guid, PAD_MODE_ANALOG);
+    player_slot_configure(1, guid, PAD_MODE_ANALOG);
+    tessary_apply_players();
+    ASSERT_NE(g_players[0].gamepad, nullptr);
+    ASSERT_NE(g_players[1].gamepad, nullptr);
+    const int32_t a = g_players[0].instance_id, b = g_players[1].instance_id;
+    EXPECT_NE(a, b);
+    close_controller();
+    // Refresh slot 0 after slot 1 lost its pad too: each takes its own back.
+    refresh_player_devices();
+    EXPECT_EQ(g_players[0].instance_id, a);
+    EXPECT_EQ(g_players[1].instance_id, b);
+    close_controller();
+    SDL_DetachVirtualJoystick(second);
+}
+
+TEST_F(GamepadInput, SettingsKeysAndWheel) {
+    tessary_port.set("player1.kind", "5");
+    tessary_port.set("player1.mode", "3");
+    tessary_port.set("player1.deadzone", "40000");
+    tessary_port.set("player0.kind", "abc");
+    tessary_port.set("player0.guid", "feedface");
+    tessary_port.set("map.nodot", "a");
+    player_slot_configure(0, "keyboard", PAD_MODE_DIGITAL);
+    player_slot_configure(1, "none", PAD_MODE_DIGITAL);
+    g_players[1].deadzone = 1234;
+    tessary_apply_players();
+    EXPECT_EQ(g_players[1].kind, PLAYER_GAMEPAD);
+    EXPECT_EQ(g_players[1].mode, PAD_MODE_ANALOG);
+    EXPECT_EQ(g_players[1].deadzone, 1234);
+    EXPECT_EQ(g_players[0].kind, PLAYER_KEYBOARD);  // kind kept, the slot still reconfigured
+    EXPECT_STREQ(g_players[0].guid, "feedface");
+    EXPECT_EQ(controller_maps_by_guid.count("nodot"), 0u);
+
+    const SDL_JoystickID wheel = attach_pad("Logitech G29 Driving Force");
+    ASSERT_NE(wheel, 0u);
+    char guid[40];
+    player_guid_text(wheel, guid);
+    tessary_port.set("player1.guid", guid);
+    tessary_port.set("player1.kind", "2");
+    tessary_apply_players();
+    EXPECT_EQ(g_players[1].instance_id, static_cast<int32_t>(wheel));
+    EXPECT_EQ(g_players[1].is_wheel, 1);
+    close_controller();
+    SDL_DetachVirtualJoystick(wheel);
+}
+
+Uint16 s_rumble_low = 1, s_rumble_high = 1;
+bool record_rumble(void*, Uint16 low, Uint16 high) {
+    s_rumble_low = low;
+    s_rumble_high = high;
+    return true;
+}
+
+TEST_F(GamepadInput, ClosingAVibratingPadStopsIt) {
+    const SDL_JoystickID pad = attach_pad("Corvane rumble pad", record_rumble);
+    ASSERT_NE(pad, 0u);
+    char guid[40];
+    player_guid_text(pad, guid);
+    player_slot_configure(0, guid, PAD_MODE_ANALOG);
+    tessary_apply_players();
+    ASSERT_EQ(g_players[0].instance_id, static_cast<int32_t>(pad));
+    ASSERT_EQ(input_slot_rumble(1, 0x8000, 0xFF00, 1000), 0);
+    EXPECT_EQ(s_rumble_high, 0xFF00);
+    close_controller();
+    EXPECT_EQ(s_rumble_low, 0);
+    EXPECT_EQ(s_rumble_high, 0);
+    SDL_DetachVirtualJoystick(pad);
+}
+
+TEST_F(GamepadInput, InputGuardHoldsWhileAKeyIsHeld) {
+    const uint32_t now = static_cast<uint32_t>(SDL_GetTicks());
+    g_savestate_input_guard_min_until = now + 100000;
+    g_savestate_input_guard_max_until = now + 200000;
+    EXPECT_TRUE(savestate_input_guard_active());   // before the minimum
+    g_savestate_input_guard_min_until = now - 1;   // between the two: only while something is held
+    keys[SDL_SCANCODE_RETURN] = true;
+    EXPECT_TRUE(savestate_input_guard_active());
+    keys[SDL_SCANCODE_RETURN] = false;
+    EXPECT_FALSE(savestate_input_guard_active());
+    EXPECT_EQ(g_savestate_input_guard_max_until, 0u);
+    // Past the maximum: over whatever is held.
+    keys[SDL_SCANCODE_RETURN] = true;
+    g_savestate_input_guard_min_until = now - 2;
+    g_savestate_input_guard_max_until = now - 1;
+    EXPECT_FALSE(savestate_input_guard_active());
+    // Under the guard the resolved pad reads neutral.
+    player_slot_configure(0, "keyboard", PAD_MODE_ANALOG);
+    tessary_apply_players();
+    g_savestate_input_guard_min_until = now + 100000;
+    g_savestate_input_guard_max_until = now + 200000;
+    frame();
+    EXPECT_EQ(sio_get_pad_buttons_slot(0), 0xFFFF);
+    g_savestate_input_guard_min_until = g_savestate_input_guard_max_until = 0;
+    frame();
+    EXPECT_EQ(sio_get_pad_buttons_slot(0), 0xFFFF & ~0x0008);
 }
 
 }  // namespace
