@@ -24,6 +24,8 @@ int psx_selfcheck_replay_input();
 int psx_selfcheck_mash_override(uint16_t* word);
 void psx_selfcheck_finish_frame(int multitap_wanted_but_off);
 void psx_selfcheck_flush_load();
+// Records the pad written to a port for the self-check's comparison.
+void psx_selfcheck_note_pad(unsigned port, int buttons, uint8_t lx, uint8_t ly, uint8_t rx, uint8_t ry, int type);
 
 // ---- Netplay (reported unavailable)
 int psx_netplay_is_resimulating();

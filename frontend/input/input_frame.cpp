@@ -6,6 +6,7 @@
 
 #include "frontend/host_frame.h"
 #include "frontend/input/host_keymap.h"
+#include "frontend/input/keybinds.h"
 #include "frontend/input/local_mouse.h"
 #include "frontend/input/pad_sampling.h"
 #include "frontend/input/player_slots.h"
@@ -35,7 +36,10 @@ uint32_t input_p1_gamepad_buttons() {
 }
 
 int input_keymap_action_down(int action) {
-    return host_keymap_down(static_cast<unsigned>(action), input_keyboard_state(), SDL_GetModState());
+    // Keys the mouse consumed for player 1 do not trigger host actions.
+    char keys[512];
+    psx_keybinds_host_keys(input_keyboard_state(), keys);
+    return host_keymap_down(static_cast<unsigned>(action), keys, SDL_GetModState());
 }
 
 int input_slot_has_gamepad(int slot) { return slot >= 1 && slot <= 2 && g_players[slot - 1].gamepad ? 1 : 0; }

@@ -429,6 +429,7 @@ void sample_pad_into_sio(int) {
         PsxNetPad pad{};
         if (!pad_ext_resolve(&k_callbacks, static_cast<unsigned>(slot), &pad)) continue;
         psx_pad_apply_to_sio(static_cast<unsigned>(slot), &pad);
+        psx_selfcheck_note_pad(static_cast<unsigned>(slot), pad.buttons, pad.lx, pad.ly, pad.rx, pad.ry, pad.type);
     }
 }
 
@@ -475,7 +476,9 @@ void apply_input_override_to_sio(uint16_t word) {
         ly = !(word & k_pad_down) ? 255 : (!(word & k_pad_up) ? 0 : k_centre);
     }
     sio_set_pad_sticks(0, lx, ly, k_centre, k_centre);
-    sio_request_pad_type(0, p.is_wheel ? k_type_jogcon : (analog ? k_type_analog : k_type_digital));
+    const int type = p.is_wheel ? k_type_jogcon : (analog ? k_type_analog : k_type_digital);
+    sio_request_pad_type(0, type);
+    psx_selfcheck_note_pad(0, word, lx, ly, k_centre, k_centre, type);
 }
 
 extern "C" int psx_mod_read_local_pad_sticks(unsigned slot, uint8_t out[4]) {

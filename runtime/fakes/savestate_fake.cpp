@@ -23,17 +23,24 @@ void psx_rewind_configure(std::uint32_t, std::uint32_t) {}
 void psx_rewind_shutdown() {}
 
 // The save-state, rewind and self-check services the host frame asks, until
-// save states are built: the menu and the rewind browser never open, no
-// title block is set, and the self-check never owns input or re-simulates.
+// save states are built: the menu opens and closes but draws nothing and
+// no slot holds a state, the rewind browser never opens, no title block is
+// set, and the self-check never owns input or re-simulates.
 #include <cstdint>
 
 namespace {
 int s_rewind_title_blocked = 0;
 int s_savestate_title_blocked = 0;
+// The menu's open state and slot (the host runs its pause loop while it is open).
+int s_menu_open = 0;
+int s_menu_slot = 0;
 }  // namespace
 
-int psx_savestate_menu_needs_present() { return 0; }
-void psx_savestate_menu_set_state(int, int) {}
+int psx_savestate_menu_needs_present() { return s_menu_open; }
+void psx_savestate_menu_set_state(int open, int slot) {
+    s_menu_open = open ? 1 : 0;
+    s_menu_slot = slot < 0 ? 0 : (slot > 11 ? 11 : slot);
+}
 void psx_savestate_menu_note_slots_changed() {}
 int psx_rewind_is_open() { return 0; }
 int psx_rewind_needs_present() { return 0; }
@@ -68,4 +75,5 @@ int psx_selfcheck_resim_active() { return 0; }
 int psx_selfcheck_replay_input() { return 0; }
 int psx_selfcheck_mash_override(uint16_t*) { return 0; }
 void psx_selfcheck_finish_frame(int) {}
+void psx_selfcheck_note_pad(unsigned, int, uint8_t, uint8_t, uint8_t, uint8_t, int) {}
 void psx_selfcheck_flush_load() {}

@@ -92,7 +92,9 @@ TEST_F(DisplayMenu, ChoicesWriteTheirKeys) {
         TessaryPortConfig back;
         back.load(file);
         for (const auto& [k, v] : c.want) EXPECT_EQ(back.get(k, "?"), v) << c.what << " " << k;
-        if (c.want.empty()) EXPECT_FALSE(fs::exists(file)) << c.what;
+        if (c.want.empty()) {
+            EXPECT_FALSE(fs::exists(file)) << c.what;
+        }
     }
 }
 
@@ -223,6 +225,28 @@ TEST_F(WindowModes, FullscreenSwitchesKeepTheWindowedGeometry) {
     EXPECT_EQ(psx_window_fullscreen_set(win, 3), -1);
     EXPECT_EQ(psx_window_fullscreen_set(nullptr, 1), -1);
     SDL_DestroyWindow(win);
+}
+
+}  // namespace
+
+namespace {
+
+// The pause loop reads its keys from SDL's queue until the menu closes.
+TEST(SaveStateMenuLoop, KeysPickASlotAndEscapeCloses) {
+    SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "dummy");
+    ASSERT_TRUE(SDL_Init(SDL_INIT_VIDEO)) << SDL_GetError();
+    savestate_menu_slot = 0;
+    savestate_menu_set_open(true, SDLK_F7);
+    for (SDL_Keycode k : {SDLK_F7, SDLK_3, SDLK_RIGHT, SDLK_L, SDLK_ESCAPE}) {
+        SDL_Event e = key(k, SDL_SCANCODE_UNKNOWN, SDL_KMOD_NONE, false);
+        ASSERT_TRUE(SDL_PushEvent(&e));
+    }
+    savestate_menu_host_pause_loop();
+    EXPECT_FALSE(savestate_menu_open);
+    EXPECT_EQ(savestate_menu_slot, 3);  // "3", then one to the right; loading the empty slot keeps it open
+    EXPECT_GT(g_savestate_input_guard_max_until, 0u);  // the closing key does not reach the game
+    g_savestate_input_guard_min_until = g_savestate_input_guard_max_until = 0;
+    SDL_Quit();
 }
 
 }  // namespace
