@@ -69,6 +69,7 @@ void start_input(const StartupSettings& s) {
         g_players[i].deadzone = d > k_axis_max ? k_axis_max : d;
     }
     controller_deadzone = g_players[0].deadzone;
+    if (s.anti_deadzone >= 0) controller_anti_deadzone = s.anti_deadzone;
     g_hotkey_pad_rewind = s.hotkey_pad[0];
     g_hotkey_pad_save_state_menu = s.hotkey_pad[1];
     g_hotkey_pad_fast_forward = s.hotkey_pad[2];
