@@ -187,6 +187,17 @@ TEST(Keybinds, WordSticksAndSuppression) {
     keys[SDL_SCANCODE_X] = true;
     EXPECT_EQ(psx_keybinds_pad_word(k, 1) & 0x4000, 0);
     EXPECT_EQ(psx_keybinds_pad_word(k, 6), 0xFFFF);
+
+    // An alternate binding on the left mouse button presses the same input.
+    keys[SDL_SCANCODE_X] = false;
+    psx_keybinds_set_button_alt(1, ROW_CROSS, 513);
+    static uint32_t s_mouse = 0;
+    psx_keybinds_set_mouse_state_for_tests([] { return s_mouse; });
+    EXPECT_EQ(psx_keybinds_pad_word(k, 1) & 0x4000, 0x4000);
+    s_mouse = SDL_BUTTON_LMASK;
+    EXPECT_EQ(psx_keybinds_pad_word(k, 1) & 0x4000, 0);
+    psx_keybinds_set_mouse_state_for_tests(nullptr);
+    psx_keybinds_reset_player(1);
 }
 
 TEST(HostKeymap, DefaultsFileAndLabels) {
@@ -212,6 +223,12 @@ TEST(HostKeymap, DefaultsFileAndLabels) {
     EXPECT_TRUE(host_keymap_match(ACTION_VOLUME_UP, SDLK_F10, 0));
     EXPECT_FALSE(host_keymap_match(ACTION_SCANLINES, SDLK_F6, 0));  // unbound, no default
     EXPECT_TRUE(host_keymap_match(ACTION_TURBO_TOGGLE, SDLK_F9, 0)); // other section ignored
+    EXPECT_STREQ(host_keymap_label(ACTION_FULLSCREEN, buf, sizeof buf), "Ctrl+Shift+RETURN");
+    d.write("config.ini", "[KeyMap]\nTurbo = '\n");
+    host_keymap_load(d.file("config.ini").c_str());
+    EXPECT_STREQ(host_keymap_label(ACTION_TURBO, buf, sizeof buf), "APOS");
+    EXPECT_STREQ(host_keymap_label(ACTION_VOLUME_UP, buf, sizeof buf), "KEYPAD +");
+    EXPECT_STREQ(host_keymap_label(ACTION_TURBO, buf, 3), "AP");
     host_keymap_load(nullptr);
 }
 
@@ -517,6 +534,50 @@ TEST_F(GamepadInput, InputGuardHoldsWhileAKeyIsHeld) {
     g_savestate_input_guard_min_until = g_savestate_input_guard_max_until = 0;
     frame();
     EXPECT_EQ(sio_get_pad_buttons_slot(0), 0xFFFF & ~0x0008);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::vector<std::string>> s_lists;
+std::vector<int> s_script;
+int script_answer(const std::string&, const std::string&, const std::vector<std::string>& buttons) {
+    s_lists.push_back(buttons);
+    if (s_script.empty()) return -1;
+    const int a = s_script.front();
+    s_script.erase(s_script.begin());
+    return a;
+}
+
+TEST_F(GamepadInput, ChooseDeviceListsGamepadsAndWritesTheChoice) {
+    const SDL_JoystickID second = attach_pad("Second pad");
+    ASSERT_NE(second, 0u);
+    player_slot_configure(1, "none", PAD_MODE_ANALOG);
+    tessary_dialog_set_seam(script_answer);
+    s_lists.clear();
+    s_script = {1, 0, 4, 4};  // Player 2, Choose device, the second gamepad, Back
+    tessary_controller_menu();
+    ASSERT_GE(s_lists.size(), 3u);
+    const std::vector<std::string>& devices = s_lists[2];
+    ASSERT_EQ(devices.size(), 6u);
+    EXPECT_EQ(devices[3], "1: Corvane test pad");
+    EXPECT_EQ(devices[4], "2: Second pad");
+    EXPECT_EQ(devices[5], "Cancel");
+    char guid[40];
+    player_guid_text(second, guid);
+    EXPECT_EQ(tessary_port.get("player1.kind", ""), "2");
+    EXPECT_EQ(tessary_port.get("player1.guid", ""), guid);
+    EXPECT_EQ(g_players[1].instance_id, static_cast<int32_t>(second));
+
+    s_script = {1, 0, 1, 4};  // Player 2, Choose device, Keyboard, Back
+    tessary_controller_menu();
+    EXPECT_EQ(tessary_port.get("player1.kind", ""), "1");
+    EXPECT_EQ(tessary_port.get("player1.guid", "?"), "");
+    EXPECT_EQ(g_players[1].kind, PLAYER_KEYBOARD);
+    EXPECT_EQ(g_players[1].gamepad, nullptr);
+    close_controller();
+    SDL_DetachVirtualJoystick(second);
 }
 
 }  // namespace
