@@ -144,6 +144,8 @@ bool game_config_may_run_commands(const char* argv0, const std::filesystem::path
 // Clears the commands (overlay compile commands) of a game.toml from any
 // other folder, with a line on standard error.
 void drop_foreign_commands(const char* argv0, CorvaneV4::GameConfig& game);
+// Hands game.toml's widescreen tables to the GPU's widescreen layer.
+void apply_widescreen_config(const CorvaneV4::GameConfig& game);
 // Phase 14, 15: 0 on success, 1 when --memcard-dir cannot be created.
 int apply_user_settings(const char* argv0, StartupSettings& s);
 // Phase 16: arms persistent game options (a broken declaration is reported and ignored).

@@ -85,6 +85,7 @@ void apply_runtime_services(const CorvaneV4::GameConfig& game, const char* path)
     std::printf("corvane: overlay_region_floor = 0x%05X (game text end), text_image_lo = 0x%05X\n",
                 g_overlay_region_floor, g_text_image_lo);
     gte_ws_configure_dome_sites(game.call_sites.data(), static_cast<unsigned>(game.call_sites.size()));
+    apply_widescreen_config(game);
     std::printf("corvane: loaded game config %s (%s, %s)\n", path, game.name.c_str(), game.id.c_str());
 }
 }  // namespace

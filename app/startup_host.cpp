@@ -19,6 +19,8 @@
 #include "frontend/mod_setters.h"
 #include "frontend/present_cadence.h"
 #include "frontend/presenter.h"
+#include "render/gl/gl_renderer.h"
+#include "runtime/gpu/gpu_backend.h"
 #include "runtime/gpu/gpu.h"
 
 namespace {
@@ -49,8 +51,6 @@ void quit_from_window() {
     shutdown_host();
     std::exit(0);
 }
-
-bool gl_renderer_init_context(SDL_Window*) { return false; }
 
 // Player slots from the configured devices, "input.ini" and "keybinds.ini"
 // beside the program, the deadzones, the pad hotkey codes, then the stored
@@ -118,12 +118,14 @@ int start_host(const StartupSettings& s) {
             s_sdl_started = false;
             return 1;
         }
-        if (gl_renderer_init_context(s_headless_gl_window)) {
+        gl_renderer_set_swap_interval(0);
+        if (gl_renderer_init_context(s_headless_gl_window) && gr_backend() == 1) {
             std::printf("corvane: hidden OpenGL headless enabled (backend=opengl hidden=1 audio=0 controllers=0)\n");
             gpu_set_vblank_callback(host_vblank);
             return 0;
         }
         std::fprintf(stderr, "corvane: hidden OpenGL validation unavailable; refusing fallback\n");
+        gl_renderer_shutdown();
         SDL_DestroyWindow(s_headless_gl_window);
         s_headless_gl_window = nullptr;
         SDL_Quit();
@@ -140,6 +142,16 @@ int start_host(const StartupSettings& s) {
     s_sdl_started = true;
 
     SDL_WindowFlags flags = SDL_WINDOW_RESIZABLE;
+    const bool opengl = gr_backend() == 1;
+    bool gl_window = opengl;
+    if (opengl) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+        flags |= SDL_WINDOW_OPENGL;
+    }
     if (g_hidden_window) flags |= SDL_WINDOW_HIDDEN;
     int width = k_default_window_width;
     int height = width * g_video_aspect_den / g_video_aspect_num;
@@ -151,6 +163,12 @@ int start_host(const StartupSettings& s) {
     }
     const std::string title = s.window_title.empty() ? s.game_name : s.window_title;
     sdl_window = SDL_CreateWindow(title.c_str(), width, height, flags);
+    if (!sdl_window && opengl) {
+        std::printf("corvane: GL context creation failed (%s)\n", SDL_GetError());
+        std::printf("corvane: the OpenGL renderer needs an OpenGL 3.3 core-profile context\n");
+        sdl_window = SDL_CreateWindow(title.c_str(), width, height, flags & ~SDL_WINDOW_OPENGL);
+        gl_window = false;
+    }
     if (!sdl_window) {
         std::fprintf(stderr, "SDL_CreateWindow failed: %s\n", SDL_GetError());
         return 1;
@@ -161,7 +179,12 @@ int start_host(const StartupSettings& s) {
     if (g_fullscreen && psx_window_fullscreen_set(sdl_window, g_fullscreen) != 0)
         std::fprintf(stderr, "Fullscreen setup failed: %s\n", SDL_GetError());
     refresh_host_display_cadence(1, 1);
-    if (ensure_sw_sdl_present() != 0) return 1;
+    // A live OpenGL context keeps the window; the software path presents
+    // through an SDL renderer.
+    if (!(gl_window && gl_renderer_init_context(sdl_window))) {
+        if (opengl) gr_set_backend(0);
+        if (ensure_sw_sdl_present() != 0) return 1;
+    }
     start_input(s);
     std::printf("TESSARY_DISPLAY renderer=%d requested_scale=%d\n", s.renderer, s.video_scale);
     log_present_cadence();
@@ -179,6 +202,7 @@ void shutdown_host() {
     psx_local_mouse_clear();
     audio_output_shutdown();
     presenter_shutdown();
+    gl_renderer_shutdown();
     if (sdl_window) SDL_DestroyWindow(sdl_window);
     if (s_headless_gl_window) SDL_DestroyWindow(s_headless_gl_window);
     sdl_window = nullptr;

@@ -3,9 +3,9 @@
 // filtering and the precise-geometry switches. The environment (which
 // "tessary-port.ini" may have filled) overrides the configured values here.
 //
-// The OpenGL and Vulkan renderers are not built yet: their setters have
-// nothing to receive, and the OpenGL request stays a request (the GPU's
-// backend selection falls back to the software rasteriser on its own).
+// The OpenGL request selects the OpenGL backend table here; its context
+// comes up with the window (startup_host.cpp), and a failure there goes
+// back to the software renderer. The Vulkan renderer is not built.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +14,8 @@
 #include "app/port_ini.h"
 #include "app/startup.h"
 #include "config/config_values.h"
+#include "render/gl/gl_pgxp.h"
+#include "render/gl/gl_renderer.h"
 #include "runtime/core/pgxp.h"
 #include "runtime/gpu/gpu.h"
 #include "runtime/gpu/gpu_backend.h"
@@ -152,6 +154,22 @@ int choose_renderer(StartupSettings& s) {
     s.video_scale = gr_scale();
     if (const char* v = env_nonempty("PSX_TEXTURE_FILTER")) s.texture_filter = std::atoi(v);
     gr_set_texture_filter(s.texture_filter);
+    if (opengl) {
+        // Texture options of the OpenGL renderer from the environment.
+        const char* lod = env_nonempty("PSX_TEXTURE_LOD");
+        const char* aniso = env_nonempty("PSX_ANISO");
+        if (lod || aniso)
+            gl_renderer_set_texture_lod(lod ? std::atoi(lod) : gl_renderer_texture_lod(),
+                                        aniso ? std::atoi(aniso) : gl_renderer_anisotropy());
+        if (const char* v = std::getenv("PSX_ACCURATE_BLENDING")) gl_renderer_set_accurate_blending(*v && *v != '0');
+        if (const char* v = env_nonempty("PSX_DITHERING")) gl_renderer_set_dithering(std::atoi(v));
+        // Precise geometry in the OpenGL renderer.
+        if (const char* v = std::getenv("PSX_PGXP_DEPTH")) gl_renderer_set_pgxp_depth(*v && *v != '0');
+        if (const char* v = std::getenv("PSX_PGXP_COLOR")) gl_renderer_set_pgxp_color_perspective(*v && *v != '0');
+        if (const char* v = env_nonempty("PSX_PGXP_SEAM")) gl_renderer_set_pgxp_seam(std::atoi(v));
+        if (const char* v = env_nonempty("PSX_PGXP_DEPTH_THRESHOLD"))
+            gl_renderer_set_pgxp_depth_threshold(static_cast<float>(std::atof(v)));
+    }
 
     PgxpSessionSettings in{};
     in.geometry = s.geometry_correction;

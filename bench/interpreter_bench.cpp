@@ -1,18 +1,29 @@
-// Interpreter speed: guest instructions per host second on a
-// compiler-generated workload (bench/workload/interp_workload.c, our own C
-// built by the cross toolchain: integer, memory, calls and loops) running
-// from game RAM through the dispatcher and the interpreter (each iteration
-// calls bench_pass, which calls and returns as game code does: interpreted
-// calls nest on the host stack), with every cycle, instruction cache and
-// load-delay rule in force. The goal is at least 250 million
-// guest instructions per second on one core.
+// Interpreter speed: guest instructions per host second on two workloads
+// of our own built by the cross toolchain and run from game RAM, on pages
+// marked as holding code, with every cycle, instruction cache and
+// load-delay rule in force:
+//   workload 0: compiler-generated C (bench/workload/interp_workload.c:
+//               integer, memory, calls and loops);
+//   workload 1: a bytecode machine (bench/workload/vm_workload.c: a
+//               jump-table dispatch, calls, loops).
+// Each iteration runs bench_pass once, by one of two paths:
+//   path 0: the bare interpreter loop (fetch, exec_one_fetched, follow the
+//           next pc), nothing else around it;
+//   path 1: the dirty-RAM dispatch the program uses (psx_dispatch_call:
+//           interpreted calls nest on the host stack as game code does).
+// models 1 switches the instruction-cache and load-delay models off, so
+// that their cost is the difference of the ns/insn counters. The goal is
+// at least 250 million guest instructions per second on the dispatch path
+// with every model on, on one core.
 //
-// The variants switch the instruction-cache model and the load-delay
-// model off, so that their cost per instruction is the difference of the
-// ns/insn counters.
+// Host instructions per guest instruction: run one variant under
+// valgrind --tool=callgrind --toggle-collect='*run_pass*' with
+// CORVANE_BENCH_ITERATIONS set and divide the collected count by
+// guest_insns.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -34,9 +45,16 @@ namespace {
 
 constexpr u32 kLoad = 0x80010000u;
 
-std::vector<u8> read_workload() {
+struct Workload {
+    const char* bin;
+    const char* sym;
+};
+constexpr Workload kWorkloads[] = {{CORVANE_INTERP_WORKLOAD, CORVANE_INTERP_WORKLOAD_SYM},
+                                   {CORVANE_VM_WORKLOAD, CORVANE_VM_WORKLOAD_SYM}};
+
+std::vector<u8> read_file(const char* path) {
     std::vector<u8> bytes;
-    if (std::FILE* f = std::fopen(CORVANE_INTERP_WORKLOAD, "rb")) {
+    if (std::FILE* f = std::fopen(path, "rb")) {
         char buf[4096];
         size_t n;
         while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
@@ -45,8 +63,8 @@ std::vector<u8> read_workload() {
     return bytes;
 }
 
-u32 workload_symbol(const char* name) {
-    std::ifstream in(CORVANE_INTERP_WORKLOAD_SYM);
+u32 workload_symbol(const char* sym_file, const char* name) {
+    std::ifstream in(sym_file);
     std::string line;
     while (std::getline(in, line)) {
         std::istringstream fields(line);
@@ -59,12 +77,40 @@ u32 workload_symbol(const char* name) {
 // Return address of each pass: never dispatched, the call ends there.
 constexpr u32 kSentinel = 0x8F00DEA0u;
 
-enum : int64_t { kAllModels = 0, kNoICache = 1, kNoLoadDelay = 2 };
+enum : int64_t { kPathBare = 0, kPathDispatch = 1 };
 
-void BM_InterpreterCompiledWorkload(benchmark::State& state) {
-    static const std::vector<u8> image = read_workload();
-    if (image.empty()) {
-        state.SkipWithError("cannot read " CORVANE_INTERP_WORKLOAD);
+// One pass by the chosen path; the guest instructions it ran.
+__attribute__((noinline)) u64 run_pass(CPUState* cpu, u32 entry, int64_t path) {
+    cpu->gpr[31] = kSentinel;
+    const u64 before = g_dirty_ram_insns_run;
+    if (path == kPathDispatch) {
+        psx_dispatch_call(cpu, entry, kSentinel);
+        return g_dirty_ram_insns_run - before;
+    }
+    // The bare loop counts its own steps; delay slots and calls the
+    // interpreter runs itself are in g_dirty_ram_insns_run.
+    u64 steps = 0;
+    u32 pc = entry;
+    while (pc != kSentinel) {
+        u32 next = pc + 4u;
+        const int r = exec_one_fetched(cpu, pc, fetch_word(pc), &next);
+        ++steps;
+        if (g_unsupported_seen) break;
+        pc = r ? cpu->pc : next;
+        if (pc == 0) break;
+    }
+    cpu->pc = pc == kSentinel ? 0 : pc;
+    return steps + (g_dirty_ram_insns_run - before);
+}
+
+void BM_Interpreter(benchmark::State& state) {
+    const Workload& wl = kWorkloads[state.range(0)];
+    const int64_t path = state.range(1);
+    const bool models_off = state.range(2) != 0;
+    const std::vector<u8> image = read_file(wl.bin);
+    const u32 pass = workload_symbol(wl.sym, "bench_pass");
+    if (image.empty() || !pass) {
+        state.SkipWithError("cannot read the workload");
         return;
     }
     static std::vector<u8> rom(PSX_ROM_SIZE);
@@ -78,45 +124,43 @@ void BM_InterpreterCompiledWorkload(benchmark::State& state) {
     fake_log_enable(false);
     g_interp_site_hooks = nullptr;
     cpu.cop0[PSX_COP0_SR] = 0;
-    if (state.range(0) & kNoICache) g_psx_icache_active = 0;
-    if (state.range(0) & kNoLoadDelay) g_psx_load_delay = 0;
+    if (models_off) g_psx_icache_active = g_psx_load_delay = 0;
     // Loaded the way interpreted code is: code the game put into RAM, on
     // pages marked as holding code.
     std::memcpy(g_psx_ram + (kLoad & 0x1FFFFFu), image.data(), image.size());
     dirty_ram_mark_executable_range(kLoad & 0x1FFFFFFFu, static_cast<u32>(image.size()));
 
-    const u32 pass = workload_symbol("bench_pass");
-    if (!pass) {
-        state.SkipWithError("bench_pass not in " CORVANE_INTERP_WORKLOAD_SYM);
-        return;
-    }
     cpu.gpr[29] = 0x801FFF00u;
-    const u64 insns_before = g_dirty_ram_insns_run;
+    u64 executed = 0;
     const u64 cycles_before = psx_get_cycle_count();
     for (auto _ : state) {
-        cpu.gpr[31] = kSentinel;
-        psx_dispatch_call(&cpu, pass, kSentinel);
+        executed += run_pass(&cpu, pass, path);
         if (cpu.pc != 0 || g_unsupported_seen) break;
     }
-    const u64 executed = g_dirty_ram_insns_run - insns_before;
+    state.counters["guest_insns"] = static_cast<double>(executed);
     state.counters["guest_insns_per_s"] = benchmark::Counter(static_cast<double>(executed), benchmark::Counter::kIsRate);
     state.counters["ns_per_insn"] = benchmark::Counter(static_cast<double>(executed),
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["insns_per_pass"] =
-        static_cast<double>(executed) / static_cast<double>(state.iterations() ? state.iterations() : 1);
     state.counters["cycles_per_insn"] =
-        static_cast<double>(psx_get_cycle_count() - cycles_before) / static_cast<double>(executed);
+        static_cast<double>(psx_get_cycle_count() - cycles_before) / static_cast<double>(executed ? executed : 1);
     if (g_unsupported_seen) state.SkipWithError("the workload hit a refused instruction");
     if (cpu.pc != 0) state.SkipWithError("a pass did not return");
+    g_psx_icache_active = psx_icache_enabled();
+    g_psx_load_delay = -1;
 }
-BENCHMARK(BM_InterpreterCompiledWorkload)
-    ->ArgName("models_off")
-    ->Arg(kAllModels)
-    ->Arg(kNoICache)
-    ->Arg(kNoLoadDelay)
-    ->Arg(kNoICache | kNoLoadDelay)
-    ->Unit(benchmark::kMillisecond);
-
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // CORVANE_BENCH_ITERATIONS fixes the passes per variant (one run each),
+    // so that an instruction count under callgrind covers exactly them.
+    auto* b = benchmark::RegisterBenchmark("BM_Interpreter", BM_Interpreter)
+                  ->ArgNames({"workload", "path", "models_off"})
+                  ->ArgsProduct({{0, 1}, {kPathBare, kPathDispatch}, {0, 1}})
+                  ->Unit(benchmark::kMillisecond);
+    if (const char* n = std::getenv("CORVANE_BENCH_ITERATIONS")) b->Iterations(std::atoll(n));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -218,7 +218,12 @@ int ensure_sw_sdl_present() {
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
         const int flags = psx_present_vsync_owns_cadence() ? 3 : 1;
         sdl_renderer = psx_sdl_create_renderer(sdl_window, flags);
-        if (!sdl_renderer) sdl_renderer = psx_sdl_create_renderer(sdl_window, flags);
+        if (!sdl_renderer) {
+            // The second try lets SDL choose: a video driver without OpenGL
+            // still has its software renderer.
+            SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+            sdl_renderer = psx_sdl_create_renderer(sdl_window, flags);
+        }
         if (!sdl_renderer) {
             std::fprintf(stderr, "corvane: netplay SW present: SDL_CreateRenderer failed: %s\n", SDL_GetError());
             return -1;

@@ -3,13 +3,17 @@
 #
 #   scripts/setup.sh deps          install packages and the project-local SDL3/libchdr
 #   scripts/setup.sh build         deps + configure + build            (default)
-#   scripts/setup.sh test          deps + build + ctest
+#   scripts/setup.sh test          deps + build + ctest, then the suite again built with
+#                                  AddressSanitizer and UBSan, and the fuzz targets (clang)
 #   scripts/setup.sh run [ARGS]    deps + build + build/app/corvane ARGS (no ARGS: the demo disc)
 #
 # Environment:
 #   CORVANE_DEPS_PREFIX  install prefix for SDL3 and libchdr   (default <repo>/.deps/prefix)
 #   CORVANE_DEPS_WORK    downloads, private apt state, builds  (default <repo>/.deps/work)
 #   CORVANE_BUILD_DIR    CMake build directory                 (default build)
+#   CORVANE_JOBS         parallel build and test jobs          (default: the number of CPUs)
+#   CORVANE_FUZZ_SECONDS how long each fuzz target runs in test (default 30)
+#   The sanitizer and fuzz builds of the test mode go to <build dir>-asan and <build dir>-fuzz.
 #
 # Safe to run repeatedly: apt is only touched when a package is missing, and the two
 # source builds are skipped while the stamp in the prefix matches their versions.
@@ -22,7 +26,8 @@ if (($# > 0)); then shift; fi
 PREFIX=${CORVANE_DEPS_PREFIX:-$ROOT/.deps/prefix}
 WORK=${CORVANE_DEPS_WORK:-$ROOT/.deps/work}
 BUILD_DIR=${CORVANE_BUILD_DIR:-build}
-JOBS=$(nproc)
+JOBS=${CORVANE_JOBS:-$(nproc)}
+FUZZ_SECONDS=${CORVANE_FUZZ_SECONDS:-30}
 STAMP=$PREFIX/.corvane-deps.stamp
 # Release whose source packages provide SDL3 and libchdr (neither is in Debian 12).
 SOURCE_SUITE=trixie
@@ -44,8 +49,10 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 
 APT_PACKAGES=(
-  # toolchain
+  # toolchain; clang with its sanitizer and fuzzer runtimes and llvm-symbolizer for the
+  # test mode's fuzz build
   build-essential cmake ninja-build ccache git pkg-config python3 dpkg-dev
+  clang libclang-rt-14-dev llvm
   curl wget ca-certificates xz-utils
   # libraries the project links
   libgtest-dev libgmock-dev libbenchmark-dev libfmt-dev libtoml11-dev libstb-dev
@@ -253,13 +260,33 @@ install_source_deps() {
   log "installed SDL3 and libchdr into $PREFIX"
 }
 
-build_project() {
+build_project() { # [BUILD_DIR [CMAKE_ARGS...]]
+  local dir=${1:-$BUILD_DIR}
+  if (($# > 0)); then shift; fi
   cd "$ROOT"
-  log "configuring $BUILD_DIR"
+  log "configuring $dir"
   # Debian's python3 (installed above) rather than whichever one PATH offers first.
-  cmake -S . -B "$BUILD_DIR" -G Ninja -DCORVANE_DEPS_PREFIX="$PREFIX" \
-    -DPython3_EXECUTABLE=/usr/bin/python3
-  cmake --build "$BUILD_DIR" -j "$JOBS"
+  cmake -S . -B "$dir" -G Ninja -DCORVANE_DEPS_PREFIX="$PREFIX" \
+    -DPython3_EXECUTABLE=/usr/bin/python3 "$@"
+  cmake --build "$dir" -j "$JOBS"
+}
+
+# The test mode after the plain suite: the whole suite again with AddressSanitizer and
+# UBSan (g++), then the fuzz targets built by clang with the same sanitizers, each run
+# for FUZZ_SECONDS. Any report ends the run with a failure.
+sanitizer_and_fuzz_runs() {
+  local asan_dir=$BUILD_DIR-asan fuzz_dir=$BUILD_DIR-fuzz
+  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+  export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+  build_project "$asan_dir" -DCORVANE_SANITIZE=ON -DCORVANE_BUILD_BENCH=OFF
+  ctest --test-dir "$asan_dir" --output-on-failure -j "$JOBS"
+
+  log "configuring $fuzz_dir (clang)"
+  CC=clang CXX=clang++ cmake -S . -B "$fuzz_dir" -G Ninja -DCORVANE_DEPS_PREFIX="$PREFIX" \
+    -DPython3_EXECUTABLE=/usr/bin/python3 -DCORVANE_SANITIZE=ON -DCORVANE_BUILD_FUZZ=ON \
+    -DCORVANE_BUILD_BENCH=OFF -DCORVANE_FUZZ_SECONDS="$FUZZ_SECONDS"
+  cmake --build "$fuzz_dir" -j "$JOBS" --target corvane_fuzz
+  ctest --test-dir "$fuzz_dir" --output-on-failure -j "$JOBS" -L fuzz
 }
 
 install_packages
@@ -271,6 +298,7 @@ case $MODE in
   test)
     build_project
     ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS"
+    sanitizer_and_fuzz_runs
     ;;
   run)
     build_project

@@ -1,7 +1,8 @@
 // CD-ROM controller snapshot: one packed little-endian record of 4,935 bytes. Deadlines
 // are stored as cycles remaining. Restoring parses into a temporary and commits only a
-// record of exactly the right size.
+// record of exactly the right size whose every field is in range.
 #include <cstring>
+#include <initializer_list>
 
 #include "runtime/cdrom/cdrom.h"
 #include "runtime/cdrom/cdrom_state.h"
@@ -121,6 +122,52 @@ void cdrom_snapshot_write(u8* buffer) {
     walk(c, s, x);
 }
 
+namespace {
+
+// Bounds of what the controller can hold while a program runs. Setloc takes its three
+// BCD bytes unchecked, so a position field reaches 165 (0xFF read as BCD), and the read
+// stream carries a second count into the minute.
+constexpr i32 k_max_bcd = 165;
+constexpr i32 k_lead_in = 150;  // sectors before LBA 0
+constexpr i32 k_lba_end = (k_max_bcd + 1) * 4500 + k_max_bcd * 75 + k_max_bcd - k_lead_in;
+constexpr i32 k_max_generation = 0x3FFFFFFF;  // leaves room to count on without overflow
+constexpr i32 k_max_divisor = 16;             // speeds 1x, 2x, 4x and instant (0)
+constexpr i32 k_max_instant = 4096;
+constexpr i32 k_max_delay = 0x7FFFFFFF / 2;   // far beyond any drive delay; sums stay in 32 bits
+
+bool in(i32 v, i32 lo, i32 hi) { return v >= lo && v <= hi; }
+bool flag(i32 v) { return v == 0 || v == 1; }
+
+// Every field is checked before the record is committed: a body outside
+// these bounds did not come from a save.
+bool record_ok(const CdromState& s, const Extra& x) {
+    if (s.index_reg > 3 || s.irq_enable > 0x1F || s.irq_flag > 0x1F) return false;
+    if (!flag(s.intc_request_latched) || !in(s.irq_generation, 0, k_max_generation) ||
+        !in(s.intc_latched_generation, 0, s.irq_generation))
+        return false;
+    if (!in(x.present_left, 0, static_cast<i32>(CD_PRESENT_DELAY))) return false;
+    if (!in(s.param_count, 0, 16) || !in(s.response_count, 0, 16) || !in(s.response_read, 0, s.response_count))
+        return false;
+    if (!in(x.slot_size, 0, CD_SLOT_BYTES) || !in(x.slot_pos, 0, x.slot_size) || !flag(x.slot_avail)) return false;
+    if (!in(s.last_sector_size, 0, CD_SLOT_BYTES) || !in(s.last_sector_lba, -k_lead_in, k_lba_end)) return false;
+    if (!in(s.setloc_lba, -k_lead_in, k_lba_end) || !flag(s.setloc_seek_far) || !flag(s.reading)) return false;
+    if (!in(s.read_min, 0, k_max_bcd + 1) || !in(s.read_sec, 0, k_max_bcd) || !in(s.read_sect, 0, k_max_bcd))
+        return false;
+    if (!in(s.read_delay, -k_max_delay, k_max_delay) || !in(s.cdda_delay, -k_max_delay, k_max_delay)) return false;
+    if (!flag(s.cdda_playing) || !in(s.cdda_track, 0, 99) || !in(s.cdda_lba, -k_lead_in, k_lba_end)) return false;
+    if (!flag(s.cdda_data_end_pending) || !flag(s.xa_data_end_pending) || s.cdda_sectors_played < 0) return false;
+    for (i32 h : {s.xa_hist_l[0], s.xa_hist_l[1], s.xa_hist_r[0], s.xa_hist_r[1]})
+        if (!in(h, -32768, 32767)) return false;
+    if (!flag(s.xa_stream_active)) return false;
+    if (!in(x.divisor, 0, k_max_divisor) || !in(x.game_divisor, 0, k_max_divisor) || !in(x.instant, 1, k_max_instant))
+        return false;
+    if (!flag(s.pending.active) || !in(x.pending_left, 0, k_max_delay)) return false;
+    if (!in(s.queued.length, 0, 16) || !flag(s.queued.queued)) return false;
+    return s.pending_dataready <= 1;
+}
+
+}  // namespace
+
 int cdrom_snapshot_read(const u8* data, u32 size) {
     if (!data || size != cdrom_snapshot_bytes()) return 0;
     CdromState& s = s_scratch_state;
@@ -128,23 +175,15 @@ int cdrom_snapshot_read(const u8* data, u32 size) {
     s = g_cd;
     Cursor c{nullptr, data, 0, size};
     walk(c, s, x);
+    if (!record_ok(s, x)) return 0;
     const u64 now = cd_now();
     for (CdSlot& slot : s.ring) slot.size = slot.pos = 0;
     std::memcpy(s.ring[0].data, x.slot, CD_SLOT_BYTES);
-    if (x.slot_size > CD_SLOT_BYTES || x.slot_size < 0) x.slot_size = x.slot_pos = 0;
-    else if (x.slot_pos > x.slot_size || x.slot_pos < 0) x.slot_pos = 0;
     s.ring[0].size = x.slot_size;
     s.ring[0].pos = x.slot_pos;
     s.ring_read = s.ring_write = 0;
     s.pending_dataready_slot = 0;
     s.pending_present_due = 0;
-    // Sizes and counts from the record are bounded before anything uses them.
-    if (s.param_count < 0 || s.param_count > 16) s.param_count = 0;
-    if (s.response_count < 0 || s.response_count > 16) s.response_count = 0;
-    if (s.response_read < 0 || s.response_read > s.response_count) s.response_read = s.response_count;
-    if (s.last_sector_size < 0 || s.last_sector_size > CD_SLOT_BYTES) s.last_sector_size = 0;
-    if (s.queued.length < 0 || s.queued.length > 16) s.queued.length = 0;
-    if (x.instant < 1 || x.instant > 4096) x.instant = 32;
     s.last_sector_frame = 0;
     s.setloc_pending = 0;
     s.irq_present_due = x.present_left <= 0 ? 0 : now + static_cast<u64>(x.present_left);

@@ -61,7 +61,8 @@ int cd_xa_resample(const i16* in, int count, int source_rate, i16* out) {
         const int q = p + 1 < count ? p + 1 : p;
         for (int c = 0; c < 2; ++c) {
             const i32 a = in[2 * p + c], b = in[2 * q + c];
-            out[2 * n + c] = static_cast<i16>(a + (b - a) * phase / 44100);
+            // 64 bits: a full-scale step times the phase does not fit in 32.
+            out[2 * n + c] = static_cast<i16>(a + static_cast<i64>(b - a) * phase / 44100);
         }
         ++n;
         phase += source_rate;

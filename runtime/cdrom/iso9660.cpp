@@ -56,8 +56,10 @@ std::vector<ISOFileEntry> ISOReader::ListFilesByLBA(uint32_t lba, uint32_t size)
     std::vector<ISOFileEntry> out;
     if (size == 0 || lba == 0 || !open) return out;
     const uint64_t sectors = (static_cast<uint64_t>(size) + k_sector_user - 1) / k_sector_user;
-    // The directory must lie inside the image before a buffer is sized from it.
-    if (static_cast<uint64_t>(lba) + sectors > GetSectorCount()) return out;
+    // The directory must lie inside the image, and be no larger than the data its files
+    // hold, before a buffer is sized from it: a cue sheet's gaps read as zeros without
+    // taking room in any file.
+    if (static_cast<uint64_t>(lba) + sectors > GetSectorCount() || sectors > GetHeldSectorCount()) return out;
     std::vector<uint8_t> buf(sectors * k_sector_user, 0);
     for (uint64_t i = 0; i < sectors; ++i)
         if (!ReadSector(static_cast<uint32_t>(lba + i), buf.data() + i * k_sector_user)) return {};

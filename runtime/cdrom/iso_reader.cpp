@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 
 #include "runtime/cdrom/cue_sheet.h"
 
@@ -15,8 +16,50 @@ namespace fs = std::filesystem;
 
 namespace PS1 {
 
+// The image file as libchdr reads it. Closing is idempotent: some of libchdr's failure
+// paths close the file twice, which on a plain stdio stream is a double fclose.
+struct ChdStream {
+    core_file core{};
+    std::FILE* f = nullptr;
+    ChdStream(const ChdStream&) = delete;
+    ChdStream& operator=(const ChdStream&) = delete;
+    explicit ChdStream(std::FILE* file);
+    ~ChdStream() {
+        if (f) std::fclose(f);
+    }
+};
+
+static std::FILE* stream_of(core_file* c) { return static_cast<ChdStream*>(c->argp)->f; }
+
+ChdStream::ChdStream(std::FILE* file) : f(file) {
+    core.argp = this;
+    core.fsize = [](core_file* c) -> uint64_t {
+        std::FILE* s = stream_of(c);
+        if (!s || fseeko(s, 0, SEEK_END) != 0) return static_cast<uint64_t>(-1);
+        const off_t end = ftello(s);
+        return end < 0 ? static_cast<uint64_t>(-1) : static_cast<uint64_t>(end);
+    };
+    core.fread = [](void* p, size_t size, size_t n, core_file* c) -> size_t {
+        std::FILE* s = stream_of(c);
+        return s ? std::fread(p, size, n, s) : 0;
+    };
+    core.fclose = [](core_file* c) -> int {
+        ChdStream* self = static_cast<ChdStream*>(c->argp);
+        if (self->f) std::fclose(self->f);
+        self->f = nullptr;
+        return 0;
+    };
+    core.fseek = [](core_file* c, int64_t offset, int whence) -> int {
+        std::FILE* s = stream_of(c);
+        return s ? fseeko(s, static_cast<off_t>(offset), whence) : -1;
+    };
+}
+
 struct CHDState {
     chd_file* handle = nullptr;
+    std::unique_ptr<ChdStream> stream;  // outlives the handle (destroyed after the body below)
+    std::string file;
+    uint64_t file_size = 0;
     uint32_t hunk_bytes = 0;
     uint32_t frames_per_hunk = 0;
     uint32_t cached_hunk = 0xFFFFFFFFu;
@@ -29,6 +72,9 @@ struct CHDState {
 };
 
 static constexpr uint32_t k_chd_max_hunk_bytes = 1u << 20;
+// Frames of the longest disc a CHD may describe: 100 minutes, and the rounding of each
+// of up to 99 tracks to a multiple of four frames.
+static constexpr uint32_t k_chd_max_frames = 100 * 4500 + 99 * 3;
 static const uint8_t k_sync[12] = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
 static const char* const k_chd_modes[8] = {"MODE1",       "MODE1_RAW",   "MODE2",      "MODE2_FORM1",
                                            "MODE2_FORM2", "MODE2_FORM_MIX", "MODE2_RAW", "AUDIO"};
@@ -53,6 +99,19 @@ void ISOReader::Close() {
 uint32_t ISOReader::GetSectorCount() const {
     if (!open) return 0;
     return chd ? chd->total_sectors : sector_count;
+}
+
+uint32_t ISOReader::GetHeldSectorCount() const {
+    if (!open) return 0;
+    uint64_t n = 0;
+    if (chd) {
+        for (const CHDSpan& s : chd->spans)
+            if (s.has_data) n += s.count;
+    } else {
+        for (const BinSpan& s : spans)
+            if (s.segment >= 0) n += s.count;
+    }
+    return n > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(n);
 }
 
 static const CDTrack* find_track(const std::vector<CDTrack>& tracks, int32_t n) {
@@ -110,14 +169,72 @@ static bool chd_mode_from_text(const char* text, CHDTrackMode* mode) {
     return false;
 }
 
+// The hunk size comes from the file: bounded before the hunk buffer is sized from it.
+static bool chd_hunk_size_ok(const chd_header& h) {
+    return h.hunkbytes != 0 && h.hunkbytes % k_chd_frame == 0 && h.hunkbytes <= k_chd_max_hunk_bytes;
+}
+
+// The disc's size comes from the file too, and libchdr sizes its hunk map from it when
+// it opens the image: the header alone is read and bounded first, so that a small file
+// claiming a huge disc is refused before anything is allocated for it.
+static bool chd_disc_size_ok(const chd_header& h) {
+    return h.totalhunks <= k_chd_max_frames && h.hunkcount <= k_chd_max_frames &&
+           h.logicalbytes <= static_cast<uint64_t>(k_chd_max_frames) * k_chd_frame;
+}
+
+// A version 5 image names up to four codecs: CD codecs, each at most once (libchdr keeps
+// one state per codec kind and frees it for every slot naming it). An image that needs a
+// parent is refused here too: no parent is ever given, and libchdr's early failure paths
+// release state that was never set up.
+static bool chd_codecs_ok(const chd_header& h) {
+    if (h.flags & CHDFLAGS_HAS_PARENT) return false;
+    if (h.version < 5) return true;
+    for (int i = 0; i < 4; ++i) {
+        const uint32_t c = h.compression[i];
+        if (c == CHD_CODEC_NONE) continue;
+        if (c != CHD_CODEC_CD_ZLIB && c != CHD_CODEC_CD_LZMA && c != CHD_CODEC_CD_FLAC && c != CHD_CODEC_CD_ZSTD)
+            return false;
+        for (int k = 0; k < i; ++k)
+            if (h.compression[k] == c) return false;
+    }
+    return true;
+}
+
+static std::FILE* open_sized(const std::string& path, uint64_t* size);
+
+// A version 5 image with a compressed hunk map stores the map's compressed length in the
+// map's own header; libchdr allocates that many bytes before reading them, so the map
+// must lie inside the file.
+static bool chd_map_inside_file(const std::string& path, const chd_header& h) {
+    if (h.version < 5 || h.compression[0] == 0) return true;  // maps sized from the hunk count
+    uint64_t size = 0;
+    std::FILE* f = open_sized(path, &size);
+    if (!f) return false;
+    uint8_t b[4] = {};
+    const bool read = h.mapoffset <= size && fseeko(f, static_cast<off_t>(h.mapoffset), SEEK_SET) == 0 &&
+                      std::fread(b, 1, 4, f) == 4;
+    std::fclose(f);
+    const uint64_t length = uint64_t(b[0]) << 24 | uint64_t(b[1]) << 16 | uint64_t(b[2]) << 8 | b[3];
+    constexpr uint64_t k_map_header = 16;
+    return read && length <= size && h.mapoffset + k_map_header + length <= size;
+}
+
 bool ISOReader::open_chd(const std::string& path) {
-    auto state = std::make_unique<CHDState>();
-    if (chd_open(path.c_str(), CHD_OPEN_READ, nullptr, &state->handle) != CHDERR_NONE) return false;
-    const chd_header* header = chd_get_header(state->handle);
-    // The hunk size comes from the file: bounded before the hunk buffer is sized from it.
-    if (!header || header->hunkbytes == 0 || header->hunkbytes % k_chd_frame != 0 ||
-        header->hunkbytes > k_chd_max_hunk_bytes)
+    chd_header peek{};
+    if (chd_read_header(path.c_str(), &peek) != CHDERR_NONE || !chd_hunk_size_ok(peek) || !chd_disc_size_ok(peek) ||
+        !chd_codecs_ok(peek) || !chd_map_inside_file(path, peek))
         return false;
+    auto state = std::make_unique<CHDState>();
+    std::FILE* stream = open_sized(path, &state->file_size);
+    if (!stream) return false;
+    state->stream = std::make_unique<ChdStream>(stream);
+    state->file = path;
+    if (chd_open_core_file(&state->stream->core, CHD_OPEN_READ, nullptr, &state->handle) != CHDERR_NONE) {
+        state->handle = nullptr;
+        return false;
+    }
+    const chd_header* header = chd_get_header(state->handle);
+    if (!header || !chd_hunk_size_ok(*header) || !chd_disc_size_ok(*header)) return false;
     state->hunk_bytes = header->hunkbytes;
     state->frames_per_hunk = header->hunkbytes / k_chd_frame;
     state->hunk_buffer.assign(header->hunkbytes, 0);
@@ -180,6 +297,54 @@ bool ISOReader::open_chd(const std::string& path) {
     return true;
 }
 
+static uint64_t big_endian(const uint8_t* p, int n) {
+    uint64_t v = 0;
+    for (int i = 0; i < n; ++i) v = v << 8 | p[i];
+    return v;
+}
+
+// libchdr trusts the lengths inside a version 5 image's hunks: a map entry whose block
+// lies outside the file, refers to a later hunk or a parent image, or a CD codec block
+// whose base part is longer than the block would make it read outside its buffers. Each
+// hunk's entry (and a CD codec block's own header) is checked before the hunk is read.
+static bool chd_hunk_readable(const CHDState& s, uint32_t hunk) {
+    const chd_header* h = chd_get_header(s.handle);
+    if (!h || h->version < 5 || !h->rawmap) return h != nullptr;  // older maps: fixed-size entries
+    if (hunk >= h->hunkcount) return false;
+    if (h->mapentrybytes == 4) {  // uncompressed image: each entry is the hunk's offset in hunk units
+        const uint64_t offset = big_endian(h->rawmap + 4ull * hunk, 4) * h->hunkbytes;
+        return offset + h->hunkbytes <= s.file_size;
+    }
+    if (h->mapentrybytes != 12) return false;
+    enum : uint8_t { k_codec_last = 3, k_stored = 4, k_self = 5 };
+    const uint8_t* e = h->rawmap + 12ull * hunk;
+    uint64_t length = big_endian(e + 1, 3), offset = big_endian(e + 4, 6);
+    while (e[0] == k_self) {  // a copy of an earlier hunk
+        if (offset >= hunk) return false;
+        hunk = static_cast<uint32_t>(offset);
+        e = h->rawmap + 12ull * hunk;
+        length = big_endian(e + 1, 3);
+        offset = big_endian(e + 4, 6);
+    }
+    if (e[0] == k_stored) return offset + h->hunkbytes <= s.file_size;
+    if (e[0] > k_codec_last) return false;  // a parent image, or unknown
+    if (length > h->hunkbytes || offset + length > s.file_size) return false;
+    const uint32_t codec = h->compression[e[0]];
+    if (codec != CHD_CODEC_CD_ZLIB && codec != CHD_CODEC_CD_LZMA && codec != CHD_CODEC_CD_ZSTD) return true;
+    // A CD data codec block: the frames' ECC bitmap, the base part's length (2 bytes, 3
+    // for hunks of 64 KiB and more), the base part, then the subcode part.
+    const uint64_t ecc_bytes = (h->hunkbytes / k_chd_frame + 7) / 8;
+    const int length_bytes = h->hunkbytes < 65536 ? 2 : 3;
+    if (ecc_bytes + length_bytes > length) return false;
+    uint8_t b[3] = {};
+    std::FILE* f = std::fopen(s.file.c_str(), "rb");
+    if (!f) return false;
+    const bool read = fseeko(f, static_cast<off_t>(offset + ecc_bytes), SEEK_SET) == 0 &&
+                      std::fread(b, 1, static_cast<size_t>(length_bytes), f) == static_cast<size_t>(length_bytes);
+    std::fclose(f);
+    return read && ecc_bytes + length_bytes + big_endian(b, length_bytes) <= length;
+}
+
 static bool read_chd_raw(CHDState& s, uint32_t lba, uint8_t* buffer, CHDTrackMode* mode) {
     const CHDSpan* span = nullptr;
     for (const CHDSpan& sp : s.spans)
@@ -198,7 +363,8 @@ static bool read_chd_raw(CHDState& s, uint32_t lba, uint8_t* buffer, CHDTrackMod
     const uint64_t offset = (frame % s.frames_per_hunk) * k_chd_frame;
     if (hunk > 0xFFFFFFFFull || offset + k_sector_raw > s.hunk_buffer.size()) return false;
     if (hunk != s.cached_hunk) {
-        if (chd_read(s.handle, static_cast<uint32_t>(hunk), s.hunk_buffer.data()) != CHDERR_NONE) {
+        if (!chd_hunk_readable(s, static_cast<uint32_t>(hunk)) ||
+            chd_read(s.handle, static_cast<uint32_t>(hunk), s.hunk_buffer.data()) != CHDERR_NONE) {
             s.cached_hunk = 0xFFFFFFFFu;
             return false;
         }

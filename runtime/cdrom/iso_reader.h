@@ -71,6 +71,8 @@ public:
     std::string GetVolumeID() const { return volume_id; }
     std::string GetBinPath() const { return bin_path; }
     uint32_t GetSectorCount() const;
+    // Sectors whose data the image files hold (gaps that read as zeros not counted).
+    uint32_t GetHeldSectorCount() const;
     int32_t TrackCount() const { return static_cast<int32_t>(tracks.size()); }
     uint32_t TrackStartLBA(int32_t n) const;
     uint32_t TrackPregapLBA(int32_t n) const;

@@ -108,13 +108,16 @@ static bool shellwin_interp() {
 static inline void raise_code_gen() { ++g_dirty_ram_code_gen; }
 
 // The dirty test for a physical address already folded into RAM.
-static int dirty_at(u32 b) {
+// (The cheap tests come first; the environment switches, once read, are
+// tested before their calls.)
+static inline int dirty_at(u32 b) {
     if (b >= ram_bytes()) return 0;
-    if (b >= k_low_ram_end && force_interp()) return 1;
-    if (b >= k_shell_window_lo && b < k_shell_window_hi && shellwin_interp()) return 1;
-    if (b >= g_overlay_region_floor) return 1;
-    if (b >= k_low_ram_end && b < g_text_image_lo) return 1;
-    return bit_get(dirty_ram_bitmap, b >> k_page_shift);
+    if (b >= g_overlay_region_floor || bit_get(dirty_ram_bitmap, b >> k_page_shift)) return 1;
+    if (b < k_low_ram_end) return 0;
+    if (b < g_text_image_lo) return 1;
+    if (s_force_interp == 0 && (s_shellwin_interp == 0 || b < k_shell_window_lo || b >= k_shell_window_hi))
+        return 0;
+    return force_interp() || (b >= k_shell_window_lo && b < k_shell_window_hi && shellwin_interp());
 }
 
 static void clear_text_tracking() {
@@ -125,9 +128,9 @@ static void clear_text_tracking() {
 
 static void clear_exec_bitmaps() {
     std::memset(g_dirty_ram_exec_page_bitmap, 0, sizeof g_dirty_ram_exec_page_bitmap);
-    std::memset(g_dirty_ram_exec_pc_bitmap, 0, sizeof g_dirty_ram_exec_pc_bitmap);
-    std::memset(g_dirty_ram_dispatch_pc_bitmap, 0, sizeof g_dirty_ram_dispatch_pc_bitmap);
-    std::memset(g_dirty_ram_dispatch_seg_bitmap, 0, sizeof g_dirty_ram_dispatch_seg_bitmap);
+    psx_mem_zero(g_dirty_ram_exec_pc_bitmap, sizeof g_dirty_ram_exec_pc_bitmap);
+    psx_mem_zero(g_dirty_ram_dispatch_pc_bitmap, sizeof g_dirty_ram_dispatch_pc_bitmap);
+    psx_mem_zero(g_dirty_ram_dispatch_seg_bitmap, sizeof g_dirty_ram_dispatch_seg_bitmap);
 }
 
 // Forgets every body's verdict; `count` adds the forgotten verdicts to the

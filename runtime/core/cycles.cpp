@@ -487,10 +487,17 @@ u32 psx_cycles_snapshot_cpu_timing_write(const CPUState* cpu, u8* out, u32 cap) 
     return PSX_CYCLES_CPU_TIMING_BYTES;
 }
 
+// Far beyond the longest GTE or multiply/divide latency at any guest cycle
+// scale: a wait longer than this did not come from a save, and would stall
+// the guest for minutes at the next unit access.
+constexpr u32 k_max_unit_wait = 0x10000;
+
 // The register bytes index the countdowns: a shadow register is a register
 // number (0-31), the committed and pending bytes a slot (0-32).
 int psx_cycles_snapshot_cpu_timing_validate(const CPUState* cpu, const u8* in, u32 len) {
     if (!cpu || !in || len != PSX_CYCLES_CPU_TIMING_BYTES) return 0;
+    if (get_u32(in + TIMING_GTE_READY) > k_max_unit_wait || get_u32(in + TIMING_MULDIV_READY) > k_max_unit_wait)
+        return 0;
     return in[TIMING_SHADOW] <= 31 && in[TIMING_LAST] <= PSX_LD_NONE && in[TIMING_PENDING] <= PSX_LD_NONE;
 }
 

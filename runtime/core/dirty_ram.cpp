@@ -385,15 +385,19 @@ int dirty_ram_dispatch(CPUState* cpu, u32 pc, u32 stop_pc) {
     for (;;) {
         u32 word, next;
         int r;
-        if (page_dirty && (page << 12) >= k_kernel_ram_end && p < k_last_page && g_dirty_straight_runs) {
-            // Straight runs within a dirty page above the kernel RAM, where
-            // each sequential step below would go on at the next word: not
-            // at the stop pc, not past the page, not at a compiled row
-            // (began_in_text), and short of the instruction guard.
+        if ((page << 12) >= k_kernel_ram_end && p < k_last_page && g_dirty_straight_runs &&
+            (page_dirty || psx_game_address_in_text(p))) {
+            // Straight runs within a page above the kernel RAM, dirty or of
+            // the game text, where each sequential step below would go on at
+            // the next word: not at the stop pc, not past the page, not at a
+            // compiled row (began_in_text, or a clean text page, where the
+            // steps go on exactly while no row starts at the next word), and
+            // short of the instruction guard.
             u32 end = (p & ~k_page_mask) + k_page_mask + 1u;
             if (stop_pc > p && stop_pc < end) end = stop_pc;
             InterpRun run;
-            exec_run_straight(cpu, p, end, static_cast<u32>(PSX_DIRTY_INSN_GUARD - 1 - n), began_in_text, &run);
+            exec_run_straight(cpu, p, end, static_cast<u32>(PSX_DIRTY_INSN_GUARD - 1 - n), began_in_text || !page_dirty,
+                              &run);
             p = run.pc;
             word = run.insn;
             next = run.next;
@@ -1070,7 +1074,7 @@ void dirty_ram_dispatch_reset() {
     g_dirty_safe_resume_pc = 0;
     g_cosim_dirty_pump_site = 0;
     g_dirty_interp_chain_target = 0;
-    std::memset(g_dirty_ram_pc_table, 0, sizeof g_dirty_ram_pc_table);
+    psx_mem_zero(g_dirty_ram_pc_table, sizeof g_dirty_ram_pc_table);
     psx_site_record_reset(&g_site_dd954);
     psx_site_record_reset(&g_site_dd264);
     s_interp_entry_poll = 0;

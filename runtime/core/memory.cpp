@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/mman.h>
+
 #include "diagnostics/diag_services.h"
 #include "features/overlays/overlay_loader.h"
 #include "platform/env.h"
@@ -441,9 +443,26 @@ void psx_ram_apply_size_request() {
 // ---------------------------------------------------------------------------
 // Start-up
 
+void psx_mem_zero(void* p, size_t n) {
+    constexpr uintptr_t k_page = 4096;
+    constexpr size_t k_worth = 16 * k_page;  // below this a plain clear is cheaper
+    u8* const b = static_cast<u8*>(p);
+    const uintptr_t lo = (reinterpret_cast<uintptr_t>(b) + k_page - 1) & ~(k_page - 1);
+    const uintptr_t hi = (reinterpret_cast<uintptr_t>(b) + n) & ~(k_page - 1);
+    // The arrays cleared here are zero-initialised statics or anonymous
+    // memory: a dropped private page reads as zeros.
+    if (n < k_worth || hi <= lo ||
+        madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_DONTNEED) != 0) {
+        std::memset(b, 0, n);
+        return;
+    }
+    std::memset(b, 0, lo - reinterpret_cast<uintptr_t>(b));
+    std::memset(reinterpret_cast<u8*>(hi), 0, reinterpret_cast<uintptr_t>(b) + n - hi);
+}
+
 static void memory_reset_state() {
     psx_ram_apply_size_request();
-    std::memset(s_ram, 0, sizeof s_ram);
+    psx_mem_zero(s_ram, sizeof s_ram);
     std::memset(scratchpad, 0, sizeof scratchpad);
     mmio_reset();
     code_integrity_reset_all();

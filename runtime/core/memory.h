@@ -1,6 +1,8 @@
 // Guest memory map: RAM, scratchpad, BIOS ROM, mod arenas, MMIO and the
 // cache-control register, with the raw, hooked and timed accessors.
 #pragma once
+#include <cstddef>
+
 #include "runtime/core/cpu_state.h"
 
 // Host arrays are padded past their guest size so that a word or half
@@ -103,6 +105,10 @@ void memory_init(const char* bios_path);
 // The same with a ROM image already in memory (tests); returns 0 when the
 // image is not exactly 512 KiB.
 int memory_init_with_rom(const u8* rom, u32 size);
+// Clears n bytes at p. Whole pages inside the range are handed back to the
+// system, which gives zero pages again when they are next touched, so that
+// clearing the large start-up tables costs nothing for pages never used.
+void psx_mem_zero(void* p, size_t n);
 
 // Timed loads (compiled code and the interpreter).
 u32 psx_cyc_load_word_slow(CPUState* cpu, u32 addr, u32 dest, u32 srcmask);

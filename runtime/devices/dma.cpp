@@ -696,8 +696,6 @@ void cd_dma_log_get_entry(u64 index, i32* tag, u32* address, u32* length) {
 
 u32 dma_snapshot_bytes() { return PSX_DMA_SNAPSHOT_BYTES; }
 
-static constexpr u32 k_snapshot_walker_offset = 146;
-
 static u8* put_async(u8* p, const AsyncRecord& r) {
     p[0] = r.active;
     p[1] = r.started;
@@ -744,24 +742,47 @@ void dma_snapshot_write(u8* out) {
     }
 }
 
+// What a running program can hold in each field: a body outside these
+// bounds did not come from a save and is refused whole.
+static bool async_ok(const AsyncRecord& r, bool cdrom) {
+    if (r.active > 1 || r.started > (cdrom ? 0 : 1)) return false;
+    if (r.total > k_max_words || r.remaining > r.total) return false;
+    // The CD-ROM destination is a RAM offset the channel writes from; the
+    // MDEC records keep their reserved word 0.
+    if (cdrom) return r.extra == ram_offset(r.extra) && r.extra < g_psx_ram_size;
+    return r.extra == 0;
+}
+
+static bool walker_ok(const PsxGpuLinkedList& w) {
+    if (w.active > 1 || w.state >= 4 || w.accepted > 1 || w.ended > 1) return false;
+    if (!w.active && w.state != 0) return false;
+    if (w.count > 0xFFu || w.index > w.count || w.countdown > 1) return false;
+    if (w.limit > PSX_GPU_LL_NODE_LIMIT || w.nodes > w.limit || w.words < w.nodes) return false;
+    return w.rank >= -1 && static_cast<i64>(w.rank) <= static_cast<i64>(w.nodes);
+}
+
+static bool delayed_ok(const DelayedCompletion& d) {
+    return d.active <= 1 && d.words <= k_max_words &&
+           static_cast<u64>(d.remaining) <= static_cast<u64>(k_max_words) * k_spu_cycles_per_word;
+}
+
 int dma_snapshot_read(const u8* in, u32 size) {
     if (!in || size != PSX_DMA_SNAPSHOT_BYTES) return 0;
-    // The walker is checked before anything is applied: a refused body
-    // changes nothing.
-    const u8* wp = in + k_snapshot_walker_offset;
-    if (wp[1] >= 4 || get_u32(wp + 4 + 4 * 4) > get_u32(wp + 4 + 4 * 3)) return 0;
-    const int was_walking = gpu_linked_list.active;
+    // Parsed whole into temporaries and checked before anything is applied:
+    // a refused body changes nothing.
+    PsxDmaChannel ch[PSX_DMA_CHANNELS];
     const u8* p = in;
-    for (PsxDmaChannel& c : channels) {
+    for (PsxDmaChannel& c : ch) {
         c = PsxDmaChannel{get_u32(p), get_u32(p + 4), get_u32(p + 8)};
         p += 12;
     }
-    dpcr = get_u32(p);
-    dicr = get_u32(p + 4) & 0x7FFFFFFFu;
+    const u32 new_dpcr = get_u32(p);
+    const u32 new_dicr = get_u32(p + 4) & 0x7FFFFFFFu;
     p += 8;
-    p = get_async(p, &mdec_async[0]);
-    p = get_async(p, &mdec_async[1]);
-    p = get_async(p, &cdrom_async);
+    AsyncRecord mdec[2], cd;
+    p = get_async(p, &mdec[0]);
+    p = get_async(p, &mdec[1]);
+    p = get_async(p, &cd);
     PsxGpuLinkedList w{};
     w.active = p[0];
     w.state = p[1];
@@ -780,11 +801,24 @@ int dma_snapshot_read(const u8* in, u32 size) {
     w.words = f[8];
     w.rank = static_cast<i32>(f[9]);
     p += 44;
-    gpu_linked_list = w;
-    for (DelayedCompletion& d : delayed_complete) {
+    DelayedCompletion delayed[PSX_DMA_CHANNELS];
+    for (DelayedCompletion& d : delayed) {
         d = DelayedCompletion{p[0], get_u32(p + 1), get_u32(p + 5)};
         p += 9;
     }
+    if (!async_ok(mdec[0], false) || !async_ok(mdec[1], false) || !async_ok(cd, true) || !walker_ok(w)) return 0;
+    for (const DelayedCompletion& d : delayed)
+        if (!delayed_ok(d)) return 0;
+
+    const int was_walking = gpu_linked_list.active;
+    std::memcpy(channels, ch, sizeof channels);
+    dpcr = new_dpcr;
+    dicr = new_dicr;
+    mdec_async[0] = mdec[0];
+    mdec_async[1] = mdec[1];
+    cdrom_async = cd;
+    gpu_linked_list = w;
+    std::memcpy(delayed_complete, delayed, sizeof delayed_complete);
     if (was_walking) gpu_ws_end_linked_list();
     if (gpu_linked_list.active) {
         gpu_ws_begin_linked_list();

@@ -367,7 +367,18 @@ u32 interrupts_snapshot_write(u8* out, u32 cap) {
     return PSX_IRQ_SNAPSHOT_BYTES;
 }
 
-int interrupts_snapshot_validate(const u8* in, u32 len) { return in && (len == 8 || len == PSX_IRQ_SNAPSHOT_BYTES); }
+// The VBlank phase runs past a frame only while the VBlank is held back (at
+// most ten frames behind a memory-card transfer, or a guest handler): a
+// phase beyond this did not come from a save and would raise thousands of
+// VBlanks at once.
+constexpr u32 k_max_vblank_phase = 16 * PSX_PAL_FRAME_CYCLES;
+
+// Both registers hold the eleven interrupt lines.
+int interrupts_snapshot_validate(const u8* in, u32 len) {
+    if (!in || (len != 8 && len != PSX_IRQ_SNAPSHOT_BYTES)) return 0;
+    if ((get_u32(in) & ~PSX_IRQ_BITS) || (get_u32(in + 4) & ~PSX_IRQ_BITS)) return 0;
+    return len == 8 || get_u32(in + 8) < k_max_vblank_phase;
+}
 
 int interrupts_snapshot_read(const u8* in, u32 len) {
     if (!interrupts_snapshot_validate(in, len)) return 0;

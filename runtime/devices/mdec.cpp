@@ -27,7 +27,6 @@ constexpr u32 k_snapshot_version = 2;
 constexpr u32 k_snapshot_header = 340;
 constexpr u32 k_snapshot_max_input = 0x400000;
 constexpr u32 k_snapshot_max_output = 0x800000;
-constexpr u32 k_max_expected_halfwords = 2 * 0xFFFFu;  // the largest decode command
 
 // Stop reasons of a decode command: 1 input used up, 2..7 the block
 // (Cr, Cb, Y1..Y4) that found no input.
@@ -431,6 +430,16 @@ static void execute_command() {
     mdec.busy = mdec.input_full = 0;
 }
 
+// The parameter halfwords a command word asks for (0: not a command).
+static u32 expected_for(u32 word) {
+    switch (word >> 29) {
+    case k_cmd_decode: return 2 * (word & 0xFFFF);
+    case k_cmd_quant: return (word & 1) ? 64 : 32;
+    case k_cmd_idct: return 64;
+    default: return 0;
+    }
+}
+
 static void start_command(u32 word) {
     mdec.command = word;
     mdec.output_bit15 = static_cast<u8>((word >> 25) & 1);
@@ -440,20 +449,7 @@ static void start_command(u32 word) {
     mdec.input_count = 0;
     mdec.busy = 1;
     mdec.input_full = 0;
-    switch (word >> 29) {
-    case k_cmd_decode:
-        mdec.expected_halfwords = 2 * (word & 0xFFFF);
-        break;
-    case k_cmd_quant:
-        mdec.expected_halfwords = (word & 1) ? 64 : 32;
-        break;
-    case k_cmd_idct:
-        mdec.expected_halfwords = 64;
-        break;
-    default:
-        mdec.expected_halfwords = 0;
-        break;
-    }
+    mdec.expected_halfwords = expected_for(word);
     if (mdec.expected_halfwords == 0 || !ensure_input_capacity(mdec.expected_halfwords)) {
         mdec.expected_halfwords = mdec.input_count = 0;
         mdec.busy = 0;
@@ -717,9 +713,11 @@ void mdec_snapshot_write(u8* buffer) {
     if (mdec.output_size) std::memcpy(p, mdec.output_buffer, mdec.output_size);
 }
 
-// A body is refused unless its counts fit the data present and a command
-// still collecting parameters could have been issued (at most 2 x 0xFFFF
-// halfwords), so that no restored state can write past the input buffer.
+// A body is refused unless its counts fit the data present, its flags hold
+// values the registers can, and a command still collecting parameters asks
+// for exactly what its command word does and has not all of them yet: a
+// restored command then never runs on halfwords that were not written (an
+// IDCT matrix needs all 64) nor writes past the input buffer.
 int mdec_snapshot_validate(const u8* data, u32 length) {
     if (!data || length < k_snapshot_header) return 0;
     u32 version = get32(data);
@@ -727,7 +725,15 @@ int mdec_snapshot_validate(const u8* data, u32 length) {
     u32 n = get32(data + 324), m = get32(data + 328), pos = get32(data + 48);
     if (n > k_snapshot_max_input || m > k_snapshot_max_output || m < pos) return 0;
     if (static_cast<u64>(length) - k_snapshot_header < static_cast<u64>(m) + 2ull * n) return 0;
-    if (data[64] && get32(data + 8) > k_max_expected_halfwords) return 0;
+    const u8 flag_max[8] = {1, 1, 3, 7, 1, 1, 1, 1};
+    for (int i = 0; i < 8; ++i)
+        if (data[60 + i] > flag_max[i]) return 0;
+    const u32 expected = get32(data + 8);
+    if (data[64]) {
+        if (expected == 0 || expected != expected_for(get32(data + 4)) || n >= expected) return 0;
+    } else if (expected != 0) {
+        return 0;
+    }
     return 1;
 }
 
@@ -753,14 +759,14 @@ int mdec_snapshot_read(const u8* data, u32 length) {
     mdec.dma_out_words = get32(data + 40);
     mdec.dma_read_underflows = get32(data + 44);
     mdec.output_pos = get32(data + 48);
-    mdec.output_bit15 = data[60] & 1;
-    mdec.output_signed = data[61] & 1;
-    mdec.output_depth = data[62] & 3;
-    mdec.current_block = data[63] & 7;
+    mdec.output_bit15 = data[60];
+    mdec.output_signed = data[61];
+    mdec.output_depth = data[62];
+    mdec.current_block = data[63];
     mdec.busy = busy ? 1 : 0;
-    mdec.input_full = data[65] ? 1 : 0;
-    mdec.enable_dma_in = data[66] & 1;
-    mdec.enable_dma_out = data[67] & 1;
+    mdec.input_full = data[65];
+    mdec.enable_dma_in = data[66];
+    mdec.enable_dma_out = data[67];
     std::memcpy(mdec.quant_luma, data + 68, 64);
     std::memcpy(mdec.quant_chroma, data + 132, 64);
     for (int i = 0; i < 64; ++i)

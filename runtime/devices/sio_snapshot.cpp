@@ -4,6 +4,7 @@
 // tails are still read). A body is checked whole, parsed into a temporary
 // and committed only when every index and state in it is in range.
 #include <cstring>
+#include <initializer_list>
 
 #include "runtime/devices/sio.h"
 #include "runtime/devices/sio_state.h"
@@ -233,7 +234,15 @@ bool body_ok(const Body& b) {
     if (b.mc_slot < 0 || b.mc_slot > 1) return false;
     if (b.active_device < SIO_DEVICE_NONE || b.active_device > SIO_DEVICE_CARD) return false;
     if (b.bus_owner < SIO_OWNER_NONE || b.bus_owner > SIO_OWNER_OTHER) return false;
-    return true;
+    // Switches are 0 or 1; countdowns stay within the longest delay the
+    // port schedules (an overdue one may have gone below zero by a step).
+    for (i32 f : {b.timing_active, b.shift_active, b.tx_buffered, b.shift_ack_irq_en, b.tx_buffer_ack_irq_en,
+                  b.pending_ack, b.pending_ack_irq_en, b.irq_pending})
+        if (f != 0 && f != 1) return false;
+    constexpr i32 k_max_wait = SIO_BYTE_CYCLES + SIO_IMMEDIATE_ACK_DELAY;
+    for (i32 c : {b.shift_remaining, b.ack_remaining})
+        if (c < -k_max_wait || c > k_max_wait) return false;
+    return b.irq_countdown >= 0 && b.irq_countdown <= 0xFF;
 }
 
 }  // namespace

@@ -88,9 +88,17 @@ void spu_w_voice(Writer& w, const SpuVoice& v, const SweepEnv sweep[2]) {
     }
 }
 
-// Reads one voice record; 0 for a bank number above 31. Values that would
-// index outside the samples are brought into range (a sample index beyond
-// the block fetches the next block; an unknown envelope phase releases).
+// Envelope and sweep levels are 0..0x7FFF (a sweep may be negative) and
+// their counters complete at 0x8000; a voice's pitch phase holds less than
+// a block's worth of steps beyond the current sample.
+constexpr i32 k_level_max = 0x7FFF, k_counter_end = 0x8000;
+constexpr u32 k_phase_limit = 0x100000;
+
+bool sweep_ok(const SweepEnv& e) { return e.counter >= 0 && e.counter < k_counter_end; }
+
+// Reads one voice record; 0 for a value a running SPU cannot hold (a bank
+// above 31, a sample index outside the block, an unknown envelope phase,
+// an address outside sound RAM).
 int spu_r_voice(Reader& r, SpuVoice& v, SweepEnv sweep[2]) {
     v.active = r.u32_() ? 1 : 0;
     v.cur_addr = r.u32_();
@@ -100,7 +108,6 @@ int spu_r_voice(Reader& r, SpuVoice& v, SweepEnv sweep[2]) {
     for (int i = 0; i < 28; ++i) v.hs[3 + i] = r.i16_();
     for (int i = 0; i < 3; ++i) v.hs[i] = r.i16_();
     v.sample_idx = r.i32_();
-    if (v.sample_idx < 0 || v.sample_idx > 28) v.sample_idx = 28;
     v.phase = r.u32_();
     v.adpcm_s1 = r.i16_();
     v.adpcm_s2 = r.i16_();
@@ -108,12 +115,14 @@ int spu_r_voice(Reader& r, SpuVoice& v, SweepEnv sweep[2]) {
     v.env = r.i16_();
     v.env_counter = r.i32_();
     v.env_phase = static_cast<u8>(r.u8_());
-    if (v.env_phase > SPU_ENV_RELEASE) v.env_phase = SPU_ENV_RELEASE;
     for (int s = 0; s < 2; ++s) {
         sweep[s].level = r.i16_();
         sweep[s].counter = r.i32_();
     }
-    return v.bank <= k_max_bank && v.next_bank <= k_max_bank;
+    return v.bank <= k_max_bank && v.next_bank <= k_max_bank && v.sample_idx >= 0 && v.sample_idx <= 28 &&
+           v.env_phase <= SPU_ENV_RELEASE && v.env >= 0 && v.env <= k_level_max && v.env_counter >= 0 &&
+           v.env_counter < k_counter_end && v.phase < k_phase_limit && v.cur_addr <= SPU_RAM_MASK &&
+           v.repeat_addr <= SPU_RAM_MASK && sweep_ok(sweep[0]) && sweep_ok(sweep[1]);
 }
 
 }  // namespace
@@ -186,7 +195,9 @@ int spu_snapshot_read(const u8* buffer, u32 size) {
     for (SweepEnv& m : st.main) {
         m.level = r.i16_();
         m.counter = r.i32_();
+        if (!sweep_ok(m)) return 0;
     }
+    if (st.rev_cur > SPU_RAM_MASK || (st.rev_cur & 1)) return 0;
     if (long_form) {
         for (u32 i = 0; i < SPU_HW_VOICES; ++i) {
             for (u16& reg : st.private_regs[i]) reg = static_cast<u16>(r.u16_());

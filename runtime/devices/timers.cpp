@@ -25,14 +25,14 @@ constexpr u32 M_RESET_AT_TARGET = 1u << 3, M_IRQ_TARGET = 1u << 4, M_IRQ_WRAP = 
 constexpr u16 k_ev_deadline = 9, k_ev_event = 10;
 constexpr u8 k_sub_counter = 0x18;
 
-// Cycles per tick of counter n (1 = the system clock).
-u32 divider(u32 n) {
-    const u32 mode = timers[n].mode;
+// Cycles per tick of counter n in a given mode (1 = the system clock).
+u32 divider_for(u32 n, u32 mode) {
     if (n == 0 && (mode & M_CLOCK_A)) return k_dot_divider;
     if (n == 1 && (mode & M_CLOCK_A)) return g_psx_hblank_cycles ? g_psx_hblank_cycles : 1;
     if (n == 2 && (mode & M_CLOCK_B)) return k_sys8_divider;
     return 1;
 }
+u32 divider(u32 n) { return divider_for(n, timers[n].mode); }
 
 u32 ticks_to_target(const PsxRootCounter& t) {
     return t.count == t.target ? 65536u : static_cast<u32>((t.target - t.count) & 0xFFFFu);
@@ -204,7 +204,22 @@ u32 timers_snapshot_write(u8* out, u32 cap) {
     return PSX_TIMERS_SNAPSHOT_BYTES;
 }
 
-int timers_snapshot_validate(const u8* in, u32 len) { return in && len == PSX_TIMERS_SNAPSHOT_BYTES; }
+// A counter's mode holds the writable bits and the two reached flags; its
+// remainder of divided cycles is always less than one tick.
+constexpr u32 k_mode_bits = 0x1FFFu;
+
+int timers_snapshot_validate(const u8* in, u32 len) {
+    if (!in || len != PSX_TIMERS_SNAPSHOT_BYTES) return 0;
+    for (u32 n = 0; n < 3; ++n) {
+        const u32 mode = get_u32(in + 6 + 4 * n);
+        if ((mode & ~k_mode_bits) || get_u32(in + 24 + 4 * n) > 1) return 0;
+        // Counter 1's line clock depends on the video standard, which the
+        // GPU section may change after this one: either standard's line.
+        const u32 tick = n == 1 && (mode & M_CLOCK_A) ? PSX_PAL_LINE_CYCLES : divider_for(n, mode);
+        if (get_u32(in + 36 + 4 * n) >= tick) return 0;
+    }
+    return 1;
+}
 
 int timers_snapshot_read(const u8* in, u32 len) {
     if (!timers_snapshot_validate(in, len)) return 0;

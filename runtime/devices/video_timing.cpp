@@ -20,7 +20,7 @@
 #include "runtime/gpu/gpu.h"
 
 u32 g_psx_vblank_cycles = PSX_NTSC_FRAME_CYCLES;
-u32 g_psx_hblank_cycles = 2146;
+u32 g_psx_hblank_cycles = PSX_NTSC_LINE_CYCLES;
 u32 g_psx_lines_per_frame = 263;
 u64 g_vblank_raise_count = 0;
 
@@ -42,7 +42,7 @@ int psx_video_timing_set_pal(int pal) {
     if (pal == s_pal) return 0;
     s_pal = pal;
     g_psx_vblank_cycles = pal ? PSX_PAL_FRAME_CYCLES : PSX_NTSC_FRAME_CYCLES;
-    g_psx_hblank_cycles = pal ? 2157 : 2146;
+    g_psx_hblank_cycles = pal ? PSX_PAL_LINE_CYCLES : PSX_NTSC_LINE_CYCLES;
     g_psx_lines_per_frame = pal ? 314 : 263;
     ++s_generation;
     return 1;

@@ -12,6 +12,8 @@ extern u64 g_vblank_raise_count;
 
 constexpr u32 PSX_NTSC_FRAME_CYCLES = 564480u;
 constexpr u32 PSX_PAL_FRAME_CYCLES = 677376u;
+constexpr u32 PSX_NTSC_LINE_CYCLES = 2146u;
+constexpr u32 PSX_PAL_LINE_CYCLES = 2157u;
 
 // 1 when the standard changed (the three numbers and the generation).
 int psx_video_timing_set_pal(int pal);

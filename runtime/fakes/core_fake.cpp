@@ -67,8 +67,6 @@ int render_pass_store(u32 addr, u32 value, u32) {
 u32 psx_gpu_packet_key(u32 addr) { return addr & g_psx_ram_mask & 0x7FFFFCu; }
 // No render pass filters guest reads.
 int render_pass_mmio_read_allowed(u32, int) { return 1; }
-// The OpenGL renderer is not available: selecting it falls back to software.
-const GpuBackend* gl_backend_get() { return nullptr; }
 
 void fake_pending_set_game_started(int started) { s_game_started = started ? 1 : 0; }
 

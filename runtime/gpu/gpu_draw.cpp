@@ -169,6 +169,7 @@ static void draw_polygon(u8 op) {
         cw[k] = shaded ? gp0_cmd_buf[static_cast<u32>(k) * stride] : cmd;
     }
     if (textured) apply_texpage_attr(tw[1]);
+    if (op >= 0x28 && op <= 0x2B && ws_split_divider_quad(cmd, xs, ys)) return;
     const bool rej0 = gpu_triangle_rejected(xs, ys, 0, 2) != 0;
     const bool rej1 = quad ? gpu_triangle_rejected(xs, ys, 2, 3) != 0 : true;
     if (rej0 && rej1) return;
@@ -177,15 +178,31 @@ static void draw_polygon(u8 op) {
     if (!quad) {
         ws_auto_ui_transform_part(xs, ys, 3);
         ws_nw_hud_shift_vertices(xs, 3);
-    } else if (!ws_nw_radial_mask_transform(xs, ys)) {
-        ws_screen_transform_quad(xs);
+    } else if (textured && !shaded) {
+        ws_textured_quad_anchor(xs);
         ws_auto_ui_transform_quad(xs, ys);
-        if (!(textured && shaded)) {
-            int us[4];
-            for (int k = 0; k < 4; ++k) us[k] = static_cast<int>(tw[k] & 0xFFu);
-            ws_nw_backdrop_stretch_quad(xs, us);
-        }
+        int us[4];
+        for (int k = 0; k < 4; ++k) us[k] = static_cast<int>(tw[k] & 0xFFu);
+        ws_nw_backdrop_stretch_quad(xs, us);
         ws_nw_hud_shift_vertices(xs, 4);
+    } else if (!ws_nw_radial_mask_transform(xs, ys)) {
+        const bool mask = !textured && !shaded && ws_screen_mask_quad(xs, ys, cmd);
+        ws_screen_transform_quad(xs);
+        int fx, fy, fw, fh;
+        if (!textured && !shaded && ws_fullscreen_quad(xs, ys, &fx, &fy, &fw, &fh)) {
+            set_semi(cmd);
+            gr_draw_flat_rect(fx + draw_offset_x, fy + draw_offset_y, fw, fh, gpu_color15(cmd));
+            return;
+        }
+        if (!mask) {
+            ws_auto_ui_transform_quad(xs, ys);
+            if (!(textured && shaded)) {
+                int us[4];
+                for (int k = 0; k < 4; ++k) us[k] = static_cast<int>(tw[k] & 0xFFu);
+                ws_nw_backdrop_stretch_quad(xs, us);
+            }
+            ws_nw_hud_shift_vertices(xs, 4);
+        }
     }
     const int rx[4] = {xs[0], xs[1], xs[2], n == 4 ? xs[3] : 0};
     const int ry[4] = {ys[0], ys[1], ys[2], n == 4 ? ys[3] : 0};
@@ -257,6 +274,7 @@ static void draw_line_cmd(u8 op) {
     parse_vertex(gp0_cmd_buf[1], &xs[0], &ys[0]);
     parse_vertex(gp0_cmd_buf[shaded ? 3 : 2], &xs[1], &ys[1]);
     if (std::abs(xs[1] - xs[0]) > 1023 || std::abs(ys[1] - ys[0]) > 511) return;
+    if (op < 0x48 && ws_split_divider_line(cmd, xs, ys)) return;
     ws_nw_hud_shift_vertices(xs, 2);
     for (int k = 0; k < 2; ++k) {
         xs[k] += draw_offset_x;
@@ -287,13 +305,17 @@ static void draw_rect_cmd(u8 op) {
             const u32 sz = gp0_cmd_buf[2];
             w = std::min(static_cast<int>(sz & 0xFFFFu), 1023);
             h = std::min(static_cast<int>(sz >> 16), 511);
+            if (ws_split_divider_rect(cmd, x, y, w, h)) return;
             ws_expand_fullscreen_rect(&x, y, &w, h);
-            ws_auto_ui_transform_rect(&x, &y, &w, &h);
         } else {
             const u32 sz = gp0_cmd_buf[3];
             w = static_cast<int>(sz & 0x3FFu);
             h = static_cast<int>((sz >> 16) & 0x1FFu);
+            ws_reveal_clear(y, h);
+            if (ws_tiled_rect(x, y, w, h, u, v, clut_x, clut_y, draw_texpage(), cmd)) return;
         }
+        const int tw0 = w, th0 = h;
+        ws_rect_squash(textured, &x, &y, &w, &h);
         x += ws_nw_hud_shift(x, w);
         if (w < 1 || h < 1) return;
         x += draw_offset_x;
@@ -301,17 +323,23 @@ static void draw_rect_cmd(u8 op) {
         if (rect_invisible(x, y, w, h)) return;
         if (textured) set_modulation(cmd);
         set_semi(cmd);
-        if (textured) gr_draw_textured_rect(x, y, w, h, u, v, clut_x, clut_y, draw_texpage());
+        if (textured && (w != tw0 || h != th0))
+            gr_draw_textured_rect_scaled(x, y, w, h, u, v, u + tw0, v + th0, clut_x, clut_y, draw_texpage());
+        else if (textured) gr_draw_textured_rect(x, y, w, h, u, v, clut_x, clut_y, draw_texpage());
         else gr_draw_flat_rect(x, y, w, h, colour);
+        if (textured) ws_margin_repeats(x, y, w, h, u, v, clut_x, clut_y, draw_texpage());
         return;
     }
 
     const int base = size_group == 1 ? 1 : (size_group == 2 ? 8 : 16);
     int h = base;
-    const u32 tw = ws_sprt_fixed_transform(&x, &y, static_cast<u32>(base), &h);
+    // Background-streaming host packets (textured 16 x 16) keep their place.
+    const int host = op >= 0x7C ? ws_host_sprite16() : 0;
+    if (host < 0) return;
+    const u32 tw = host ? 0u : ws_sprt_fixed_transform(&x, &y, static_cast<u32>(base), &h);
     int w = static_cast<int>(tw);
     if (w == 0) w = base;
-    x += ws_nw_hud_shift(x, w);
+    if (!host) x += ws_nw_hud_shift(x, w);
     if (size_group == 1) {
         x += draw_offset_x;
         y += draw_offset_y;
@@ -338,11 +366,14 @@ static void draw_rect_cmd(u8 op) {
     set_semi(cmd);
     if (!textured) {
         gr_draw_flat_rect(x, y, w, h, colour);
+    } else if (host & WS_HOST_MIRRORED) {
+        gr_draw_textured_rect_scaled(x, y, 16, 16, u + 15, v, u - 1, v + 16, clut_x, clut_y, draw_texpage());
     } else if (w == base && h == base) {
         gr_draw_textured_rect(x, y, w, h, u, v, clut_x, clut_y, draw_texpage());
     } else {
         gr_draw_textured_rect_scaled(x, y, w, h, u, v, u + base, v + base, clut_x, clut_y, draw_texpage());
     }
+    if (host & WS_HOST_BANK) gl_renderer_select_texture_bank(0);
 }
 
 void gp0_exec_draw_mode() {

@@ -192,12 +192,14 @@ void gp0_execute_command() {
     const u8 op = static_cast<u8>(gp0_cmd_buf[0] >> 24);
     ++gp0_opcode_count[op];
     ws_bg_phase_note(op);
+    ws_gp0_packet_view(op);
     if (op < 0x20 || op >= 0x80) {
         if (op <= 0x01) ++gp0_nop_count;
         else if (op == 0x02) ++gp0_fill_count;
         else if (op >= 0x80 && op <= 0xDF) ++gp0_copy_count;
         else if (op >= 0xE1 && op <= 0xE6) ++gp0_env_count;
     } else {
+        ws_gp0_draw_note(op);
         ++gp0_draw_count;
     }
     gp0_dispatch_command(op);

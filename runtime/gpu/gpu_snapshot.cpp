@@ -55,14 +55,41 @@ void snap_parse(const u8* in) {
     }
 }
 
-// Values the GP0 path relies on to stay inside its buffers.
+// Signed 11-bit GP0 coordinates and offsets; a polyline's last point is a
+// vertex plus the drawing offset.
+constexpr i32 k_coord_min = -1024, k_coord_max = 1023;
+
+bool in_range(i32 v, i32 lo, i32 hi) { return v >= lo && v <= hi; }
+
+// The values GP0, GP1 and the drawing path can produce: anything else did
+// not come from a save (and some would index outside buffers or overflow
+// the rasteriser's coordinate arithmetic).
 bool snap_state_valid() {
+    const u32 flags[] = {texpage_y,      dither_enabled,   draw_to_display,    texture_disable, set_mask_bit,
+                         check_mask_bit, interlace_field,  reverse_flag,       hres2,           vres,
+                         video_mode,     display_depth,    vertical_interlace, display_disabled, irq1_flag,
+                         lcf,            polyline_semi_trans};
+    for (u32 f : flags)
+        if (f > 1u) return false;
+    if (texpage_x > 15u || semi_transparency > 3u || texpage_colors > 3u || hres1 > 3u || dma_direction > 3u)
+        return false;
+    if (texture_window_value > 0xFFFFFu) return false;
+    if (!in_range(draw_offset_x, k_coord_min, k_coord_max) || !in_range(draw_offset_y, k_coord_min, k_coord_max))
+        return false;
+    if (!in_range(polyline_prev_x, 2 * k_coord_min, 2 * k_coord_max) ||
+        !in_range(polyline_prev_y, 2 * k_coord_min, 2 * k_coord_max))
+        return false;
+    if (display_area_x > 0x3FFu || display_area_y > 0x1FFu || h_display_x1 > 0xFFFu || h_display_x2 > 0xFFFu ||
+        v_display_y1 > 0x3FFu || v_display_y2 > 0x3FFu)
+        return false;
+    if (s_d24_present_hold > 3u || s_d24_prev_disp_h > 0x3FFu) return false;
     if (gp0_state > 4u || gp0_words_collected > 16u || gp0_words_needed > 16u) return false;
     if (gp0_state == 1u && (gp0_words_needed < 2u || gp0_words_collected >= gp0_words_needed)) return false;
     if (polyline_has_prev > 3u) return false;
     if (vram_write_x > 1023u || vram_write_y > 511u || vram_write_w > 1024u || vram_write_h > 512u) return false;
     if (gp0_state == 2u && (vram_write_w == 0 || vram_write_h == 0 || vram_write_col >= vram_write_w ||
-                            vram_write_row >= vram_write_h || vram_write_remaining > 262144u))
+                            vram_write_row >= vram_write_h ||
+                            vram_write_remaining > (static_cast<u32>(vram_write_w) * vram_write_h + 1u) / 2u))
         return false;
     if (vram_read_active > 1u || vram_read_x > 1023u || vram_read_y > 511u || vram_read_w > 1024u ||
         vram_read_h > 512u)
@@ -96,7 +123,7 @@ void gpu_cosim_snapshot_write(u8* buffer) { gpu_snapshot_write(buffer); }
 int gpu_snapshot_read(const u8* buffer, u32 size) {
     if (!buffer || size != gpu_snapshot_bytes()) return 0;
     // Parse over the live state, then put the old state back unless every
-    // value is usable: a refused body changes nothing.
+    // value is in range: a refused body changes nothing.
     u8 backup[GPU_SNAPSHOT_BYTES];
     snap_emit(backup, sizeof backup);
     snap_parse(buffer);
@@ -107,8 +134,12 @@ int gpu_snapshot_read(const u8* buffer, u32 size) {
     psx_video_timing_set_pal(static_cast<int>(video_mode & 1u));
     ws_reset_frame_state();
     ws_tags_reset();  // nothing tagged before the load counts
+    // The renderer keeps its own copy of the drawing state: give it all of it.
+    gr_set_texture_window(texture_window_value);
     gr_set_draw_area(static_cast<int>(draw_area_left), static_cast<int>(draw_area_top),
                      static_cast<int>(draw_area_right), static_cast<int>(draw_area_bottom));
+    gr_set_draw_offset(draw_offset_x, draw_offset_y);
+    gr_set_mask_bits(static_cast<int>(set_mask_bit), static_cast<int>(check_mask_bit));
     gr_set_dither(static_cast<int>(dither_enabled));
     gr_vram_upload_set_open(gp0_state == 2u);
     ws_nw_sync_target();

@@ -10,6 +10,7 @@
 #include "runtime/core/pending_services.h"
 #include "runtime/core/scheduler_services.h"
 #include "runtime/gpu/gpu_regs.h"
+#include "runtime/gpu/ws_debug.h"
 #include "runtime/gpu/ws_seam.h"
 
 WsScreenTag ws_tags[WS_TAG_SLOTS];
@@ -315,10 +316,10 @@ int ws_explicit_hud_anchor(i32* side) {
     return 0;
 }
 
-int psx_ws_prim_is_tagged() {
+const WsScreenTag* ws_live_screen_tag() {
     const int mode = ws_mode();
     u32 src = gp0_cmd_source_addr;
-    if (mode == 0 || src == 0xFFFFFFFFu) return 0;
+    if (mode == 0 || src == 0xFFFFFFFFu) return nullptr;
     const u32 keys[2] = {psx_gpu_packet_key(src - 4u), psx_gpu_packet_key(src)};
     for (int k = 0; k < 2; ++k) {
         const u32 key = keys[k];
@@ -326,11 +327,50 @@ int psx_ws_prim_is_tagged() {
         for (u32 i = 0; i < 8; ++i) {
             const WsScreenTag& e = ws_tags[(home + i) & (WS_TAG_SLOTS - 1u)];
             if (e.key != key || e.key == 0 || age_of(e.frame) > 2u) continue;
-            if (!e.guarded) return 1;
-            if (mode == 1 && k == 0 && guard_matches(e.count, e.hash)) return 1;
+            if (!e.guarded) return &e;
+            if (mode == 1 && k == 0 && guard_matches(e.count, e.hash)) return &e;
         }
     }
+    return nullptr;
+}
+
+int psx_ws_prim_is_tagged() { return ws_live_screen_tag() ? 1 : 0; }
+
+int ws_role_hud_side() {
+    const u32 src = gp0_cmd_source_addr;
+    if (src == 0xFFFFFFFFu) return 0;
+    const u32 key = psx_gpu_packet_key(src - 4u);
+    if (!key) return 0;
+    const u32 home = (key >> 2) & (WS_TAG_SLOTS - 1u);
+    for (u32 i = 0; i < 4; ++i) {
+        const WsRoleEntry& e = ws_primitive_roles[(home + i) & (WS_TAG_SLOTS - 1u)];
+        if (e.key == key && age_of(e.frame) <= 2u) return e.hud_side;
+    }
     return 0;
+}
+
+const WsRadialTag* ws_radial_mask_entry() {
+    const u32 src = gp0_cmd_source_addr;
+    if (src == 0xFFFFFFFFu) return nullptr;
+    const u32 key = psx_gpu_packet_key(src);
+    const u32 home = (key >> 2) & (WS_SMALL_TAG_SLOTS - 1u);
+    for (u32 i = 0; i < 8; ++i) {
+        const WsRadialTag& e = ws_radial_screen_mask_tags[(home + i) & (WS_SMALL_TAG_SLOTS - 1u)];
+        if (!e.used || e.key != key) continue;
+        if (age_of(e.frame) > 2u || !guard_matches(e.count, e.hash)) continue;
+        return &e;
+    }
+    return nullptr;
+}
+
+int ws_nw_hud_corners_on() { return ws_nw_hud_corners; }
+int ws_nw_hud_tag_rects_on() { return ws_nw_hud_tag_rects; }
+int ws_nw_backdrop_on() { return ws_nw_backdrop; }
+int ws_nw_left_hud_packet() {
+    const u32 src = gp0_cmd_source_addr;
+    if (src == 0xFFFFFFFFu || ws_nw_left_hud_packet_lo >= ws_nw_left_hud_packet_hi) return 0;
+    const u32 p = src & 0x1FFFFFFFu;
+    return p >= ws_nw_left_hud_packet_lo && p < ws_nw_left_hud_packet_hi;
 }
 
 const WsScreenTag* ws_screen_tag() {
@@ -397,6 +437,7 @@ int psx_ws_prim_in_backdrop() {
             if (src > g_bdg_src_hi) g_bdg_src_hi = src;
         }
     }
+    if (g_dbg_mode) return ws_dbg_classify();
     if (ws_tagged_world_primitive()) return 0;
     if (ws_nw_textured_edges && (gp0_cmd_buf[0] & 0xE4000000u) == 0x24000000u) return 2;
     if (ws_nw_phase_backdrop) {

@@ -97,6 +97,16 @@ extern i32 g_ws_tex_edge_pct;
 int ws_hud_anchor_lookup_result(const WsAnchorTag* table, u32 key, u32 count, u32 now, i32* side);
 int ws_explicit_hud_anchor(i32* side);
 int psx_ws_prim_is_tagged();
+// The live screen tag that makes psx_ws_prim_is_tagged answer 1, or null.
+const WsScreenTag* ws_live_screen_tag();
+// HUD side of the packet's role entry (0 none), its live radial mask entry.
+int ws_role_hud_side();
+const WsRadialTag* ws_radial_mask_entry();
+// Native-wide HUD and backdrop options as the transforms read them.
+int ws_nw_hud_corners_on();
+int ws_nw_hud_tag_rects_on();
+int ws_nw_backdrop_on();
+int ws_nw_left_hud_packet();  // the packet lies in the left-HUD packet range
 const WsScreenTag* ws_screen_tag();
 int gpu_ws_background_stretch_active();
 int gpu_ws_background_requires_full_composite();

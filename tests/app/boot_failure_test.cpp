@@ -205,7 +205,7 @@ TEST_F(BootFailure, UnbootableDiscsEndTheRunWithTheBiosReason) {
 // B0:5Bh, a number with no routine in the kernel's tables.
 std::string unbuilt_call_exe() {
     using namespace mips_asm;
-    const u32 code[] = {addiu(T2, ZERO, 0xB0), jalr(RA, T2), addiu(T1, ZERO, 0x5B), beq(ZERO, ZERO, -1), nop};
+    const u32 code[] = {addiu(T2, ZERO, 0xB0), jalr(RA, T2), addiu(T1, ZERO, 0x5C), beq(ZERO, ZERO, -1), nop};
     std::string exe(0x1000, '\0');
     std::memcpy(exe.data(), "PS-X EXE", 8);
     const u32 words[] = {0x80010000u, 0, 0x80010000u, 0x800u};  // pc, gp, text address, text size
@@ -218,8 +218,8 @@ std::string unbuilt_call_exe() {
 TEST_F(BootFailure, AKernelCallWithNoRoutineEndsTheRunWithTheBiosReason) {
     const ProgramRun r = boot(make_iso("call.iso", {{"SYSTEM.CNF", k_good_cnf}, {"DEMO.EXE", unbuilt_call_exe()}}));
     EXPECT_EQ(r.status, 1) << r.output;
-    EXPECT_NE(r.output.find("tty: Unhandled exception 000000b0 0000005b 8001000c\n"), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("FATAL: BIOS: kernel call B0:5Bh has no routine (called from 0x8001000C); System halted"),
+    EXPECT_NE(r.output.find("tty: Unhandled exception 000000b0 0000005c 8001000c\n"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("FATAL: BIOS: kernel call B0:5Ch has no routine (called from 0x8001000C); System halted"),
               std::string::npos)
         << r.output;
 }

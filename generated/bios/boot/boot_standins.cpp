@@ -4,7 +4,7 @@
 // kernel-patch recogniser, the byte compare, the string-to-integer conversion
 // and the debug-port formatter; the file layer's set-up, open, read, write
 // and close and the console character output, which the kernel's call tables
-// name (C0:12h, B0:32h, B0:34h-36h, B0:3Dh); and the RAM kernel's memory fill.
+// name (C0:12h, B0:32h, B0:34h-36h, B0:3Dh).
 // Each does the least the boot needs (runtime/fakes/bios_services_fake.cpp)
 // and returns to ra. This file and its manifest go when those areas land.
 #include <cstdio>
@@ -194,16 +194,6 @@ void VidaVIVO_func_1FC04D1C(CPUState* cpu) {
     BOOT_BLOCK(cpu, 0xBFC04D1C, 2);
     bios_fake_putchar(cpu);
     PSX_CYC_ESTIMATE(20);
-    BOOT_RETURN(cpu);
-    PSX_FN_END();
-}
-
-// The RAM kernel's memory fill (a0 = destination, a1 = byte, a2 = count),
-// at RAM 0x540; its block is labelled with the word's ROM storage address.
-void VidaVIVO_func_00000540(CPUState* cpu) {
-    PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_00000540);
-    BOOT_BLOCK(cpu, 0xBFC1E514, 2);
-    PSX_CYC_ESTIMATE(4u + k_byte_loop_cycles * bios_fake_memset(cpu));
     BOOT_RETURN(cpu);
     PSX_FN_END();
 }

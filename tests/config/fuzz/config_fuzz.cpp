@@ -2,6 +2,7 @@
 // The first input byte picks the reader; the rest is the file's content.
 // Every reader must either return or throw std::exception (the settings
 // reader must not throw at all), never crash, hang or read out of bounds.
+#include <cstring>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -23,10 +24,15 @@ namespace {
 
 // The work folder's name, kept in plain storage so that the exit handler
 // that removes the folder never reads a destroyed object.
-char s_work_dir[] = "/tmp/corvane_config_fuzz_XXXXXX";
+char s_work_dir[4096];
 
 const std::filesystem::path& work_dir() {
     static const std::filesystem::path dir = [] {
+        // Inside the temporary folder the run was given (TMPDIR), which its
+        // runner removes; the exit handler removes it too when run alone.
+        const std::string tmpl = (std::filesystem::temp_directory_path() / "corvane_config_fuzz_XXXXXX").string();
+        if (tmpl.size() >= sizeof(s_work_dir)) std::abort();
+        std::memcpy(s_work_dir, tmpl.c_str(), tmpl.size() + 1);
         if (!mkdtemp(s_work_dir)) std::abort();
         std::atexit([] {
             std::error_code ec;

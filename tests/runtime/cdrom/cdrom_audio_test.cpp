@@ -59,6 +59,16 @@ TEST(XaDecoder, KnownBlocks) {
     EXPECT_EQ(out[0], -32768);  // -8 << 12
 }
 
+// A full-scale step between two frames, interpolated at a phase above one half, needs more
+// than 32 bits before the division (a crafted sector can hold such steps).
+TEST(XaDecoder, ResamplingAFullScaleStepDoesNotOverflow) {
+    const i16 in[4] = {-32768, 32767, 32767, -32768};
+    i16 out[CD_XA_MAX_RESAMPLED * 2] = {};
+    ASSERT_GE(cd_xa_resample(in, 2, 37800, out), 2);
+    EXPECT_EQ(out[2], -32768 + 65535 * 37800LL / 44100);  // 23,404
+    EXPECT_EQ(out[3], 32767 - 65535 * 37800LL / 44100);
+}
+
 TEST(XaDecoder, ResampledFrameCounts) {
     static i16 in[4032 * 2], out[9408 * 2];
     for (int i = 0; i < 4032 * 2; ++i) in[i] = static_cast<i16>(i);

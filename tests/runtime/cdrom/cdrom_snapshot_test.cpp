@@ -105,15 +105,12 @@ TEST_F(CdromSnapshot, BadRecordsChangeNothing) {
     EXPECT_EQ(cdrom_snapshot_read(b.data(), static_cast<u32>(b.size() - 2)), 0);
     EXPECT_EQ(cdrom_snapshot_read(nullptr, 4935), 0);
     EXPECT_EQ(take(), before);
-    // Out-of-range sizes inside the record are bounded on load.
+    // An out-of-range size inside the record refuses all of it.
     b = before;
     b[2413] = 0x88;  // slot size 5,000
     b[2414] = 0x13;
-    b[61] = 200;     // response count
-    ASSERT_EQ(cdrom_snapshot_read(b.data(), 4935), 1);
-    const std::vector<u8> after = take();
-    EXPECT_EQ(le32(after, 2413), 0);
-    EXPECT_EQ(le32(after, 61), 0);
+    EXPECT_EQ(cdrom_snapshot_read(b.data(), 4935), 0);
+    EXPECT_EQ(take(), before);
 }
 
 TEST_F(CdromSnapshot, LidOpenErrorStatusReopensTheLidWithoutANewInt5) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "disc_fixture.h"
+#include <libchdr/chd.h>
 #include "runtime/cdrom/disc_access.h"
 #include "runtime/cdrom/iso_reader.h"
 
@@ -267,6 +268,92 @@ TEST_F(DiscRefusals, DirectorySizesAreBoundedByTheImage) {
     EXPECT_TRUE(r.ListFilesByLBA(0xFFFFFFF0u, 4096).empty());
     EXPECT_TRUE(r.ListFilesByLBA(19, 2048).empty());
     EXPECT_EQ(r.ListFiles("").size(), 1u);
+}
+
+// A cue sheet's gap reads as zeros without taking room in a file: a directory is bounded
+// by the sectors the files hold, so a 42 KiB image cannot make the lookup allocate and
+// read 256 MiB through a PREGAP of 99,999 minutes.
+TEST_F(DiscRefusals, DirectorySizesAreBoundedByTheSectorsTheFilesHold) {
+    std::string img(2048 * 21, '\0');
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) img[at + i] = static_cast<char>(v >> (8 * i));
+    };
+    auto record = [&](size_t at, uint32_t lba, uint32_t size, bool dir, const char* name) {
+        const size_t n = std::strlen(name);
+        img[at] = static_cast<char>(33 + n + (n % 2 == 0));
+        put32(at + 2, lba);
+        put32(at + 10, size);
+        img[at + 25] = dir ? 2 : 0;
+        img[at + 32] = static_cast<char>(n);
+        std::memcpy(&img[at + 33], name, n);
+    };
+    const size_t pvd = 16 * 2048;
+    img[pvd] = 1;
+    std::memcpy(&img[pvd + 1], "CD001", 5);
+    put32(pvd + 156 + 2, 18);
+    put32(pvd + 156 + 10, 2048);
+    record(18 * 2048, 19, 0x10000000u, true, "BIG");  // 256 MiB
+    record(19 * 2048, 20, 2048, false, "A");
+    write("small.bin", img);
+    const std::string cue = write("gap.cue",
+                                  "FILE small.bin BINARY\n TRACK 01 MODE1/2048\n  INDEX 01 00:00:00\n"
+                                  " TRACK 02 MODE1/2048\n  PREGAP 99999:00:00\n  INDEX 01 00:00:20\n");
+    PS1::ISOReader r;
+    ASSERT_TRUE(r.Open(cue));
+    ASSERT_GT(r.GetSectorCount(), 0x10000000u / 2048);
+    EXPECT_EQ(r.GetHeldSectorCount(), 21u);
+    EXPECT_EQ(r.ListFiles("").size(), 1u);
+    EXPECT_TRUE(r.ListFiles("BIG").empty());
+    EXPECT_EQ(r.ListFilesByLBA(19, 2048).size(), 1u);  // the same records, at their real size
+}
+
+// A CHD's header, hunk map and hunks are bounded before libchdr sizes or reads anything
+// from them: a claimed disc far beyond a CD, a map length beyond the file, and a data
+// hunk whose base part is longer than its block are refused, not allocated or decoded.
+TEST_F(DiscRefusals, ChdSizesAreBoundedBeforeLibchdrUsesThem) {
+    std::string err;
+    ASSERT_FALSE(disc_fixture::dir(&err).empty()) << err;
+    std::ifstream in(disc_fixture::path("single.chd"), std::ios::binary);
+    const std::string good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(good.size(), 64u);
+    auto be = [](const std::string& b, size_t at, int n) {
+        uint64_t v = 0;
+        for (int i = 0; i < n; ++i) v = v << 8 | static_cast<uint8_t>(b[at + i]);
+        return v;
+    };
+    auto put_be = [](std::string& b, size_t at, int n, uint64_t v) {
+        for (int i = n - 1; i >= 0; --i, v >>= 8) b[at + i] = static_cast<char>(v & 0xFF);
+    };
+    PS1::ISOReader r;
+    ASSERT_TRUE(r.Open(write("good.chd", good)));
+    uint8_t sector[2048];
+    ASSERT_TRUE(r.ReadSector(0, sector));
+
+    std::string huge = good;
+    put_be(huge, 32, 8, 1ull << 40);  // logical size: 1 TiB
+    EXPECT_FALSE(r.Open(write("huge.chd", huge)));
+
+    std::string map = good;
+    put_be(map, be(good, 40, 8), 4, 0xF0000000u);  // compressed map length: 3.75 GiB
+    EXPECT_FALSE(r.Open(write("map.chd", map)));
+
+    // The first hunk is a CD data block: its ECC bitmap byte, then the base part's length.
+    std::string hunk = good;
+    {
+        chd_file* f = nullptr;
+        ASSERT_EQ(chd_open((dir / "good.chd").c_str(), CHD_OPEN_READ, nullptr, &f), CHDERR_NONE);
+        const chd_header* h = chd_get_header(f);
+        ASSERT_EQ(h->mapentrybytes, 12u);
+        ASSERT_LT(h->rawmap[0], 4);
+        const uint32_t codec = h->compression[h->rawmap[0]];
+        ASSERT_TRUE(codec == CHD_CODEC_CD_ZLIB || codec == CHD_CODEC_CD_LZMA);
+        const uint64_t offset = be(std::string(reinterpret_cast<const char*>(h->rawmap), 12), 4, 6);
+        put_be(hunk, offset + 1, 2, 0xFFFF);
+        chd_close(f);
+    }
+    ASSERT_TRUE(r.Open(write("hunk.chd", hunk)));
+    EXPECT_FALSE(r.ReadSector(0, sector));
+    EXPECT_TRUE(r.ReadSector(static_cast<uint32_t>(r.GetSectorCount() - 1), sector));  // other hunks still read
 }
 
 // Track files larger than 4 GiB are read at 64-bit offsets (a sparse file).

@@ -554,6 +554,8 @@ TEST_F(CyclesTest, CpuTimingSectionRefusesBadBodies) {
         {"shadow_not_a_register", 41, 32, 48, true},
         {"committed_slot_out_of_range", 42, 33, 48, true},
         {"pending_slot_out_of_range", 43, 0xFF, 48, true},
+        {"gte_wait_of_16m_cycles", 3, 1, 48, true},
+        {"muldiv_wait_of_16m_cycles", 7, 1, 48, true},
     };
     u8 big[64] = {};
     std::memcpy(big, good, sizeof good);

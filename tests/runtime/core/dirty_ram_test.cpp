@@ -203,17 +203,38 @@ TEST_F(DirtyRamTest, MatchingCompiledTextRunsEvenOnADirtyPage) {
     EXPECT_EQ(cpu.gpr[V1], 0x99u);
 }
 
-TEST_F(DirtyRamTest, WalkingFromADirtyPageIntoMatchingCompiledTextHandsOver) {
-    dirty_ram_mark_executable_range(0x20000, 0x1000);
-    put(h, kWalk - 8, {addiu(V0, ZERO, 4), addiu(A0, ZERO, 5)});
-    RunReport r = h.call(kWalk - 8);
-    ASSERT_EQ(r.stop, Stop::Returned) << r.fatal_reason;
-    EXPECT_EQ(cpu.gpr[V0], 4u);
-    EXPECT_EQ(cpu.gpr[A0], 5u);
-    EXPECT_EQ(cpu.gpr[V1], 0x21u);
-    EXPECT_EQ(s_walk_calls, 1);
-    EXPECT_EQ(g_dirty_ram_native_handoffs, 1u);
-    EXPECT_EQ(g_dirty_ram_insns_run, 2u);
+// Straight-line code running into matching compiled text hands over at its
+// row, from a dirty page and from a clean page of the text, where the
+// straight run itself must stop short of the row: the row (the same
+// compiled function, entered through a second table) lies mid-page, after
+// four interpreted instructions, in the text the reference image holds.
+TEST(DirtyRamWalk, IntoMatchingCompiledTextHandsOver) {
+    constexpr u32 kRow = kWalk + 0x10;
+    const PsxDispatchRow rows[] = {{kRow, 0, 0, 1, &dd_walk}};
+    const u32 ranges[] = {kRow, 12, 0, 0};
+    std::vector<u16> index(kWindowWords, 0);
+    index[((kRow & 0x1FFFFFFF) - kWindowLo) / 4] = 1;
+    const PsxDispatchTables tables{rows, 1, index.data(), kWindowLo, kWindowWords, ranges, 1};
+    const u32 lead[] = {addiu(V0, ZERO, 4), addiu(A0, ZERO, 5), addiu(A1, ZERO, 6), addiu(A2, ZERO, 7)};
+    for (const bool dirty : {true, false}) {
+        SCOPED_TRACE(dirty ? "dirty page" : "clean text page");
+        GuestHarness g;
+        g.use_tables(&tables);
+        std::vector<u8> text(0x3000, 0);
+        std::memcpy(&text[kWalk - 0x80020000], lead, sizeof lead);
+        std::memcpy(&text[kRow - 0x80020000], k_walk_text, sizeof k_walk_text);
+        g.load_text(0x80020000, text);
+        s_walk_calls = 0;
+        if (dirty) dirty_ram_mark_executable_range(0x21000, 0x1000);
+        RunReport r = g.call(kWalk);
+        ASSERT_EQ(r.stop, Stop::Returned) << r.fatal_reason;
+        EXPECT_EQ(g.cpu().gpr[V0], 4u);
+        EXPECT_EQ(g.cpu().gpr[A2], 7u);
+        EXPECT_EQ(g.cpu().gpr[V1], 0x21u);
+        EXPECT_EQ(s_walk_calls, 1);
+        EXPECT_EQ(g_dirty_ram_native_handoffs, 1u);
+        EXPECT_EQ(g_dirty_ram_insns_run, 4u);
+    }
 }
 
 TEST_F(DirtyRamTest, RefusedInstructions) {
@@ -682,7 +703,8 @@ TEST_F(DirtyRamTest, GuestProgramRunsStartToFinishInTheInterpreter) {
 // ------------------------------------------------------------------ straight runs
 
 // Random programs run through the dispatcher twice from the same state,
-// with straight runs and stepping every instruction, must end the same:
+// with straight runs and stepping every instruction, on dirty pages and on
+// clean pages of the game text, must end the same:
 // registers, memory (code included), cycles, instruction counts and every
 // interrupt check. The programs cross a page boundary, rewrite their own
 // code ahead of and behind the running pc (later passes run the new
@@ -705,7 +727,11 @@ struct StraightRng {
 constexpr u32 kStraightData = 0x80180000u;   // S4: the data the programs load and store
 constexpr u32 kStraightIrq = 0x80140000u;    // the interrupt handler: count, resume at k1
 constexpr u32 kStraightPool[] = {T0, T1, T2, T3, T4, T5, T6, T7, S0, S1, S2, S3};
-constexpr u32 kStraightBases[] = {0x80100F00u, 0x80100F00u, 0xA0100F00u, 0x00100F00u, 0x80300F00u};
+// Dirty pages above the overlay floor (KSEG0, KSEG1, KUSEG, a mirror), and
+// clean pages of the game text window, where a taken branch leaves the
+// dispatch and rows of the game's tables end the straight runs.
+constexpr u32 kStraightBases[] = {0x80100F00u, 0x80100F00u, 0xA0100F00u, 0x00100F00u,
+                                  0x80300F00u, 0x80050F00u, 0x8001FF00u};
 
 struct StraightProgram {
     u32 base = 0;

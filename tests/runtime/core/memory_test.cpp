@@ -684,4 +684,22 @@ TEST_F(MemoryTest, ConsoleRingKeepsTheLatestBytesInOrder) {
     EXPECT_EQ(total, 0u);
 }
 
+// Clearing hands whole pages back to the system: every byte of the range
+// reads zero afterwards (pages touched before included), and the bytes
+// around it, on the same pages as its ragged ends, are kept. A range too
+// small to give a page back is cleared in place.
+alignas(4096) static u8 s_zero_area[64 * 4096];
+
+TEST(MemoryZero, ClearsExactlyTheRangeWhateverItsAlignment) {
+    for (const size_t n : {sizeof s_zero_area - 4096 - 7, size_t{100}}) {
+        std::memset(s_zero_area, 0xAB, sizeof s_zero_area);
+        u8* const p = s_zero_area + 4096 + 3;
+        psx_mem_zero(p, n);
+        for (size_t i = 0; i < sizeof s_zero_area; ++i) {
+            const bool inside = s_zero_area + i >= p && s_zero_area + i < p + n;
+            ASSERT_EQ(s_zero_area[i], inside ? 0 : 0xAB) << "n " << n << ", byte " << i;
+        }
+    }
+}
+
 }  // namespace

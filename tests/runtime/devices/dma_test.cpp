@@ -190,7 +190,7 @@ TEST_F(DmaTest, DisabledChannelKeepsItsBusyBitAndMovesNothing) {
 
 TEST_F(DmaTest, CancellingEndsTransfersWithoutAFlag) {
     dma_write(kDicr, (1u << 23) | 0x7Fu << 16);
-    // A running MDEC-out transfer (the stand-in never has output).
+    // A running MDEC-out transfer (the MDEC, given no command, has no output).
     dma_write(madr(1), 0x80003000u);
     dma_write(bcr(1), (4u << 16) | 16u);
     dma_write(chcr(1), BUSY | (1u << 9));

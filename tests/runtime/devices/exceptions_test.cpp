@@ -2,9 +2,9 @@
 // run by the interpreter: Cause/EPC/SR at entry, the handler address from
 // the RAM vector's LUI/ADDIU pair (or BEV), the RFE escape, the return
 // sentinel, a nested interrupt, the nesting limit, cooldowns and the
-// context-restore escape. Also run from a second build directory
-// configured with -DCMAKE_CXX_FLAGS=-fsanitize=address,undefined, which
-// checks the long jumps across host frames.
+// context-restore escape. The README's test command also runs them built
+// with the sanitizers (CORVANE_SANITIZE), which check the long jumps
+// across host frames.
 #include "runtime/devices/exceptions.h"
 
 #include <gtest/gtest.h>

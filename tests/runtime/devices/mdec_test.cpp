@@ -436,13 +436,25 @@ TEST_F(MdecTest, SnapshotRefusesBadBodiesAndReadsVersionOne) {
         const char* name;
         size_t off;
         u32 value;
-    } bad[] = {{"version_3", 0, 3}, {"input_too_long", 324, 0x400001}, {"output_beyond_data", 328, 4},
-               {"pos_past_output", 48, 1}, {"busy_with_impossible_count", 8, 0x20000}};
+        u32 command;  // with a command word: the body is of a busy MDEC
+    } bad[] = {{"version_3", 0, 3, 0},
+               {"input_too_long", 324, 0x400001, 0},
+               {"output_beyond_data", 328, 4, 0},
+               {"pos_past_output", 48, 1, 0},
+               {"busy_with_impossible_count", 8, 0x20000, 0x20000001u},
+               {"idct_with_fewer_than_64_halfwords", 8, 32, 0x60000000u},
+               {"decode_asking_other_than_its_word", 8, 64, 0x20000010u},
+               {"idle_with_a_count", 8, 64, 0},
+               {"output_depth_4", 60, 0x00040000u, 0},
+               {"dma_enable_2", 64, 0x02000000u, 0}};
     for (const Bad& b : bad) {
         SCOPED_TRACE(b.name);
         std::vector<u8> x = snap;
         set32(x, b.off, b.value);
-        if (std::strcmp(b.name, "busy_with_impossible_count") == 0) x[64] = 1;
+        if (b.command) {
+            set32(x, 4, b.command);
+            x[64] = 1;
+        }
         EXPECT_EQ(mdec_snapshot_validate(x.data(), static_cast<u32>(x.size())), 0);
         EXPECT_EQ(mdec_snapshot_read(x.data(), static_cast<u32>(x.size())), 0);
     }

@@ -1,7 +1,8 @@
 // Any value written to any interrupt, DMA or root-counter register, at any
-// width, with guest time moving in between, is handled inside guest memory:
-// at worst a transfer length the console cannot do stops the run through
-// the fatal halt with its message.
+// width, with guest time moving in between, is handled inside guest memory
+// and leaves each device in a state its snapshot reader accepts: at worst a
+// transfer length the console cannot do stops the run through the fatal
+// halt with its message.
 #include <gtest/gtest.h>
 
 #include <csetjmp>
@@ -12,6 +13,7 @@
 #include "runtime/core/mmio.h"
 #include "runtime/devices/dma.h"
 #include "runtime/devices/interrupts.h"
+#include "runtime/devices/timers.h"
 #include "runtime/fakes/fake_log.h"
 #include "tests/harness/guest_harness.h"
 
@@ -19,6 +21,15 @@ namespace {
 
 std::jmp_buf g_fatal_jmp;
 void on_fatal(const char*, void*) { std::longjmp(g_fatal_jmp, 1); }
+
+bool sections_accept_their_own_bodies() {
+    u8 dma[PSX_DMA_SNAPSHOT_BYTES], timers[PSX_TIMERS_SNAPSHOT_BYTES], irq[PSX_IRQ_SNAPSHOT_BYTES];
+    dma_snapshot_write(dma);
+    timers_snapshot_write(timers, sizeof timers);
+    interrupts_snapshot_write(irq, sizeof irq);
+    return dma_snapshot_read(dma, sizeof dma) && timers_snapshot_read(timers, sizeof timers) &&
+           interrupts_snapshot_read(irq, sizeof irq);
+}
 
 TEST(RegisterFuzzTest, RandomWritesNeverReachOutsideGuestMemory) {
     harness::GuestHarness h;
@@ -41,10 +52,14 @@ TEST(RegisterFuzzTest, RandomWritesNeverReachOutsideGuestMemory) {
         else if (kind == 2) mmio_write8(phys, static_cast<u8>(value));
         else psx_advance_cycles_g(value % 5000);
         (void)mmio_read32(phys & ~3u);
+        // The devices never leave the states their snapshot readers accept (every
+        // field within what the running program can hold).
+        if (i % 64 == 0) ASSERT_TRUE(sections_accept_their_own_bodies()) << "after write " << i;
     }
     fake_fatal_set_handler(nullptr, nullptr);
     // Everything stays within its registers' bits.
     EXPECT_EQ(i_mask & ~0x7FFu, 0u);
+    EXPECT_TRUE(sections_accept_their_own_bodies());
     EXPECT_LT(fatals, 20000);
 }
 

@@ -180,6 +180,10 @@ TEST_F(SioSnapshotTest, OutOfRangeIndicesAndStatesAreRefusedWhole) {
         {"parked_index_slot1", 328 + 137, 0x80000000u, 4},
         {"active_device", 471, 3, 4},
         {"bus_owner", 513, 4, 4},
+        {"timing_switch", 475, 2, 4},
+        {"shift_countdown", 484, 0x7FFFFFFFu, 4},
+        {"ack_countdown_negative", 505, 0x80000000u, 4},
+        {"interrupt_countdown", 525, 0x10000, 4},
     };
     select(0);
     send(0x01);

@@ -729,13 +729,27 @@ TEST_F(SpuTest, SnapshotRefusesBadBodiesWithoutChange) {
     for (u32 size : {0u, 3311u, 3313u, 3317u, 6455u, 6461u}) EXPECT_EQ(spu_snapshot_len_ok(size), 0) << size;
     for (u32 size : {3312u, 3316u, 6456u, 6460u}) EXPECT_EQ(spu_snapshot_len_ok(size), 1) << size;
     EXPECT_EQ(spu_snapshot_read(good.data(), 3000), 0);
-    // Out-of-range indices and positions are brought into range, never used as they are.
-    std::vector<u8> odd = good;
-    for (int i = 0; i < 4; ++i) {
-        odd[kSnapVoices + 82 + i] = 0x7F;          // sample index
-        odd[kSnapXfer + i] = 0xFF;                 // transfer address
+    // A value no running SPU holds refuses the whole body.
+    struct Field {
+        const char* name;
+        u32 at, size, value;
+    } const out_of_range[] = {
+        {"sample_index_29", kSnapVoices + 82, 4, 29},   {"envelope_phase_4", kSnapVoices + 101, 1, 4},
+        {"envelope_negative", kSnapVoices + 95, 2, 0x8000}, {"envelope_counter_0x8000", kSnapVoices + 97, 4, 0x8000},
+        {"pitch_phase_huge", kSnapVoices + 86, 4, 0xFFFFFFFFu}, {"start_beyond_ram", kSnapVoices + 4, 4, 0x80000},
+        {"sweep_counter_negative", kSnapVoices + 104, 4, 0x80000000u}, {"reverb_odd", kSnapRevCur, 4, 0x1001},
+        {"main_sweep_counter_0x8000", 3302, 4, 0x8000},
+    };
+    for (const Field& f : out_of_range) {
+        SCOPED_TRACE(f.name);
+        std::vector<u8> x = good;
+        for (u32 i = 0; i < f.size; ++i) x[f.at + i] = static_cast<u8>(f.value >> (8 * i));
+        EXPECT_EQ(spu_snapshot_read(x.data(), static_cast<u32>(x.size())), 0);
+        EXPECT_EQ(snapshot(), before);
     }
-    odd[kSnapVoices + 101] = 9;                    // envelope phase
+    // The transfer address is masked to sound RAM, never used as it is.
+    std::vector<u8> odd = good;
+    for (int i = 0; i < 4; ++i) odd[kSnapXfer + i] = 0xFF;
     ASSERT_EQ(spu_snapshot_read(odd.data(), static_cast<u32>(odd.size())), 1);
     w(kCtrl, kEnable);
     samples(100);
@@ -803,18 +817,37 @@ TEST_F(SpuTest, AnyRegisterValuesAndRestoredStateStayInsideTheSpu) {
         if (round % 8 == 7) {
             std::vector<u8> junk(round % 16 == 15 ? 6460 : 3316);
             for (u8& b : junk) b = static_cast<u8>(rng());
-            for (u32 v = 0; v < 48; ++v) {  // banks in range so that the body is taken
+            // Every field brought into the range a running SPU holds, so that the body is
+            // taken: the restored state is arbitrary but legal.
+            auto mask = [&](u32 at, u32 size, u64 m) {
+                for (u32 i = 0; i < size; ++i) junk[at + i] &= static_cast<u8>(m >> (8 * i));
+            };
+            for (u32 v = 0; v < 48; ++v) {
                 const u32 at = v < 24 ? kSnapVoices + v * kSnapVoice : 3312 + (v - 24) * 131 + 17;
-                if (at + 20 > junk.size()) continue;
-                junk[at + 12] = junk[at + 13] = junk[at + 14] = junk[at + 15] = 0;
-                junk[at + 16] = junk[at + 17] = junk[at + 18] = junk[at + 19] = 0;
+                if (at + kSnapVoice > junk.size()) continue;
+                mask(at + 4, 4, 0x7FFFF);   // start and repeat addresses
+                mask(at + 8, 4, 0x7FFFF);
+                mask(at + 12, 8, 0);        // banks
+                mask(at + 82, 4, 0x0F);     // sample index 0..15
+                mask(at + 86, 4, 0xFFFFF);  // pitch phase
+                mask(at + 95, 2, 0x7FFF);   // envelope
+                mask(at + 97, 4, 0x7FFF);
+                mask(at + 101, 1, 3);
+                mask(at + 104, 4, 0x7FFF);  // sweep counters
+                mask(at + 110, 4, 0x7FFF);
             }
+            mask(kSnapRevCur, 4, 0x7FFFE);
+            mask(3302, 4, 0x7FFF);
+            mask(3308, 4, 0x7FFF);
             for (u32 p = 0; p < 24 && junk.size() == 6460; ++p) junk[3312 + p * 131 + 16] &= 3;
             EXPECT_EQ(spu_snapshot_read(junk.data(), static_cast<u32>(junk.size())), 1);
             samples(500);
         }
         EXPECT_LE(spu_output_available(), 16384u);
         spu_output_flush();
+        // Whatever the registers did, the SPU holds only states its snapshot reader takes.
+        std::vector<u8> own = snapshot();
+        ASSERT_EQ(spu_snapshot_read(own.data(), static_cast<u32>(own.size())), 1) << "round " << round;
     }
 }
 

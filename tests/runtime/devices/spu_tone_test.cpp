@@ -1,7 +1,6 @@
 // End to end: a guest program of ours uploads an ADPCM sample to sound RAM
-// through the SPU's manual transfer port (the data FIFO at 0x1F801DA8; the
-// DMA controller is not part of this build), sets up voice 0 with an
-// envelope and keys it on. The host side then drains the output ring as the
+// through the SPU's manual transfer port (the data FIFO at 0x1F801DA8), sets
+// up voice 0 with an envelope and keys it on. The host side then drains the output ring as the
 // audio pump does, writes the notes to raw files, and sox measures them.
 #include <fcntl.h>
 #include <spawn.h>

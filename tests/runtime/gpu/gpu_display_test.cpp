@@ -13,7 +13,7 @@ namespace {
 using GpuDisplayTest = GpuTest;
 
 TEST_F(GpuDisplayTest, BackendSelectionFallsBackToSoftware) {
-    for (i32 id : {3, -1, 1, 2}) {
+    for (i32 id : {3, -1, 2}) {
         testing::internal::CaptureStdout();
         gr_set_backend(id);
         const std::string out = testing::internal::GetCapturedStdout();
@@ -21,11 +21,17 @@ TEST_F(GpuDisplayTest, BackendSelectionFallsBackToSoftware) {
         EXPECT_EQ(g_b, &SW_BACKEND) << id;
         if (id == 2)
             EXPECT_EQ(out, "corvane: renderer = vulkan requested but unavailable \xE2\x80\x94 falling back to software\n");
-        else if (id == 1)
-            EXPECT_EQ(out, "corvane: renderer = opengl requested but unavailable \xE2\x80\x94 falling back to software\n");
         else
             EXPECT_EQ(out, "");
     }
+    // The OpenGL table is always there; start-up returns to software when
+    // its context cannot be made.
+    testing::internal::CaptureStdout();
+    gr_set_backend(1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "corvane: renderer = opengl (opengl)\n");
+    EXPECT_EQ(gr_backend(), 1);
+    EXPECT_STREQ(g_b->name, "opengl");
+    gr_set_backend(0);
     EXPECT_STREQ(SW_BACKEND.name, "software");
     EXPECT_EQ(SW_BACKEND.set_dither, nullptr);
     gr_set_dither(1);  // empty optional slot: skipped

@@ -1,6 +1,9 @@
 // Random GP0/GP1 command streams and random backend calls: nothing may
-// write outside VRAM or a host buffer (run this program under
-// AddressSanitizer too) and nothing may stall.
+// write outside VRAM or a host buffer (guard bands past each host buffer;
+// the sanitizer build of the suite checks VRAM and the renderer's own
+// buffers), the registers stay within what their commands can set, and
+// nothing may stall.
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -64,7 +67,14 @@ TEST_F(GpuFuzzTest, RandomCommandStreamsStayInsideTheirBuffers) {
         sw_renderer_set_scale(static_cast<i32>(1 + seed % 4));
         gpu_init();
         if (seed % 3 == 0) sw_set_texture_filter(1);
-        feed_stream(r, 4000);
+        for (int chunk = 0; chunk < 8; ++chunk) {
+            feed_stream(r, 500);
+            // Every register stays within what its commands can set: the snapshot
+            // reader, which refuses anything else, takes the GPU's own body.
+            std::vector<u8> body(gpu_snapshot_bytes());
+            gpu_snapshot_write(body.data());
+            ASSERT_EQ(gpu_snapshot_read(body.data(), static_cast<u32>(body.size())), 1) << "seed " << seed;
+        }
         // The GPU is still consistent and answers.
         EXPECT_LE(gp0_state, 4u);
         EXPECT_LE(gp0_words_collected, 16u);
@@ -87,8 +97,15 @@ TEST_F(GpuFuzzTest, RandomBackendCallsStayInsideTheirBuffers) {
         default: return static_cast<i32>(r.below(1100)) - 40;
         }
     };
-    std::vector<u16> data(8192 * 2);
-    std::vector<u32> out(4096 * 2048);
+    // Host buffers with a guard band past what each call may write.
+    constexpr u16 kGuard16 = 0xA5A5;
+    constexpr u32 kGuard32 = 0xA5A5A5A5u, kGuardWords = 256;
+    std::vector<u16> data(8192 * 2 + kGuardWords);
+    std::vector<u32> out(4096 * 2048 + kGuardWords);
+    auto arm = [&](std::vector<u32>& v, size_t from) { std::fill(v.begin() + static_cast<std::ptrdiff_t>(from), v.end(), kGuard32); };
+    auto intact = [&](const std::vector<u32>& v, size_t from) {
+        return std::all_of(v.begin() + static_cast<std::ptrdiff_t>(from), v.end(), [&](u32 x) { return x == kGuard32; });
+    };
     for (int i = 0; i < 3000; ++i) {
         if (i % 500 == 0) {
             sw_renderer_set_scale(static_cast<i32>(1 + r.below(2)));
@@ -128,17 +145,32 @@ TEST_F(GpuFuzzTest, RandomBackendCallsStayInsideTheirBuffers) {
         case 9: sw_copy_rect(coord(), coord(), coord(), coord(), coord() % 5000, coord() % 5000); break;
         case 10: {
             const i32 w = static_cast<i32>(r.below(8192)), h = static_cast<i32>(r.below(2));
+            const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
+            std::fill(data.begin() + static_cast<std::ptrdiff_t>(n), data.end(), kGuard16);
             sw_vram_transfer_in(coord(), coord(), w, h, data.data());
             sw_vram_transfer_out(coord(), coord(), w, h, data.data());
+            ASSERT_TRUE(std::all_of(data.begin() + static_cast<std::ptrdiff_t>(n), data.end(),
+                                    [](u16 x) { return x == kGuard16; }))
+                << "a read-out of " << w << "x" << h << " wrote past its buffer";
             break;
         }
         default: {
             const i32 w = static_cast<i32>(r.below(1025)), h = static_cast<i32>(r.below(513));
+            const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
+            arm(out, n);
             sw_render_display(out.data(), w * 4, coord(), coord(), w, h);
-            if (sw_renderer_scale() * w <= 4096 && sw_renderer_scale() * h <= 2048)
-                sw_render_display_hires(out.data(), sw_renderer_scale() * w * 4, coord(), coord(), w, h);
+            ASSERT_TRUE(intact(out, n)) << "a display of " << w << "x" << h << " wrote past its buffer";
+            const i32 s = sw_renderer_scale();
+            if (s * w <= 4096 && s * h <= 2048) {
+                const size_t hn = n * static_cast<size_t>(s) * static_cast<size_t>(s);
+                arm(out, hn);
+                sw_render_display_hires(out.data(), s * w * 4, coord(), coord(), w, h);
+                ASSERT_TRUE(intact(out, hn)) << "a high-resolution display wrote past its buffer";
+            }
             sw_wide_clear_margins(static_cast<i32>(r.below(1024)), coord(), coord(), 5, 3);
+            arm(out, 4096u * 2048u);
             sw_render_wide_display(out.data(), 4096 * 4, static_cast<i32>(r.below(1024)), coord() % 600, 2);
+            ASSERT_TRUE(intact(out, 4096u * 2048u)) << "a wide display wrote past its buffer";
             break;
         }
         }

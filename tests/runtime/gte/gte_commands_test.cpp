@@ -39,11 +39,26 @@ struct GteCommands : ::testing::Test {
     }
 };
 
-TEST(GteDivision, TableByFormulaEqualsTheNewtonRaphsonBuild) {
+// Entries of the reciprocal table and quotients worked out apart from the code, from the
+// published formula max(0, (0x40000 / (0x100 + i) + 1) / 2 - 0x101) and the division
+// steps (by hand, and by the Python reference model in this folder).
+TEST(GteDivision, TableAndQuotientsMatchValuesWorkedOutIndependently) {
+    const struct {
+        u32 index;
+        u8 value;
+    } entries[] = {{0, 0xFF},   {1, 0xFD},   {2, 0xFB},   {8, 0xEF},   {9, 0xEE},  {16, 0xE1}, {64, 0x99},
+                   {100, 0x6F}, {127, 0x55}, {128, 0x54}, {200, 0x1E}, {254, 0x00}, {255, 0x00}, {256, 0x00}};
     const u8* table = gte_div_table();
-    for (u32 i = 0; i < 257; ++i) EXPECT_EQ(table[i], gte_div_table_formula(i)) << i;
-    EXPECT_EQ(table[0], 0xFFu);
-    EXPECT_EQ(table[256], 0u);
+    for (const auto& e : entries) EXPECT_EQ(table[e.index], e.value) << e.index;
+    const struct {
+        u32 h, sz3, quotient;  // H / SZ3 in 16.16, rounded
+    } pairs[] = {{1, 3, 0x5555},         {300, 1000, 0x4CCD},      {1000, 1001, 0xFFBF}, {0x7FFF, 0x4000, 0x1FFFC},
+                 {12345, 23456, 0x86BC}, {100, 0x8000, 0xC8},      {0xFFFF, 0x8001, 0x1FFFA}, {2, 0x7FFF, 4}};
+    for (const auto& p : pairs) {
+        bool ovf = true;
+        EXPECT_EQ(gte_divide(p.h, p.sz3, &ovf), p.quotient) << p.h << " / " << p.sz3;
+        EXPECT_FALSE(ovf);
+    }
 }
 
 TEST(GteDivision, EqualDistanceGivesOneAndTooCloseSaturates) {

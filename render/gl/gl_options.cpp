@@ -1,0 +1,103 @@
+// Texture options (texture LOD with anisotropy, accurate blending,
+// dithering) and the texture-bank selection.
+#include "render/gl/gl_batch.h"
+#include "render/gl/gl_render_thread.h"
+#include "render/gl/gl_renderer.h"
+#include "render/gl/gl_state.h"
+
+namespace {
+void flush_for_option() {
+    GL_FLUSH_BOTH();
+}
+
+// Sets an int uniform in a program and restores the current program.
+void set_uniform_in(GLuint prog, GLint loc, int value) {
+    if (!prog || loc < 0) return;
+    GLint current = 0;
+    p_glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    p_glUseProgram(prog);
+    p_glUniform1i(loc, value);
+    p_glUseProgram(static_cast<GLuint>(current));
+}
+}  // namespace
+
+void accurate_apply_uniforms() {
+    if (!g_gl.tex_prog) return;
+    set_uniform_in(g_gl.tex_prog, g_gl.tex_u.accurate, g_gl.accurate_blend);
+    set_uniform_in(g_gl.tex_ext_prog, g_gl.tex_ext_u.accurate, g_gl.accurate_blend);
+    set_uniform_in(g_gl.geo_prog, g_gl.geo_u.accurate, g_gl.accurate_blend);
+}
+
+void dither_apply_uniforms() {
+    if (!g_gl.tex_prog || !g_gl.geo_prog) return;
+    set_uniform_in(g_gl.geo_prog, g_gl.geo_u.dither, g_gl.dither_mode);
+    set_uniform_in(g_gl.tex_prog, g_gl.tex_u.dither, g_gl.dither_mode);
+    set_uniform_in(g_gl.tex_ext_prog, g_gl.tex_ext_u.dither, g_gl.dither_mode);
+}
+
+void gl_renderer_set_texture_lod(int lod, int aniso) {
+    gl_rth_acquire("texture_lod");
+    aniso = aniso < 2 ? 1 : (aniso > 16 ? 16 : aniso);
+    if (!g_gl.ctx) {
+        g_gl.tex_lod = lod != 0;
+        g_gl.tex_aniso = aniso;
+        return;
+    }
+    flush_for_option();
+    g_gl.tex_lod = lod != 0;
+    g_gl.tex_aniso = aniso;
+    set_uniform_in(g_gl.tex_prog, g_gl.tex_u.aniso, aniso);
+    set_uniform_in(g_gl.tex_ext_prog, g_gl.tex_ext_u.aniso, aniso);
+}
+
+int gl_renderer_texture_lod() { return g_gl.tex_lod; }
+int gl_renderer_anisotropy() { return g_gl.tex_aniso; }
+
+void gl_renderer_set_accurate_blending(int on) {
+    gl_rth_acquire("accurate_blending");
+    if (!g_gl.ctx) {
+        g_gl.accurate_blend = on != 0;
+        return;
+    }
+    flush_for_option();
+    g_gl.accurate_blend = on != 0;
+    accurate_apply_uniforms();
+}
+
+int gl_renderer_accurate_blending() { return g_gl.accurate_blend; }
+
+void gl_renderer_set_dithering(int mode) {
+    gl_rth_acquire("dithering");
+    if (mode != 1 && mode != 2) mode = 0;
+    if (mode == g_gl.dither_mode) return;
+    if (!g_gl.ctx) {
+        g_gl.dither_mode = mode;
+        return;
+    }
+    flush_for_option();
+    g_gl.dither_mode = mode;
+    dither_apply_uniforms();
+}
+
+int gl_renderer_dithering() { return g_gl.dither_mode; }
+
+// Mod texture banks have no source of texels in this build, so no bank can
+// be selected; deselection always succeeds.
+int gl_renderer_texture_banks_supported() { return 0; }
+
+int gl_renderer_select_texture_bank(u32 key) {
+    gl_rth_acquire("select_texture_bank");
+    g_gl.selected_bank_live_clut = 0;
+    if ((key & 0xFFFFu) == 0) {
+        g_gl.selected_bank_tex = 0;
+        return 1;
+    }
+    return 0;
+}
+
+int gl_renderer_select_texture_bank_live_clut(int key) {
+    gl_rth_acquire("select_texture_bank_live_clut");
+    if (!gl_renderer_select_texture_bank(static_cast<u32>(key))) return 0;
+    g_gl.selected_bank_live_clut = (key & 0xFFFF) != 0;
+    return 1;
+}

@@ -1,0 +1,130 @@
+#!/usr/bin/env python3
+"""The program with the OpenGL renderer, under a private Xvfb: the renderer
+choice selects the OpenGL backend, its context and pipeline come up on the
+game window and the demo disc plays to its end on it. Without a usable
+OpenGL 3.3 (no OpenGL at all, or Mesa held at 3.2) the program says what is
+missing and plays on the software renderer; the hidden-OpenGL validation
+refuses with status 1 instead. Nothing crashes.
+
+    gl_program_test.py PROGRAM BIOS_IMAGE DEMO_DIR
+"""
+
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+PROGRAM = os.path.abspath(sys.argv.pop(1))
+BIOS_IMAGE = os.path.abspath(sys.argv.pop(1))
+DEMO_DIR = os.path.abspath(sys.argv.pop(1))
+
+DISPLAY = None
+_server = None
+
+
+def setUpModule():
+    """Starts Xvfb on a display number derived from the process id (the next
+    candidates when it is taken)."""
+    global DISPLAY, _server
+    for attempt in range(16):
+        n = 200 + (os.getpid() + attempt * 7919) % 30000
+        if os.path.exists("/tmp/.X%d-lock" % n):
+            continue
+        proc = subprocess.Popen(["Xvfb", ":%d" % n, "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        for _ in range(300):
+            if proc.poll() is not None:
+                break
+            if os.path.exists("/tmp/.X11-unix/X%d" % n):
+                DISPLAY, _server = ":%d" % n, proc
+                return
+            time.sleep(0.1)
+        if proc.poll() is None:
+            proc.terminate()
+            proc.wait()
+    raise RuntimeError("Xvfb could not be started")
+
+
+def tearDownModule():
+    if _server:
+        _server.send_signal(signal.SIGTERM)
+        _server.wait()
+
+
+class Program(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory()
+        root = self.tmp.name
+        self.dir = os.path.join(root, "install")
+        self.cwd = os.path.join(root, "work")
+        os.makedirs(os.path.join(self.dir, "bios"))
+        os.makedirs(self.cwd)
+        self.exe = os.path.join(self.dir, "corvane")
+        shutil.copy(PROGRAM, self.exe)
+        shutil.copy(BIOS_IMAGE, os.path.join(self.dir, "bios", "vidavivo.bin"))
+        shutil.copy(os.path.join(DEMO_DIR, "game.toml"), os.path.join(self.dir, "game.toml"))
+
+    def tearDown(self):
+        self.tmp.cleanup()
+
+    def run_program(self, args, env):
+        e = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.tmp.name, "SDL_AUDIO_DRIVER": "dummy",
+             "LSAN_OPTIONS": "detect_leaks=0"}
+        e.update(env)
+        return subprocess.run([self.exe] + args, capture_output=True, text=True, cwd=self.cwd, env=e, timeout=180)
+
+    def assertPlayedToTheEnd(self, r):
+        self.assertEqual(r.returncode, 0, r.stdout[-3000:] + r.stderr[-2000:])
+        self.assertIn("demo: counted 30 frames", r.stderr)
+        self.assertIn("corvane runtime: execution completed, PC=0x00000000", r.stdout)
+
+    def test_the_opengl_renderer_draws_the_game(self):
+        r = self.run_program(["--hidden-window", "--renderer", "opengl"], {"DISPLAY": DISPLAY})
+        self.assertPlayedToTheEnd(r)
+        self.assertIn("corvane: renderer = opengl (opengl)", r.stdout)
+        self.assertIn("corvane: OpenGL context created (", r.stdout)
+        self.assertIn("corvane: GL GPU pipeline ready (internal scale 1x, mask-bit stencil, texture window, "
+                      "GPU copy/upload)", r.stdout)
+        self.assertIn("corvane: GL textured batching = LLE", r.stdout)
+
+    def test_the_internal_scale_reaches_the_surface(self):
+        r = self.run_program(["--hidden-window", "--renderer", "opengl"],
+                             {"DISPLAY": DISPLAY, "PSX_INTERNAL_RESOLUTION": "720p"})
+        self.assertPlayedToTheEnd(r)
+        self.assertIn("corvane: GL GPU pipeline ready (internal scale 3x,", r.stdout)
+
+    def test_the_software_renderer_when_asked(self):
+        r = self.run_program(["--hidden-window", "--renderer", "software"], {"DISPLAY": DISPLAY})
+        self.assertPlayedToTheEnd(r)
+        self.assertNotIn("OpenGL context created", r.stdout)
+
+    def test_opengl_below_3_3_falls_back_to_software(self):
+        r = self.run_program(["--hidden-window", "--renderer", "opengl"],
+                             {"DISPLAY": DISPLAY, "MESA_GL_VERSION_OVERRIDE": "3.2"})
+        self.assertPlayedToTheEnd(r)
+        self.assertIn("corvane: the OpenGL renderer needs an OpenGL 3.3 core-profile context", r.stdout)
+        self.assertNotIn("GL GPU pipeline ready", r.stdout)
+
+    def test_no_opengl_falls_back_to_software(self):
+        r = self.run_program(["--hidden-window", "--renderer", "opengl"], {"SDL_VIDEO_DRIVER": "dummy"})
+        self.assertPlayedToTheEnd(r)
+        self.assertIn("corvane: GL context creation failed (", r.stdout)
+        self.assertIn("corvane: the OpenGL renderer needs an OpenGL 3.3 core-profile context", r.stdout)
+
+    def test_hidden_opengl_validation(self):
+        r = self.run_program(["--headless-opengl"], {"DISPLAY": DISPLAY})
+        self.assertPlayedToTheEnd(r)
+        self.assertIn("corvane: hidden OpenGL headless enabled (backend=opengl hidden=1 audio=0 controllers=0)",
+                      r.stdout)
+        r = self.run_program(["--headless-opengl"], {"DISPLAY": DISPLAY, "MESA_GL_VERSION_OVERRIDE": "3.2"})
+        self.assertEqual(r.returncode, 1, r.stderr[-2000:])
+        self.assertIn("corvane: hidden OpenGL validation unavailable; refusing fallback", r.stderr)
+        self.assertIn("corvane: the OpenGL renderer needs an OpenGL 3.3 core-profile context", r.stdout)
+
+
+if __name__ == "__main__":
+    unittest.main()

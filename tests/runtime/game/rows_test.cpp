@@ -1,0 +1,27 @@
+// Every resume row of the SDK library units resumes its function at the
+// row's block, not at the function's entry.
+#include <gmock/gmock.h>
+
+#include "runtime/core/dispatch_table.h"
+#include "sdk_fixture.h"
+
+namespace sdktest {
+namespace {
+
+TEST(SdkRows, EveryResumeRowResumes) {
+    GuestHarness h;
+    load(h);
+    plant_system_data(h);
+    h.cpu().gpr[SP] = GuestHarness::kStackTop;
+    h.cpu().gpr[RA] = GuestHarness::kSentinel;
+    u32 rows = 0;
+    for (u32 i = 0; i < k_psx_game_tables.row_count; ++i) {
+        const PsxDispatchRow& row = k_psx_game_tables.rows[i];
+        rows += row.addr >= kTextLo && row.addr < kTextHi && row.resume_pc != 0;
+    }
+    EXPECT_GT(rows, 0u);
+    EXPECT_THAT(harness::rows_not_resumed(h, k_psx_game_tables), testing::IsEmpty());
+}
+
+}  // namespace
+}  // namespace sdktest
