@@ -12,6 +12,8 @@ int psx_rewind_needs_present();
 int psx_rewind_toggle();
 void psx_rewind_note_frame();
 void psx_rewind_present_tick(uint32_t now_ms);
+// The rewind browser's navigation inputs held this pass.
+void psx_rewind_nav_held(int left, int right, int confirm, int cancel, uint32_t now_ms);
 int psx_rewind_title_blocked();
 int psx_rewind_set_title_blocked(bool blocked);
 int savestate_set_title_blocked(bool blocked);

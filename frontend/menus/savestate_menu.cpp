@@ -263,7 +263,29 @@ void rewind_pause_present() {
 }
 
 void rewind_poll_nav(uint32_t now) {
-    // The rewind browser is not part of this program: it never opens, so
-    // its navigation has nothing to act on.
-    (void)now;
+    const char* keys = input_keyboard_state();
+    auto key = [&](SDL_Scancode sc) { return keys && keys[sc]; };
+    bool confirm = key(SDL_SCANCODE_RETURN) || key(SDL_SCANCODE_SPACE);
+    bool cancel = key(SDL_SCANCODE_ESCAPE) || key(SDL_SCANCODE_BACKSPACE);
+    bool right = key(SDL_SCANCODE_RIGHT);
+    bool left = key(SDL_SCANCODE_LEFT);
+    const PlayerInput& p = g_players[0];
+    uint16_t word = 0xFFFF;
+    if (p.kind == PLAYER_GAMEPAD)
+        word = controller_pad_buttons(controller_map_for(p), p.gamepad, true, p.deadzone, g_p1_claimed_buttons);
+    else if (p.kind == PLAYER_KEYBOARD)
+        word = psx_keybinds_pad_word(keys, 1);
+    left = left || !(word & 0x0080);
+    right = right || !(word & 0x0020);
+    confirm = confirm || !(word & 0x4000);
+    cancel = cancel || !(word & 0x0001) || !(word & 0x0004) || !(word & 0x2000);
+    if (SDL_Gamepad* g = p.gamepad) {
+        const int x = SDL_GetGamepadAxis(g, SDL_GAMEPAD_AXIS_LEFTX);
+        left = left || pad_button(g, SDL_GAMEPAD_BUTTON_DPAD_LEFT) || x < -k_stick_threshold;
+        right = right || pad_button(g, SDL_GAMEPAD_BUTTON_DPAD_RIGHT) || x > k_stick_threshold;
+        confirm = confirm || pad_button(g, SDL_GAMEPAD_BUTTON_SOUTH);
+        cancel = cancel || pad_button(g, SDL_GAMEPAD_BUTTON_EAST) || pad_button(g, SDL_GAMEPAD_BUTTON_BACK) ||
+                 pad_button(g, SDL_GAMEPAD_BUTTON_RIGHT_STICK);
+    }
+    psx_rewind_nav_held(left, right, confirm, cancel, now);
 }

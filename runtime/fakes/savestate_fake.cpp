@@ -47,6 +47,7 @@ int psx_rewind_needs_present() { return 0; }
 int psx_rewind_toggle() { return 0; }
 void psx_rewind_note_frame() {}
 void psx_rewind_present_tick(uint32_t) {}
+void psx_rewind_nav_held(int, int, int, int, uint32_t) {}
 int psx_rewind_title_blocked() { return s_rewind_title_blocked; }
 int psx_rewind_set_title_blocked(bool blocked) {
     s_rewind_title_blocked = blocked ? 1 : 0;
