@@ -51,6 +51,7 @@ struct StartupSettings {
     int p2_mode = 1;
     int p1_deadzone = 0;
     int p2_deadzone = 0;
+    int anti_deadzone = -1;  // -1: not configured
     int renderer = 1;
     bool fast_boot = false;
     bool bios_hle = true;

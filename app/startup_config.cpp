@@ -120,6 +120,7 @@ int apply_game_config(const char* path, CorvaneV4::GameConfig& game, StartupSett
     if (rt.has_p1_device) s.p1_device = rt.p1_device;
     if (rt.has_p2_device) s.p2_device = rt.p2_device;
     if (rt.has_deadzone) s.p1_deadzone = s.p2_deadzone = static_cast<int>(rt.deadzone);
+    if (rt.has_anti_deadzone) s.anti_deadzone = static_cast<int>(rt.anti_deadzone > 32767 ? 32767 : rt.anti_deadzone);
     s.video_scale = static_cast<int>(rt.supersampling);
     s.internal_res = rt.internal_resolution;
     s.ss_milli = rt.supersample;

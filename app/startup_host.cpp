@@ -10,6 +10,12 @@
 #include "app/startup.h"
 #include "frontend/audio/audio_output.h"
 #include "frontend/host_frame.h"
+#include "frontend/input/button_map.h"
+#include "frontend/input/host_keymap.h"
+#include "frontend/input/local_mouse.h"
+#include "frontend/input/player_slots.h"
+#include "frontend/menus/dialogs.h"
+#include "frontend/window.h"
 #include "frontend/mod_setters.h"
 #include "frontend/present_cadence.h"
 #include "frontend/presenter.h"
@@ -44,6 +50,32 @@ void quit_from_window() {
     shutdown_runtime();
     shutdown_host();
     std::exit(0);
+}
+
+// Player slots from the configured devices, "input.ini" and "keybinds.ini"
+// beside the program, the deadzones, the pad hotkey codes, then the stored
+// player settings of "tessary-port.ini" (which also open the gamepads).
+void start_input(const StartupSettings& s) {
+    constexpr int k_axis_max = 32767;
+    constexpr int k_default_deadzone = 3277;
+    psx_local_mouse_clear();
+    player_slot_configure(0, s.p1_device.c_str(), s.p1_mode);
+    player_slot_configure(1, s.p2_device.c_str(), s.p2_mode);
+    const std::string folder = (exe_dir_from_argv(nullptr) / "").string();
+    load_input_config(folder.c_str());
+    const int dz[2] = {s.p1_deadzone, s.p2_deadzone};
+    for (int i = 0; i < 2; ++i) {
+        int d = dz[i] < 0 ? k_default_deadzone : dz[i];
+        g_players[i].deadzone = d > k_axis_max ? k_axis_max : d;
+    }
+    controller_deadzone = g_players[0].deadzone;
+    if (s.anti_deadzone >= 0) controller_anti_deadzone = s.anti_deadzone;
+    g_hotkey_pad_rewind = s.hotkey_pad[0];
+    g_hotkey_pad_save_state_menu = s.hotkey_pad[1];
+    g_hotkey_pad_fast_forward = s.hotkey_pad[2];
+    g_hotkey_pad_fast_forward_toggle = s.hotkey_pad[3];
+    g_rewind_enabled = s.rewind_enabled;
+    tessary_apply_players();
 }
 
 void apply_frontend_settings(const StartupSettings& s) {
@@ -141,6 +173,11 @@ int start_host(const StartupSettings& s) {
         std::fprintf(stderr, "SDL_CreateWindow failed: %s\n", SDL_GetError());
         return 1;
     }
+    psx_apply_window_icon(sdl_window, nullptr);
+    psx_window_fullscreen_init();
+    g_fullscreen = s.fullscreen;
+    if (g_fullscreen && psx_window_fullscreen_set(sdl_window, g_fullscreen) != 0)
+        std::fprintf(stderr, "Fullscreen setup failed: %s\n", SDL_GetError());
     refresh_host_display_cadence(1, 1);
     // A live OpenGL context keeps the window; the software path presents
     // through an SDL renderer.
@@ -148,6 +185,7 @@ int start_host(const StartupSettings& s) {
         if (opengl) gr_set_backend(0);
         if (ensure_sw_sdl_present() != 0) return 1;
     }
+    start_input(s);
     std::printf("TESSARY_DISPLAY renderer=%d requested_scale=%d\n", s.renderer, s.video_scale);
     log_present_cadence();
 
@@ -160,6 +198,8 @@ int start_host(const StartupSettings& s) {
 
 void shutdown_host() {
     gpu_set_vblank_callback(nullptr);
+    if (s_sdl_started) close_controller();
+    psx_local_mouse_clear();
     audio_output_shutdown();
     presenter_shutdown();
     gl_renderer_shutdown();

@@ -10,6 +10,7 @@
 #include "features/mods/mod_runtime.h"
 #include "frontend/audio/audio_output.h"
 #include "frontend/frontend_services.h"
+#include "frontend/input/input_frame.h"
 #include "frontend/host_frame.h"
 #include "frontend/mod_setters.h"
 #include "frontend/osd.h"

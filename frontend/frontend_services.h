@@ -3,35 +3,6 @@
 #pragma once
 #include <cstdint>
 
-// ---- Input (pads, keyboard, mouse, key map)
-void host_keymap_load(const char* path);
-// Live pad input stands (no extended pad override); begins the local-mouse frame with it.
-int input_begin_frame(int live);
-void input_reset_local_mouse();
-// Samples the pads into the serial port (windowed runs).
-void input_sample_pads();
-void input_update_gamepads();
-void input_apply_env_pad_hold();
-// Applies a self-check button override to the serial port.
-void apply_input_override_to_sio(uint16_t buttons);
-// Player 1's held gamepad buttons 0..25 (0 without a gamepad).
-uint32_t input_p1_gamepad_buttons();
-// Host key-map action held (1 fast forward), with the keyboard state read this frame.
-int input_keymap_action_down(int action);
-// Whether the player slot (1 or 2) has a gamepad; rumble on it: 0 on success, else refused.
-int input_slot_has_gamepad(int slot);
-int input_slot_rumble(int slot, uint16_t low, uint16_t high, uint32_t duration_ms);
-// The four pad hotkey codes (rewind, save-state menu, fast forward, fast-forward toggle).
-void input_pad_hotkey_codes(int out[4]);
-
-// ---- Menus and the event drain
-// Drains host events; 1 when the program must stop (window closed).
-int sdl_drain_events();
-// Pad and key hotkeys held this frame: 0 rewind, 1 save-state menu, 2 fast forward, 3 fast-forward toggle.
-int menus_hotkey_down(int index);
-void savestate_menu_pause_loop();
-void rewind_pause_loop();
-
 // ---- Save states, rewind and the self-check
 int psx_savestate_menu_needs_present();
 void psx_savestate_menu_set_state(int open, int slot);
@@ -41,6 +12,8 @@ int psx_rewind_needs_present();
 int psx_rewind_toggle();
 void psx_rewind_note_frame();
 void psx_rewind_present_tick(uint32_t now_ms);
+// The rewind browser's navigation inputs held this pass.
+void psx_rewind_nav_held(int left, int right, int confirm, int cancel, uint32_t now_ms);
 int psx_rewind_title_blocked();
 int psx_rewind_set_title_blocked(bool blocked);
 int savestate_set_title_blocked(bool blocked);
@@ -53,6 +26,8 @@ int psx_selfcheck_replay_input();
 int psx_selfcheck_mash_override(uint16_t* word);
 void psx_selfcheck_finish_frame(int multitap_wanted_but_off);
 void psx_selfcheck_flush_load();
+// Records the pad written to a port for the self-check's comparison.
+void psx_selfcheck_note_pad(unsigned port, int buttons, uint8_t lx, uint8_t ly, uint8_t rx, uint8_t ry, int type);
 
 // ---- Netplay (reported unavailable)
 int psx_netplay_is_resimulating();

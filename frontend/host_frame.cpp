@@ -12,6 +12,10 @@
 #include "features/mods/mod_runtime.h"
 #include "frontend/frame_speed.h"
 #include "frontend/frontend_services.h"
+#include "frontend/input/input_frame.h"
+#include "frontend/input/pad_sampling.h"
+#include "frontend/menus/event_drain.h"
+#include "frontend/menus/savestate_menu.h"
 #include "frontend/mod_setters.h"
 #include "frontend/netplay_present.h"
 #include "frontend/osd.h"
@@ -35,7 +39,6 @@ constexpr int k_pad_buttons = 26;
 constexpr uint16_t k_all_released = 0xFFFF;
 constexpr int k_multitap_pads = 3;
 constexpr int k_keymap_fast_forward = 1;
-constexpr int k_savestate_slot_default = 0;
 constexpr uint32_t k_netplay_movie_frames = 8;
 constexpr unsigned k_netplay_default_divisor = 2;
 
@@ -43,7 +46,6 @@ bool s_disabled_frame_presented = false;
 bool s_force_present_after_load = false;
 int s_presentation_fast_forward = 0;
 bool s_hotkey_prev[4] = {};
-bool s_savestate_menu_open = false;
 void (*s_quit_action)() = nullptr;
 
 bool window_has_focus() {
@@ -96,15 +98,13 @@ bool events_and_hotkeys() {
     const bool rewind_open = psx_rewind_is_open() != 0;
     if (down[1] && !s_hotkey_prev[1] && !rewind_open) {
         input_reset_local_mouse();
-        s_savestate_menu_open = !s_savestate_menu_open;
-        psx_savestate_menu_set_state(s_savestate_menu_open ? 1 : 0, k_savestate_slot_default);
-        if (!s_savestate_menu_open) host_osd_push("Save states closed", 800);
+        savestate_menu_set_open(!savestate_menu_open, 0);
     }
     if (down[0] && !s_hotkey_prev[0] && !rewind_open) {
         input_reset_local_mouse();
         psx_rewind_toggle();
     }
-    if (down[3] && !s_hotkey_prev[3]) g_manual_turbo_latched = !g_manual_turbo_latched;
+    if (down[3] && !s_hotkey_prev[3]) fast_forward_toggle_flip();
     for (int i = 0; i < 4; ++i) s_hotkey_prev[i] = down[i];
     psx_rewind_note_frame();
     psx_rewind_present_tick(static_cast<uint32_t>(SDL_GetTicks()));
@@ -208,6 +208,11 @@ uint32_t g_p1_claim_latched = 0;
 uint32_t g_p1_claimed_buttons = 0;
 
 void host_frame_set_quit_action(void (*action)()) { s_quit_action = action; }
+
+void host_frame_quit_now() {
+    if (s_quit_action) s_quit_action();
+    std::exit(0);
+}
 int psx_presentation_fast_forward() { return s_presentation_fast_forward; }
 void host_frame_force_present_after_load(bool on) { s_force_present_after_load = on; }
 bool host_frame_force_present_pending() { return s_force_present_after_load; }
@@ -222,7 +227,7 @@ void host_frame_reset_for_tests() {
     s_disabled_frame_presented = false;
     s_force_present_after_load = false;
     s_presentation_fast_forward = 0;
-    s_savestate_menu_open = false;
+    savestate_menu_open = false;
     for (bool& b : s_hotkey_prev) b = false;
     g_p1_claim_latched = g_p1_claimed_buttons = 0;
 }

@@ -46,6 +46,8 @@ int psx_presentation_fast_forward();
 
 // Runs once when the event drain reports that the program must stop (set by start-up).
 void host_frame_set_quit_action(void (*action)());
+// The window was closed: runs that action and ends the process with status 0.
+[[noreturn]] void host_frame_quit_now();
 
 // Save-state load hooks of the presentation state.
 void host_frame_note_state_loaded();

@@ -240,6 +240,23 @@ void fps_telemetry_restart() {
     s_fps_last_frame = 0;
 }
 
+void fps_telemetry_toggle() {
+    if (s_fps_telemetry_enabled < 0) {
+        const char* v = std::getenv("PSX_FPS_TELEMETRY");
+        s_fps_telemetry_enabled = v && *v && v[0] != '0' ? 1 : 0;
+    }
+    s_fps_telemetry_enabled = !s_fps_telemetry_enabled;
+    fps_telemetry_restart();
+    if (!s_fps_telemetry_enabled) {
+        if (sdl_window && !s_fps_base_title.empty()) SDL_SetWindowTitle(sdl_window, s_fps_base_title.c_str());
+        host_osd_set_status("");
+        host_osd_push("FPS readout off", 1500);
+    } else {
+        host_osd_push("FPS readout on", 1500);
+    }
+    s_fps_base_title.clear();
+}
+
 void present_gap_p95_max(uint32_t* gaps, uint32_t n, uint32_t* p95, uint32_t* max) {
     *p95 = *max = 0;
     if (n == 0) return;

@@ -49,6 +49,8 @@ extern uint64_t g_frame_report_wait_ticks;
 void fps_telemetry_set(int on);
 // Restarts the FPS interval (after a state load).
 void fps_telemetry_restart();
+// Flips the FPS readout (the DisplayPerf hotkey).
+void fps_telemetry_toggle();
 // The 95th percentile and the maximum of n sorted-in-place gaps.
 void present_gap_p95_max(uint32_t* gaps, uint32_t n, uint32_t* p95, uint32_t* max);
 // Runtime perf diagnostics ("PSX_RUNTIME_PERF_DIAG"): set-up on the first

@@ -1,6 +1,7 @@
 // CPU-image present, the SDL software presenter, 24-bit staging and the
 // adaptive display aspect.
 #include "frontend/presenter.h"
+#include "frontend/port_ini.h"
 
 #include <SDL3/SDL.h>
 
@@ -55,17 +56,27 @@ int env_switch_once(const char* name, int* cache) {
     return *cache;
 }
 
+// The image-fit choices: read again whenever the display menu changed them.
 bool fill_screen() {
     static int cache = -1;
-    return env_switch_once("PS1_TESSARY_FILL_SCREEN", &cache) != 0;
+    static unsigned generation = ~0u;
+    if (generation != tessary_env_generation()) {
+        generation = tessary_env_generation();
+        std::string v;
+        cache = tessary_env_get("PS1_TESSARY_FILL_SCREEN", &v) && !v.empty() && v[0] == '1' ? 1 : 0;
+    }
+    return cache != 0;
 }
 
 // 0 none, 1 16:9, 2 21:9.
 int output_aspect_override() {
     static int cache = -1;
-    if (cache < 0) {
-        const char* v = std::getenv("PS1_TESSARY_OUTPUT_ASPECT");
-        cache = v && !std::strcmp(v, "16:9") ? 1 : (v && !std::strcmp(v, "21:9") ? 2 : 0);
+    static unsigned generation = ~0u;
+    if (generation != tessary_env_generation()) {
+        generation = tessary_env_generation();
+        std::string v;
+        const bool set = tessary_env_get("PS1_TESSARY_OUTPUT_ASPECT", &v);
+        cache = set && v == "16:9" ? 1 : (set && v == "21:9" ? 2 : 0);
     }
     return cache;
 }

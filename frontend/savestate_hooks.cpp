@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "frontend/frontend_services.h"
+#include "frontend/input/input_frame.h"
 #include "frontend/host_frame.h"
 #include "frontend/osd.h"
 #include "frontend/present_cadence.h"

@@ -5,6 +5,9 @@
 #include <cstring>
 
 #include "features/netplay/netplay_session.h"
+#include "runtime/devices/pad.h"
+#include "runtime/devices/sio.h"
+#include "runtime/fakes/periphery_fake.h"
 
 void psx_netplay_config_defaults(PsxNetplayConfig* cfg) {
     std::memset(cfg, 0, sizeof *cfg);
@@ -48,4 +51,30 @@ void psx_netplay_shutdown() {}
 void psx_netplay_cold_reset() {}
 void netplay_start_failure_text(int, char* out, std::size_t size) {
     if (size) std::snprintf(out, size, "%s", "This build has no netplay: it was built without the netplay library.");
+}
+
+// The netplay services the host frame asks: netplay is unavailable, so it
+// never re-simulates and has no catch-up budget.
+int psx_netplay_is_resimulating() { return 0; }
+void psx_netplay_finish_frame() {}
+void netplay_barrier_admit(int) {}
+int psx_netplay_catchup_budget() { return 0; }
+void psx_netplay_catchup_consume_frame() {}
+
+// One pad sample into the serial port (ports 0 and 1).
+void psx_pad_apply_to_sio(unsigned port, const PsxNetPad* pad) {
+    constexpr uint8_t centre = 0x80;
+    constexpr unsigned negcon = 3;
+    if (port > 1 || !pad) return;
+    const int p = static_cast<int>(port);
+    if (sio_pad_on_multitap(p) && !sio_get_multitap_analog()) sio_set_pad_config_capable(p, 0);
+    sio_set_pad_state_slot(p, pad->buttons);
+    if (pad->type == negcon) {
+        sio_set_pad_sticks(p, pad->lx, centre, centre, centre);
+        sio_set_pad_negcon(p, pad->rx, pad->ry, pad->ly);
+    } else {
+        sio_set_pad_sticks(p, pad->lx, pad->ly, pad->rx, pad->ry);
+        sio_set_pad_negcon(p, 0, 0, 0);
+    }
+    sio_request_pad_type(p, pad->type > negcon ? 0 : pad->type);
 }

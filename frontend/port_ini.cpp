@@ -1,10 +1,11 @@
 // "tessary-port.ini" and its environment mapping.
-#include "app/port_ini.h"
+#include "frontend/port_ini.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <sstream>
 #include <vector>
 
@@ -76,20 +77,55 @@ bool TessaryPortConfig::save() const {
     return host_write_file_atomic(path_.string(), text.data(), text.size(), nullptr, ".bak");
 }
 
-void tessary_port_environment() {
+namespace {
+std::mutex s_env_mutex;
+std::map<std::string, std::string> s_env_store;
+unsigned s_env_generation = 0;
+
+void env_store_set(const char* name, const std::string& value, bool process_env) {
+    if (process_env) setenv(name, value.c_str(), 1);
+    std::lock_guard<std::mutex> lock(s_env_mutex);
+    s_env_store[name] = value;
+    ++s_env_generation;
+}
+
+void copy_keys(bool process_env) {
     const char* orig = std::getenv("PS1_TESSARY_TEST_ORIGINAL");
     const bool original_only = orig && orig[0] == '1';
     for (const PortEnvRow& row : k_port_env) {
         if (original_only && !row.original) continue;
         std::string v = tessary_port.get(row.key, "");
-        if (!v.empty()) setenv(row.variable, v.c_str(), 1);
+        if (!v.empty()) env_store_set(row.variable, v, process_env);
     }
     if (!original_only) {
         std::string style = tessary_port.get("style", "");
         if (style == "vibrant" || style == "neutral") {
             std::filesystem::path shader = tessary_port.path().parent_path() / "tessary-postfx" / (style + ".pfx");
-            setenv("PSX_POST_SHADER", shader.string().c_str(), 1);
+            env_store_set("PSX_POST_SHADER", shader.string(), process_env);
         }
     }
-    if (!std::getenv("PS1_TESSARY_FILL_SCREEN")) setenv("PS1_TESSARY_FILL_SCREEN", "1", 1);
+    if (!tessary_env_get("PS1_TESSARY_FILL_SCREEN", nullptr)) env_store_set("PS1_TESSARY_FILL_SCREEN", "1", process_env);
+}
+}  // namespace
+
+void tessary_port_environment() { copy_keys(true); }
+void tessary_port_environment_live() { copy_keys(false); }
+
+bool tessary_env_get(const char* name, std::string* out) {
+    {
+        std::lock_guard<std::mutex> lock(s_env_mutex);
+        auto it = s_env_store.find(name);
+        if (it != s_env_store.end()) {
+            if (out) *out = it->second;
+            return true;
+        }
+    }
+    const char* v = std::getenv(name);
+    if (v && out) *out = v;
+    return v != nullptr;
+}
+
+unsigned tessary_env_generation() {
+    std::lock_guard<std::mutex> lock(s_env_mutex);
+    return s_env_generation;
 }

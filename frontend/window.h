@@ -1,0 +1,20 @@
+// The program's window: OpenGL context request, initial size, windowed,
+// borderless and exclusive fullscreen, the icon, the internal-scale rule
+// and the debug resize.
+#pragma once
+
+struct SDL_Window;
+
+void configure_core_gl_context_attributes();
+void clamp_window_aspect(int* width, int* height, int aspect_w, int aspect_h);
+// 0 on success or when the mode is current, -1 on failure.
+int psx_window_fullscreen_set(SDL_Window* window, int mode);
+// Current recorded mode (0 windowed, 1 borderless, 2 exclusive).
+int psx_window_fullscreen_mode();
+// Start-up's record right after the window was created.
+void psx_window_fullscreen_init();
+unsigned psx_resolve_internal_scale_ss(int requested, int reference_lines, int display_height, int max_scale,
+                                       int ss_milli);
+const char* psx_window_icon_path(const char* argv0);
+void psx_apply_window_icon(SDL_Window* window, const char* argv0);
+int psx_debug_window_size(int width, int height);

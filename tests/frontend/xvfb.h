@@ -1,0 +1,45 @@
+// Xvfb for the tests that need a real X display: started on a free display
+// numbered from the test's pid, stopped at the end.
+#pragma once
+#include <signal.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+// Xvfb's pid (with DISPLAY set for it), or -1 when none could start.
+inline pid_t start_xvfb() {
+    namespace fs = std::filesystem;
+    const int first = 100 + static_cast<int>(::getpid() % 800);
+    for (int display = first; display < first + 40; ++display) {
+        const std::string lock = "/tmp/.X" + std::to_string(display) + "-lock";
+        const std::string sock = "/tmp/.X11-unix/X" + std::to_string(display);
+        if (fs::exists(lock) || fs::exists(sock)) continue;
+        const std::string name = ":" + std::to_string(display);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                     static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        for (int i = 0; i < 300; ++i) {
+            if (fs::exists(sock)) {
+                ::setenv("DISPLAY", name.c_str(), 1);
+                return pid;
+            }
+            if (::waitpid(pid, nullptr, WNOHANG) == pid) break;
+            ::usleep(100000);
+        }
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+    return -1;
+}
+
+inline void stop_xvfb(pid_t pid) {
+    if (pid <= 0) return;
+    ::kill(pid, SIGTERM);
+    ::waitpid(pid, nullptr, 0);
+}
