@@ -5,22 +5,16 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "diagnostics/png_writer.h"
 #include "frontend/frontend_services.h"
-#include "frontend/screenshot.h"
 #include "runtime/gpu/gpu.h"
 #include "runtime/gpu/gpu_backend.h"
 #include "runtime/gpu/widescreen.h"
-
-// The frontend's writer, referenced weakly: programs without the frontend's
-// screenshot code (test programs) keep out of it, and there no backend has
-// the wide compositor this capture needs before it writes.
-bool png_write_rgb(std::FILE* file, const uint8_t* rgb, uint32_t width, uint32_t height) __attribute__((weak));
 
 const char* write_wide_png(const char* path, uint32_t* out_width, uint32_t* out_height) {
     gl_renderer_sync_cpu();
     if (!gr_wide_supported()) return "active backend has no wide compositor";
     const int extra = ws_nw_extra();
-    if (extra >= 1 && !png_write_rgb) return "png encode failed";
     if (extra < 1) return "native-wide not engaged (extra=0; need a wide game frame)";
     GpuDisplayInfo d{};
     gpu_get_display_info(&d);

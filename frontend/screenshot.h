@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "diagnostics/png_writer.h"
+
 // The folder every screenshot is written into (relative to the working folder).
 inline constexpr const char* k_screenshot_folder = "screenshots";
 
@@ -33,7 +35,3 @@ bool present_shot_write_file(const char* path, const uint8_t* rgb, uint32_t widt
 // "PSX_PRESENT_SHOT_FRAME" (default 60). Called once per host frame.
 void present_shot_env_tick(uint64_t frame);
 
-// PNG writer: a complete stream for tightly packed 8-bit RGB rows, stored
-// (uncompressed) deflate blocks inside a zlib stream.
-bool png_write_rgb(std::FILE* file, const uint8_t* rgb, uint32_t width, uint32_t height);
-void png_chunk(std::FILE* file, const char type[4], const uint8_t* data, uint64_t length);

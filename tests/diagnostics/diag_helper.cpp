@@ -11,7 +11,7 @@
 
 #include "diagnostics/fatal.h"
 #include "diagnostics/freeze_watchdog.h"
-#include "frontend/screenshot.h"
+#include "diagnostics/png_writer.h"
 #include "runtime/core/scheduler_services.h"
 
 // The program's start-up settings that the frontend's code reads; this
