@@ -196,6 +196,13 @@ void report_profiles(DiagText* t) {
     diag_appendf(t, "  \"ce_profile\": %s,\n", s_scratch_ce);
 }
 
+// One word of the native stack. The scan walks the whole stack above the
+// report, through other frames' locals and red zones, so the load must not
+// be instrumented by the address sanitizer.
+__attribute__((no_sanitize("address"))) std::uintptr_t read_stack_word(std::uintptr_t slot) {
+    return *reinterpret_cast<const volatile std::uintptr_t*>(slot);
+}
+
 void report_native_stack(DiagText* t, const PlatformFault* f) {
     Dl_info self{};
     std::uintptr_t image = 0;
@@ -236,8 +243,7 @@ void report_native_stack(DiagText* t, const PlatformFault* f) {
             }
         };
         while (base != 0 && slot + 8 <= base && total < 300000) {
-            std::uintptr_t v;
-            std::memcpy(&v, reinterpret_cast<const void*>(slot), 8);
+            const std::uintptr_t v = read_stack_word(slot);
             slot += 8;
             if (v < text_lo + 7 || v >= text_hi) continue;
             const u8* b = reinterpret_cast<const u8*>(v);

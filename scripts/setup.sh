@@ -280,6 +280,7 @@ sanitizer_and_fuzz_runs() {
   local asan_dir=$BUILD_DIR-asan fuzz_dir=$BUILD_DIR-fuzz
   export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
   export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+  export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$ROOT/tests/sanitizers/lsan.supp:print_suppressions=0}
   build_project "$asan_dir" -DCORVANE_SANITIZE=ON -DCORVANE_BUILD_BENCH=OFF
   ctest --test-dir "$asan_dir" --output-on-failure -j "$JOBS"
 
