@@ -402,6 +402,8 @@ int dirty_ram_dispatch(CPUState* cpu, u32 pc, u32 stop_pc) {
     u64 n = 0;
     u32 page = mphys >> 12;
     int page_dirty = dirty;
+    u32 last_t = 0, last_t_gen = 0;  // the last transfer target's dirty test
+    int last_t_dirty = 0;
     for (;;) {
         u32 word, next;
         int r;
@@ -462,7 +464,9 @@ int dirty_ram_dispatch(CPUState* cpu, u32 pc, u32 stop_pc) {
             if (g_rfe_escape_pending) psx_rfe_escape_check(cpu);
             const u32 t = cpu->pc;
             if (t == 0) break;
-            if (!psx_interrupts_checked_at_current_cycle()) pump_check(cpu, t, PSX_PUMP_TRANSFER);
+            const int settled = psx_check_interrupts_settled(cpu);
+            if (settled == 1) note_pump();
+            else if (settled == 0) pump_check(cpu, t, PSX_PUMP_TRANSFER);
             if (g_psx_call_bail) break;
             if (cpu->pc == 0) {
                 cpu->pc = t;
@@ -472,8 +476,18 @@ int dirty_ram_dispatch(CPUState* cpu, u32 pc, u32 stop_pc) {
             cpu->pc = t;
             const u32 tm = psx_fold_phys(t);
             if (t == stop_pc || began_low || tm < k_kernel_ram_end) break;
-            // (A target on the run's own dirty page needs no second test.)
-            const int t_dirty = (page_dirty && (tm >> 12) == page) || dirty_ram_is_dirty(t);
+            // (A target on a wholly dirty page needs no call; a loop's target
+            // comes back pass after pass: its answer is kept while no page
+            // has been marked as code since.)
+            if (dirty_ram_page_wholly_dirty(tm)) {
+                last_t_dirty = 1;
+                last_t = 0;
+            } else if (t != last_t || g_dirty_ram_code_gen != last_t_gen) {
+                last_t = t;
+                last_t_gen = g_dirty_ram_code_gen;
+                last_t_dirty = dirty_ram_is_dirty(t);
+            }
+            const int t_dirty = last_t_dirty;
             if (!t_dirty && !(began_in_text && text_target_stays(t, tm))) break;
             if (overlay_loader_is_candidate(t & k_phys_mask) && overlay_loader_dispatch(cpu, t)) {
                 ++g_dirty_ram_native_handoffs;

@@ -285,6 +285,19 @@ int psx_interrupts_checked_at_current_cycle(u32 pc) {
            ((s_last_interrupt_check_pc ^ pc) & 0x1FFFFFFFu) == 0;
 }
 
+int psx_check_interrupts_settled(CPUState* cpu) {
+    if (s_last_interrupt_check_cycle == cycle_now()) return 2;
+    if (g_psx_guest_time_frozen) return 1;
+    if (g_psx_cyc_batch != 0 || g_psx_cyc_local_acc != nullptr || s_observer || !quiet(cpu)) return 0;
+    // The check that runs the periodic polls is left to the caller's full
+    // form, which publishes its resume pc for them.
+    if (((s_fast_maintenance + 1u) & k_poll_period_mask) == 0) return 0;
+    ++s_irq_path_entry;
+    ++s_irq_path_fast_none;
+    ++s_fast_maintenance;
+    return 1;
+}
+
 void psx_check_interrupts_dispatch_entry(CPUState* cpu, u32 pc) {
     if (psx_interrupts_checked_at_current_cycle(pc)) return;
     if (check_quick(cpu, 0, pc)) return;
