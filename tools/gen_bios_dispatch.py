@@ -252,6 +252,19 @@ def emit_source(units) -> str:
         out.append("    {0xFFFFFFFFu, nullptr},  // placeholder, never searched")
     out.append("};")
     out.append(f"extern const u32 VidaVIVO_psx_dispatch_table_count = {n}u;")
+    # The widest stretch of keys between two rows (exclusive bounds): most
+    # addresses the dispatch loop sees (game code in RAM) fall inside it, and
+    # a range test answers them without the table walk.
+    keys = [k for k, _ in rows]
+    gap_lo, gap_hi = 0, 0
+    for a, b in zip(keys, keys[1:]):
+        if b - a > gap_hi - gap_lo:
+            gap_lo, gap_hi = a, b
+    if not keys:
+        gap_lo, gap_hi = 0, 0xFFFFFFFF
+    out.append("// Keys strictly between these two have no row.")
+    out.append(f"extern const u32 VidaVIVO_psx_dispatch_gap_lo = {hex8(gap_lo)}u;")
+    out.append(f"extern const u32 VidaVIVO_psx_dispatch_gap_hi = {hex8(gap_hi)}u;")
     out.append("")
     out.append(f"extern const PsxBiosKernelBody VidaVIVO_psx_bios_kernel_bodies[{max(len(bodies), 1)}] = {{")
     for key, s, e in bodies:

@@ -42,6 +42,8 @@ u32 psx_bios_dispatch_key(u32 pc) {
 }
 
 const PsxBiosDispatchEntry* psx_bios_dispatch_lookup(u32 key) {
+    // Game code in RAM lies in the table's widest gap: no walk for it.
+    if (key > VidaVIVO_psx_dispatch_gap_lo && key < VidaVIVO_psx_dispatch_gap_hi) return nullptr;
     int lo = 0, hi = static_cast<int>(VidaVIVO_psx_dispatch_table_count) - 1;
     while (lo <= hi) {
         int mid = (lo + hi) / 2;

@@ -15,6 +15,9 @@ struct PsxBiosDispatchEntry {
 
 extern const PsxBiosDispatchEntry VidaVIVO_psx_dispatch_table[];
 extern const u32 VidaVIVO_psx_dispatch_table_count;
+// Keys strictly between these two rows have none (the table's widest gap).
+extern const u32 VidaVIVO_psx_dispatch_gap_lo;
+extern const u32 VidaVIVO_psx_dispatch_gap_hi;
 extern const PsxBiosKernelBody VidaVIVO_psx_bios_kernel_bodies[];
 extern const u32 VidaVIVO_psx_bios_kernel_body_count;
 extern const PsxBiosPatchRange VidaVIVO_psx_bios_kernel_patch_ranges[];

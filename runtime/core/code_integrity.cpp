@@ -44,7 +44,8 @@ u32 g_dirty_ram_exec_pc_bitmap[0x800000 >> 7];
 u32 g_dirty_ram_dispatch_pc_bitmap[0x800000 >> 7];
 u32 g_dirty_ram_dispatch_seg_bitmap[3][0x800000 >> 7];
 
-static u32 dirty_ram_bitmap[k_bitmap_words];
+u32 g_dirty_ram_page_bits[k_bitmap_words];
+static_assert(k_bitmap_words == PSX_DIRTY_PAGE_WORDS);
 static u32 text_modified_bitmap[k_bitmap_words];
 static u32 text_diverged_bitmap[k_bitmap_words];
 static u32 overlay_watch_bitmap[k_bitmap_words];
@@ -112,7 +113,7 @@ static inline void raise_code_gen() { ++g_dirty_ram_code_gen; }
 // tested before their calls.)
 static inline int dirty_at(u32 b) {
     if (b >= ram_bytes()) return 0;
-    if (b >= g_overlay_region_floor || bit_get(dirty_ram_bitmap, b >> k_page_shift)) return 1;
+    if (b >= g_overlay_region_floor || bit_get(g_dirty_ram_page_bits, b >> k_page_shift)) return 1;
     if (b < k_low_ram_end) return 0;
     if (b < g_text_image_lo) return 1;
     if (s_force_interp == 0 && (s_shellwin_interp == 0 || b < k_shell_window_lo || b >= k_shell_window_hi))
@@ -161,7 +162,7 @@ void dirty_ram_mark_executable_range(u32 phys, u32 len) {
     if (kbless_enabled == 1 && kbless_window_overlaps(phys, len)) kbless_reset_states(true);
     u32 first, last;
     if (page_span(phys, len, &first, &last))
-        for (u32 p = first; p <= last; ++p) bit_set(dirty_ram_bitmap, p);
+        for (u32 p = first; p <= last; ++p) bit_set(g_dirty_ram_page_bits, p);
     raise_code_gen();
 }
 
@@ -193,8 +194,8 @@ static void kbless_invalidate_at(u32 phys) {
 void dirty_ram_mark_kernel_write(u32 phys) {
     if (phys >= k_low_ram_end) return;
     u32 page = phys >> k_page_shift;
-    if (!bit_get(dirty_ram_bitmap, page)) {
-        bit_set(dirty_ram_bitmap, page);
+    if (!bit_get(g_dirty_ram_page_bits, page)) {
+        bit_set(g_dirty_ram_page_bits, page);
         raise_code_gen();
     }
     if (kbless_enabled == 1 && phys - s_kb_lo < s_kb_span) kbless_invalidate_at(phys);
@@ -205,22 +206,23 @@ void dirty_ram_clear_image_baseline() {
     u32 lo = g_text_image_lo > k_low_ram_end ? g_text_image_lo : k_low_ram_end;
     u32 hi = g_overlay_region_floor < ram_bytes() ? g_overlay_region_floor : ram_bytes();
     if (lo >= hi) return;
-    for (u32 p = lo >> k_page_shift; p <= (hi - 1) >> k_page_shift; ++p) bit_clear(dirty_ram_bitmap, p);
+    for (u32 p = lo >> k_page_shift; p <= (hi - 1) >> k_page_shift; ++p) bit_clear(g_dirty_ram_page_bits, p);
+    raise_code_gen();
 }
 
-u32 dirty_ram_get_bitmap() { return dirty_ram_bitmap[0]; }
-u32 dirty_ram_get_bitmap_word(u32 i) { return i < k_bitmap_words ? dirty_ram_bitmap[i] : 0; }
+u32 dirty_ram_get_bitmap() { return g_dirty_ram_page_bits[0]; }
+u32 dirty_ram_get_bitmap_word(u32 i) { return i < k_bitmap_words ? g_dirty_ram_page_bits[i] : 0; }
 u32 dirty_ram_get_bitmap_word_count() { return ((ram_bytes() >> k_page_shift) + 31) >> 5; }
 
 void dirty_ram_set_bitmap_words(const u32* words, u32 n) {
-    std::memset(dirty_ram_bitmap, 0, sizeof dirty_ram_bitmap);
+    std::memset(g_dirty_ram_page_bits, 0, sizeof g_dirty_ram_page_bits);
     u32 used = dirty_ram_get_bitmap_word_count();
-    if (words) std::memcpy(dirty_ram_bitmap, words, (n < used ? n : used) * sizeof(u32));
+    if (words) std::memcpy(g_dirty_ram_page_bits, words, (n < used ? n : used) * sizeof(u32));
     raise_code_gen();
 }
 
 void dirty_ram_reset_for_boot() {
-    std::memset(dirty_ram_bitmap, 0, sizeof dirty_ram_bitmap);
+    std::memset(g_dirty_ram_page_bits, 0, sizeof g_dirty_ram_page_bits);
     clear_text_tracking();
     std::memset(overlay_watch_bitmap, 0, sizeof overlay_watch_bitmap);
     std::memset(overlay_page_gen, 0, sizeof overlay_page_gen);

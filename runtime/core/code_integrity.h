@@ -3,6 +3,7 @@
 // image, and which RAM-kernel bodies still equal their ROM copy.
 #pragma once
 #include "runtime/bios/bios_dispatch.h"
+#include "runtime/core/memory.h"
 
 extern u32 g_dirty_ram_code_gen;
 extern u32 g_text_image_lo;
@@ -16,6 +17,16 @@ extern u32 g_dirty_ram_dispatch_pc_bitmap[0x800000 >> 7];
 extern u32 g_dirty_ram_dispatch_seg_bitmap[3][0x800000 >> 7];
 
 int dirty_ram_is_dirty(u32 addr);
+// The pages marked as holding code, one bit per 4 KiB page of RAM.
+constexpr u32 PSX_DIRTY_PAGE_WORDS = 64;
+extern u32 g_dirty_ram_page_bits[PSX_DIRTY_PAGE_WORDS];
+// 1 when every address of the 4 KiB page holding m (a RAM address already
+// folded onto the RAM size) is dirty: a marked page, or one wholly above
+// the overlay floor. 0 says nothing: ask dirty_ram_is_dirty.
+inline int dirty_ram_page_wholly_dirty(u32 m) {
+    if (m >= g_psx_ram_size || m >= PSX_RAM_ALLOC) return 0;
+    return (m & ~0xFFFu) >= g_overlay_region_floor || ((g_dirty_ram_page_bits[m >> 17] >> ((m >> 12) & 31u)) & 1u);
+}
 void dirty_ram_mark_executable_range(u32 phys, u32 len);
 void dirty_ram_mark_kernel_write(u32 phys);
 void dirty_ram_clear_image_baseline();

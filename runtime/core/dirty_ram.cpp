@@ -19,6 +19,8 @@
 #include "features/overlays/overlay_loader.h"
 #include "platform/env.h"
 #include "runtime/bios/bios_dispatch.h"
+#include "runtime/bios/bios_unit.h"
+#include "runtime/core/bios_hle.h"
 #include "runtime/core/code_integrity.h"
 #include "runtime/core/cycles.h"
 #include "runtime/core/dispatch_table.h"
@@ -153,7 +155,9 @@ u64 dirty_ram_insns_since_pump() {
                                                               : 0;
 }
 
-void dirty_ram_note_pump() { s_last_dirty_irq_pump_insns = g_dirty_ram_insns_run; }
+static inline void note_pump() { s_last_dirty_irq_pump_insns = g_dirty_ram_insns_run; }
+
+void dirty_ram_note_pump() { note_pump(); }
 
 static u32 frame_now() { return psx_sched_frame_counter(); }
 
@@ -174,7 +178,7 @@ static void pump_check(CPUState* cpu, u32 resume, int site) {
     const int saved_site = g_cosim_dirty_pump_site;
     g_dirty_safe_resume_pc = resume;
     g_cosim_dirty_pump_site = site;
-    dirty_ram_note_pump();
+    note_pump();
     psx_check_interrupts(cpu);
     g_dirty_safe_resume_pc = saved_safe;
     g_cosim_dirty_pump_site = saved_site;
@@ -289,6 +293,22 @@ static void recursion_guard() {
     }
 }
 
+// 1 when a transfer from game text to the clean game-text address t may go
+// on in this interpretation: the dispatch loop would bring t straight back
+// here, since no BIOS row, guest-function mod, shell-window rule or
+// high-level-emulation hook can claim it (the built-in hook answers only the
+// call vectors and the shell's entry; any other hook sees every address).
+// Compiled rows, overlays and mod entry hooks are still offered t by the
+// transfer path.
+static inline int in_shell_window(u32 phys) { return phys >= PSX_BIOS_SHELL_RAM_LO && phys < PSX_BIOS_SHELL_RAM_HI; }
+
+static int text_target_stays(u32 t, u32 tm) {
+    const u32 phys = t & k_phys_mask;
+    return !g_psx_mod_guest_functions && (!g_psx_bios_hle_hook || g_psx_bios_hle_hook == &bios_hle_dispatch) &&
+           !in_shell_window(phys) && !in_shell_window(tm) &&
+           psx_game_address_in_text(t) && !in_span_phys(phys);
+}
+
 int dirty_ram_dispatch(CPUState* cpu, u32 pc, u32 stop_pc) {
     recursion_guard();
     if (pc == k_site_6264) psx_site_record_note(&g_site_dd264, frame_now());
@@ -363,7 +383,7 @@ int dirty_ram_dispatch(CPUState* cpu, u32 pc, u32 stop_pc) {
         else if (((++s_interp_entry_poll) & 63) == 0) poll = 1;
         if (poll) {
             cpu->pc = pc;
-            dirty_ram_note_pump();
+            note_pump();
             psx_check_interrupts_at(cpu, pc);
             if (cpu->pc == 0) cpu->pc = pc;
             if ((cpu->pc ^ pc) & k_phys_mask) {
@@ -382,6 +402,8 @@ int dirty_ram_dispatch(CPUState* cpu, u32 pc, u32 stop_pc) {
     u64 n = 0;
     u32 page = mphys >> 12;
     int page_dirty = dirty;
+    u32 last_t = 0, last_t_gen = 0;  // the last transfer target's dirty test
+    int last_t_dirty = 0;
     for (;;) {
         u32 word, next;
         int r;
@@ -426,7 +448,7 @@ int dirty_ram_dispatch(CPUState* cpu, u32 pc, u32 stop_pc) {
                 cpu->pc = resume;
                 g_dirty_safe_resume_pc = resume;
                 dirty_ram_ld_delay_flush(cpu->gpr);
-                dirty_ram_note_pump();
+                note_pump();
                 psx_check_interrupts(cpu);
                 g_dirty_safe_resume_pc = saved_safe;
                 // An interrupt that moved the pc is followed like a control
@@ -442,7 +464,9 @@ int dirty_ram_dispatch(CPUState* cpu, u32 pc, u32 stop_pc) {
             if (g_rfe_escape_pending) psx_rfe_escape_check(cpu);
             const u32 t = cpu->pc;
             if (t == 0) break;
-            if (!psx_interrupts_checked_at_current_cycle()) pump_check(cpu, t, PSX_PUMP_TRANSFER);
+            const int settled = psx_check_interrupts_settled(cpu);
+            if (settled == 1) note_pump();
+            else if (settled == 0) pump_check(cpu, t, PSX_PUMP_TRANSFER);
             if (g_psx_call_bail) break;
             if (cpu->pc == 0) {
                 cpu->pc = t;
@@ -451,7 +475,20 @@ int dirty_ram_dispatch(CPUState* cpu, u32 pc, u32 stop_pc) {
             if ((cpu->pc ^ t) & k_phys_mask) break;
             cpu->pc = t;
             const u32 tm = psx_fold_phys(t);
-            if (t == stop_pc || began_low || tm < k_kernel_ram_end || !dirty_ram_is_dirty(t)) break;
+            if (t == stop_pc || began_low || tm < k_kernel_ram_end) break;
+            // (A target on a wholly dirty page needs no call; a loop's target
+            // comes back pass after pass: its answer is kept while no page
+            // has been marked as code since.)
+            if (dirty_ram_page_wholly_dirty(tm)) {
+                last_t_dirty = 1;
+                last_t = 0;
+            } else if (t != last_t || g_dirty_ram_code_gen != last_t_gen) {
+                last_t = t;
+                last_t_gen = g_dirty_ram_code_gen;
+                last_t_dirty = dirty_ram_is_dirty(t);
+            }
+            const int t_dirty = last_t_dirty;
+            if (!t_dirty && !(began_in_text && text_target_stays(t, tm))) break;
             if (overlay_loader_is_candidate(t & k_phys_mask) && overlay_loader_dispatch(cpu, t)) {
                 ++g_dirty_ram_native_handoffs;
                 break;
@@ -466,7 +503,7 @@ int dirty_ram_dispatch(CPUState* cpu, u32 pc, u32 stop_pc) {
             if (g_psx_mod_function_entry_hooks && psx_mod_function_entry(cpu, t)) break;
             cont = t;
             page = tm >> 12;
-            page_dirty = 1;
+            page_dirty = t_dirty;
             if (n % PSX_DIRTY_PUMP_GAP == 0) {
                 debug_server_poll();
                 debug_server_wait_if_paused();

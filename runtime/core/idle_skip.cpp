@@ -24,6 +24,7 @@ u64 g_idle_skip_count = 0;
 u64 g_idle_skip_cycles = 0;
 u32 g_idle_skip_last_pc = 0;
 u32 g_idle_skip_last_quantum = 0;
+int g_idle_skip_enabled = -1;
 
 namespace {
 constexpr int k_no_pattern = -2, k_no_register = -1;
@@ -32,7 +33,6 @@ constexpr u32 k_streak_cap = 999999u;
 constexpr u32 k_confirmations = 3;
 constexpr u64 k_max_skip = 1200000u;
 
-int g_idle_skip_enabled = -1;
 u32 s_idle_pc = 0;
 u8 s_idle_have_snap = 0;
 u32 s_idle_gpr[32];

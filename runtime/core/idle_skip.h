@@ -7,6 +7,9 @@
 #include "runtime/core/cpu_state.h"
 
 int psx_idle_skip_is_enabled();
+// The setting: -1 until the environment is read, then 0 or 1 (the
+// interrupt check's quiet path reads it without a call).
+extern int g_idle_skip_enabled;
 // Called by the interrupt check when nothing is pending, with its resume pc.
 void psx_idle_note_check(CPUState* cpu, u32 pc);
 // Cycles to the next event the guest could observe (at least 1).

@@ -219,34 +219,88 @@ static void check_body(CPUState* cpu) {
     evaluate(cpu, sw_pending);
 }
 
-static void check(CPUState* cpu, u32 observed_pc, int observed) {
+// The common outcome of a check (step 8 with the idle skip off): outside an
+// exception, no thread switch waiting, no hardware request unmasked in
+// I_MASK and no software interrupt enabled in SR. Only the counters move.
+static inline int quiet(const CPUState* cpu) {
+    return (in_exception | s_defer_switch_pending) == 0 && (i_stat & i_mask & PSX_IRQ_BITS) == 0 &&
+           (cpu->cop0[PSX_COP0_CAUSE] & cpu->cop0[PSX_COP0_SR] & k_sw_irq_bits) == 0 && g_idle_skip_enabled == 0;
+}
+
+static __attribute__((noinline)) void quiet_polls(CPUState* cpu, u32 pc) { polls(cpu, pc); }
+
+// The whole check when it is quiet and has nothing to commit or show: the
+// frozen-time return, or the quiet path's counting (with the periodic
+// polls at `poll_pc`, the resume latch the full check would hold). 0 when
+// the full check must run; nothing has changed then.
+static inline __attribute__((always_inline)) int check_quick(CPUState* cpu, int observed, u32 poll_pc) {
+    if (g_psx_guest_time_frozen) return 1;
+    if (g_psx_cyc_batch != 0 || g_psx_cyc_local_acc != nullptr || (observed && s_observer) || !quiet(cpu)) return 0;
+    ++s_irq_path_entry;
+    ++s_irq_path_fast_none;
+    if (__builtin_expect((++s_fast_maintenance & k_poll_period_mask) == 0, 0)) quiet_polls(cpu, poll_pc);
+    return 1;
+}
+
+static __attribute__((noinline)) void check(CPUState* cpu, u32 observed_pc, int observed) {
     if (g_psx_guest_time_frozen) return;
     psx_cyc_batch_flush_g();
     if (observed && s_observer) s_observer(cpu, observed_pc, s_observer_user);
+    if (quiet(cpu)) {
+        ++s_irq_path_entry;
+        ++s_irq_path_fast_none;
+        if ((++s_fast_maintenance & k_poll_period_mask) == 0) polls(cpu, s_compiled_interrupt_resume_pc);
+        return;
+    }
     const int suppress_before = g_ls_suppress_record;
     check_body(cpu);
     // Step 12: every return takes back the suppression the check added.
     if (g_ls_suppress_record > suppress_before) g_ls_suppress_record = suppress_before;
 }
 
-void psx_check_interrupts(CPUState* cpu) { check(cpu, resume_pc() ? resume_pc() : cpu->pc, 1); }
+void psx_check_interrupts(CPUState* cpu) {
+    if (check_quick(cpu, 1, s_compiled_interrupt_resume_pc)) return;
+    check(cpu, resume_pc() ? resume_pc() : cpu->pc, 1);
+}
 
 void psx_check_interrupts_at(CPUState* cpu, u32 pc) {
+    if (check_quick(cpu, 1, pc)) return;
     const u32 saved = s_compiled_interrupt_resume_pc;
     s_compiled_interrupt_resume_pc = pc;
     check(cpu, pc, 1);
     s_compiled_interrupt_resume_pc = saved;
 }
 
-int psx_interrupts_checked_at_current_cycle() { return s_last_interrupt_check_cycle == psx_get_cycle_count(); }
+// The current cycle as psx_get_cycle_count gives it, without the call.
+static inline u64 cycle_now() {
+    u64 now = psx_cycle_count + g_psx_cyc_batch;
+    if (g_psx_cyc_local_acc) now += *g_psx_cyc_local_acc;
+    return now;
+}
+
+int psx_interrupts_checked_at_current_cycle() { return s_last_interrupt_check_cycle == cycle_now(); }
 
 int psx_interrupts_checked_at_current_cycle(u32 pc) {
-    return s_last_interrupt_check_cycle == psx_get_cycle_count() &&
+    return s_last_interrupt_check_cycle == cycle_now() &&
            ((s_last_interrupt_check_pc ^ pc) & 0x1FFFFFFFu) == 0;
+}
+
+int psx_check_interrupts_settled(CPUState* cpu) {
+    if (s_last_interrupt_check_cycle == cycle_now()) return 2;
+    if (g_psx_guest_time_frozen) return 1;
+    if (g_psx_cyc_batch != 0 || g_psx_cyc_local_acc != nullptr || s_observer || !quiet(cpu)) return 0;
+    // The check that runs the periodic polls is left to the caller's full
+    // form, which publishes its resume pc for them.
+    if (((s_fast_maintenance + 1u) & k_poll_period_mask) == 0) return 0;
+    ++s_irq_path_entry;
+    ++s_irq_path_fast_none;
+    ++s_fast_maintenance;
+    return 1;
 }
 
 void psx_check_interrupts_dispatch_entry(CPUState* cpu, u32 pc) {
     if (psx_interrupts_checked_at_current_cycle(pc)) return;
+    if (check_quick(cpu, 0, pc)) return;
     const u32 saved = s_compiled_interrupt_resume_pc;
     s_compiled_interrupt_resume_pc = pc;
     check(cpu, pc, 0);

@@ -23,6 +23,12 @@ void psx_check_interrupts(CPUState* cpu);
 // The check made before a dispatch runs compiled code at `pc`: nothing when
 // a full check already ran at this cycle at the same pc.
 void psx_check_interrupts_dispatch_entry(CPUState* cpu, u32 pc);
+// The first steps of an interpreter's transfer check: 2 when a full check
+// already ran at the current cycle (no check is due), 1 when the check is
+// the quiet kind (nothing pending or to commit, no observer, no periodic
+// poll due) and has been counted as done, 0 when the caller must run the
+// full check.
+int psx_check_interrupts_settled(CPUState* cpu);
 // 1 when a full check already ran at the current cycle (at `pc`, compared
 // in its low 29 bits, for the second form).
 int psx_interrupts_checked_at_current_cycle();

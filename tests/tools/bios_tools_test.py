@@ -137,6 +137,9 @@ class GenBiosDispatch(unittest.TestCase):
         keys = [int(l[1:11], 16) for l in rows]
         self.assertEqual(keys, sorted(keys))
         self.assertEqual(len(keys), 6)
+        # The widest gap between rows, which the lookup answers without a walk.
+        self.assertIn("VidaVIVO_psx_dispatch_gap_lo = 0x000046A0u;", src)
+        self.assertIn("VidaVIVO_psx_dispatch_gap_hi = 0x1FC06000u;", src)
         self.assertIn("{0x000027E4u, 0x000027ACu, 0x0000296Cu},", src)
         self.assertIn("{0x000046A0u, 0x000046A0u, 0x000046A4u},", src)
         self.assertIn("VidaVIVO_psx_bios_kernel_body_count = 4u", src)

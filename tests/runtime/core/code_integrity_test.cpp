@@ -58,18 +58,25 @@ TEST_F(CodeIntegrityTest, DirtyClassification) {
     g_text_image_lo = 0x20000;
     g_overlay_region_floor = 0x98000;
     dirty_ram_mark_executable_range(0x5000, 4);
-    struct Case { u32 addr; int dirty; };
+    // whole: the page test without a call (0 where it cannot tell).
+    struct Case { u32 addr; int dirty, whole; };
     const Case cases[] = {
-        {0x00005000, 1}, {0x80005FFC, 1}, {0xA0005000, 1}, {0x00006000, 0},  // bitmap, any segment
-        {0x0000FFFC, 0}, {0x00010000, 1}, {0x0001FFFC, 1}, {0x00020000, 0},  // below the text start
-        {0x00097FFC, 0}, {0x00098000, 1}, {0x001FFFFC, 1},                   // at and above the floor
-        {0x00205000, 1},                                                     // RAM mirror folds
-        {0x1F800000, 0}, {0x1FC00000, 0},                                    // not RAM
+        {0x00005000, 1, 1}, {0x80005FFC, 1, 1}, {0xA0005000, 1, 1}, {0x00006000, 0, 0},  // bitmap, any segment
+        {0x0000FFFC, 0, 0}, {0x00010000, 1, 0}, {0x0001FFFC, 1, 0}, {0x00020000, 0, 0},  // below the text start
+        {0x00097FFC, 0, 0}, {0x00098000, 1, 1}, {0x001FFFFC, 1, 1},                      // at and above the floor
+        {0x00205000, 1, 1},                                                              // RAM mirror folds
+        {0x1F800000, 0, 0}, {0x1FC00000, 0, 0},                                          // not RAM
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.addr);
         EXPECT_EQ(dirty_ram_is_dirty(c.addr), c.dirty);
+        EXPECT_EQ(dirty_ram_page_wholly_dirty(psx_fold_phys(c.addr)), c.whole);
     }
+    // A floor inside a page: dirty from the floor on, the page not wholly.
+    g_overlay_region_floor = 0x98800;
+    EXPECT_EQ(dirty_ram_is_dirty(0x98800), 1);
+    EXPECT_EQ(dirty_ram_page_wholly_dirty(0x98800), 0);
+    EXPECT_EQ(dirty_ram_page_wholly_dirty(0x99000), 1);
 }
 
 TEST_F(CodeIntegrityTest, ShellWindowSwitchMakesItsPagesDirty) {
@@ -134,7 +141,9 @@ TEST_F(CodeIntegrityTest, BitmapWordsReplaceAndBaselineClears) {
     EXPECT_EQ(dirty_ram_get_bitmap_word(2), 0xFFFFFFFFu);
     g_text_image_lo = 0x11CA8;
     g_overlay_region_floor = 0x48000;
+    gen = g_dirty_ram_code_gen;
     dirty_ram_clear_image_baseline();
+    EXPECT_EQ(g_dirty_ram_code_gen, gen + 1);
     EXPECT_EQ(dirty_ram_get_bitmap_word(0), 0x0001FFFFu);  // pages 0x11..0x1F cleared
     EXPECT_EQ(dirty_ram_get_bitmap_word(1), 0u);
     EXPECT_EQ(dirty_ram_get_bitmap_word(2), 0xFFFFFF00u);  // pages 0x40..0x47 cleared

@@ -308,6 +308,47 @@ TEST_F(DirtyRamTest, ControlTransfersCheckInterruptsAndMayBeRedirected) {
     EXPECT_EQ(cpu.gpr[V0], 2u);
 }
 
+// A loop on a clean page of the game text: its taken branches stay in the
+// one dispatch (each checked for interrupts at its target), unless the
+// dispatch loop could serve the target otherwise: in the BIOS shell's RAM
+// window, or with a high-level-emulation hook that sees every address.
+int decline_all_hook(CPUState*, u32) { return 0; }
+
+TEST_F(DirtyRamTest, TakenBranchesOnCleanTextStayUnlessTheLoopCouldServeThem) {
+    struct Case {
+        const char* name;
+        u32 base;
+        int (*hook)(CPUState*, u32);
+        bool stays;
+    };
+    const Case cases[] = {
+        {"clean text page", 0x80050000u, nullptr, true},
+        {"shell window", 0x80031000u, nullptr, false},
+        {"foreign hook", 0x80050000u, &decline_all_hook, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // v0 = 10 + 9 + ... + 1; the stop pc follows the loop.
+        put(h, c.base, {addiu(T0, ZERO, 10), addiu(V0, ZERO, 0), addu(V0, V0, T0), addiu(T0, T0, 0xFFFF),
+                        bne(T0, ZERO, -3), nop});
+        const u32 loop = c.base + 8, stop = c.base + 0x18;
+        ASSERT_FALSE(dirty_ram_is_dirty(c.base));
+        s_irq_seen.clear();
+        psx_irq_set_check_observer(&record_irq, nullptr);
+        g_psx_bios_hle_hook = c.hook;
+        const int ran = dirty_ram_dispatch(&cpu, c.base, stop);
+        g_psx_bios_hle_hook = nullptr;
+        psx_irq_set_check_observer(nullptr, nullptr);
+        EXPECT_EQ(ran, 1);
+        EXPECT_EQ(cpu.pc, c.stays ? stop : loop);
+        EXPECT_EQ(cpu.gpr[V0], c.stays ? 55u : 10u);
+        const long at_loop = std::count_if(s_irq_seen.begin(), s_irq_seen.end(), [&](const IrqSeen& e) {
+            return e.pc == loop && e.site == PSX_PUMP_TRANSFER;
+        });
+        EXPECT_EQ(at_loop, c.stays ? 9 : 1);
+    }
+}
+
 TEST_F(DirtyRamTest, EntryPollTakesAPendingInterruptAtOnce) {
     put(h, kCode, {addiu(V0, ZERO, 1)});
     i_stat = i_mask = 1;

@@ -17,6 +17,7 @@
 #include "runtime/core/cycles.h"
 #include "runtime/core/dirty_ram.h"
 #include "runtime/core/guest_threads.h"
+#include "runtime/core/idle_skip.h"
 #include "runtime/core/scheduler.h"
 #include "runtime/devices/interrupts.h"
 #include "runtime/devices/video_timing.h"
@@ -297,6 +298,54 @@ TEST_F(ExceptionsTest, FastPathsCountWithoutEvaluating) {
     EXPECT_EQ(after[2] - before[2], 5u);   // fast none
     EXPECT_EQ(after[4] - before[4], 0u);   // evaluations
     EXPECT_EQ(psx_interrupt_fast_maintenance(), 15u);
+}
+
+// The transfer check's first steps: 2 after a full check at this cycle, 1
+// for the quiet case (counted as the full check counts it), 0 whenever the
+// full check must run: something pending and enabled, an observer, or the
+// periodic polls due. Nothing is counted when the answer is 0 or 2.
+void ignore_check(CPUState*, u32, void*) {}
+
+TEST_F(ExceptionsTest, SettledTransferCheckTakesOnlyTheQuietCase) {
+    cpu->cop0[PSX_COP0_SR] = 0x401;
+    psx_idle_skip_set_enabled(0);  // (unread, the setting leaves every check to the full form)
+    u64 a[6], b[6];
+    auto counted = [&](int expect, u64 entries) {
+        psx_interrupt_check_path_diag(a);
+        const u32 fm = psx_interrupt_fast_maintenance();
+        EXPECT_EQ(psx_check_interrupts_settled(cpu), expect);
+        psx_interrupt_check_path_diag(b);
+        EXPECT_EQ(b[0] - a[0], entries);
+        EXPECT_EQ(b[2] - a[2], entries);  // fast none
+        EXPECT_EQ(psx_interrupt_fast_maintenance() - fm, entries);
+    };
+    {
+        SCOPED_TRACE("quiet");
+        counted(1, 1);
+    }
+    {
+        SCOPED_TRACE("observer");
+        psx_irq_set_check_observer(&ignore_check, nullptr);
+        counted(0, 0);
+        psx_irq_set_check_observer(nullptr, nullptr);
+    }
+    {
+        SCOPED_TRACE("polls due");
+        while (((psx_interrupt_fast_maintenance() + 1u) & 0x3FFFu) != 0) psx_check_interrupts_settled(cpu);
+        counted(0, 0);
+    }
+    {
+        SCOPED_TRACE("pending and enabled");
+        i_mask = 0x10;
+        post_exception_cooldown_until = ~0ull;  // evaluated, not delivered
+        psx_irq_raise(PSX_IRQ_TIMER0, 0);
+        counted(0, 0);
+    }
+    {
+        SCOPED_TRACE("full check at this cycle");
+        psx_check_interrupts_at(cpu, kResume);
+        counted(2, 0);
+    }
 }
 
 TEST_F(ExceptionsTest, DispatchEntryCheckRunsOncePerCycleAndPc) {
