@@ -44,4 +44,48 @@ inline void plant_state(GuestHarness& h, const Registers& r) {
     h.write_word(0x80095898u, r.dma_ctrl);
 }
 
+// Bits of a frame bitstream, most significant first, packed into
+// little-endian halfwords after the 8-byte header.
+struct Bitstream {
+    std::vector<u16> halves;
+    u32 used = 16;  // bits used of the last halfword
+    Bitstream(u16 count, u16 command, u16 scale, u16 version) : halves{count, command, scale, version} {}
+    Bitstream& bits(const char* text) {
+        for (const char* c = text; *c; ++c) {
+            if (*c == ' ') continue;
+            if (used == 16) {
+                halves.push_back(0);
+                used = 0;
+            }
+            if (*c == '1') halves.back() |= static_cast<u16>(0x8000u >> used);
+            ++used;
+        }
+        return *this;
+    }
+    void plant(GuestHarness& h, u32 addr) const {
+        std::vector<u16> padded = halves;
+        padded.resize(padded.size() + 4, 0);  // the reader fetches ahead
+        h.write_ram(addr, padded.data(), static_cast<u32>(padded.size() * 2));
+    }
+};
+
+// The decoder's code tables, zero but for the entries a test sets.
+constexpr u32 kLumaDc = 0x8009589Cu, kChromaDc = 0x80095C9Cu, kAcCodes = 0x8009609Cu, kLongCodes = 0x800A609Cu;
+
+// Every 8-bit index that begins with the code `prefix` of `len` bits.
+inline void set_dc_code(GuestHarness& h, u32 table, u32 prefix, u32 len, u16 size) {
+    const u32 first = prefix << (8 - len), n = 1u << (8 - len);
+    for (u32 i = first; i < first + n; ++i) h.write_word(table + 4 * i, len | (static_cast<u32>(size) << 16));
+}
+
+// Every 13-bit index that begins with the code: words w0 (bit count in its
+// low byte) and w1.
+inline void set_ac_code(GuestHarness& h, u32 prefix, u32 len, u32 w0, u32 w1) {
+    const u32 first = prefix << (13 - len), n = 1u << (13 - len);
+    for (u32 i = first; i < first + n; ++i) {
+        h.write_word(kAcCodes + 8 * i, w0);
+        h.write_word(kAcCodes + 8 * i + 4, w1);
+    }
+}
+
 }  // namespace mdectest
