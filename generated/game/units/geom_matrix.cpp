@@ -32,10 +32,9 @@ void product_columns(Ins& I) {
         I.mtc2(T2, G_VZ0);
         I.cop2(kMvmvaRtV0);
         if (j < 2) {
-            const u32 base = j == 0 ? T3 : T6;
-            I.mfc2(base, G_IR1);
-            I.mfc2(base + 1, G_IR2);
-            I.mfc2(base + 2, G_IR3);
+            I.mfc2(j == 0 ? T3 : T6, G_IR1);
+            I.mfc2(j == 0 ? T4 : T7, G_IR2);
+            I.mfc2(j == 0 ? T5 : T8, G_IR3);
         } else {
             I.mfc2(T0, G_IR1);
             I.mfc2(T1, G_IR2);
