@@ -16,6 +16,8 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr u32 kSineTable = 0x800A76DCu;
 constexpr u32 kCordicTable = 0x800A7EE0u;
 constexpr u32 kSinCosTable = 0x800A8550u;
+constexpr u32 kSqrtTable = 0x800A7F20u;
+constexpr u32 kRsqrtTable = 0x800A80B4u;
 
 inline i32 table_sin(int i) { return static_cast<i32>(std::lround(4096.0 * std::sin(2.0 * kPi * i / 4096.0))); }
 inline i32 table_cos(int i) { return static_cast<i32>(std::lround(4096.0 * std::cos(2.0 * kPi * i / 4096.0))); }
@@ -30,6 +32,12 @@ inline void plant_tables(GuestHarness& h) {
     for (int i = 0; i < 14; ++i)
         h.write_word(kCordicTable + 4u * i,
                      static_cast<u32>(std::lround(std::atan(std::ldexp(1.0, -i)) * 4096.0 / (2.0 * kPi))));
+    for (int m = 64; m < 256; ++m) {
+        const u16 root = static_cast<u16>(std::lround(512.0 * std::sqrt(m)));
+        const u16 recip = static_cast<u16>(std::lround(32768.0 / std::sqrt(m)));
+        h.write_ram(kSqrtTable + 2u * (m - 64), &root, 2);
+        h.write_ram(kRsqrtTable + 2u * (m - 64), &recip, 2);
+    }
     for (int i = 0; i < 4096; ++i)
         h.write_word(kSinCosTable + 4u * i,
                      static_cast<u16>(table_sin(i)) | (static_cast<u32>(static_cast<u16>(table_cos(i))) << 16));
