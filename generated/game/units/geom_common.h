@@ -72,28 +72,31 @@ struct Ins {
     void pad(u32 k = 0) {
         while (pc + 4u * k < end) op(0);
     }
-    u32 lw(u32 rt, u32 base, u32 off) {
-        const u32 v = psx_bh_lw(cpu, r(base) + off, rt, base);
-        pc += 4u;
-        return v;
+    // Loads and stores by their instruction words (16-bit signed offsets),
+    // timed, through the accessors and told to the precision tracking.
+    static constexpr u32 mem_word(u32 op, u32 rt, u32 base, u32 off) {
+        return (op << 26) | ((base & 31u) << 21) | ((rt & 31u) << 16) | (off & 0xFFFFu);
     }
-    u32 lh(u32 rt, u32 base, u32 off) {
-        const u32 v = psx_bh_lh(cpu, r(base) + off, rt, base);
+    u32 load(u32 op, u32 rt, u32 base, u32 off) {
+        psx_cu_load(cpu, pc, mem_word(op, rt, base, off));
         pc += 4u;
-        return v;
+        return r(rt);
     }
-    u32 lhu(u32 rt, u32 base, u32 off) {
-        const u32 v = psx_bh_lhu(cpu, r(base) + off, rt, base);
-        pc += 4u;
-        return v;
-    }
+    u32 lw(u32 rt, u32 base, u32 off) { return load(PSX_OP_LW, rt, base, off); }
+    u32 lh(u32 rt, u32 base, u32 off) { return load(PSX_OP_LH, rt, base, off); }
+    u32 lhu(u32 rt, u32 base, u32 off) { return load(PSX_OP_LHU, rt, base, off); }
     void sw(u32 rt, u32 base, u32 off) {
-        psx_bh_sw(cpu, pc, r(base) + off, rt, base);
+        psx_cu_store(cpu, pc, mem_word(PSX_OP_SW, rt, base, off));
         pc += 4u;
     }
     void sh(u32 rt, u32 base, u32 off) {
-        psx_bh_sh(cpu, pc, r(base) + off, rt, base);
+        psx_cu_store(cpu, pc, mem_word(PSX_OP_SH, rt, base, off));
         pc += 4u;
+    }
+    // A shift or other ALU result told to the precision tracking.
+    void alu(u32 insn, u32 rd, u32 v, u32 op1, u32 op2, u32 mask) {
+        op(mask | PSX_RM(rd));
+        psx_cu_alu(cpu, insn, rd, v, op1, op2);
     }
     void mtc2(u32 rt, u32 rd) {
         psx_cu_mtc2(cpu, pc, mtc2_word(rt, rd));
@@ -148,6 +151,10 @@ struct Ins {
         psx_cu_set(cpu, rd, cpu->lo);
     }
 };
+
+// The upper half a LUI loads for an address reached with a signed 16-bit
+// offset.
+constexpr u32 hi_of(u32 a) { return (a + 0x8000u) & 0xFFFF0000u; }
 
 // Arithmetic shift right by 12 (floor of a 4.12 product).
 static inline u32 sra12(u32 v) { return psx_sra(v, 12); }

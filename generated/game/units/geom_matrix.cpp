@@ -267,7 +267,7 @@ void func_8006D1E4(CPUState* cpu) {
         I.op(PSX_RM(RA));
     }
     PSX_JUMP_REG_BEGIN(R(RA))
-        psx_bh_sh(cpu, 0x8006D230u, R(A1) + 16u, T3, A1);
+        psx_cu_store(cpu, 0x8006D230u, Ins::mem_word(PSX_OP_SH, T3, A1, 16));
     PSX_JUMP_REG_END(cpu)
     PSX_FN_END();
 }

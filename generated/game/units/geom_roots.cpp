@@ -17,7 +17,6 @@ using namespace geom;
 namespace {
 constexpr u32 kSqrtTable = 0x800A7F20u;
 constexpr u32 kRsqrtTable = 0x800A80B4u;
-constexpr u32 kTableHi = 0x800A0000u;
 constexpr u32 kMantissaBase = 64u;
 constexpr u32 kAllBits = 32u;     // leading-bit count of 0 and -1
 constexpr u32 kMantissaTop = 24u;  // the mantissa's exponent
@@ -52,9 +51,9 @@ void shift_and_side(Ins& I, u32 bias) {
 void table_entry(Ins& I, u32 table) {
     I.set(T3, I.r(T3) - kMantissaBase, PSX_RM(T3));
     I.set(T3, I.r(T3) << 1, PSX_RM(T3));
-    I.set(T4, kTableHi);
+    I.set(T4, hi_of(table));
     I.set(T4, I.r(T4) + I.r(T3), PSX_RM(T4) | PSX_RM(T3));
-    I.lh(T4, T4, table - kTableHi);
+    I.lh(T4, T4, table - hi_of(table));
 }
 }  // namespace
 
@@ -252,7 +251,7 @@ void func_8006BEA4(CPUState* cpu) {
         I.op(PSX_RM(RA));
     }
     PSX_JUMP_REG_BEGIN(R(RA))
-        psx_bh_sw(cpu, 0x8006BECCu, R(A1) + 8u, T2, A1);
+        psx_cu_store(cpu, 0x8006BECCu, Ins::mem_word(PSX_OP_SW, T2, A1, 8));
     PSX_JUMP_REG_END(cpu)
 
     PSX_FN_END();
@@ -294,7 +293,7 @@ void func_8006BEE4(CPUState* cpu) {
         I.op(PSX_RM(RA));
     }
     PSX_JUMP_REG_BEGIN(R(RA))
-        psx_bh_sh(cpu, 0x8006BEFCu, R(A1) + 4u, T2, A1);
+        psx_cu_store(cpu, 0x8006BEFCu, Ins::mem_word(PSX_OP_SH, T2, A1, 4));
     PSX_JUMP_REG_END(cpu)
 
     PSX_FN_END();
@@ -352,9 +351,9 @@ void func_8006BF00(CPUState* cpu) {
         Ins I(cpu, 0x8006BF68u, 21);
         I.set(T3, I.r(T3) - kMantissaBase, PSX_RM(T3));
         I.set(T3, I.r(T3) << 1, PSX_RM(T3));
-        I.set(AT, kTableHi);
+        I.set(AT, hi_of(kRsqrtTable));
         I.set(AT, I.r(AT) + I.r(T3), PSX_RM(AT) | PSX_RM(T3));
-        I.lh(T4, AT, kRsqrtTable - kTableHi);
+        I.lh(T4, AT, kRsqrtTable - hi_of(kRsqrtTable));
         I.op(0);
         I.mtc2(T4, G_IR0);
         I.mtc2(T0, G_IR1);

@@ -16,7 +16,7 @@ using namespace geom;
 
 namespace {
 constexpr u32 kSinCosTable = 0x800A8550u;
-constexpr u32 kTableHi = 0x800B0000u;  // the table's address as lui + offset
+constexpr u32 kTableHi = hi_of(kSinCosTable);
 constexpr u32 kAngleMask = 0xFFFu;
 constexpr u32 kAllOnes = 0xFFFFFFFFu;
 

@@ -387,8 +387,8 @@ void func_8006BCEC(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x8006BCEC, 4);
     psx_cyc_step(cpu, PSX_RM(AT));
-    R(AT) = 0x800B0000u;
-    psx_bh_sw(cpu, 0x8006BCF0u, kStartupRa, RA, AT);
+    R(AT) = hi_of(kStartupRa);
+    psx_cu_store(cpu, 0x8006BCF0u, Ins::mem_word(PSX_OP_SW, RA, AT, kStartupRa - hi_of(kStartupRa)));
     psx_cyc_step(cpu, 0);
     psx_cyc_step(cpu, 0);
     PSX_CALL(cpu, kPatchHandler, 0x8006BCFCu);
@@ -397,8 +397,8 @@ void func_8006BCEC(CPUState* cpu) {
     PSX_BH_BLOCK_F(cpu, 0x8006BCFC, 28, PSX_SLICE_FORCE);
     {
         Ins I(cpu, 0x8006BCFCu, 28);
-        I.set(AT, 0x800B0000u);
-        I.lw(RA, AT, kStartupRa - 0x800B0000u);
+        I.set(AT, hi_of(kStartupRa));
+        I.lw(RA, AT, kStartupRa - hi_of(kStartupRa));
         I.op(0);
         I.set(V0, cpu->cop0[PSX_COP0_SR]);
         I.set(V1, kSrCop2Usable);
