@@ -89,6 +89,10 @@ struct Ins {
         psx_cu_store(cpu, pc, mem_word(PSX_OP_SW, rt, base, off));
         pc += 4u;
     }
+    void sb(u32 rt, u32 base, u32 off) {
+        psx_cu_store(cpu, pc, mem_word(PSX_OP_SB, rt, base, off));
+        pc += 4u;
+    }
     void sh(u32 rt, u32 base, u32 off) {
         psx_cu_store(cpu, pc, mem_word(PSX_OP_SH, rt, base, off));
         pc += 4u;
