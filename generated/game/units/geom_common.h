@@ -85,6 +85,7 @@ struct Ins {
     u32 lw(u32 rt, u32 base, u32 off) { return load(PSX_OP_LW, rt, base, off); }
     u32 lh(u32 rt, u32 base, u32 off) { return load(PSX_OP_LH, rt, base, off); }
     u32 lhu(u32 rt, u32 base, u32 off) { return load(PSX_OP_LHU, rt, base, off); }
+    u32 lbu(u32 rt, u32 base, u32 off) { return load(PSX_OP_LBU, rt, base, off); }
     void sw(u32 rt, u32 base, u32 off) {
         psx_cu_store(cpu, pc, mem_word(PSX_OP_SW, rt, base, off));
         pc += 4u;
