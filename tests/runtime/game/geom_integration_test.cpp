@@ -1,7 +1,7 @@
 // The geometry unit end to end with the real GTE, DMA, GPU and software
 // renderer: start-up, a rotation built from angles (0, 0, 1024), the
-// register setters, a projection, then the unlit gouraud triangle emitter
-// on one-colour triangles at depth H (one of them back-facing) linked into
+// register setters, a projection, then the object sorter handing a group of
+// unlit one-colour triangles to the gouraud triangle emitter at depth H (one of them back-facing) linked into
 // an ordering table, which a linked-list DMA on channel 2 sends to the
 // GPU. The packets equal what the test computes, and VRAM holds the colour
 // inside each front triangle and nothing outside them.
@@ -18,7 +18,8 @@ namespace geomtest {
 namespace {
 
 constexpr u32 kAngles = 0x80100000u, kMat = 0x80100020u, kVerts = 0x80101000u, kRecords = 0x80102000u;
-constexpr u32 kPackets = 0x80103000u, kOtHeader = 0x80104000u, kOt = 0x80104100u, kWork = 0x80105000u;
+constexpr u32 kHandle = 0x80106000u, kObject = 0x80106020u, kGroup = 0x80103000u;
+constexpr u32 kPackets = 0x80103008u, kOtHeader = 0x80104000u, kOt = 0x80104100u, kWork = 0x80105000u;
 constexpr i32 kH = 1000, kOfx = 160, kOfy = 120, kShift = 4;
 constexpr u32 kEntries = 256;
 constexpr u32 kEnd = 0x00FFFFFFu;
@@ -80,15 +81,25 @@ TEST(GeomIntegration, TrianglesThroughTheGteIntoVram) {
     // The ordering table, cleared as a reverse chain ending at entry 0.
     h.write_word(kOtHeader + 4, kOt);
     for (u32 i = 0; i < kEntries; ++i) h.write_word(kOt + 4 * i, i == 0 ? kEnd : ((kOt + 4 * (i - 1)) & kEnd));
-    const u32 sp = GuestHarness::kStackTop;
-    h.write_word(sp + 16, 3);
-    h.write_word(sp + 20, kShift);
-    h.write_word(sp + 24, kOtHeader);
-    h.write_word(sp + 28, kWork);
-    h.cpu().gpr[SP] = sp;
-    expect_returned(h.call(0x8006B95Cu, {kRecords, kVerts, 0, kPackets}));
-    EXPECT_EQ(h.cpu().gpr[V0], kPackets + 168);
-
+    // The object: one group of three one-colour triangles (type 0x20, kind 0
+    // in this test's tables) drawn by the buffer-0 template loop, whose
+    // handler word for lighting column 0 names the unlit face-normal
+    // emitter (the emitters take the handlers' lit argument form).
+    for (u32 i = 0; i < 30; ++i) h.write_word(0x80011300u + 4 * i, 0x8006AA9Cu);
+    h.write_word(0x80011300u, 0x8006A5D8u);
+    h.write_word(0x800A75A4u, 0x8006B95Cu);
+    h.write_word(kHandle + 8, kObject);
+    h.write_word(kHandle + 12, kGroup);
+    h.write_word(kObject + 0, kVerts);
+    h.write_word(kObject + 16, kRecords);
+    h.write_word(kGroup, 0);
+    h.write_word(kGroup + 4, 3);
+    h.write_word(kRecords, 0x20000000u);
+    // The template loop does not write the handler's eighth argument: the
+    // emitter takes the scratch record from the word an earlier work-area
+    // call from this stack depth left there.
+    h.write_word(GuestHarness::kStackTop - 0x60u + 28u, kWork);
+    expect_returned(h.call(0x80069E6Cu, {kHandle, kOtHeader, kShift, kWork}));
     // The packets as the test computes them: positions, tags, links.
     const u32 index = ((341u * 3u * kH) >> 12) >> kShift;
     u32 expected_head = (kOt + 4 * (index - 1)) & kEnd;
