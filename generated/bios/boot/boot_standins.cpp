@@ -1,9 +1,9 @@
 // Compiled stand-in rows for the ROM routines of other BIOS areas that the
 // boot calls and that are not built yet: the C start-up and final halt,
-// printf, the CD-ROM start-up and event set-up, the kernel-patch recogniser
-// and the debug-port formatter; the file layer's set-up, open, read, write
-// and close and the console character output, which the kernel's call tables
-// name (C0:12h, B0:32h, B0:34h-36h, B0:3Dh).
+// printf, the CD-ROM start-up and event set-up and the debug-port
+// formatter; the file layer's set-up, open, read, write and close and the
+// console character output, which the kernel's call tables name (C0:12h,
+// B0:32h, B0:34h-36h, B0:3Dh).
 // Each does the least the boot needs (runtime/fakes/bios_services_fake.cpp)
 // and returns to ra. This file and its manifest go when those areas land.
 #include <cstdio>
@@ -74,18 +74,6 @@ void VidaVIVO_func_1FC02E70(CPUState* cpu) {
     bios_fake_cd_events(cpu);
     PSX_CYC_ESTIMATE(2);
     BOOT_RETURN(cpu);
-    PSX_FN_END();
-}
-
-// The kernel-patch recogniser (a0 = the calling program's address, a1 =
-// table id): recognises nothing; v0 = 0.
-void VidaVIVO_func_1FC07E84(CPUState* cpu) {
-    PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC07E84);
-    BOOT_BLOCK(cpu, 0xBFC07E84, 2);
-    PSX_CYC_ESTIMATE(2);
-    PSX_JUMP_REG_BEGIN(R(RA))
-        R(V0) = 0;
-    PSX_JUMP_REG_END(cpu)
     PSX_FN_END();
 }
 
