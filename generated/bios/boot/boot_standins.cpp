@@ -1,5 +1,5 @@
 // Compiled stand-in rows for the ROM routines of other BIOS areas that the
-// boot calls and that are not built yet: the C start-up and final halt,
+// boot calls and that are not built yet: the C library's final halt,
 // printf, the CD-ROM start-up and event set-up and the debug-port
 // formatter; the file layer's set-up, open, read, write and close and the
 // console character output, which the kernel's call tables name (C0:12h,
@@ -20,19 +20,6 @@ namespace {
 // the loop's own instructions of the guest C library).
 constexpr u32 k_byte_loop_cycles = 6u;
 }  // namespace
-
-// The C start-up: the C-level boot entry, its result to the C-library exit.
-void VidaVIVO_func_1FC0912C(CPUState* cpu) {
-    PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC0912C);
-    BOOT_BLOCK(cpu, 0xBFC0912C, 2);
-    PSX_CYC_ESTIMATE(2);
-    PSX_CALL(cpu, ROM_BOOT_ENTRY, 0xBFC09134);
-    BOOT_BLOCK(cpu, 0xBFC09134, 2);
-    R(A0) = R(V0);
-    PSX_CYC_ESTIMATE(2);
-    PSX_LEAVE(cpu, 0xBFC00084u);
-    PSX_FN_END();
-}
 
 // The C library's final halt (a0 = status): the run stops with a report.
 void VidaVIVO_func_1FC09108(CPUState* cpu) {
