@@ -1,12 +1,11 @@
 // Stand-ins for the BIOS services the boot calls that are not built yet:
 // the kernel's file layer on "cdrom:" paths, its formatted print and
-// character output, the C library's byte copy and fill, the CD-ROM start-up
-// and event set-up. Each works on the guest registers as the kernel routine
-// would (arguments a0-a3 and the stack, result v0) and does the least the
-// boot needs. The compiled stand-in rows of the boot unit call them, at the
+// character output, the CD-ROM start-up and event set-up. Each works on the
+// guest registers as the kernel routine would (arguments a0-a3 and the
+// stack, result v0) and does the least the boot needs. The compiled stand-in rows of the boot unit call them, at the
 // ROM addresses of the routines they stand for, and the kernel's call tables
 // name those rows (file layer C0:12h, B0:32h, B0:34h-36h; console B0:3Dh;
-// printf A0:3Fh; byte copy, fill and compare A0:2Ah, 2Bh, 2Dh; strtol A0:0Dh).
+// printf A0:3Fh).
 #pragma once
 #include "runtime/core/cpu_state.h"
 
@@ -16,18 +15,6 @@
 void bios_fake_printf(CPUState* cpu);
 // One character a0 to the guest console; v0 = a0.
 void bios_fake_putchar(CPUState* cpu);
-// Byte copy (a0 = destination, a1 = source, a2 = count; v0 = a0) and byte
-// fill (a0 = destination, a1 = byte, a2 = count; v0 = a0); a count of 0 or
-// below does nothing. Returns the bytes moved (for the cycle charge).
-u32 bios_fake_memcpy(CPUState* cpu);
-u32 bios_fake_memset(CPUState* cpu);
-// Byte compare (a0, a1, a2 = count): -1, 0 or 1 by the first differing
-// byte, unsigned. Returns the bytes read.
-u32 bios_fake_memcmp(CPUState* cpu);
-// String to integer (a0 = text, a1 = end-pointer word or 0, a2 = base 2-36
-// or 0 for the C prefixes): white space, sign, digits; the value clamped to
-// the 32-bit signed range. Returns the bytes read.
-u32 bios_fake_strtol(CPUState* cpu);
 // The CD-ROM driver's start-up and event set-up: nothing to do; v0 = 1.
 void bios_fake_cd_startup(CPUState* cpu);
 void bios_fake_cd_events(CPUState* cpu);

@@ -255,7 +255,8 @@ TEST_F(KernelLib, WrappersAndParse) {
     EXPECT_EQ(call(0xBFC060C4, {S2, DST, 1}), 1u);
     EXPECT_EQ(call(0xBFC060C4, {0, DST, 1}), 0u);
     put(S1, "  -123x");
-    EXPECT_EQ(call(0xBFC05ED4, {S1, 0x80001300}), S1 + 6);
+    // The conversion leaves the end one above the character that ended it.
+    EXPECT_EQ(call(0xBFC05ED4, {S1, 0x80001300}), S1 + 7);
     EXPECT_EQ(h_.read_word(0x80001300), static_cast<u32>(-123));
 }
 
