@@ -17,6 +17,12 @@
 #include "render/gl/gl_state.h"
 #include "tests/render/gl/gl_test_display.h"
 
+// The sanitizer build's leak check stays off in this program: Mesa's
+// software driver is loaded and unloaded with each context, and what it keeps
+// allocated is reported against an unmapped module that no suppression can
+// name. Our own code's leaks are checked by every other test program.
+extern "C" int __lsan_is_turned_off() { return 1; }
+
 namespace {
 
 struct ScaleCase {
