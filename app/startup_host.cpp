@@ -87,13 +87,15 @@ int start_host(const StartupSettings& s) {
             return 1;
         }
         gl_renderer_set_swap_interval(0);
-        if (gl_renderer_init_context(s_headless_gl_window) && gr_backend() == 1) {
+        g_gl_active = gl_renderer_init_context(s_headless_gl_window) != 0;
+        if (g_gl_active && gr_backend() == 1) {
             std::printf("corvane: hidden OpenGL headless enabled (backend=opengl hidden=1 audio=0 controllers=0)\n");
             gpu_set_vblank_callback(host_vblank);
             return 0;
         }
         std::fprintf(stderr, "corvane: hidden OpenGL validation unavailable; refusing fallback\n");
         gl_renderer_shutdown();
+        g_gl_active = false;
         SDL_DestroyWindow(s_headless_gl_window);
         s_headless_gl_window = nullptr;
         SDL_Quit();
@@ -144,7 +146,8 @@ int start_host(const StartupSettings& s) {
     refresh_host_display_cadence(1, 1);
     // A live OpenGL context keeps the window; the software path presents
     // through an SDL renderer.
-    if (!(gl_window && gl_renderer_init_context(sdl_window))) {
+    g_gl_active = gl_window && gl_renderer_init_context(sdl_window);
+    if (!g_gl_active) {
         if (opengl) gr_set_backend(0);
         if (ensure_sw_sdl_present() != 0) return 1;
     }
@@ -163,6 +166,7 @@ void shutdown_host() {
     audio_output_shutdown();
     presenter_shutdown();
     gl_renderer_shutdown();
+    g_gl_active = false;
     if (sdl_window) SDL_DestroyWindow(sdl_window);
     if (s_headless_gl_window) SDL_DestroyWindow(s_headless_gl_window);
     sdl_window = nullptr;
