@@ -13,6 +13,8 @@
 #include "frontend/mod_setters.h"
 #include "frontend/present_cadence.h"
 #include "frontend/presenter.h"
+#include "render/gl/gl_pfx.h"
+#include "render/gl/gl_postfx.h"
 #include "render/gl/gl_renderer.h"
 #include "runtime/gpu/gpu_backend.h"
 #include "runtime/gpu/gpu.h"
@@ -87,6 +89,8 @@ int start_host(const StartupSettings& s) {
             return 1;
         }
         gl_renderer_set_swap_interval(0);
+        gl_renderer_set_bloom(0.0f);
+        gl_renderer_set_post_shader(nullptr);
         g_gl_active = gl_renderer_init_context(s_headless_gl_window) != 0;
         if (g_gl_active && gr_backend() == 1) {
             std::printf("corvane: hidden OpenGL headless enabled (backend=opengl hidden=1 audio=0 controllers=0)\n");
@@ -146,6 +150,11 @@ int start_host(const StartupSettings& s) {
     refresh_host_display_cadence(1, 1);
     // A live OpenGL context keeps the window; the software path presents
     // through an SDL renderer.
+    if (gl_window) {
+        // Post effects: "PSX_BLOOM" and "PSX_POST_SHADER" select them for the run.
+        gl_renderer_set_bloom(0.0f);
+        gl_renderer_set_post_shader(nullptr);
+    }
     g_gl_active = gl_window && gl_renderer_init_context(sdl_window);
     if (!g_gl_active) {
         if (opengl) gr_set_backend(0);

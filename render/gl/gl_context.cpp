@@ -8,6 +8,7 @@
 #include "render/gl/gl_batch.h"
 #include "render/gl/gl_batch_policy.h"
 #include "render/gl/gl_coherence.h"
+#include "render/gl/gl_postfx.h"
 #include "render/gl/gl_present.h"
 #include "render/gl/gl_render_thread.h"
 #include "render/gl/gl_renderer.h"
@@ -162,6 +163,7 @@ void gl_renderer_shutdown() {
         ensure_cpu();
         wide_free_all();
         gl_present_destroy();
+        gl_postfx_destroy();
         gl_resources_destroy();
         SDL_GL_DestroyContext(g_gl.ctx);
         g_gl.ctx = nullptr;

@@ -15,6 +15,8 @@
 #include "frontend/present_cadence.h"
 #include "render/gl/gl_batch.h"
 #include "render/gl/gl_coherence.h"
+#include "render/gl/gl_pfx.h"
+#include "render/gl/gl_postfx.h"
 #include "render/gl/gl_render_thread.h"
 #include "render/gl/gl_renderer.h"
 #include "runtime/core/scheduler_services.h"
@@ -32,8 +34,6 @@ i32 s_last_dx, s_last_dy, s_last_dw, s_last_dh;
 i32 s_force_present_remaining;
 u64 s_probe_swap, s_probe_skip;
 i32 s_aspect_num = 4, s_aspect_den = 3;
-// The present gamma applied to game images (1: unchanged).
-float s_present_gamma = 1.0f;
 
 GlPresentRecord* s_ring;
 u64 s_present_seq;
@@ -99,9 +99,20 @@ struct PresentDraw {
     float uv[4];  // u0, v at the top, u1, v at the bottom
     GlRect dst;
     int gamma;
+    int chroma;
     int scanline;
-    float scanline_lines, scanline_scale;
+    float scanline_strength, scanline_lines, scanline_scale;
 };
+
+// Scanlines of the present program when they are on and the sizes allow.
+void set_scanlines(PresentDraw* d, int top_down, i32 lines, i32 src_h, i32 dst_h) {
+    float strength = 0.0f;
+    if (!gl_renderer_get_scanlines(&strength) || !top_down || lines <= 0 || src_h <= 0 || dst_h <= 0) return;
+    d->scanline = 1;
+    d->scanline_strength = strength;
+    d->scanline_lines = static_cast<float>(lines);
+    d->scanline_scale = static_cast<float>(dst_h) / static_cast<float>(src_h);
+}
 
 void present_draw(const PresentDraw& d) {
     const PresentUniforms& u = present_uniforms();
@@ -119,12 +130,13 @@ void present_draw(const PresentDraw& d) {
     p_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     p_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     p_glUniform1i(u.tex, 0);
-    p_glUniform1f(u.gamma, d.gamma ? s_present_gamma : 1.0f);
+    p_glUniform1f(u.gamma, d.gamma ? gl_renderer_get_post_gamma() : 1.0f);
     p_glUniform1i(u.sharp, d.sharp);
     p_glUniform2f(u.tex_size, d.tex_w, d.tex_h);
     p_glUniform2f(u.sharp_scale, d.sharp_x, d.sharp_y);
-    p_glUniform1i(u.chroma, 0);
+    p_glUniform1i(u.chroma, d.chroma);
     p_glUniform1i(u.scanline, d.scanline);
+    p_glUniform1f(u.scanline_strength, d.scanline_strength);
     p_glUniform1f(u.scanline_lines, d.scanline_lines);
     p_glUniform1f(u.scanline_scale, d.scanline_scale);
     p_glUniform4f(u.uv_rect, d.uv[0], d.uv[1], d.uv[2], d.uv[3]);
@@ -214,6 +226,7 @@ void present_target_quad(GLuint tex, i32 tex_w, i32 tex_h, i32 sx, i32 sy, i32 s
     d.uv[2] = u1;
     d.uv[1] = top_down ? v0 : v1;
     d.uv[3] = top_down ? v1 : v0;
+    set_scanlines(&d, top_down, tex_h, sh, dh);
     present_draw(d);
 }
 
@@ -228,6 +241,10 @@ void pres_record(i32 path, i32 sx, i32 sy, i32 sw, i32 sh, const GlRect& rect) {
         s_rec_last_path = path;
         s_rec_last_rect = rect;
     }
+    if ((path == PRESENT_PATH_VRAM || path == PRESENT_PATH_WIDE || path == PRESENT_PATH_INTERP) &&
+        (gl_renderer_get_bloom() > 0.0f || pfx_user_path()[0] || gl_renderer_post_aa() == 1 ||
+         gl_renderer_post_aa() == 2))
+        postfx_present(path != PRESENT_PATH_INTERP, 1, rect.x, rect.y, rect.w, rect.h);
     if (s_probe_mode < 0) s_probe_mode = env_begins_with_1("PSX_GL_PRESENT_PROBE") ? 1 : 0;
     if (!s_ring) s_ring = static_cast<GlPresentRecord*>(std::calloc(GL_PRESENT_RING, sizeof(GlPresentRecord)));
     if (!s_ring) return;
@@ -322,6 +339,7 @@ int gl_renderer_present_vram(int x, int y, int w, int h, int smooth, int classic
     const i32 scale = std::max(g_gl.hiw ? g_gl.hr_scale : g_gl.out_scale, 1);
     present_target_quad(g_gl.hr_tex, GL_VRAM_W, GL_VRAM_H, x, y, w, h, smooth, rect.x, rect.y, rect.w, rect.h, 1, 1,
                         scale);
+    postfx_note_source(g_gl.hr_fbo, g_gl.hr_tex, GL_VRAM_W, GL_VRAM_H, x, y, w, h);
     pres_record(PRESENT_PATH_VRAM, x, y, w, h, rect);
     gpu_timeline_note(k_timeline_present, k_timeline_vram, static_cast<u32>(x & 0xFFFF) | static_cast<u32>(y) << 16);
     hold_capture_drawable();
@@ -368,7 +386,9 @@ int gl_renderer_present(const u32* pixels, int width, int height, int smooth, in
     }
     PresentDraw d{};
     d.tex = g_gl.present_tex;
-    d.linear = smooth ? 1 : 0;
+    const int movie_filter = smooth ? gl_renderer_fmv_filter() : 0;
+    d.linear = movie_filter != 0 ? 1 : 0;
+    d.sharp = movie_filter >= 2 ? movie_filter - 1 : 0;
     d.tex_w = static_cast<float>(width);
     d.tex_h = static_cast<float>(height);
     d.sharp_x = static_cast<float>(rect.w) / static_cast<float>(width);
@@ -379,6 +399,11 @@ int gl_renderer_present(const u32* pixels, int width, int height, int smooth, in
     d.uv[3] = 1.0f - 0.5f / static_cast<float>(height);
     d.dst = rect;
     d.gamma = 1;
+    set_scanlines(&d, 1, height, height, rect.h);
+    if (gl_renderer_fmv_chroma_smoothing() && gl_renderer_present_depth24()) {
+        d.chroma = 1;
+        gl_renderer_fmv_chroma_count();
+    }
     present_draw(d);
     pres_record(PRESENT_PATH_CPU, 0, 0, width, height, rect);
     hold_capture_drawable();
@@ -436,8 +461,17 @@ void gl_renderer_invalidate_present() {
 }
 
 void gl_renderer_set_display_aspect(int num, int den) {
-    s_aspect_num = num;
-    s_aspect_den = den;
+    gl_rth_acquire("set_display_aspect");
+    const bool ok = num > 0 && den > 0;
+    s_aspect_num = ok ? num : 4;
+    s_aspect_den = ok ? den : 3;
+}
+
+void gl_present_force(int presents) {
+    for (u64& w : g_gl.present_dirty) w = ~0ull;
+    s_last_present_path = PRESENT_PATH_NONE;
+    s_force_present_remaining = std::max(s_force_present_remaining, presents);
+    s_hold_kind = 0;
 }
 
 GlPresentStats gl_present_stats() {

@@ -66,6 +66,9 @@ int gl_renderer_present_blank();
 int gl_renderer_present_hold_last();
 void gl_renderer_invalidate_present();
 void gl_renderer_set_display_aspect(int num, int den);
+// Sets every present-dirty tile, forgets the last path and the hold and
+// forces at least the given number of presents (a setting changed the picture).
+void gl_present_force(int presents);
 
 // Diagnostics: the present counters, the last path and the record of a
 // present sequence number (0 when it is no longer in the ring).
