@@ -4,6 +4,7 @@
 // GPU. Shutdown closes them in the opposite order.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include <SDL3/SDL.h>
 
@@ -33,6 +34,15 @@ int env_int_in(const char* name, int lo, int hi) {
     long n = std::strtol(v, &end, 10);
     if (*end != '\0' || n < lo || n > hi) return -1;
     return static_cast<int>(n);
+}
+
+// Post effects for the run: "PSX_AA_MODE" (off, fxaa, fxaa_hq), "PSX_BLOOM"
+// and "PSX_POST_SHADER".
+void set_post_effects() {
+    const char* aa = std::getenv("PSX_AA_MODE");
+    gl_renderer_set_post_aa(aa && !std::strcmp(aa, "fxaa") ? 1 : (aa && !std::strcmp(aa, "fxaa_hq") ? 2 : 0));
+    gl_renderer_set_bloom(0.0f);
+    gl_renderer_set_post_shader(nullptr);
 }
 
 // The GPU's VBlank callback: the start-up's video-standard line, then the host frame.
@@ -89,8 +99,7 @@ int start_host(const StartupSettings& s) {
             return 1;
         }
         gl_renderer_set_swap_interval(0);
-        gl_renderer_set_bloom(0.0f);
-        gl_renderer_set_post_shader(nullptr);
+        set_post_effects();
         g_gl_active = gl_renderer_init_context(s_headless_gl_window) != 0;
         if (g_gl_active && gr_backend() == 1) {
             std::printf("corvane: hidden OpenGL headless enabled (backend=opengl hidden=1 audio=0 controllers=0)\n");
@@ -150,11 +159,7 @@ int start_host(const StartupSettings& s) {
     refresh_host_display_cadence(1, 1);
     // A live OpenGL context keeps the window; the software path presents
     // through an SDL renderer.
-    if (gl_window) {
-        // Post effects: "PSX_BLOOM" and "PSX_POST_SHADER" select them for the run.
-        gl_renderer_set_bloom(0.0f);
-        gl_renderer_set_post_shader(nullptr);
-    }
+    if (gl_window) set_post_effects();
     g_gl_active = gl_window && gl_renderer_init_context(sdl_window);
     if (!g_gl_active) {
         if (opengl) gr_set_backend(0);
