@@ -275,8 +275,6 @@ const GpuBackend GL_BACKEND = {
     nullptr,  // vram_upload_open
 };
 
-// The render thread is not part of this build: the direct table always.
-const GpuBackend* gl_backend_get() { return &GL_BACKEND; }
 
 // ---- questions of the GPU's triangle preparation ----
 

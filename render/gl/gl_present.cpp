@@ -318,13 +318,16 @@ void hold_capture_drawable() {
 }
 
 int gl_renderer_present_vram(int x, int y, int w, int h, int smooth, int classic) {
-    gl_rth_acquire("present");
+    const i32 args[6] = {x, y, w, h, smooth, classic};
+    if (rth_record_present(31, 6, args)) return 1;
+    gl_rth_acquire(gl_rth_on() && !gl_rth_on_render_thread() ? "present_oversize" : "present");
     if (!gl_renderer_ready() || !context_live()) return 0;
     GL_FLUSH_BOTH();
     flush_cpu_upload();
     const bool dirty = rect_tiles_dirty(x, y, x + w - 1, y + h - 1);
     if (s_force_present_remaining <= 0 && s_last_present_path == PRESENT_PATH_VRAM && x == s_last_dx &&
-        y == s_last_dy && w == s_last_dw && h == s_last_dh && !dirty && !host_osd_needs_present() &&
+        y == s_last_dy && w == s_last_dw && h == s_last_dh && !dirty &&
+        !(gl_rth_snapshot_active() ? gl_rth_snapshot_needs_present() : host_osd_needs_present()) &&
         !psx_present_vsync_owns_cadence()) {
         ++s_probe_skip;
         gpu_timeline_note(k_timeline_skip, k_timeline_vram, static_cast<u32>(x & 0xFFFF) | static_cast<u32>(y) << 16);

@@ -163,27 +163,37 @@ void present_screenshots(i32 w, i32 h) {
     burst_end(ok);
 }
 
+// One overlay image: from the recorded snapshot on the render thread, else
+// from its source.
+bool overlay(int slot, int (*source)(u32**, i32*, i32*), u32** px, i32* w, i32* h) {
+    *px = nullptr;
+    if (gl_rth_snapshot_active()) {
+        const u32* p = nullptr;
+        if (!gl_rth_overlay_snapshot(slot, &p, w, h)) return false;
+        *px = const_cast<u32*>(p);
+        return true;
+    }
+    return source(px, w, h) && *px;
+}
+
 void draw_overlays(i32 w, i32 h) {
     const i32 k = osd_scale_for_height(h), m = k_osd_margin * k;
     u32* px = nullptr;
     i32 iw = 0, ih = 0;
-    if (host_osd_image(&px, &iw, &ih) && px) gl_draw_osd_image(px, iw, ih, k * iw, k * ih, m, m, w, h);
-    px = nullptr;
-    if (host_osd_volume_image(&px, &iw, &ih) && px) {
+    if (overlay(0, host_osd_image, &px, &iw, &ih)) gl_draw_osd_image(px, iw, ih, k * iw, k * ih, m, m, w, h);
+    if (overlay(1, host_osd_volume_image, &px, &iw, &ih)) {
         const i32 x = m + k * iw < w ? w - k * iw - m : m;
         const i32 y = k * ih < h ? (h - k * ih) / 2 : m;
         gl_draw_osd_image(px, iw, ih, k * iw, k * ih, x, y, w, h);
     }
-    px = nullptr;
-    if (psx_rewind_overlay_image(&px, &iw, &ih) && px) {
-        const float f = psx_rewind_slide();
+    if (overlay(2, psx_rewind_overlay_image, &px, &iw, &ih)) {
+        const float f = gl_rth_snapshot_active() ? gl_rth_snapshot_slide() : psx_rewind_slide();
         i32 lines = ih;
         if (static_cast<i64>(h) * ih >= k_strip_scale_rows) lines = static_cast<i32>(static_cast<i64>(h) * ih / k_osd_lines);
         const i32 y = h - static_cast<i32>(f * static_cast<float>(lines) + 0.5f);
         gl_draw_osd_image(px, iw, ih, w, lines, 0, y, w, h);
     }
-    px = nullptr;
-    if (psx_savestate_menu_overlay_image(&px, &iw, &ih) && px) gl_draw_osd_image(px, iw, ih, w, h, 0, 0, w, h);
+    if (overlay(3, psx_savestate_menu_overlay_image, &px, &iw, &ih)) gl_draw_osd_image(px, iw, ih, w, h, 0, 0, w, h);
 }
 }  // namespace
 
