@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 
 #include <SDL3/SDL.h>
 
@@ -38,6 +39,17 @@ int env_int_in(const char* name, int lo, int hi) {
 
 // Post effects for the run: "PSX_AA_MODE" (off, fxaa, fxaa_hq), "PSX_BLOOM"
 // and "PSX_POST_SHADER".
+// The render thread for the run: "PSX_RENDER_THREAD" (1, true, yes, on) and
+// "PSX_RENDER_THREAD_FRAMES" (frames in flight, below 1 becomes 2).
+void set_render_thread() {
+    if (const char* v = std::getenv("PSX_RENDER_THREAD"))
+        g_render_thread = !std::strcmp(v, "1") || !strcasecmp(v, "true") || !strcasecmp(v, "yes") || !strcasecmp(v, "on");
+    if (const char* v = std::getenv("PSX_RENDER_THREAD_FRAMES")) {
+        const int n = std::atoi(v);
+        g_render_thread_frames = n < 1 ? 2 : n;
+    }
+}
+
 void set_post_effects() {
     const char* aa = std::getenv("PSX_AA_MODE");
     gl_renderer_set_post_aa(aa && !std::strcmp(aa, "fxaa") ? 1 : (aa && !std::strcmp(aa, "fxaa_hq") ? 2 : 0));
@@ -160,6 +172,7 @@ int start_host(const StartupSettings& s) {
     // A live OpenGL context keeps the window; the software path presents
     // through an SDL renderer.
     if (gl_window) set_post_effects();
+    set_render_thread();
     g_gl_active = gl_window && gl_renderer_init_context(sdl_window);
     if (!g_gl_active) {
         if (opengl) gr_set_backend(0);

@@ -260,7 +260,9 @@ class PostEffectsAtScales(unittest.TestCase):
     of our own: a user preset that inverts the picture, FXAA and bloom. The
     program's own screenshot of every case is kept in the build tree."""
 
-    CASES = [(lines, effect) for lines in ("native", "480", "960") for effect in ("invert", "fxaa", "bloom")]
+    # "rt": the render thread records and replays everything, with the inverting preset.
+    CASES = [(lines, effect) for lines in ("native", "480", "960") for effect in ("invert", "fxaa", "bloom")] + \
+            [("480", "rt")]
 
     @classmethod
     def setUpClass(cls):
@@ -307,8 +309,10 @@ class PostEffectsAtScales(unittest.TestCase):
                "SDL_VIDEO_DRIVER": "x11", "SDL_AUDIO_DRIVER": "dummy", "PSX_PRESENT_SHOT": "scene.png",
                "PSX_PRESENT_SHOT_FRAME": str(SHOT_FRAME), "PSX_INTERNAL_RESOLUTION": lines,
                "PSX_HOST_REFRESH_HZ": "60"}
-        if effect == "invert":
+        if effect in ("invert", "rt"):
             env["PSX_POST_SHADER"] = cls.preset
+            if effect == "rt":
+                env["PSX_RENDER_THREAD"] = "1"
         elif effect == "fxaa":
             env["PSX_AA_MODE"] = "fxaa"
         else:
@@ -327,13 +331,15 @@ class PostEffectsAtScales(unittest.TestCase):
                 self.assertEqual(rc, 0, err[-3000:])
                 scale = {"native": 1, "480": 2, "960": 4}[lines]
                 self.assertIn("internal scale %dx" % scale, out)
-                if effect == "invert":
+                if effect in ("invert", "rt"):
                     self.assertIn("corvane: post shader '%s' (1 passes)" % self.preset, out)
+                if effect == "rt":
+                    self.assertIn("corvane: render thread on (OpenGL, 2 frame(s) in flight)", out)
                 self.assertTrue(os.path.exists(shot), out[-2000:] + err[-2000:])
                 w, h, rows = read_png(shot)
                 write_png(os.path.join(OUTDIR, "postfx_%dx_%s.png" % (scale, effect)), w, h, rows)
                 area = w * h
-                invert = effect == "invert"
+                invert = effect in ("invert", "rt")
                 colours = [BACKGROUND, GREEN_RECT, RED_TRIANGLE]
                 if invert:
                     colours = [tuple(255 - c for c in colour) for colour in colours]
