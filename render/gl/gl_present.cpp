@@ -15,6 +15,7 @@
 #include "frontend/present_cadence.h"
 #include "render/gl/gl_batch.h"
 #include "render/gl/gl_coherence.h"
+#include "render/gl/gl_dynres.h"
 #include "render/gl/gl_pfx.h"
 #include "render/gl/gl_postfx.h"
 #include "render/gl/gl_render_thread.h"
@@ -331,6 +332,7 @@ int gl_renderer_present_vram(int x, int y, int w, int h, int smooth, int classic
         !psx_present_vsync_owns_cadence()) {
         ++s_probe_skip;
         gpu_timeline_note(k_timeline_skip, k_timeline_vram, static_cast<u32>(x & 0xFFFF) | static_cast<u32>(y) << 16);
+        dyn_apply_pending();
         return 1;
     }
     i32 win_w = 0, win_h = 0;
@@ -340,8 +342,10 @@ int gl_renderer_present_vram(int x, int y, int w, int h, int smooth, int classic
     if (!covers(rect, win_w, win_h)) clear_window(win_w, win_h);
     present_bezel(win_w, win_h, rect);
     const i32 scale = std::max(g_gl.hiw ? g_gl.hr_scale : g_gl.out_scale, 1);
-    present_target_quad(g_gl.hr_tex, GL_VRAM_W, GL_VRAM_H, x, y, w, h, smooth, rect.x, rect.y, rect.w, rect.h, 1, 1,
-                        scale);
+    // A surface allocated larger than the current level is used in its lower-left part.
+    const i32 alloc = std::max(g_gl.hr_alloc, scale);
+    present_target_quad(g_gl.hr_tex, GL_VRAM_W * alloc / scale, GL_VRAM_H * alloc / scale, x, y, w, h, smooth, rect.x,
+                        rect.y, rect.w, rect.h, 1, 1, scale);
     postfx_note_source(g_gl.hr_fbo, g_gl.hr_tex, GL_VRAM_W, GL_VRAM_H, x, y, w, h);
     pres_record(PRESENT_PATH_VRAM, x, y, w, h, rect);
     gpu_timeline_note(k_timeline_present, k_timeline_vram, static_cast<u32>(x & 0xFFFF) | static_cast<u32>(y) << 16);
@@ -356,6 +360,7 @@ int gl_renderer_present_vram(int x, int y, int w, int h, int smooth, int classic
     s_last_dw = w;
     s_last_dh = h;
     coh_event(COH_PRESENT, x, y, x + w - 1, y + h - 1);
+    dyn_apply_pending();
     return 1;
 }
 
