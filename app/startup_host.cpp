@@ -15,6 +15,8 @@
 #include "frontend/mod_setters.h"
 #include "frontend/present_cadence.h"
 #include "frontend/presenter.h"
+#include "render/gl/gl_dynres.h"
+#include "render/gl/gl_dynres_host.h"
 #include "render/gl/gl_pfx.h"
 #include "render/gl/gl_postfx.h"
 #include "render/gl/gl_renderer.h"
@@ -171,9 +173,14 @@ int start_host(const StartupSettings& s) {
     refresh_host_display_cadence(1, 1);
     // A live OpenGL context keeps the window; the software path presents
     // through an SDL renderer.
-    if (gl_window) set_post_effects();
+    if (gl_window) {
+        set_post_effects();
+        const char* dynres = std::getenv("PSX_DYNRES");
+        gl_renderer_set_dynamic_resolution(dynres && std::atoi(dynres) > 0 ? 1 : 0);
+    }
     set_render_thread();
     g_gl_active = gl_window && gl_renderer_init_context(sdl_window);
+    dynres_setup();
     if (!g_gl_active) {
         if (opengl) gr_set_backend(0);
         if (ensure_sw_sdl_present() != 0) return 1;
@@ -192,6 +199,7 @@ void shutdown_host() {
     gpu_set_vblank_callback(nullptr);
     audio_output_shutdown();
     presenter_shutdown();
+    dynres_shutdown();
     gl_renderer_shutdown();
     g_gl_active = false;
     if (sdl_window) SDL_DestroyWindow(sdl_window);

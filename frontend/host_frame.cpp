@@ -28,6 +28,7 @@
 #include "runtime/gpu/gpu.h"
 #include "runtime/gpu/gpu_backend.h"
 #include "runtime/gpu/ws_seam.h"
+#include "render/gl/gl_dynres_host.h"
 #include "render/gl/gl_render_thread.h"
 
 namespace {
@@ -344,6 +345,7 @@ void sdl_vblank_present() {
     VBlankFrameResult r{};
     sdl_vblank_present_body(&r);
     render_thread_step();
+    dynres_vblank_sample();
     runtime_perf_frame_end();
     psx_selfcheck_flush_load();
     if (!r.netplay) return;
