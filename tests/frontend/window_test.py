@@ -262,7 +262,7 @@ class PostEffectsAtScales(unittest.TestCase):
 
     # "rt": the render thread records and replays everything, with the inverting preset.
     CASES = [(lines, effect) for lines in ("native", "480", "960") for effect in ("invert", "fxaa", "bloom")] + \
-            [("480", "rt")]
+            [("480", "rt"), ("960", "dynres")]
 
     @classmethod
     def setUpClass(cls):
@@ -315,6 +315,9 @@ class PostEffectsAtScales(unittest.TestCase):
                 env["PSX_RENDER_THREAD"] = "1"
         elif effect == "fxaa":
             env["PSX_AA_MODE"] = "fxaa"
+        elif effect == "dynres":
+            env["PSX_DYNRES"] = "1"
+            env["PSX_DYNRES_FORCE"] = "2"
         else:
             env["PSX_BLOOM"] = "1.0"
         proc = subprocess.Popen([PROGRAM, "--hidden-window", "--game", cls.game], cwd=cwd, env=env,
@@ -335,6 +338,10 @@ class PostEffectsAtScales(unittest.TestCase):
                     self.assertIn("corvane: post shader '%s' (1 passes)" % self.preset, out)
                 if effect == "rt":
                     self.assertIn("corvane: render thread on (OpenGL, 2 frame(s) in flight)", out)
+                if effect == "dynres":
+                    self.assertIn("corvane: GL dynamic resolution: levels 1x..4x (surfaces allocated at the level, "
+                                  "ceiling 4x)", out)
+                    self.assertIn("corvane: dynamic resolution on: 1x..4x (240..960 lines)", out)
                 self.assertTrue(os.path.exists(shot), out[-2000:] + err[-2000:])
                 w, h, rows = read_png(shot)
                 write_png(os.path.join(OUTDIR, "postfx_%dx_%s.png" % (scale, effect)), w, h, rows)
