@@ -98,7 +98,17 @@ void burst_free() {
     s_burst_next = 0;
 }
 
+// Writes the frames captured so far and reports the burst; ok only when
+// every frame was captured and written.
 void burst_end(int ok) {
+    for (int i = 0; i < s_burst_next; ++i) {
+        char name[k_shot_path + 64];
+        std::snprintf(name, sizeof name, "%s_%02d_%c_f%llu.png", s_burst_path, i, s_burst_kind[i],
+                      static_cast<unsigned long long>(s_burst_flips[i]));
+        if (!s_burst_frames[i] ||
+            !present_shot_write_file(name, s_burst_frames[i], static_cast<u32>(s_burst_w), static_cast<u32>(s_burst_h)))
+            ok = 0;
+    }
     burst_free();
     present_shot_done(ok);
 }
@@ -152,15 +162,7 @@ void present_screenshots(i32 w, i32 h) {
     s_burst_kind[s_burst_next] = generated ? 'g' : 'r';
     s_burst_flips[s_burst_next] = flips;
     if (++s_burst_next < s_burst_len) return;
-    int ok = 1;
-    for (int i = 0; i < s_burst_len; ++i) {
-        char name[k_shot_path + 64];
-        std::snprintf(name, sizeof name, "%s_%02d_%c_f%llu.png", s_burst_path, i, s_burst_kind[i],
-                      static_cast<unsigned long long>(s_burst_flips[i]));
-        if (!present_shot_write_file(name, s_burst_frames[i], static_cast<u32>(s_burst_w), static_cast<u32>(s_burst_h)))
-            ok = 0;
-    }
-    burst_end(ok);
+    burst_end(1);
 }
 
 // One overlay image: from the recorded snapshot on the render thread, else

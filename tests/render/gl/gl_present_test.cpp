@@ -245,3 +245,39 @@ TEST_F(GlPresentTest, HoldReplaysTheLastFrameAndBlankClears) {
 }
 
 }  // namespace
+
+namespace {
+
+// Present screenshot bursts: every frame of the burst is written with its
+// index and kind letter; a window resize in the middle ends the burst,
+// writes only the frames taken so far and reports failure.
+TEST_F(GlPresentTest, ScreenshotBurstWritesEveryFrameAndStopsOnResize) {
+    ::setenv("PSX_PRESENT_SHOT_BURST", "3", 1);  // read at the first swap of this process
+    const std::string name = "burst_" + std::to_string(::getpid());
+    const std::string base = std::string(k_screenshot_folder) + "/" + name;
+    ASSERT_EQ(present_shot_request(name.c_str()), 1);
+    const u32 seq = present_shot_seq();
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(gl_renderer_present_blank(), 1);
+    EXPECT_EQ(present_shot_seq(), seq + 1);
+    EXPECT_EQ(present_shot_ok(), 1);
+    for (int i = 0; i < 3; ++i) {
+        const std::string f = base + "_0" + std::to_string(i) + "_r_f0.png";
+        EXPECT_EQ(::access(f.c_str(), R_OK), 0) << f;
+        std::remove(f.c_str());
+    }
+    ASSERT_EQ(present_shot_request(name.c_str()), 1);
+    ASSERT_EQ(gl_renderer_present_blank(), 1);
+    SDL_SetWindowSize(win_, 200, 150);
+    SDL_SyncWindow(win_);
+    ASSERT_EQ(gl_renderer_present_blank(), 1);
+    EXPECT_EQ(present_shot_seq(), seq + 2);
+    EXPECT_EQ(present_shot_ok(), 0);
+    EXPECT_EQ(::access((base + "_00_r_f0.png").c_str(), R_OK), 0);  // only the first frame
+    EXPECT_NE(::access((base + "_01_r_f0.png").c_str(), R_OK), 0);
+    std::remove((base + "_00_r_f0.png").c_str());
+    SDL_SetWindowSize(win_, 320, 240);
+    SDL_SyncWindow(win_);
+    ::unsetenv("PSX_PRESENT_SHOT_BURST");
+}
+
+}  // namespace
