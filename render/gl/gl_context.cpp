@@ -10,6 +10,7 @@
 #include "render/gl/gl_coherence.h"
 #include "render/gl/gl_dynres.h"
 #include "render/gl/gl_postfx.h"
+#include "render/gl/gl_rt_cost.h"
 #include "render/gl/gl_present.h"
 #include "render/gl/gl_render_thread.h"
 #include "render/gl/gl_renderer.h"
@@ -167,6 +168,7 @@ void gl_renderer_shutdown() {
         gl_present_destroy();
         gl_postfx_destroy();
         gl_dynres_destroy();
+        rthf_reset();
         gl_resources_destroy();
         SDL_GL_DestroyContext(g_gl.ctx);
         g_gl.ctx = nullptr;

@@ -20,6 +20,7 @@
 #include "render/gl/gl_display.h"
 #include "render/gl/gl_present.h"
 #include "render/gl/gl_renderer.h"
+#include "render/gl/gl_rt_cost.h"
 #include "render/gl/gl_rt_ring.h"
 #include "runtime/gpu/gpu.h"
 #include "runtime/gpu/gpu_backend.h"
@@ -399,14 +400,21 @@ void gl_rth_exec(void*, const RtCommand* cmd, const void* payload) {
     s_rthx_prim = cmd->flags & 1;
     s_rthx_tagged = (cmd->flags >> 1) & 1;
     s_rthx_backdrop = (cmd->flags >> 2) & 3;
-    if (cmd->opcode != OP_FRAME_BOUNDARY) exec_cmd(cmd, static_cast<const u8*>(payload));
+    if (cmd->opcode == OP_FRAME_BOUNDARY) {
+        rthf_close();
+    } else {
+        rthf_open_if_needed();
+        exec_cmd(cmd, static_cast<const u8*>(payload));
+    }
     s_rthx_prim = 0;
 }
 
 int gl_rth_ctx(void*, int take) {
     if (take) return SDL_GL_MakeCurrent(g_gl.win, g_gl.ctx) ? 1 : 0;
     if (p_glFinish) p_glFinish();
-    return SDL_GL_MakeCurrent(g_gl.win, nullptr) ? 1 : 0;
+    const int ok = SDL_GL_MakeCurrent(g_gl.win, nullptr) ? 1 : 0;
+    if (rt_on_render_thread()) rthf_taint();
+    return ok;
 }
 }  // namespace
 
@@ -538,6 +546,7 @@ void gl_renderer_render_thread_frame_boundary() {
     } else if (!eligible()) {
         gl_rth_acquire("ineligible");
     }
+    if (!rt_held() && rthf_wanted()) rec(OP_FRAME_BOUNDARY, 0, 0u);
     rt_frame_end();
 }
 

@@ -13,6 +13,7 @@
 #include "frontend/screenshot.h"
 #include "render/gl/gl_present.h"
 #include "render/gl/gl_render_thread.h"
+#include "render/gl/gl_rt_cost.h"
 #include "render/gl/gl_renderer.h"
 
 namespace {
@@ -237,8 +238,9 @@ void gl_swap_now() {
     ++s_swaps_total;
     const u64 t0 = SDL_GetPerformanceCounter();
     if (g_gl.win) SDL_GL_SwapWindow(g_gl.win);
-    const double dt = static_cast<double>(SDL_GetPerformanceCounter() - t0) /
-                      static_cast<double>(std::max<u64>(SDL_GetPerformanceFrequency(), 1));
+    const u64 ticks = SDL_GetPerformanceCounter() - t0;
+    const double dt = static_cast<double>(ticks) / static_cast<double>(std::max<u64>(SDL_GetPerformanceFrequency(), 1));
+    if (gl_rth_on_render_thread()) rthf_add_swap_ns(static_cast<u64>(dt * 1e9));
     s_fg_swap_ema = s_fg_swap_ema < 0.0 ? dt : s_fg_swap_ema + k_swap_ema_weight * (dt - s_fg_swap_ema);
 }
 

@@ -21,6 +21,7 @@
 #include "render/gl/gl_present.h"
 #include "render/gl/gl_render_thread.h"
 #include "render/gl/gl_renderer.h"
+#include "render/gl/gl_rt_cost.h"
 #include "render/gl/gl_rt_ring.h"
 #include "runtime/gpu/gpu.h"
 #include "runtime/gpu/gpu_backend.h"
@@ -165,6 +166,56 @@ TEST(GlRenderThread, LifecycleAndEligibility) {
     EXPECT_EQ(rt_held(), 0);
     gl_renderer_shutdown();
     gr_set_backend(0);
+}
+
+}  // namespace
+
+namespace {
+
+// Cost measurement on the render thread without the GPU timer: each frame
+// between two boundaries counts its CPU time; a frame during which the
+// context was handed over is dropped; the status lists the hand-overs.
+TEST(GlRenderThread, MeasuresFrameCostsAndReportsStatus) {
+    ::setenv("PSX_DYNRES_GPU_TIMER", "0", 1);
+    SDL_Window* w = gl_test::window();
+    ASSERT_NE(w, nullptr);
+    gr_set_backend(1);
+    gr_set_scale(1);
+    ASSERT_EQ(gl_renderer_init_context(w), 1);
+    gpu_init();
+    for (u32 word : {0xE3000000u, 0xE4000000u | 511u << 10 | 1023u, 0xE5000000u}) gpu_write_gp0(word);
+    ASSERT_EQ(gl_renderer_render_thread_start(2), 1);
+    EXPECT_EQ(gl_renderer_render_thread_measure(1), 0);
+    for (int i = 0; i < 4; ++i) {
+        for (u32 word : {0x20F0F0F0u | static_cast<u32>(i), 0x00100010u, 0x00800100u, 0x00F00020u}) gpu_write_gp0(word);
+        gl_renderer_render_thread_frame_boundary();
+    }
+    // A frame whose context is taken while it is open is dropped.
+    for (u32 word : {0x20F0F0F0u, 0x00100010u, 0x00800100u, 0x00F00020u}) gpu_write_gp0(word);
+    gl_renderer_render_thread_sync("test");
+    gl_renderer_render_thread_frame_boundary();  // released; the boundary closes the tainted frame
+    gl_renderer_render_thread_sync("drain");
+    RtCostCounters c{};
+    gl_renderer_render_thread_costs(&c);
+    EXPECT_EQ(c.frames, 4u);
+    EXPECT_EQ(c.gpu_frames, 0u);
+    EXPECT_EQ(c.cost_ns, c.cpu_ns);
+    EXPECT_EQ(c.dropped, 1u);
+    char json[2048];
+    const int n = gl_renderer_render_thread_json(json, sizeof json);
+    ASSERT_GT(n, 0);
+    const std::string text(json, static_cast<size_t>(n));
+    EXPECT_NE(text.find("\"active\":1,\"held\":1,\"max_frames\":2,"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"recent_acquires\":[{\"frame\":5,"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"reason\":\"drain\"},{\"frame\":4,"), std::string::npos) << text;
+    EXPECT_EQ(text.substr(text.size() - 17), "\"reason\":\"test\"}]") << text;
+    // A buffer too small for the first piece: nothing more is written after it.
+    char small[16];
+    EXPECT_EQ(gl_renderer_render_thread_json(small, sizeof small), static_cast<int>(text.find('[') + 1));
+    gl_renderer_render_thread_measure(0);
+    gl_renderer_shutdown();
+    gr_set_backend(0);
+    ::unsetenv("PSX_DYNRES_GPU_TIMER");
 }
 
 }  // namespace
