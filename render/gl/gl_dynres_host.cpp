@@ -13,6 +13,9 @@
 #include "frontend/present_cadence.h"
 #include "frontend/present_diag.h"
 #include "render/gl/gl_dynres.h"
+#include "render/gl/gl_render_thread.h"
+#include "render/gl/gl_rt_cost.h"
+#include "render/gl/gl_rt_ring.h"
 
 namespace {
 constexpr int k_ref_lines = 240;
@@ -20,6 +23,10 @@ constexpr int k_ref_lines = 240;
 struct DynresHostState {
     bool on;
     DynresController ctl;
+    DynrtController rt;
+    bool render_thread_mode;
+    RtCostCounters cost_base;
+    u64 wait_base_ns;
     std::FILE* trace;
     double start_s;
     int last_from, last_to;
@@ -63,11 +70,13 @@ void dynres_setup() {
     int floor = 1;
     if (target > k_ref_lines) floor = std::min(ceiling, (target + k_ref_lines - 1) / k_ref_lines);
     dynres_init(&g_dynres.ctl, nullptr, floor, ceiling, ceiling);
+    dynrt_init(&g_dynres.rt, nullptr, floor, ceiling, ceiling);
     g_dynres.on = floor < ceiling;
     if (const char* f = std::getenv("PSX_DYNRES_FORCE")) {
         const int level = std::atoi(f);
         if (level > 0) {
             g_dynres.on = true;
+            dynrt_force(&g_dynres.rt, level);
             gl_renderer_step_internal_scale_now(dynres_force(&g_dynres.ctl, level));
         }
     }
@@ -112,8 +121,46 @@ void dynres_frame_sample(double now_s, double period_s, double elapsed_s, double
     g_dynres.stepped = false;
 }
 
+// Render-thread mode: the render thread's finished frames, their cost and
+// the emulation thread's waits on the ring since the last VBlank feed the
+// render-thread controller.
+void render_thread_sample(double now_s, double period_s, double elapsed_s) {
+    RtCostCounters c{};
+    gl_renderer_render_thread_costs(&c);
+    RtStats st;
+    rt_get_stats(&st);
+    const u64 wait_ns = st.frame_wait_ns + st.ring_full_wait_ns;
+    const DynrtSample s{period_s,
+                        elapsed_s,
+                        static_cast<i32>(c.frames - g_dynres.cost_base.frames),
+                        static_cast<double>(c.cost_ns - g_dynres.cost_base.cost_ns) * 1e-9,
+                        static_cast<double>(wait_ns - g_dynres.wait_base_ns) * 1e-9,
+                        0,
+                        0.0};
+    g_dynres.cost_base = c;
+    g_dynres.wait_base_ns = wait_ns;
+    dynres_apply_level(dynrt_sample(&g_dynres.rt, now_s, &s));
+}
+
 void dynres_vblank_sample() {
     if (!g_dynres.on || !g_gl_active) return;
+    // The controller in charge follows the render thread; a switch starts the
+    // other one at the current level.
+    const bool rt = gl_renderer_render_thread_active() != 0;
+    if (rt != g_dynres.render_thread_mode) {
+        g_dynres.render_thread_mode = rt;
+        const int level = current_level();
+        if (rt) {
+            dynrt_init(&g_dynres.rt, nullptr, g_dynres.ctl.floor, g_dynres.ctl.ceiling, level);
+            gl_renderer_render_thread_measure(1);
+            gl_renderer_render_thread_costs(&g_dynres.cost_base);
+            RtStats st;
+            rt_get_stats(&st);
+            g_dynres.wait_base_ns = st.frame_wait_ns + st.ring_full_wait_ns;
+        } else {
+            dynres_init(&g_dynres.ctl, nullptr, g_dynres.ctl.floor, g_dynres.ctl.ceiling, level);
+        }
+    }
     const u64 now = SDL_GetPerformanceCounter();
     const u64 wait = g_frame_report_wait_ticks;
     if (!g_dynres.have_sample) {
@@ -126,12 +173,13 @@ void dynres_vblank_sample() {
     const double waited = seconds(wait - g_dynres.last_wait);
     g_dynres.last_counter = now;
     g_dynres.last_wait = wait;
-    dynres_frame_sample(seconds(now), g_frame_period_ms / 1000.0, dt, dt - waited);
+    if (g_dynres.render_thread_mode) render_thread_sample(seconds(now), g_frame_period_ms / 1000.0, dt);
+    else dynres_frame_sample(seconds(now), g_frame_period_ms / 1000.0, dt, dt - waited);
 }
 
 int psx_dynres_force(int level) {
     if (!g_dynres.on) return -1;
-    const int l = dynres_force(&g_dynres.ctl, level);
+    const int l = g_dynres.render_thread_mode ? dynrt_force(&g_dynres.rt, level) : dynres_force(&g_dynres.ctl, level);
     dynres_apply_level(l);
     return l;
 }

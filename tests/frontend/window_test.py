@@ -262,7 +262,7 @@ class PostEffectsAtScales(unittest.TestCase):
 
     # "rt": the render thread records and replays everything, with the inverting preset.
     CASES = [(lines, effect) for lines in ("native", "480", "960") for effect in ("invert", "fxaa", "bloom")] + \
-            [("480", "rt"), ("960", "dynres")]
+            [("480", "rt"), ("960", "dynres"), ("960", "dynres_rt")]
 
     @classmethod
     def setUpClass(cls):
@@ -315,9 +315,11 @@ class PostEffectsAtScales(unittest.TestCase):
                 env["PSX_RENDER_THREAD"] = "1"
         elif effect == "fxaa":
             env["PSX_AA_MODE"] = "fxaa"
-        elif effect == "dynres":
+        elif effect in ("dynres", "dynres_rt"):
             env["PSX_DYNRES"] = "1"
             env["PSX_DYNRES_FORCE"] = "2"
+            if effect == "dynres_rt":
+                env["PSX_RENDER_THREAD"] = "1"
         else:
             env["PSX_BLOOM"] = "1.0"
         proc = subprocess.Popen([PROGRAM, "--hidden-window", "--game", cls.game], cwd=cwd, env=env,
@@ -338,7 +340,9 @@ class PostEffectsAtScales(unittest.TestCase):
                     self.assertIn("corvane: post shader '%s' (1 passes)" % self.preset, out)
                 if effect == "rt":
                     self.assertIn("corvane: render thread on (OpenGL, 2 frame(s) in flight)", out)
-                if effect == "dynres":
+                if effect == "dynres_rt":
+                    self.assertIn("corvane: render thread on (OpenGL, 2 frame(s) in flight)", out)
+                if effect in ("dynres", "dynres_rt"):
                     self.assertIn("corvane: GL dynamic resolution: levels 1x..4x (surfaces allocated at the level, "
                                   "ceiling 4x)", out)
                     self.assertIn("corvane: dynamic resolution on: 1x..4x (240..960 lines)", out)
