@@ -482,6 +482,15 @@ void gl_present_force(int presents) {
     s_hold_kind = 0;
 }
 
+void gl_present_probe_take(u64* skipped, u64* swaps, u64* dirty_marks, i32* forced) {
+    if (skipped) *skipped = s_probe_skip;
+    if (swaps) *swaps = s_probe_swap;
+    if (dirty_marks) *dirty_marks = g_gl.probe_dirty_marks;
+    if (forced) *forced = s_force_present_remaining;
+    s_probe_skip = s_probe_swap = 0;
+    g_gl.probe_dirty_marks = 0;
+}
+
 GlPresentStats gl_present_stats() {
     return GlPresentStats{s_probe_swap, s_probe_skip, g_gl.probe_dirty_marks, s_present_seq, s_last_present_path,
                           s_force_present_remaining};

@@ -77,6 +77,9 @@ struct GlPresentStats {
     i32 last_path, forced_remaining;
 };
 GlPresentStats gl_present_stats();
+// Reads and zeroes the skip, swap and dirty-mark counters (outputs optional);
+// forced is the present-forcing countdown, read only.
+void gl_present_probe_take(u64* skipped, u64* swaps, u64* dirty_marks, i32* forced);
 int gl_present_record_get(u64 seq, GlPresentRecord* out);
 // Resets the present state (context creation and shutdown).
 void gl_present_reset();
