@@ -4,6 +4,8 @@
 // GPU. Shutdown closes them in the opposite order.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <strings.h>
 
 #include <SDL3/SDL.h>
 
@@ -19,6 +21,10 @@
 #include "frontend/mod_setters.h"
 #include "frontend/present_cadence.h"
 #include "frontend/presenter.h"
+#include "render/gl/gl_dynres.h"
+#include "render/gl/gl_dynres_host.h"
+#include "render/gl/gl_pfx.h"
+#include "render/gl/gl_postfx.h"
 #include "render/gl/gl_renderer.h"
 #include "runtime/gpu/gpu_backend.h"
 #include "runtime/gpu/gpu.h"
@@ -37,6 +43,26 @@ int env_int_in(const char* name, int lo, int hi) {
     long n = std::strtol(v, &end, 10);
     if (*end != '\0' || n < lo || n > hi) return -1;
     return static_cast<int>(n);
+}
+
+// Post effects for the run: "PSX_AA_MODE" (off, fxaa, fxaa_hq), "PSX_BLOOM"
+// and "PSX_POST_SHADER".
+// The render thread for the run: "PSX_RENDER_THREAD" (1, true, yes, on) and
+// "PSX_RENDER_THREAD_FRAMES" (frames in flight, below 1 becomes 2).
+void set_render_thread() {
+    if (const char* v = std::getenv("PSX_RENDER_THREAD"))
+        g_render_thread = !std::strcmp(v, "1") || !strcasecmp(v, "true") || !strcasecmp(v, "yes") || !strcasecmp(v, "on");
+    if (const char* v = std::getenv("PSX_RENDER_THREAD_FRAMES")) {
+        const int n = std::atoi(v);
+        g_render_thread_frames = n < 1 ? 2 : n;
+    }
+}
+
+void set_post_effects() {
+    const char* aa = std::getenv("PSX_AA_MODE");
+    gl_renderer_set_post_aa(aa && !std::strcmp(aa, "fxaa") ? 1 : (aa && !std::strcmp(aa, "fxaa_hq") ? 2 : 0));
+    gl_renderer_set_bloom(0.0f);
+    gl_renderer_set_post_shader(nullptr);
 }
 
 // The GPU's VBlank callback: the start-up's video-standard line, then the host frame.
@@ -119,13 +145,16 @@ int start_host(const StartupSettings& s) {
             return 1;
         }
         gl_renderer_set_swap_interval(0);
-        if (gl_renderer_init_context(s_headless_gl_window) && gr_backend() == 1) {
+        set_post_effects();
+        g_gl_active = gl_renderer_init_context(s_headless_gl_window) != 0;
+        if (g_gl_active && gr_backend() == 1) {
             std::printf("corvane: hidden OpenGL headless enabled (backend=opengl hidden=1 audio=0 controllers=0)\n");
             gpu_set_vblank_callback(host_vblank);
             return 0;
         }
         std::fprintf(stderr, "corvane: hidden OpenGL validation unavailable; refusing fallback\n");
         gl_renderer_shutdown();
+        g_gl_active = false;
         SDL_DestroyWindow(s_headless_gl_window);
         s_headless_gl_window = nullptr;
         SDL_Quit();
@@ -181,7 +210,15 @@ int start_host(const StartupSettings& s) {
     refresh_host_display_cadence(1, 1);
     // A live OpenGL context keeps the window; the software path presents
     // through an SDL renderer.
-    if (!(gl_window && gl_renderer_init_context(sdl_window))) {
+    if (gl_window) {
+        set_post_effects();
+        const char* dynres = std::getenv("PSX_DYNRES");
+        gl_renderer_set_dynamic_resolution(dynres && std::atoi(dynres) > 0 ? 1 : 0);
+    }
+    set_render_thread();
+    g_gl_active = gl_window && gl_renderer_init_context(sdl_window);
+    dynres_setup();
+    if (!g_gl_active) {
         if (opengl) gr_set_backend(0);
         if (ensure_sw_sdl_present() != 0) return 1;
     }
@@ -202,7 +239,9 @@ void shutdown_host() {
     psx_local_mouse_clear();
     audio_output_shutdown();
     presenter_shutdown();
+    dynres_shutdown();
     gl_renderer_shutdown();
+    g_gl_active = false;
     if (sdl_window) SDL_DestroyWindow(sdl_window);
     if (s_headless_gl_window) SDL_DestroyWindow(s_headless_gl_window);
     sdl_window = nullptr;

@@ -38,7 +38,7 @@ void psx_netplay_catchup_consume_frame();
 
 // ---- OpenGL renderer
 int gl_renderer_present_vram(int x, int y, int w, int h, int filter, int classic);
-int gl_renderer_present_cpu(const uint32_t* pixels, int w, int h, int filter, int classic, int visible_w);
+int gl_renderer_present(const uint32_t* pixels, int w, int h, int filter, int classic, int visible_w);
 int gl_renderer_present_blank();
 void gl_renderer_set_swap_interval(int interval);
 void gl_renderer_sync_cpu();

@@ -32,6 +32,8 @@
 #include "runtime/gpu/gpu.h"
 #include "runtime/gpu/gpu_backend.h"
 #include "runtime/gpu/ws_seam.h"
+#include "render/gl/gl_dynres_host.h"
+#include "render/gl/gl_render_thread.h"
 
 namespace {
 constexpr int k_hotkey_code_base = 1000;
@@ -202,6 +204,7 @@ int g_netplay_local_viewport_projection = 0;
 int g_low_latency_input = 0;
 int g_offline_pad_count = 2;
 int g_render_thread = 0;
+int g_render_thread_frames = 2;
 int g_present_thread = 0;
 int g_frame_generation = 0;
 uint32_t g_p1_claim_latched = 0;
@@ -324,10 +327,30 @@ void sdl_vblank_present_body(VBlankFrameResult* out) {
     present_frame(d);
 }
 
+// The render thread: started once on the first frame when it is asked for,
+// then one frame boundary per VBlank.
+void render_thread_step() {
+    static bool s_render_thread_tried = false;
+    if (!g_render_thread) return;
+    if (!s_render_thread_tried) {
+        s_render_thread_tried = true;
+        const int frames = g_render_thread_frames < 1 ? 2 : g_render_thread_frames;
+        if (g_gl_active && gr_backend() == 1 && gl_renderer_render_thread_start(frames))
+            std::printf("corvane: render thread on (OpenGL, %d frame(s) in flight)\n", frames < 2 ? 1 : (frames > 8 ? 8 : frames));
+        else
+            std::printf("corvane: render thread requested but not started (needs the OpenGL backend without netplay, "
+                        "frame interpolation or a 24-bit display)\n");
+        std::fflush(stdout);
+    }
+    gl_renderer_render_thread_frame_boundary();
+}
+
 void sdl_vblank_present() {
     present_cadence_follow_video_standard();
     VBlankFrameResult r{};
     sdl_vblank_present_body(&r);
+    render_thread_step();
+    dynres_vblank_sample();
     runtime_perf_frame_end();
     psx_selfcheck_flush_load();
     if (!r.netplay) return;

@@ -20,6 +20,8 @@ extern int g_netplay_local_viewport_projection;
 extern int g_low_latency_input;
 extern int g_offline_pad_count;
 extern int g_render_thread;
+// Frames in flight for the render thread (below 1 becomes 2).
+extern int g_render_thread_frames;
 extern int g_present_thread;
 extern int g_frame_generation;
 // Player-1 gamepad buttons bound as direct shortcuts and held (read by pad sampling).

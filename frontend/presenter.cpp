@@ -416,7 +416,7 @@ bool cpu_image_present(const CpuPresentRequest& r) {
         }
     }
     if (g_gl_active) {
-        gl_renderer_present_cpu(sdl_pixel_buf, img_w, img_h, g_video_aa, show_classic ? 1 : 0, 0);
+        gl_renderer_present(sdl_pixel_buf, img_w, img_h, g_video_aa, show_classic ? 1 : 0, 0);
         return true;
     }
     return sdl_show_image(sdl_pixel_buf, img_w, img_h, show_classic, r.present_h, d);

@@ -4,6 +4,7 @@
 
 #include "render/gl/gl_batch.h"
 #include "render/gl/gl_coherence.h"
+#include "render/gl/gl_display.h"
 #include "render/gl/gl_draw.h"
 #include "render/gl/gl_render_thread.h"
 #include "render/gl/gl_wide.h"
@@ -23,6 +24,7 @@ void clear_one_shots() {
 // CPU copy, then OpenGL.
 template <typename F>
 bool untextured_cpu(F sw_draw) {
+    depth24_upload_policy();
     if (glb_run_cpu()) {
         const i32 faithful = sw_faithful_authority();
         if (g_gl.hd_native_authority) sw_set_faithful_authority(1);
@@ -34,6 +36,7 @@ bool untextured_cpu(F sw_draw) {
 
 template <typename Sw, typename Gl>
 void textured_draw(Sw sw_draw, Gl gl_draw) {
+    depth24_upload_policy();
     const bool cpu = glb_run_cpu();
     if (cpu && !g_gl.hd_native_authority) sw_draw();
     if (g_gl.raster_ok == 1) gl_draw();
@@ -272,8 +275,6 @@ const GpuBackend GL_BACKEND = {
     nullptr,  // vram_upload_open
 };
 
-// The render thread is not part of this build: the direct table always.
-const GpuBackend* gl_backend_get() { return &GL_BACKEND; }
 
 // ---- questions of the GPU's triangle preparation ----
 

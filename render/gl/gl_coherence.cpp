@@ -145,7 +145,8 @@ void gl_draw_native_quad(float x0, float y0, float x1, float y1) {
 }
 
 void flush_cpu_upload() {
-    if (g_gl.up_n == 0 || g_gl.raster_ok != 1) return;
+    // While a 24-bit display is shown the uploads wait; they are sent when it ends.
+    if (g_gl.up_n == 0 || g_gl.raster_ok != 1 || g_gl.depth24_skip_up) return;
     gl_flush_batches_for_upload();
     UploadRect rects[GL_UPLOAD_RECTS];
     const i32 n = g_gl.up_n;

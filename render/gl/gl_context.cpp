@@ -8,6 +8,10 @@
 #include "render/gl/gl_batch.h"
 #include "render/gl/gl_batch_policy.h"
 #include "render/gl/gl_coherence.h"
+#include "render/gl/gl_dynres.h"
+#include "render/gl/gl_postfx.h"
+#include "render/gl/gl_rt_cost.h"
+#include "render/gl/gl_present.h"
 #include "render/gl/gl_render_thread.h"
 #include "render/gl/gl_renderer.h"
 #include "render/gl/gl_resources.h"
@@ -121,6 +125,8 @@ int gl_renderer_init_context(SDL_Window* window) {
     if (!gl_resources_create_targets()) return fail_pipeline();
     g_gl.raster_ok = 1;
     gl_resources_start_state();
+    gl_present_reset();
+    gl_dynres_context_up();
     std::printf("corvane: GL GPU pipeline ready (internal scale %dx%s, mask-bit stencil, texture window, GPU "
                 "copy/upload)\n",
                 g_gl.out_scale, g_gl.hiw ? " windowed" : "");
@@ -159,6 +165,10 @@ void gl_renderer_shutdown() {
     if (g_gl.ctx) {
         ensure_cpu();
         wide_free_all();
+        gl_present_destroy();
+        gl_postfx_destroy();
+        gl_dynres_destroy();
+        rthf_reset();
         gl_resources_destroy();
         SDL_GL_DestroyContext(g_gl.ctx);
         g_gl.ctx = nullptr;

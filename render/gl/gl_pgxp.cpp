@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 
 #include "render/gl/gl_batch.h"
+#include "render/gl/gl_postfx.h"
 #include "render/gl/gl_render_thread.h"
 
 namespace {
@@ -43,7 +44,9 @@ float depth_near() {
     return s_depth_near;
 }
 
-void recompute_wanted() { s_render_wanted = (s_pgxp_depth || s_pgxp_cpersp || s_pgxp_seam) ? 1 : 0; }
+void recompute_wanted() {
+    s_render_wanted = (postfx_bcls_on() || s_pgxp_depth || s_pgxp_cpersp || s_pgxp_seam) ? 1 : 0;
+}
 
 void set_zbias(int textured, float value) {
     const GLint loc = textured ? g_gl.tex_cur_u->zbias : g_gl.geo_u.zbias;
@@ -52,6 +55,7 @@ void set_zbias(int textured, float value) {
 }  // namespace
 
 int gl_renderer_pgxp_render_wanted() { return s_render_wanted; }
+void gl_pgxp_recompute_render_wanted() { recompute_wanted(); }
 
 // The log while "<path>.on" exists; closed again when it disappears.
 static std::FILE* pgxp_tri_log() {

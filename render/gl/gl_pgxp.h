@@ -49,3 +49,6 @@ int gl_renderer_get_pgxp_seam();
 void gl_renderer_set_pgxp_depth_threshold(float threshold);
 void gl_renderer_pgxp_depth_clear_reasons(u64 out[5]);
 void gl_renderer_pgxp_render_stats(u64* tris, u64* clears, u64* seams);
+// Recomputes whether precise-geometry rendering is wanted (the glow mask
+// switch counts too).
+void gl_pgxp_recompute_render_wanted();

@@ -1,8 +1,9 @@
-// The render thread's hand-over as the rest of the renderer sees it: every
-// public operation that needs the context first takes it back with a reason
-// text. The render thread itself is not part of this build; its stand-in
-// (runtime/fakes/render_thread_fake.cpp) reports it as never running.
+// The render thread as the rest of the renderer sees it: every public
+// operation that needs the context first takes it back with a reason text;
+// drawing and presents are recorded while the thread runs.
 #pragma once
+#include "runtime/core/types.h"
+#include "runtime/gpu/gpu_backend.h"
 
 // Takes the GL context back from the render thread; 1 when a hand-over
 // happened, 0 when the caller already owned it.
@@ -13,3 +14,29 @@ int gl_rth_on();
 int gl_rth_on_render_thread();
 // Stops the render thread and the present thread.
 void gl_rth_stop();
+
+// Lifecycle: start with frames in flight (1..8), stop, and the per-VBlank
+// frame boundary that releases or takes the context.
+int gl_renderer_render_thread_start(int frames);
+void gl_renderer_render_thread_stop_ring();
+void gl_renderer_render_thread_frame_boundary();
+int gl_renderer_render_thread_active();
+void gl_renderer_render_thread_sync(const char* reason);
+
+// 1 when a renderer operation must be recorded now (a 24-bit display takes
+// the context instead); the peek form has no side effect.
+int rth_record_mode();
+int rth_record_mode_peek();
+// Records a present (31 VRAM, 32 wide) with the overlays of the moment;
+// 0 when it was not recorded.
+int rth_record_present(int opcode, int argc, const i32* args);
+// The overlays of the present being replayed on the render thread.
+int gl_rth_snapshot_active();
+int gl_rth_snapshot_needs_present();
+float gl_rth_snapshot_slide();
+int gl_rth_overlay_snapshot(int slot, const u32** pixels, i32* w, i32* h);
+u64 gl_rth_presents();
+u64 gl_rth_presents_stale();
+
+extern const GpuBackend GL_RT_BACKEND;
+const GpuBackend* gl_backend_get();

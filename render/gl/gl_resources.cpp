@@ -263,7 +263,7 @@ static void scratch_size_for(i32 s, i32* w, i32* h) {
     *h = (s < 3 || 512 * s <= 1536) ? 512 * s : 2048;
 }
 
-static int alloc_surface(i32 s) {
+int gl_resources_alloc_surface(i32 s) {
     drain_errors();
     g_gl.hr_tex = make_tex(GL_RGBA8, 1024 * s, 512 * s, GL_RGBA, GL_UNSIGNED_BYTE);
     scratch_size_for(s, &g_gl.scratch_w, &g_gl.scratch_h);
@@ -300,7 +300,7 @@ int gl_resources_create_targets() {
     p_glFinish();
     g_gl.hd_placeholder_tex = make_tex(GL_RGBA8, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE);
     i32 s = g_gl.hr_scale;
-    while (!alloc_surface(s)) {
+    while (!gl_resources_alloc_surface(s)) {
         if (s <= 1) return 0;
         std::printf("corvane: GL hr surface %dx%d (%dx) failed to allocate; retrying at %dx\n", 1024 * s, 512 * s, s,
                     s - 1);

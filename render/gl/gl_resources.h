@@ -30,6 +30,10 @@ GlScaleDecision gl_decide_scale(i32 requested, const GlScaleLimits& limits, cons
                                 const char* env_budget, const char* env_window);
 // Reads the limits from the driver and applies the decision to g_gl.
 void gl_resources_decide_scale();
+// Allocates the high-resolution surface and the scratch at scale s into
+// g_gl (the previous objects must have been taken out); 0 on failure, with
+// nothing left allocated.
+int gl_resources_alloc_surface(i32 s);
 // The drawing and copy programs; 0 when any fails.
 int gl_resources_create_programs();
 // Conversion buffer, upload and mirror textures, the surface (with its

@@ -19,7 +19,7 @@ const char* const k_gl_fs_present = R"(#version 330
 uniform sampler2D u_tex;
 uniform vec4 u_uv_rect;
 uniform vec2 u_tex_size;
-uniform float u_sharp_scale;
+uniform vec2 u_sharp_scale;
 uniform int u_sharp;
 uniform float u_gamma;
 uniform int u_chroma;
@@ -31,10 +31,10 @@ vec2 clamp_rect(vec2 uv) { return clamp(uv, min(u_uv_rect.xy, u_uv_rect.zw), max
 vec4 sample_mode(vec2 uv) {
     vec2 size = max(u_tex_size, vec2(1.0));
     if (u_sharp == 1) {
-        float scale = max(u_sharp_scale, 1.0);
+        vec2 scale = max(u_sharp_scale, vec2(1.0));
         vec2 t = uv * size;
         vec2 c = t - floor(t) - 0.5;
-        float band = 0.5 - 0.5 / scale;
+        vec2 band = 0.5 - 0.5 / scale;
         vec2 f = (c - clamp(c, -band, band)) * scale + 0.5;
         return texture(u_tex, clamp_rect((floor(t) + f) / size));
     }
@@ -56,9 +56,9 @@ vec4 sample_mode(vec2 uv) {
         return acc;
     }
     if (u_sharp == 3) {
-        float fp = 1.0 / max(u_sharp_scale, 1e-6);
-        int n = int(clamp(ceil(fp / 2.0), 1.0, 8.0));
-        float st = fp / float(n);
+        vec2 fp = 1.0 / max(u_sharp_scale, vec2(1e-6));
+        int n = int(clamp(ceil(max(fp.x, fp.y) / 2.0), 1.0, 8.0));
+        vec2 st = fp / float(n);
         vec2 start = uv * size - fp / 2.0 + st / 2.0;
         vec4 acc = vec4(0.0);
         for (int j = 0; j < n; ++j)

@@ -255,6 +255,112 @@ class WindowRun(unittest.TestCase):
         self.assertGreater(peak_power, 0, r.stderr[-2000:])
         self.assertAlmostEqual(peak, TONE_HZ, delta=TONE_HZ * 0.02)
 
+class PostEffectsAtScales(unittest.TestCase):
+    """The OpenGL renderer at internal scales 1, 2 and 4 with each post effect
+    of our own: a user preset that inverts the picture, FXAA and bloom. The
+    program's own screenshot of every case is kept in the build tree."""
+
+    # "rt": the render thread records and replays everything, with the inverting preset.
+    CASES = [(lines, effect) for lines in ("native", "480", "960") for effect in ("invert", "fxaa", "bloom")] + \
+            [("480", "rt"), ("960", "dynres"), ("960", "dynres_rt")]
+
+    @classmethod
+    def setUpClass(cls):
+        os.makedirs(OUTDIR, exist_ok=True)
+        cls.tmp = tempfile.mkdtemp(prefix="corvane-postfx-")
+        disc_dir = os.path.join(cls.tmp, "disc")
+        subprocess.run([sys.executable, MAKE_BOOT_DISC, disc_dir, SCENE_EXE], check=True)
+        cls.game = os.path.join(cls.tmp, "game.toml")
+        with open(cls.game, "w") as f:
+            f.write("[game]\nname = \"Corvane scene\"\nid = \"\"\nexe = \"DEMO.EXE\"\nload_address = \"80010000\"\n"
+                    "text_size = \"800\"\nentry_pc = \"0x80010000\"\nstack_base = \"801FFF00\"\n"
+                    "discs = [\"%s\"]\n\n[recompiler]\nseeds = \"seeds.txt\"\n" % os.path.join(disc_dir, "boot.iso"))
+        fx = os.path.join(cls.tmp, "fx")
+        os.makedirs(fx)
+        with open(os.path.join(fx, "invert.pfx"), "w") as f:
+            f.write("pfx 1\n# our own preset: the picture inverted\npass invert\nshader invert.glsl\n"
+                    "input u_tex source\n")
+        with open(os.path.join(fx, "invert.glsl"), "w") as f:
+            f.write("void main() { o = vec4(1.0 - texture(u_tex, v_uv).rgb, 1.0); }\n")
+        cls.preset = os.path.join(fx, "invert.pfx")
+        fbdir = os.path.join(cls.tmp, "fb")
+        os.makedirs(fbdir)
+        cls.xvfb, cls.display = start_xvfb(fbdir)
+        cls.runs = {}
+        pending = list(cls.CASES)
+        while pending:
+            batch, pending = pending[:3], pending[3:]
+            procs = [(case, cls.start(*case)) for case in batch]
+            for case, (proc, cwd) in procs:
+                try:
+                    out, err = proc.communicate(timeout=180)
+                except subprocess.TimeoutExpired:
+                    proc.kill()
+                    out, err = proc.communicate()
+                cls.runs[case] = (proc.returncode, out, err, os.path.join(cwd, "screenshots", "scene.png"))
+        cls.xvfb.terminate()
+        cls.xvfb.wait(timeout=30)
+
+    @classmethod
+    def start(cls, lines, effect):
+        cwd = os.path.join(cls.tmp, "run-%s-%s" % (lines, effect))
+        os.makedirs(cwd)
+        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": cwd, "DISPLAY": ":%d" % cls.display,
+               "SDL_VIDEO_DRIVER": "x11", "SDL_AUDIO_DRIVER": "dummy", "PSX_PRESENT_SHOT": "scene.png",
+               "PSX_PRESENT_SHOT_FRAME": str(SHOT_FRAME), "PSX_INTERNAL_RESOLUTION": lines,
+               "PSX_HOST_REFRESH_HZ": "60"}
+        if effect in ("invert", "rt"):
+            env["PSX_POST_SHADER"] = cls.preset
+            if effect == "rt":
+                env["PSX_RENDER_THREAD"] = "1"
+        elif effect == "fxaa":
+            env["PSX_AA_MODE"] = "fxaa"
+        elif effect in ("dynres", "dynres_rt"):
+            env["PSX_DYNRES"] = "1"
+            env["PSX_DYNRES_FORCE"] = "2"
+            if effect == "dynres_rt":
+                env["PSX_RENDER_THREAD"] = "1"
+        else:
+            env["PSX_BLOOM"] = "1.0"
+        proc = subprocess.Popen([PROGRAM, "--hidden-window", "--game", cls.game], cwd=cwd, env=env,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        return proc, cwd
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.tmp, ignore_errors=True)
+
+    def test_every_case_shows_the_scene_with_its_effect(self):
+        for (lines, effect), (rc, out, err, shot) in sorted(self.runs.items()):
+            with self.subTest(lines=lines, effect=effect):
+                self.assertEqual(rc, 0, err[-3000:])
+                scale = {"native": 1, "480": 2, "960": 4}[lines]
+                self.assertIn("internal scale %dx" % scale, out)
+                if effect in ("invert", "rt"):
+                    self.assertIn("corvane: post shader '%s' (1 passes)" % self.preset, out)
+                if effect == "rt":
+                    self.assertIn("corvane: render thread on (OpenGL, 2 frame(s) in flight)", out)
+                if effect == "dynres_rt":
+                    self.assertIn("corvane: render thread on (OpenGL, 2 frame(s) in flight)", out)
+                if effect in ("dynres", "dynres_rt"):
+                    self.assertIn("corvane: GL dynamic resolution: levels 1x..4x (surfaces allocated at the level, "
+                                  "ceiling 4x)", out)
+                    self.assertIn("corvane: dynamic resolution on: 1x..4x (240..960 lines)", out)
+                self.assertTrue(os.path.exists(shot), out[-2000:] + err[-2000:])
+                w, h, rows = read_png(shot)
+                write_png(os.path.join(OUTDIR, "postfx_%dx_%s.png" % (scale, effect)), w, h, rows)
+                area = w * h
+                invert = effect in ("invert", "rt")
+                colours = [BACKGROUND, GREEN_RECT, RED_TRIANGLE]
+                if invert:
+                    colours = [tuple(255 - c for c in colour) for colour in colours]
+                self.assertGreater(count_near(rows, colours[0]), area // 4)
+                self.assertGreater(count_near(rows, colours[1]), area // 100)
+                self.assertGreater(count_near(rows, colours[2]), area // 100)
+                if invert:
+                    self.assertLess(count_near(rows, BACKGROUND), area // 100)
+
+
 class HeadlessRun(unittest.TestCase):
     """The same program headless: no window, no pacing, no present; the perf
     diagnostics' bench window reports the frames between its two ends."""

@@ -1,8 +1,18 @@
 # The OpenGL renderer's tests: they start their own Xvfb (a display number
 # derived from the process id) and draw on Mesa's llvmpipe.
 corvane_test_dir(gl_tests ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(gl_tests PRIVATE corvane_render_gl corvane::stb)
+target_link_libraries(gl_tests PRIVATE corvane_render_gl corvane::stb ZLIB::ZLIB)
 target_compile_definitions(gl_tests PRIVATE CORVANE_GL_OUTPUT_DIR="${CMAKE_CURRENT_BINARY_DIR}")
 add_test(NAME gl_program_test
          COMMAND Python3::Interpreter ${CMAKE_CURRENT_LIST_DIR}/gl_program_test.py $<TARGET_FILE:corvane>
                  ${CORVANE_BIOS_IMAGE} "${CMAKE_BINARY_DIR}/demo")
+# The render thread's command ring again, built with ThreadSanitizer on its
+# own (the ring has no other dependency), so its stress run checks the
+# producer and render-thread protocol for data races.
+add_executable(rt_ring_tsan ${CMAKE_CURRENT_LIST_DIR}/rt_ring_test.cpp ${CMAKE_SOURCE_DIR}/render/gl/gl_rt_ring.cpp)
+target_include_directories(rt_ring_tsan PRIVATE ${CMAKE_SOURCE_DIR})
+target_compile_options(rt_ring_tsan PRIVATE -fsanitize=thread -O1 -g)
+target_link_options(rt_ring_tsan PRIVATE -fsanitize=thread)
+target_link_libraries(rt_ring_tsan PRIVATE GTest::gtest_main Threads::Threads)
+add_test(NAME rt_ring_tsan_test COMMAND rt_ring_tsan)
+set_tests_properties(rt_ring_tsan_test PROPERTIES TIMEOUT 300 ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1")
