@@ -28,6 +28,14 @@ const char* volatile g_psx_fatal_reason = nullptr;
 
 namespace {
 
+// One word of the native stack. The scan walks the whole stack above the
+// report, through other frames' locals and red zones, so the load must not
+// be instrumented by the address sanitizer.
+__attribute__((no_sanitize("address"))) std::uintptr_t read_stack_word(std::uintptr_t slot) {
+    return *reinterpret_cast<const volatile std::uintptr_t*>(slot);
+}
+
+
 constexpr const char* k_report_name = "psx_last_run_report.json";
 constexpr std::size_t k_report_size = 8u << 20;
 char s_report[k_report_size];
@@ -127,8 +135,7 @@ void report_fault(DiagText* t, const PlatformFault* f) {
     std::uintptr_t slot = f->rsp & ~static_cast<std::uintptr_t>(7);
     for (int i = 0; i < 512 && found < 24; ++i, slot += 8) {
         if (!platform_readable(slot, 8)) break;
-        std::uintptr_t v;
-        std::memcpy(&v, reinterpret_cast<const void*>(slot), 8);
+        const std::uintptr_t v = read_stack_word(slot);
         if (v < 0x10000) continue;
         std::uintptr_t start = 0;
         const char* path = nullptr;
@@ -194,13 +201,6 @@ void report_profiles(DiagText* t) {
         diag_appendf(t, "  \"xprobe\": %s,\n", s_scratch_xprobe);
     ce_profile_json(s_scratch_ce, sizeof s_scratch_ce);
     diag_appendf(t, "  \"ce_profile\": %s,\n", s_scratch_ce);
-}
-
-// One word of the native stack. The scan walks the whole stack above the
-// report, through other frames' locals and red zones, so the load must not
-// be instrumented by the address sanitizer.
-__attribute__((no_sanitize("address"))) std::uintptr_t read_stack_word(std::uintptr_t slot) {
-    return *reinterpret_cast<const volatile std::uintptr_t*>(slot);
 }
 
 void report_native_stack(DiagText* t, const PlatformFault* f) {

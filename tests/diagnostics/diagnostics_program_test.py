@@ -106,8 +106,15 @@ class DebugServer(Folder):
         text = self.start_looping()
         pong = debug_client.raw(self.port, b'{"cmd":"ping","id":7}\n')
         self.assertEqual(pong, b'{"id":0,"ok":true,"pong":true,"io_thread":true}\n')
-        got = debug_client.request(self.port, {"cmd": "read_ram", "id": 1, "addr": "0x80010000", "len": len(text)})
-        self.assertTrue(got["ok"])
+        # The server answers from the start; the boot loads the executable a
+        # little later (later still on a loaded machine or a sanitizer build).
+        deadline = time.monotonic() + 60
+        while True:
+            got = debug_client.request(self.port, {"cmd": "read_ram", "id": 1, "addr": "0x80010000", "len": len(text)})
+            self.assertTrue(got["ok"])
+            if bytes.fromhex(got["hex"]) == text or time.monotonic() > deadline:
+                break
+            time.sleep(0.05)
         self.assertEqual(bytes.fromhex(got["hex"]), text)
         self.assertEqual(debug_client.request(self.port, '{"cmd":"write_ram","addr":"0x80011000","val":"A5"}'),
                          {"id": 0, "ok": True})
@@ -202,8 +209,10 @@ class FatalHalt(Folder):
 
 class ProcessEnds(Folder):
     def test_fault_at_a_planted_address(self):
-        r = subprocess.run([HELPER, "segv", "0x5a5a0"], cwd=self.cwd, env=env_for(self.cwd), capture_output=True,
-                           timeout=60)
+        # In the sanitizer build the address sanitizer would take the fault
+        # before the program's own handler; it is told to leave it alone.
+        r = subprocess.run([HELPER, "segv", "0x5a5a0"], cwd=self.cwd, env=env_for(self.cwd, ASAN_OPTIONS="handle_segv=0"),
+                           capture_output=True, timeout=60)
         self.assertEqual(r.returncode, -signal.SIGSEGV)
         report = self.load("psx_last_run_report.json")
         self.assertEqual(report["reason"], "seh")
