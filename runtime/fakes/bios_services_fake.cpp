@@ -1,5 +1,5 @@
-// Stand-ins for the kernel's file layer, console output, C library byte
-// routines and CD-ROM driver calls of the boot (see bios_services_fake.h).
+// Stand-ins for the CD-ROM device's open and read, console output, C
+// library byte routines and CD-ROM driver calls of the boot (see bios_services_fake.h).
 // No object with a destructor lives in these functions: compiled code calls
 // them.
 #include "runtime/fakes/bios_services_fake.h"
@@ -14,17 +14,10 @@
 
 namespace {
 constexpr u32 k_path_max = 256;
-constexpr u32 k_max_files = 16;
 constexpr u32 k_pvd_lba = 16;
 constexpr u32 k_root_record = 156;
 constexpr u32 k_max_dir_sectors = 64;
 constexpr u32 k_text_max = 1024;
-
-struct FakeFile {
-    int used;
-    u32 lba, size, pos;
-};
-FakeFile s_files[k_max_files];
 
 u32 reg(CPUState* cpu, u32 r) { return cpu->gpr[r]; }
 void set_v0(CPUState* cpu, u32 v) { cpu->gpr[PSX_REG_V0] = v; }
@@ -71,20 +64,16 @@ bool find_in_dir(IsoHandle* iso, u32 lba, u32 size, const char* name, PS1::ISOFi
     return false;
 }
 
-// Looks a "cdrom:" path up on the mounted disc.
+// Looks a CD-ROM device path (the text after "cdrom:") up on the mounted disc.
 bool lookup(const char* path, PS1::ISOFileEntry* out) {
     IsoHandle* iso = g_cd_iso;
     if (!iso) return false;
-    const char* colon = std::strchr(path, ':');
-    if (!colon || colon - path != 5) return false;
-    for (int i = 0; i < 5; ++i)
-        if (upper(path[i]) != "CDROM"[i]) return false;
     u8 pvd[PS1::k_sector_user];
     if (!iso_read_sector(iso, k_pvd_lba, pvd, sizeof pvd) || pvd[0] != 1 || std::memcmp(pvd + 1, "CD001", 5) != 0)
         return false;
     PS1::ISOFileEntry dir;
     if (!PS1::ISOReader::ParseDirectoryRecord(pvd + k_root_record, &dir)) return false;
-    const char* p = colon + 1;
+    const char* p = path;
     for (;;) {
         while (*p == '\\' || *p == '/') ++p;
         char part[k_path_max];
@@ -111,68 +100,51 @@ void tty_text(const char* s) {
 }
 }  // namespace
 
-void bios_fake_files_reset() { std::memset(s_files, 0, sizeof s_files); }
+// Control block fields the CD-ROM device stand-in fills and keeps.
+constexpr u32 k_fcb_pos = 0x10u, k_fcb_error = 0x18u, k_fcb_size = 0x20u, k_fcb_first = 0x24u;
+constexpr u32 k_enoent = 2u, k_einval = 22u;
 
-void bios_fake_open(CPUState* cpu) {
+void bios_fake_cd_open(CPUState* cpu) {
+    const u32 fcb = reg(cpu, PSX_REG_A0);
     char path[k_path_max];
-    guest_string(cpu, reg(cpu, PSX_REG_A0), path, sizeof path);
+    guest_string(cpu, reg(cpu, PSX_REG_A1), path, sizeof path);
     PS1::ISOFileEntry e;
     if (!lookup(path, &e)) {
+        cpu->write_word(fcb + k_fcb_error, k_enoent);
         set_v0(cpu, 0xFFFFFFFFu);
         return;
     }
-    for (u32 fd = 0; fd < k_max_files; ++fd) {
-        if (s_files[fd].used) continue;
-        s_files[fd] = FakeFile{1, e.extent_lba, e.size, 0};
-        set_v0(cpu, fd);
-        return;
-    }
-    set_v0(cpu, 0xFFFFFFFFu);
+    cpu->write_word(fcb + k_fcb_size, e.size);
+    cpu->write_word(fcb + k_fcb_first, e.extent_lba);
+    set_v0(cpu, 0);
 }
 
-void bios_fake_read(CPUState* cpu) {
-    const u32 fd = reg(cpu, PSX_REG_A0), buf = reg(cpu, PSX_REG_A1);
+u32 bios_fake_cd_read(CPUState* cpu) {
+    const u32 fcb = reg(cpu, PSX_REG_A0), buf = reg(cpu, PSX_REG_A1);
     const i32 want = static_cast<i32>(reg(cpu, PSX_REG_A2));
-    if (fd >= k_max_files || !s_files[fd].used || want < 0) {
+    if (want < 0 || !g_cd_iso) {
+        cpu->write_word(fcb + k_fcb_error, k_einval);
         set_v0(cpu, 0xFFFFFFFFu);
-        return;
+        return 0;
     }
-    FakeFile& f = s_files[fd];
+    const u32 size = cpu->read_word(fcb + k_fcb_size), lba = cpu->read_word(fcb + k_fcb_first);
+    const u32 pos = cpu->read_word(fcb + k_fcb_pos);
     u32 n = static_cast<u32>(want);
-    if (n > f.size - f.pos) n = f.size - f.pos;
+    if (pos >= size) n = 0;
+    else if (n > size - pos) n = size - pos;
     u8 sector[PS1::k_sector_user];
     u32 done = 0;
     while (done < n) {
-        const u32 at = f.pos + done;
-        if (!iso_read_sector(g_cd_iso, f.lba + at / PS1::k_sector_user, sector, sizeof sector)) break;
+        const u32 at = pos + done;
+        if (!iso_read_sector(g_cd_iso, lba + at / PS1::k_sector_user, sector, sizeof sector)) break;
         u32 take = PS1::k_sector_user - at % PS1::k_sector_user;
         if (take > n - done) take = n - done;
         for (u32 i = 0; i < take; ++i) cpu->write_byte(buf + done + i, sector[at % PS1::k_sector_user + i]);
         done += take;
     }
-    f.pos += done;
+    cpu->write_word(fcb + k_fcb_pos, pos + done);
     set_v0(cpu, done);
-}
-
-void bios_fake_close(CPUState* cpu) {
-    const u32 fd = reg(cpu, PSX_REG_A0);
-    if (fd >= k_max_files || !s_files[fd].used) {
-        set_v0(cpu, 0xFFFFFFFFu);
-        return;
-    }
-    s_files[fd].used = 0;
-    set_v0(cpu, fd);
-}
-
-void bios_fake_write(CPUState* cpu) { set_v0(cpu, 0xFFFFFFFFu); }
-
-void bios_fake_file_layer_setup(CPUState* cpu) {
-    bios_fake_files_reset();
-    cpu->write_word(0x140u, 0x6238u);
-    cpu->write_word(0x144u, 0x2C0u);
-    cpu->write_word(0x150u, 0x5F18u);
-    cpu->write_word(0x154u, 0x6238u);
-    set_v0(cpu, 0);
+    return done;
 }
 
 void bios_fake_putchar(CPUState* cpu) {

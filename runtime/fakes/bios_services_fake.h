@@ -1,12 +1,11 @@
 // Stand-ins for the BIOS services the boot calls that are not built yet:
-// the kernel's file layer on "cdrom:" paths, its formatted print and
-// character output, the C library's byte copy and fill, the CD-ROM start-up
+// the CD-ROM device's open and read, the formatted print and character
+// output, the C library's byte copy and fill, the CD-ROM start-up
 // and event set-up. Each works on the guest registers as the kernel routine
 // would (arguments a0-a3 and the stack, result v0) and does the least the
 // boot needs. The compiled stand-in rows of the boot unit call them, at the
 // ROM addresses of the routines they stand for, and the kernel's call tables
-// name those rows (file layer C0:12h, B0:32h, B0:34h-36h; console B0:3Dh;
-// printf A0:3Fh; byte copy, fill and compare A0:2Ah, 2Bh, 2Dh; strtol A0:0Dh).
+// name those rows (console B0:3Dh; printf A0:3Fh; byte copy, fill and compare A0:2Ah, 2Bh, 2Dh; strtol A0:0Dh).
 #pragma once
 #include "runtime/core/cpu_state.h"
 
@@ -32,20 +31,14 @@ u32 bios_fake_strtol(CPUState* cpu);
 void bios_fake_cd_startup(CPUState* cpu);
 void bios_fake_cd_events(CPUState* cpu);
 
-// File layer: open (a0 = path, a1 = mode; v0 = descriptor or -1), read
-// (a0 = descriptor, a1 = guest buffer, a2 = count; v0 = bytes or -1),
-// close (a0 = descriptor; v0 = descriptor or -1). Paths "cdrom:NAME;1",
-// "cdrom:\DIR\NAME;1" (either slash, any letter case, version optional)
-// are looked up with ISO 9660 on the mounted disc; other devices fail.
-void bios_fake_open(CPUState* cpu);
-void bios_fake_read(CPUState* cpu);
-void bios_fake_close(CPUState* cpu);
-// Write (a0 = descriptor, a1 = guest buffer, a2 = count): the disc is
-// read-only, so every write fails; v0 = -1.
-void bios_fake_write(CPUState* cpu);
-// The file layer's set-up (a0 = console choice): closes every descriptor and
-// stores the directory words of the file control blocks and device records
-// (0x140 = 0x6238, 0x144 = 0x2C0, 0x150 = 0x5F18, 0x154 = 0x6238); v0 = 0.
-void bios_fake_file_layer_setup(CPUState* cpu);
-// Closes every descriptor (tests and a new run).
-void bios_fake_files_reset();
+// The CD-ROM device's open (a0 = control block, a1 = the path after
+// "cdrom:"): "NAME;1" or "\\DIR\\NAME;1" (either slash, any letter case,
+// version optional) looked up with ISO 9660 on the mounted disc; the size
+// into block +0x20 and the first sector into +0x24, v0 = 0; else code 2 in
+// +0x18, v0 = -1.
+void bios_fake_cd_open(CPUState* cpu);
+// The CD-ROM device's direct read (a0 = block, a1 = guest buffer, a2 =
+// byte count): from the block's position, at most to the file's end; the
+// position advances; v0 = bytes (returned too, for the cycle charge), or -1
+// with code 22 in +0x18 for a negative count.
+u32 bios_fake_cd_read(CPUState* cpu);

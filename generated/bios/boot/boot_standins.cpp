@@ -2,9 +2,8 @@
 // boot calls and that are not built yet: the C start-up and final halt,
 // printf, the byte copy and fill, the CD-ROM start-up and event set-up, the
 // kernel-patch recogniser, the byte compare, the string-to-integer conversion
-// and the debug-port formatter; the file layer's set-up, open, read, write
-// and close and the console character output, which the kernel's call tables
-// name (C0:12h, B0:32h, B0:34h-36h, B0:3Dh).
+// and the debug-port formatter; the console character output, which the
+// kernel's call tables name (B0:3Dh).
 // Each does the least the boot needs (runtime/fakes/bios_services_fake.cpp)
 // and returns to ra. This file and its manifest go when those areas land.
 #include <cstdio>
@@ -137,58 +136,7 @@ void VidaVIVO_func_1FC091EC(CPUState* cpu) {
     PSX_FN_END();
 }
 
-// Kernel file-layer calls and console output, reached through the call
-// tables: the file layer's set-up (C0:12h, a0 = console choice), open
-// (B0:32h), read (B0:34h), write (B0:35h), close (B0:36h) and the console
-// character output (B0:3Dh).
-void VidaVIVO_func_1FC04080(CPUState* cpu) {
-    PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC04080);
-    BOOT_BLOCK(cpu, 0xBFC04080, 2);
-    bios_fake_file_layer_setup(cpu);
-    PSX_CYC_ESTIMATE(40);
-    BOOT_RETURN(cpu);
-    PSX_FN_END();
-}
-
-void VidaVIVO_func_1FC046C0(CPUState* cpu) {
-    PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC046C0);
-    BOOT_BLOCK(cpu, 0xBFC046C0, 2);
-    bios_fake_open(cpu);
-    PSX_CYC_ESTIMATE(200);
-    BOOT_RETURN(cpu);
-    PSX_FN_END();
-}
-
-void VidaVIVO_func_1FC04840(CPUState* cpu) {
-    PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC04840);
-    BOOT_BLOCK(cpu, 0xBFC04840, 2);
-    bios_fake_read(cpu);
-    {
-        const u32 n = R(V0) == 0xFFFFFFFFu ? 0u : R(V0);
-        PSX_CYC_ESTIMATE(40u + k_byte_loop_cycles * n);
-    }
-    BOOT_RETURN(cpu);
-    PSX_FN_END();
-}
-
-void VidaVIVO_func_1FC04974(CPUState* cpu) {
-    PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC04974);
-    BOOT_BLOCK(cpu, 0xBFC04974, 2);
-    bios_fake_write(cpu);
-    PSX_CYC_ESTIMATE(20);
-    BOOT_RETURN(cpu);
-    PSX_FN_END();
-}
-
-void VidaVIVO_func_1FC04AA8(CPUState* cpu) {
-    PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC04AA8);
-    BOOT_BLOCK(cpu, 0xBFC04AA8, 2);
-    bios_fake_close(cpu);
-    PSX_CYC_ESTIMATE(20);
-    BOOT_RETURN(cpu);
-    PSX_FN_END();
-}
-
+// The console character output (B0:3Dh), reached through the call tables.
 void VidaVIVO_func_1FC04D1C(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC04D1C);
     BOOT_BLOCK(cpu, 0xBFC04D1C, 2);
