@@ -68,3 +68,9 @@ constexpr u32 CONSOLE_MODE_READ = 1u, CONSOLE_MODE_WRITE = 2u;
 constexpr u32 ROM_CD_DEVICE = 0xBFC0A020u, ROM_CONSOLE_DEVICE = 0xBFC7E100u;
 constexpr u32 TRANSFER_WRITE = 2u;
 }  // namespace fs
+
+namespace fs {
+// The mark that keeps the directory search's control block out of the
+// free-block search while 0x4BF4 names it (a read-open flags word).
+constexpr u32 SEARCH_IN_USE = 1u;
+}  // namespace fs

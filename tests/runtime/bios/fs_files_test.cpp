@@ -19,14 +19,16 @@ namespace {
 constexpr u32 kStartup = 0xBFC04080, kFindDevice = 0xBFC041D0, kRemove = 0xBFC04270, kFdBlock = 0xBFC04304,
               kFreeBlock = 0xBFC04374, kParse = 0xBFC043D0, kTerminal = 0xBFC0459C, kAdd = 0xBFC045E0,
               kOpen = 0xBFC046C0, kSeek = 0xBFC04790, kRead = 0xBFC04840, kWrite = 0xBFC04974,
-              kClose = 0xBFC04AA8, kIoctl = 0xBFC04C0C, kPrint = 0xBFC06990;
+              kClose = 0xBFC04AA8, kIoctl = 0xBFC04C0C, kPrint = 0xBFC06990, kFirst = 0xBFC03F00,
+              kNext = 0xBFC03FB0, kFormat = 0xBFC03FD4, kRename = 0xBFC04FA4, kDelete = 0xBFC050DC;
 constexpr u32 kError = 0x80004BF0u, kDevices = 0x80005F18u, kFiles = 0x80006238u;
 constexpr u32 kNames = 0x80100000u;     // device names
 constexpr u32 kRoutines = 0x80110000u;  // fake device routines: + 0x100 * device + slot
 constexpr u32 kText = 0x80120000u;      // paths and buffers
 constexpr u32 kOut = 0x80121000u;       // the parser's output words
 constexpr u32 kSlotOpen = 0x14, kSlotTransfer = 0x18, kSlotClose = 0x1C, kSlotControl = 0x20, kSlotRead = 0x24,
-              kSlotWrite = 0x28, kSlotRemove = 0x48;
+              kSlotWrite = 0x28, kSlotDelete = 0x2C, kSlotFirst = 0x34, kSlotNext = 0x38,
+              kSlotFormat = 0x3C, kSlotRename = 0x44, kSlotRemove = 0x48;
 
 u32 fcb(u32 fd) { return kFiles + 44 * fd; }
 u32 slot(u32 i) { return kDevices + 80 * i; }
@@ -469,6 +471,110 @@ TEST(FileLayerCalls, CloseAndIoctl) {
             EXPECT_EQ(dc[0].args[1], c.request);
             EXPECT_EQ(dc[0].args[2], c.arg);
         }
+    }
+}
+
+// The directory search keeps one block, marked in use so that an open
+// file never shares it; next continues the last successful first search
+// and hands the device's result straight back; neither writes the error word.
+TEST(FileLayerPaths, DirectorySearchKeepsItsBlock) {
+    FileLayer f;
+    f.device(0, "bu", 0);
+    f.device(1, "cdrom", 0x10);
+    f.result[0][kSlotFirst] = 0x1111;
+    f.result[0][kSlotNext] = 0x2222;
+    f.h.write_word(fcb(0), 1);
+    f.h.write_word(kError, 77);
+    put_text(f.h, kText, "bu10:*");
+    RunReport r = f.call(kFirst, {kText, kOut});
+    EXPECT_EQ(f.v0(), 0x1111u);
+    EXPECT_EQ(f.h.read_word(0x80004BF4u), fcb(1) & 0x1FFFFFFFu);
+    EXPECT_NE(f.h.read_word(fcb(1)), 0u);
+    EXPECT_EQ(f.h.read_word(fcb(1) + 4), 16u);
+    auto dc = FileLayer::device_calls(r);
+    ASSERT_EQ(dc.size(), 1u);
+    EXPECT_EQ(dc[0].target, routine(0, kSlotFirst));
+    EXPECT_EQ(guest_text(f.h, dc[0].args[1] | 0x80000000u), "*");
+    EXPECT_EQ(dc[0].args[2], kOut);
+
+    f.call(kFreeBlock, {});
+    EXPECT_EQ(f.v0(), fcb(2) & 0x1FFFFFFFu);  // the search block is not handed out
+
+    put_text(f.h, kText, "nodev:*");
+    f.call(kFirst, {kText, kOut});
+    EXPECT_EQ(f.v0(), 0u);
+    EXPECT_EQ(f.h.read_word(kError), 19u);
+    f.h.write_word(kError, 77);
+    r = f.call(kNext, {kOut});
+    EXPECT_EQ(f.v0(), 0x2222u);
+    dc = FileLayer::device_calls(r);
+    ASSERT_EQ(dc.size(), 1u);
+    EXPECT_EQ(dc[0].target, routine(0, kSlotNext));
+    EXPECT_EQ(dc[0].args[0], fcb(1) & 0x1FFFFFFFu);
+    EXPECT_EQ(dc[0].args[1], kOut);
+    EXPECT_EQ(dc[0].ra, GuestHarness::kSentinel);  // a tail jump
+    EXPECT_EQ(f.h.read_word(kError), 77u);
+
+    put_text(f.h, kText, "cdrom:\\*");
+    f.call(kFirst, {kText, kOut});
+    EXPECT_EQ(f.h.read_word(0x80004BF4u), fcb(1) & 0x1FFFFFFFu);
+    EXPECT_EQ(f.h.read_word(fcb(1) + 0x1C), slot(1) & 0x1FFFFFFFu);
+}
+
+TEST(FileLayerPaths, NextWithoutASearchFindsNothing) {
+    FileLayer f;
+    const RunReport r = f.call(kNext, {kOut});
+    EXPECT_EQ(f.v0(), 0u);
+    EXPECT_TRUE(FileLayer::device_calls(r).empty());
+}
+
+// format, delete and rename borrow a block and leave it free; rename tests
+// the units before the new path's device.
+TEST(FileLayerPaths, FormatDeleteAndRename) {
+    const struct {
+        const char* what;
+        u32 fn;
+        const char* a;
+        const char* b;
+        u32 device_slot, device_result, result, error;
+    } cases[] = {
+        {"format", kFormat, "bu10:", nullptr, kSlotFormat, 0, 1, 0},
+        {"format refused", kFormat, "bu00:", nullptr, kSlotFormat, 1, 0, 28},
+        {"format, no device", kFormat, "xx:", nullptr, 0, 0, 0, 19},
+        {"delete", kDelete, "bu00:FILE", nullptr, kSlotDelete, 0, 1, 0},
+        {"delete refused", kDelete, "bu00:FILE", nullptr, kSlotDelete, 1, 0, 28},
+        {"rename", kRename, "bu00:OLD", "bu00:NEW", kSlotRename, 0, 1, 0},
+        {"rename across units", kRename, "bu00:OLD", "bu10:NEW", 0, 0, 0, 18},
+        {"rename across units, unknown new device", kRename, "bu00:OLD", "xx10:NEW", 0, 0, 0, 18},
+        {"rename, unknown new device", kRename, "bu00:OLD", "xx00:NEW", 0, 0, 0, 19},
+        {"rename, unknown old device", kRename, "xx:OLD", "bu:NEW", 0, 0, 0, 19},
+        {"rename refused", kRename, "bu00:OLD", "bu00:NEW", kSlotRename, 1, 0, 28},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FileLayer f;
+        f.device(0, "bu", 0);
+        f.h.stub(routine(0, c.device_slot ? c.device_slot : kSlotFormat), [&, r = c.device_result](CPUState& cpu) {
+            f.h.write_word(cpu.gpr[4] + 0x18, 28);
+            cpu.gpr[2] = r;
+        });
+        put_text(f.h, kText, c.a);
+        if (c.b) put_text(f.h, kText + 0x100, c.b);
+        const RunReport r = f.call(c.fn, {kText, kText + 0x100});
+        EXPECT_EQ(f.v0(), c.result);
+        EXPECT_EQ(f.h.read_word(kError), c.error);
+        EXPECT_EQ(f.h.read_word(fcb(0)), 0u);
+        const auto dc = FileLayer::device_calls(r);
+        ASSERT_EQ(dc.size(), c.device_slot ? 1u : 0u);
+        if (!c.device_slot) continue;
+        EXPECT_EQ(dc[0].target, routine(0, c.device_slot));
+        EXPECT_EQ(dc[0].args[0], fcb(0) & 0x1FFFFFFFu);
+        if (c.fn == kRename) {
+            EXPECT_EQ(guest_text(f.h, dc[0].args[1] | 0x80000000u), "OLD");
+            EXPECT_EQ(dc[0].args[2], fcb(0) & 0x1FFFFFFFu);  // the same block
+            EXPECT_EQ(guest_text(f.h, dc[0].args[3] | 0x80000000u), "NEW");
+        }
+        if (c.fn == kDelete) EXPECT_EQ(guest_text(f.h, dc[0].args[1] | 0x80000000u), "FILE");
     }
 }
 
