@@ -147,20 +147,13 @@ u32 bios_fake_cd_read(CPUState* cpu) {
     return done;
 }
 
-void bios_fake_putchar(CPUState* cpu) {
-    psx_guest_tty_putchar(static_cast<u8>(reg(cpu, PSX_REG_A0)));
-    set_v0(cpu, reg(cpu, PSX_REG_A0));
-}
-
-void bios_fake_printf(CPUState* cpu) {
+namespace {
+// Formats the guest text at fmt_addr with the values next() hands out; the
+// text goes to the guest console. Returns the characters written.
+template <typename Next>
+u32 format_to_tty(CPUState* cpu, u32 fmt_addr, Next next) {
     char fmt[k_text_max];
-    guest_string(cpu, reg(cpu, PSX_REG_A0), fmt, sizeof fmt);
-    u32 argi = 1;
-    auto next = [&]() -> u32 {
-        const u32 i = argi++;
-        if (i < 4) return cpu->gpr[PSX_REG_A0 + i];
-        return cpu->read_word(cpu->gpr[PSX_REG_SP] + 4u * i);
-    };
+    guest_string(cpu, fmt_addr, fmt, sizeof fmt);
     u32 count = 0;
     for (const char* p = fmt; *p; ++p) {
         if (*p != '%') {
@@ -203,7 +196,28 @@ void bios_fake_printf(CPUState* cpu) {
         tty_text(out);
         count += static_cast<u32>(std::strlen(out));
     }
-    set_v0(cpu, count);
+    return count;
+}
+}  // namespace
+
+void bios_fake_printf(CPUState* cpu) {
+    u32 argi = 1;
+    auto next = [&]() -> u32 {
+        const u32 i = argi++;
+        if (i < 4) return cpu->gpr[PSX_REG_A0 + i];
+        return cpu->read_word(cpu->gpr[PSX_REG_SP] + 4u * i);
+    };
+    set_v0(cpu, format_to_tty(cpu, reg(cpu, PSX_REG_A0), next));
+}
+
+void bios_fake_format(CPUState* cpu) {
+    u32 at = reg(cpu, PSX_REG_A3);
+    auto next = [&]() -> u32 {
+        const u32 v = cpu->read_word(at);
+        at += 4u;
+        return v;
+    };
+    set_v0(cpu, format_to_tty(cpu, reg(cpu, PSX_REG_A2), next));
 }
 
 u32 bios_fake_memcpy(CPUState* cpu) {

@@ -1,11 +1,11 @@
 // Stand-ins for the BIOS services the boot calls that are not built yet:
-// the CD-ROM device's open and read, the formatted print and character
-// output, the C library's byte copy and fill, the CD-ROM start-up
+// the CD-ROM device's open and read, the formatted print (printf's form
+// for the debug-port formatter, the formatted-print core's form), the C library's byte copy and fill, the CD-ROM start-up
 // and event set-up. Each works on the guest registers as the kernel routine
 // would (arguments a0-a3 and the stack, result v0) and does the least the
 // boot needs. The compiled stand-in rows of the boot unit call them, at the
 // ROM addresses of the routines they stand for, and the kernel's call tables
-// name those rows (console B0:3Dh; printf A0:3Fh; byte copy, fill and compare A0:2Ah, 2Bh, 2Dh; strtol A0:0Dh).
+// name those rows (byte copy, fill and compare A0:2Ah, 2Bh, 2Dh; strtol A0:0Dh).
 #pragma once
 #include "runtime/core/cpu_state.h"
 
@@ -13,8 +13,10 @@
 // sp+16 on = values (%d %i %u %x %X %c %s %p %%, flags '-' '0', width,
 // 'l' and 'h' ignored); the text goes to the guest console. v0 = characters.
 void bios_fake_printf(CPUState* cpu);
-// One character a0 to the guest console; v0 = a0.
-void bios_fake_putchar(CPUState* cpu);
+// The formatted-print core's form (a0 = output routine, a1 = its
+// argument, a2 = format, a3 = the argument words): the text goes to the
+// guest console, not to the output routine. v0 = characters.
+void bios_fake_format(CPUState* cpu);
 // Byte copy (a0 = destination, a1 = source, a2 = count; v0 = a0) and byte
 // fill (a0 = destination, a1 = byte, a2 = count; v0 = a0); a count of 0 or
 // below does nothing. Returns the bytes moved (for the cycle charge).

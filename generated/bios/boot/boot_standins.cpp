@@ -1,9 +1,8 @@
 // Compiled stand-in rows for the ROM routines of other BIOS areas that the
 // boot calls and that are not built yet: the C start-up and final halt,
-// printf, the byte copy and fill, the CD-ROM start-up and event set-up, the
+// the byte copy and fill, the CD-ROM start-up and event set-up, the
 // kernel-patch recogniser, the byte compare, the string-to-integer conversion
-// and the debug-port formatter; the console character output, which the
-// kernel's call tables name (B0:3Dh).
+// and the debug-port formatter.
 // Each does the least the boot needs (runtime/fakes/bios_services_fake.cpp)
 // and returns to ra. This file and its manifest go when those areas land.
 #include <cstdio>
@@ -44,16 +43,6 @@ void VidaVIVO_func_1FC09108(CPUState* cpu) {
         std::snprintf(text, sizeof text, "BIOS C library final halt (exit status %d)", static_cast<int>(R(A0)));
         trap_crash(text);
     }
-    PSX_FN_END();
-}
-
-// printf.
-void VidaVIVO_func_1FC04F64(CPUState* cpu) {
-    PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC04F64);
-    BOOT_BLOCK(cpu, 0xBFC04F64, 2);
-    bios_fake_printf(cpu);
-    PSX_CYC_ESTIMATE(200);
-    BOOT_RETURN(cpu);
     PSX_FN_END();
 }
 
@@ -132,16 +121,6 @@ void VidaVIVO_func_1FC091EC(CPUState* cpu) {
     BOOT_BLOCK(cpu, 0xBFC091EC, 2);
     bios_fake_printf(cpu);
     PSX_CYC_ESTIMATE(200);
-    BOOT_RETURN(cpu);
-    PSX_FN_END();
-}
-
-// The console character output (B0:3Dh), reached through the call tables.
-void VidaVIVO_func_1FC04D1C(CPUState* cpu) {
-    PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC04D1C);
-    BOOT_BLOCK(cpu, 0xBFC04D1C, 2);
-    bios_fake_putchar(cpu);
-    PSX_CYC_ESTIMATE(20);
     BOOT_RETURN(cpu);
     PSX_FN_END();
 }

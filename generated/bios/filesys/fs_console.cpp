@@ -1,4 +1,6 @@
-// The standard devices: the console opener and the standard-device
+// The console layer and the standard devices: printf and its output
+// routine, the character routines on descriptors and on the console, the
+// string output, the console opener and the standard-device
 // installer of the file layer, the CD-ROM device's add-device stub, and our
 // console device (its installer, which kernel calls A0:98h and A0:99h reach,
 // and its transfer routine, which hands every written byte to the guest
@@ -14,7 +16,10 @@ using namespace fs;
 #define SW(pc, addr, rt, base) PSX_BH_SW_CHECKED(cpu, pc, addr, rt, base)
 
 namespace {
-constexpr u32 CR = 13u, LF = 10u;
+constexpr u32 CR = 13u, LF = 10u, TAB = 9u, SPACE = 0x20u;
+constexpr u32 NEG1 = 0xFFFFFFFFu;
+constexpr u32 ROM_FS_READ = 0xBFC04840u, ROM_FS_WRITE = 0xBFC04974u, ROM_CONSOLE_PUTC = 0xBFC04D1Cu,
+              ROM_PRINTF_OUTPUT = 0xBFC04668u, ROM_FORMAT_CORE = 0xBFC088F0u, ROM_NULL_TEXT = 0xBFC097ACu;
 // Guest cycles charged per byte the console transfer hands on.
 constexpr u32 k_console_byte_cycles = 6u;
 }  // namespace
@@ -25,7 +30,8 @@ void VidaVIVO_func_1FC04B2C(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC04B2C);
     BOOT_BLOCK(cpu, 0xBFC04B2C, 5);
     R(SP) -= 24u;
-    SW(0xBFC04B30, R(SP) + 0x14u, RA, SP);
+    SW(0xBFC04B30, R(SP) + 0x10u, S0, SP);
+    SW(0xBFC04B34, R(SP) + 0x14u, RA, SP);
     R(A0) = 0;
     PSX_CYC_ESTIMATE(5);
     PSX_CALL(cpu, ROM_FS_CLOSE, 0xBFC04B40);
@@ -42,15 +48,17 @@ void VidaVIVO_func_1FC04B2C(CPUState* cpu) {
     PSX_CYC_ESTIMATE(2);
     if (R(V0) != 0) PSX_GOTO(cpu, 0xBFC04B74);
     PSX_GOTO(cpu, 0xBFC04B60);
-    BOOT_BLOCK(cpu, 0xBFC04B60, 5);  // tail call: the write open
-    LW(0xBFC04B60, R(SP) + 0x14u, RA, SP);
+    BOOT_BLOCK(cpu, 0xBFC04B60, 6);  // tail call: the write open
+    LW(0xBFC04B60, R(SP) + 0x10u, S0, SP);
+    LW(0xBFC04B64, R(SP) + 0x14u, RA, SP);
     R(A0) = ROM_CONSOLE_PATH;
     R(A1) = CONSOLE_MODE_WRITE;
     R(SP) += 24u;
     PSX_CYC_ESTIMATE(5);
     PSX_LEAVE(cpu, ROM_FS_OPEN);
-    BOOT_BLOCK(cpu, 0xBFC04B74, 3);
-    LW(0xBFC04B74, R(SP) + 0x14u, RA, SP);
+    BOOT_BLOCK(cpu, 0xBFC04B74, 4);
+    LW(0xBFC04B74, R(SP) + 0x10u, S0, SP);
+    LW(0xBFC04B78, R(SP) + 0x14u, RA, SP);
     PSX_CYC_ESTIMATE(3);
     PSX_JUMP_REG_BEGIN(R(RA))
         R(SP) += 24u;
@@ -175,5 +183,231 @@ void VidaVIVO_func_1FC7E040(CPUState* cpu) {
     BOOT_BLOCK(cpu, 0xBFC7E080, 2);
     PSX_CYC_ESTIMATE(2);
     BOOT_RETURN(cpu);
+    PSX_FN_END();
+}
+
+// printf's output routine (a0 = characters, a1 = their number): each
+// character, sign-extended, through kernel call B0:3Dh.
+void VidaVIVO_func_1FC04668(CPUState* cpu) {
+    PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC04668);
+    BOOT_BLOCK(cpu, 0xBFC04668, 9);
+    R(SP) -= 32u;
+    SW(0xBFC0466C, R(SP) + 0x10u, S0, SP);
+    SW(0xBFC04670, R(SP) + 0x14u, S1, SP);
+    SW(0xBFC04674, R(SP) + 0x18u, S2, SP);
+    SW(0xBFC04678, R(SP) + 0x1Cu, RA, SP);
+    R(S0) = R(A0);
+    R(S1) = R(A0) + R(A1);
+    R(S2) = KCALL_B0;
+    PSX_CYC_ESTIMATE(9);
+    PSX_RUN_ON(cpu, 0xBFC0468C);
+    BOOT_BLOCK(cpu, 0xBFC0468C, 2);
+    PSX_CYC_ESTIMATE(2);
+    if (R(S0) == R(S1)) PSX_GOTO(cpu, 0xBFC046A8);
+    PSX_GOTO(cpu, 0xBFC04694);
+    BOOT_BLOCK(cpu, 0xBFC04694, 4);
+    psx_bh_lb(cpu, R(S0), A0, S0);
+    R(S0) += 1u;
+    R(T1) = 0x3Du;
+    PSX_CYC_ESTIMATE(4);
+    PSX_CALL_REG(cpu, S2, 0xBFC046B8);
+    BOOT_BLOCK(cpu, 0xBFC046B8, 2);
+    PSX_CYC_ESTIMATE(2);
+    PSX_GOTO(cpu, 0xBFC0468C);
+    BOOT_BLOCK(cpu, 0xBFC046A8, 5);
+    LW(0xBFC046A8, R(SP) + 0x10u, S0, SP);
+    LW(0xBFC046AC, R(SP) + 0x14u, S1, SP);
+    LW(0xBFC046B0, R(SP) + 0x18u, S2, SP);
+    LW(0xBFC046B4, R(SP) + 0x1Cu, RA, SP);
+    PSX_CYC_ESTIMATE(5);
+    PSX_JUMP_REG_BEGIN(R(RA))
+        R(SP) += 32u;
+    PSX_JUMP_REG_END(cpu)
+    PSX_FN_END();
+}
+
+// Descriptor character read (a0 = descriptor): the byte read, sign-extended, or -1.
+void VidaVIVO_func_1FC04CBC(CPUState* cpu) {
+    PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC04CBC);
+    BOOT_BLOCK(cpu, 0xBFC04CBC, 5);
+    R(SP) -= 32u;
+    SW(0xBFC04CC0, R(SP) + 0x1Cu, RA, SP);
+    R(A1) = R(SP) + 0x10u;
+    R(A2) = 1u;
+    PSX_CYC_ESTIMATE(5);
+    PSX_CALL(cpu, ROM_FS_READ, 0xBFC04CD0);
+    BOOT_BLOCK(cpu, 0xBFC04CD0, 5);
+    R(T0) = static_cast<i32>(R(V0)) > 0 ? 1u : 0u;
+    R(V0) = NEG1;
+    if (R(T0) != 0) psx_bh_lb(cpu, R(SP) + 0x10u, V0, SP);
+    LW(0xBFC04CE0, R(SP) + 0x1Cu, RA, SP);
+    PSX_CYC_ESTIMATE(5);
+    PSX_JUMP_REG_BEGIN(R(RA))
+        R(SP) += 32u;
+    PSX_JUMP_REG_END(cpu)
+    PSX_FN_END();
+}
+
+// Descriptor character write (a0 = character, a1 = descriptor): the write's result.
+void VidaVIVO_func_1FC04CF0(CPUState* cpu) {
+    PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC04CF0);
+    BOOT_BLOCK(cpu, 0xBFC04CF0, 7);
+    R(SP) -= 32u;
+    SW(0xBFC04CF4, R(SP) + 0x1Cu, RA, SP);
+    psx_bh_sb(cpu, 0xBFC04CF8, R(SP) + 0x10u, A0, SP);
+    R(A0) = R(A1);
+    R(A1) = R(SP) + 0x10u;
+    R(A2) = 1u;
+    PSX_CYC_ESTIMATE(7);
+    PSX_CALL(cpu, ROM_FS_WRITE, 0xBFC04D0C);
+    BOOT_BLOCK(cpu, 0xBFC04D0C, 3);
+    LW(0xBFC04D0C, R(SP) + 0x1Cu, RA, SP);
+    PSX_CYC_ESTIMATE(3);
+    PSX_JUMP_REG_BEGIN(R(RA))
+        R(SP) += 32u;
+    PSX_JUMP_REG_END(cpu)
+    PSX_FN_END();
+}
+
+// Console character output (a0 = character): a tab as spaces to the next
+// multiple of 8 columns, a line feed as one carriage return, any other
+// value's low byte to descriptor 1; the column follows.
+void VidaVIVO_func_1FC04D1C(CPUState* cpu) {
+    PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC04D1C);
+    BOOT_BLOCK(cpu, 0xBFC04D1C, 6);
+    R(SP) -= 32u;
+    SW(0xBFC04D20, R(SP) + 0x18u, S0, SP);
+    SW(0xBFC04D24, R(SP) + 0x1Cu, RA, SP);
+    R(S0) = R(A0);
+    R(T0) = TAB;
+    PSX_CYC_ESTIMATE(6);
+    if (R(S0) != R(T0)) PSX_GOTO(cpu, 0xBFC04D58);
+    PSX_GOTO(cpu, 0xBFC04D34);
+    BOOT_BLOCK(cpu, 0xBFC04D34, 2);  // a tab: one space per pass
+    R(A0) = SPACE;
+    PSX_CYC_ESTIMATE(2);
+    PSX_CALL(cpu, ROM_CONSOLE_PUTC, 0xBFC04D3C);
+    BOOT_BLOCK(cpu, 0xBFC04D3C, 3);
+    psx_bh_lw(cpu, CONSOLE_COLUMN, T0, ZERO);
+    R(T0) &= 7u;
+    PSX_CYC_ESTIMATE(3);
+    if (R(T0) != 0) PSX_GOTO(cpu, 0xBFC04D34);
+    PSX_GOTO(cpu, 0xBFC04D90);
+    BOOT_BLOCK(cpu, 0xBFC04D58, 2);
+    R(T0) = LF;
+    PSX_CYC_ESTIMATE(2);
+    if (R(S0) != R(T0)) PSX_GOTO(cpu, 0xBFC04D78);
+    PSX_GOTO(cpu, 0xBFC04D6C);
+    BOOT_BLOCK(cpu, 0xBFC04D6C, 2);  // a line feed: one carriage return, column 0
+    R(A0) = CR;
+    PSX_CYC_ESTIMATE(2);
+    PSX_CALL(cpu, ROM_CONSOLE_PUTC, 0xBFC04D74);
+    BOOT_BLOCK(cpu, 0xBFC04D74, 1);
+    psx_bh_sw(cpu, 0xBFC04D74, CONSOLE_COLUMN, ZERO, ZERO);
+    PSX_CYC_ESTIMATE(2);
+    PSX_GOTO(cpu, 0xBFC04D90);
+    BOOT_BLOCK(cpu, 0xBFC04D78, 8);  // any other: the byte to descriptor 1
+    psx_bh_sb(cpu, 0xBFC04D78, R(SP) + 0x10u, S0, SP);
+    psx_bh_lw(cpu, CONSOLE_COLUMN, T0, ZERO);
+    R(T0) += 1u;
+    psx_bh_sw(cpu, 0xBFC04D84, CONSOLE_COLUMN, T0, ZERO);
+    R(A0) = 1u;
+    R(A1) = R(SP) + 0x10u;
+    R(A2) = 1u;
+    PSX_CYC_ESTIMATE(8);
+    PSX_CALL(cpu, ROM_FS_WRITE, 0xBFC04D98);
+    BOOT_BLOCK(cpu, 0xBFC04D98, 1);
+    PSX_CYC_ESTIMATE(1);
+    PSX_RUN_ON(cpu, 0xBFC04D90);
+    BOOT_BLOCK(cpu, 0xBFC04D90, 4);
+    LW(0xBFC04D90, R(SP) + 0x18u, S0, SP);
+    LW(0xBFC04D94, R(SP) + 0x1Cu, RA, SP);
+    PSX_CYC_ESTIMATE(4);
+    PSX_JUMP_REG_BEGIN(R(RA))
+        R(SP) += 32u;
+    PSX_JUMP_REG_END(cpu)
+    PSX_FN_END();
+}
+
+// Console character input: one byte read from descriptor 0, 7 bits of it.
+void VidaVIVO_func_1FC04DA0(CPUState* cpu) {
+    PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC04DA0);
+    BOOT_BLOCK(cpu, 0xBFC04DA0, 6);
+    R(SP) -= 32u;
+    SW(0xBFC04DA4, R(SP) + 0x1Cu, RA, SP);
+    R(A0) = 0;
+    R(A1) = R(SP) + 0x10u;
+    R(A2) = 1u;
+    PSX_CYC_ESTIMATE(6);
+    PSX_CALL(cpu, ROM_FS_READ, 0xBFC04DB8);
+    BOOT_BLOCK(cpu, 0xBFC04DB8, 5);
+    psx_bh_lbu(cpu, R(SP) + 0x10u, V0, SP);
+    R(V0) &= 0x7Fu;
+    LW(0xBFC04DC0, R(SP) + 0x1Cu, RA, SP);
+    PSX_CYC_ESTIMATE(5);
+    PSX_JUMP_REG_BEGIN(R(RA))
+        R(SP) += 32u;
+    PSX_JUMP_REG_END(cpu)
+    PSX_FN_END();
+}
+
+// String output (a0 = text, or 0 for the placeholder): each byte through
+// the console character output, no line end added.
+void VidaVIVO_func_1FC04F1C(CPUState* cpu) {
+    PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC04F1C);
+    BOOT_BLOCK(cpu, 0xBFC04F1C, 5);
+    R(SP) -= 24u;
+    SW(0xBFC04F20, R(SP) + 0x10u, S0, SP);
+    SW(0xBFC04F24, R(SP) + 0x14u, RA, SP);
+    R(S0) = R(A0) != 0 ? R(A0) : ROM_NULL_TEXT;
+    PSX_CYC_ESTIMATE(5);
+    PSX_RUN_ON(cpu, 0xBFC04F30);
+    BOOT_BLOCK(cpu, 0xBFC04F30, 2);
+    psx_bh_lb(cpu, R(S0), A0, S0);
+    PSX_CYC_ESTIMATE(2);
+    if (R(A0) == 0) PSX_GOTO(cpu, 0xBFC04F4C);
+    PSX_GOTO(cpu, 0xBFC04F38);
+    BOOT_BLOCK(cpu, 0xBFC04F38, 2);
+    R(S0) += 1u;
+    PSX_CYC_ESTIMATE(2);
+    PSX_CALL(cpu, ROM_CONSOLE_PUTC, 0xBFC04F44);
+    BOOT_BLOCK(cpu, 0xBFC04F44, 2);
+    PSX_CYC_ESTIMATE(2);
+    PSX_GOTO(cpu, 0xBFC04F30);
+    BOOT_BLOCK(cpu, 0xBFC04F4C, 4);
+    LW(0xBFC04F4C, R(SP) + 0x10u, S0, SP);
+    LW(0xBFC04F50, R(SP) + 0x14u, RA, SP);
+    PSX_CYC_ESTIMATE(4);
+    PSX_JUMP_REG_BEGIN(R(RA))
+        R(SP) += 24u;
+    PSX_JUMP_REG_END(cpu)
+    PSX_FN_END();
+}
+
+// printf (a0 = format, values in a1-a3 and the caller's stack words): the
+// values in a1-a3 go to the caller's home slots, so that all of them form
+// one word array at the caller's sp + 4 for the formatted-print core, which
+// prints through the output routine above.
+void VidaVIVO_func_1FC04F64(CPUState* cpu) {
+    PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC04F64);
+    BOOT_BLOCK(cpu, 0xBFC04F64, 12);
+    R(SP) -= 32u;
+    SW(0xBFC04F68, R(SP) + 0x24u, A1, SP);
+    SW(0xBFC04F6C, R(SP) + 0x28u, A2, SP);
+    SW(0xBFC04F70, R(SP) + 0x2Cu, A3, SP);
+    SW(0xBFC04F74, R(SP) + 0x1Cu, RA, SP);
+    R(A2) = R(A0);
+    R(A3) = R(SP) + 0x24u;
+    SW(0xBFC04F80, R(SP) + 0x10u, A3, SP);
+    R(A0) = ROM_PRINTF_OUTPUT;
+    R(A1) = 0;
+    PSX_CYC_ESTIMATE(12);
+    PSX_CALL(cpu, ROM_FORMAT_CORE, 0xBFC04F94);
+    BOOT_BLOCK(cpu, 0xBFC04F94, 3);
+    LW(0xBFC04F94, R(SP) + 0x1Cu, RA, SP);
+    PSX_CYC_ESTIMATE(3);
+    PSX_JUMP_REG_BEGIN(R(RA))
+        R(SP) += 32u;
+    PSX_JUMP_REG_END(cpu)
     PSX_FN_END();
 }
