@@ -16,10 +16,12 @@ using namespace fs;
 #define SW(pc, addr, rt, base) PSX_BH_SW_CHECKED(cpu, pc, addr, rt, base)
 
 namespace {
-constexpr u32 CR = 13u, LF = 10u, TAB = 9u, SPACE = 0x20u;
+constexpr u32 CR = 13u, LF = 10u, TAB = 9u, SPACE = 0x20u, BS = 8u, DEL = 0x7Fu, BELL = 7u, LITERAL_NEXT = 0x16u;
+// The line input stores at most this many characters before its terminator.
+constexpr u32 LINE_MAX = 125u;
 constexpr u32 NEG1 = 0xFFFFFFFFu;
 constexpr u32 ROM_FS_READ = 0xBFC04840u, ROM_FS_WRITE = 0xBFC04974u, ROM_CONSOLE_PUTC = 0xBFC04D1Cu,
-              ROM_PRINTF_OUTPUT = 0xBFC04668u, ROM_FORMAT_CORE = 0xBFC088F0u, ROM_NULL_TEXT = 0xBFC097ACu;
+              ROM_PRINTF_OUTPUT = 0xBFC04668u, ROM_CONSOLE_GETC = 0xBFC04DA0u, ROM_FORMAT_CORE = 0xBFC088F0u, ROM_NULL_TEXT = 0xBFC097ACu;
 // Guest cycles charged per byte the console transfer hands on.
 constexpr u32 k_console_byte_cycles = 6u;
 }  // namespace
@@ -408,6 +410,139 @@ void VidaVIVO_func_1FC04F64(CPUState* cpu) {
     PSX_CYC_ESTIMATE(3);
     PSX_JUMP_REG_BEGIN(R(RA))
         R(SP) += 32u;
+    PSX_JUMP_REG_END(cpu)
+    PSX_FN_END();
+}
+
+// Line input (a0 = buffer of 126 bytes): characters from the console with
+// echo until a line feed or carriage return; backspace and delete erase,
+// 0x16 takes the next character literally, a tab is a space, at most 125
+// characters are stored, anything else without a meaning rings the bell.
+// Returns the buffer.
+void VidaVIVO_func_1FC04DCC(CPUState* cpu) {
+    PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC04DCC);
+    BOOT_BLOCK(cpu, 0xBFC04DCC, 20);
+    R(SP) -= 56u;
+    SW(0xBFC04DD0, R(SP) + 0x14u, S0, SP);
+    SW(0xBFC04DD4, R(SP) + 0x18u, S1, SP);
+    SW(0xBFC04DD8, R(SP) + 0x1Cu, S2, SP);
+    SW(0xBFC04DDC, R(SP) + 0x20u, S3, SP);
+    SW(0xBFC04DE0, R(SP) + 0x24u, S4, SP);
+    SW(0xBFC04DE4, R(SP) + 0x28u, S5, SP);
+    SW(0xBFC04DE8, R(SP) + 0x2Cu, S6, SP);
+    SW(0xBFC04DEC, R(SP) + 0x30u, S7, SP);
+    SW(0xBFC04DF0, R(SP) + 0x34u, RA, SP);
+    R(S1) = R(A0);
+    R(S0) = R(A0);
+    R(S2) = R(A0) + LINE_MAX;
+    R(S3) = BS;
+    R(S4) = DEL;
+    R(S5) = TAB;
+    R(S6) = LF;
+    R(S7) = CR;
+    PSX_CYC_ESTIMATE(20);
+    PSX_RUN_ON(cpu, 0xBFC04E14);
+    BOOT_BLOCK(cpu, 0xBFC04E14, 2);  // step 1: the next character
+    PSX_CYC_ESTIMATE(2);
+    PSX_CALL(cpu, ROM_CONSOLE_GETC, 0xBFC04E1C);
+    BOOT_BLOCK(cpu, 0xBFC04E1C, 3);
+    PSX_CYC_ESTIMATE(3);
+    if (R(V0) == R(S3) || R(V0) == R(S4)) PSX_GOTO(cpu, 0xBFC04E28);
+    PSX_GOTO(cpu, 0xBFC04E58);
+    BOOT_BLOCK(cpu, 0xBFC04E28, 2);  // backspace or delete
+    R(T0) = R(S1) < R(S0) ? 1u : 0u;
+    PSX_CYC_ESTIMATE(2);
+    if (R(T0) == 0) PSX_GOTO(cpu, 0xBFC04EB4);
+    PSX_GOTO(cpu, 0xBFC04E34);
+    BOOT_BLOCK(cpu, 0xBFC04E34, 2);  // erase: back, space, back
+    R(A0) = BS;
+    PSX_CYC_ESTIMATE(2);
+    PSX_CALL(cpu, ROM_CONSOLE_PUTC, 0xBFC04E3C);
+    BOOT_BLOCK(cpu, 0xBFC04E3C, 2);
+    R(A0) = SPACE;
+    PSX_CYC_ESTIMATE(2);
+    PSX_CALL(cpu, ROM_CONSOLE_PUTC, 0xBFC04E44);
+    BOOT_BLOCK(cpu, 0xBFC04E44, 2);
+    R(S0) -= 1u;
+    R(A0) = BS;
+    PSX_CYC_ESTIMATE(2);
+    PSX_GOTO(cpu, 0xBFC04E4C);
+    BOOT_BLOCK(cpu, 0xBFC04E4C, 2);  // the shared echo of a backspace or the bell
+    PSX_CYC_ESTIMATE(2);
+    PSX_CALL(cpu, ROM_CONSOLE_PUTC, 0xBFC04E54);
+    BOOT_BLOCK(cpu, 0xBFC04E54, 1);
+    PSX_CYC_ESTIMATE(1);
+    PSX_GOTO(cpu, 0xBFC04E14);
+    BOOT_BLOCK(cpu, 0xBFC04E58, 2);
+    PSX_CYC_ESTIMATE(2);
+    if (R(V0) != R(S5)) PSX_GOTO(cpu, 0xBFC04E68);
+    PSX_GOTO(cpu, 0xBFC04E60);
+    BOOT_BLOCK(cpu, 0xBFC04E60, 2);  // a tab: a space
+    R(V0) = SPACE;
+    PSX_CYC_ESTIMATE(2);
+    PSX_GOTO(cpu, 0xBFC04EBC);
+    BOOT_BLOCK(cpu, 0xBFC04E68, 3);
+    PSX_CYC_ESTIMATE(3);
+    if (R(V0) == R(S6) || R(V0) == R(S7)) PSX_GOTO(cpu, 0xBFC04ED8);
+    PSX_GOTO(cpu, 0xBFC04E74);
+    BOOT_BLOCK(cpu, 0xBFC04E74, 2);
+    R(T0) = LITERAL_NEXT;
+    PSX_CYC_ESTIMATE(2);
+    if (R(V0) != R(T0)) PSX_GOTO(cpu, 0xBFC04EB4);
+    PSX_GOTO(cpu, 0xBFC04E7C);
+    BOOT_BLOCK(cpu, 0xBFC04E7C, 2);  // literal next: whatever comes is stored
+    PSX_CYC_ESTIMATE(2);
+    PSX_CALL(cpu, ROM_CONSOLE_GETC, 0xBFC04E84);
+    BOOT_BLOCK(cpu, 0xBFC04E84, 1);
+    PSX_CYC_ESTIMATE(1);
+    PSX_GOTO(cpu, 0xBFC04EC0);
+    BOOT_BLOCK(cpu, 0xBFC04EB4, 2);  // step 7: control characters ring the bell
+    R(T0) = R(V0) < SPACE ? 1u : 0u;
+    PSX_CYC_ESTIMATE(2);
+    if (R(T0) != 0) PSX_GOTO(cpu, 0xBFC04ED0);
+    PSX_GOTO(cpu, 0xBFC04EBC);
+    BOOT_BLOCK(cpu, 0xBFC04EBC, 1);  // step 8: the character, sign-extended from its low byte
+    R(V0) = psx_sext8(R(V0) & 0xFFu);
+    PSX_CYC_ESTIMATE(1);
+    PSX_RUN_ON(cpu, 0xBFC04EC0);
+    BOOT_BLOCK(cpu, 0xBFC04EC0, 3);  // store and echo while there is room
+    R(T0) = R(S0) < R(S2) ? 1u : 0u;
+    PSX_CYC_ESTIMATE(3);
+    if (R(T0) == 0) PSX_GOTO(cpu, 0xBFC04ED0);
+    PSX_GOTO(cpu, 0xBFC04E8C);
+    BOOT_BLOCK(cpu, 0xBFC04E8C, 4);
+    psx_bh_sb(cpu, 0xBFC04E8C, R(S0), V0, S0);
+    R(A0) = R(V0);
+    PSX_CYC_ESTIMATE(4);
+    PSX_CALL(cpu, ROM_CONSOLE_PUTC, 0xBFC04EA0);
+    BOOT_BLOCK(cpu, 0xBFC04EA0, 2);
+    R(S0) += 1u;
+    PSX_CYC_ESTIMATE(2);
+    PSX_GOTO(cpu, 0xBFC04E14);
+    BOOT_BLOCK(cpu, 0xBFC04ED0, 2);  // the bell
+    R(A0) = BELL;
+    PSX_CYC_ESTIMATE(2);
+    PSX_GOTO(cpu, 0xBFC04E4C);
+    BOOT_BLOCK(cpu, 0xBFC04ED8, 2);  // the line end: one carriage return, not stored
+    R(A0) = CR;
+    PSX_CYC_ESTIMATE(2);
+    PSX_CALL(cpu, ROM_CONSOLE_PUTC, 0xBFC04EE0);
+    BOOT_BLOCK(cpu, 0xBFC04EE0, 15);
+    psx_bh_sb(cpu, 0xBFC04EE0, R(S0), ZERO, S0);
+    psx_bh_sw(cpu, 0xBFC04EE4, CONSOLE_COLUMN, ZERO, ZERO);
+    R(V0) = R(S1);
+    LW(0xBFC04EEC, R(SP) + 0x14u, S0, SP);
+    LW(0xBFC04EF0, R(SP) + 0x18u, S1, SP);
+    LW(0xBFC04EF4, R(SP) + 0x1Cu, S2, SP);
+    LW(0xBFC04EF8, R(SP) + 0x20u, S3, SP);
+    LW(0xBFC04EFC, R(SP) + 0x24u, S4, SP);
+    LW(0xBFC04F00, R(SP) + 0x28u, S5, SP);
+    LW(0xBFC04F04, R(SP) + 0x2Cu, S6, SP);
+    LW(0xBFC04F08, R(SP) + 0x30u, S7, SP);
+    LW(0xBFC04F0C, R(SP) + 0x34u, RA, SP);
+    PSX_CYC_ESTIMATE(13);
+    PSX_JUMP_REG_BEGIN(R(RA))
+        R(SP) += 56u;
     PSX_JUMP_REG_END(cpu)
     PSX_FN_END();
 }

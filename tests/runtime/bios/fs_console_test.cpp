@@ -17,7 +17,7 @@ namespace {
 
 constexpr u32 kRead = 0xBFC04840, kWrite = 0xBFC04974, kPutc = 0xBFC04D1C, kGetc = 0xBFC04DA0,
               kFdGetc = 0xBFC04CBC, kPuts = 0xBFC04F1C, kPrintf = 0xBFC04F64, kCore = 0xBFC088F0,
-              kStartup = 0xBFC04080, kOpen = 0xBFC046C0;
+              kStartup = 0xBFC04080, kOpen = 0xBFC046C0, kGets = 0xBFC04DCC;
 constexpr u32 kColumn = 0x800064F8u;
 constexpr u32 kText = 0x80120000u;
 
@@ -117,6 +117,41 @@ TEST(ConsolePrintf, ArgumentsReachTheCoreAsOneArray) {
     EXPECT_EQ(k.h.read_word(caller_sp + 4), 11u);
     EXPECT_EQ(k.h.read_word(caller_sp + 8), 22u);
     EXPECT_EQ(k.h.read_word(caller_sp + 12), 33u);
+}
+
+// Line input: editing keys, literal next, tab, the 125-character limit.
+TEST(ConsoleInput, LineInputEditsAndEchoes) {
+    const std::string full(125, 'x');
+    const struct { std::string keys, line, echo; } cases[] = {
+        {"abc\b\b\r", "a", "abc\b \b\b \b\r"},
+        {"\x7f\n", "\x7f", "\x7f\r"},
+        {"\bq\r", "q", "\aq\r"},
+        {"a\x16\nb\r", "a\nb", "a\rb\r"},
+        {"a\tb\x01\r", "a b", "a b\a\r"},
+        {full + "yz\r", full, full + "\a\a\r"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        Console k;
+        size_t next = 0;
+        k.h.stub(kRead, [&](CPUState& cpu) {
+            const u8 b = next < c.keys.size() ? static_cast<u8>(c.keys[next++]) : 13;
+            k.h.write_ram(cpu.gpr[5], &b, 1);
+            cpu.gpr[2] = 1;
+        });
+        std::vector<u8> fill(130, 0xEE);
+        k.h.write_ram(kText, fill.data(), 130);
+        k.h.write_word(kColumn, 9);
+        k.run(kGets, {kText});
+        EXPECT_EQ(k.h.cpu().gpr[2], kText);
+        std::vector<char> got(130);
+        k.h.read_ram(kText, got.data(), 130);
+        EXPECT_EQ(std::string(got.data(), c.line.size()), c.line);
+        EXPECT_EQ(got[c.line.size()], 0);
+        // A line feed reaches descriptor 1 as a carriage return.
+        EXPECT_EQ(k.bytes(), c.echo);
+        EXPECT_EQ(k.h.read_word(kColumn), 0u);
+    }
 }
 
 std::string tty_text() {
