@@ -1,4 +1,4 @@
-// Stand-ins for the CD-ROM device's open and read, console output, C
+// Stand-ins for the CD-ROM device's sector read, the formatted print, the C
 // library byte routines and CD-ROM driver calls of the boot (see bios_services_fake.h).
 // No object with a destructor lives in these functions: compiled code calls
 // them.
@@ -13,10 +13,6 @@
 #include "runtime/core/memory.h"
 
 namespace {
-constexpr u32 k_path_max = 256;
-constexpr u32 k_pvd_lba = 16;
-constexpr u32 k_root_record = 156;
-constexpr u32 k_max_dir_sectors = 64;
 constexpr u32 k_text_max = 1024;
 
 u32 reg(CPUState* cpu, u32 r) { return cpu->gpr[r]; }
@@ -33,119 +29,25 @@ void guest_string(CPUState* cpu, u32 addr, char* out, u32 max) {
     out[i] = 0;
 }
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-
-// Finds name (upper-cased, no version) in the directory at lba/size.
-bool find_in_dir(IsoHandle* iso, u32 lba, u32 size, const char* name, PS1::ISOFileEntry* out) {
-    u8 sector[PS1::k_sector_user];
-    u32 sectors = (size + PS1::k_sector_user - 1) / PS1::k_sector_user;
-    if (sectors > k_max_dir_sectors) sectors = k_max_dir_sectors;
-    for (u32 s = 0; s < sectors; ++s) {
-        if (!iso_read_sector(iso, lba + s, sector, sizeof sector)) return false;
-        u32 off = 0;
-        while (off < PS1::k_sector_user) {
-            const u32 len = sector[off];
-            if (len == 0 || off + len > PS1::k_sector_user || len < 34) break;
-            // The record's name, compared without its version.
-            const u32 name_len = sector[off + 32];
-            if (33 + name_len <= len) {
-                char rec[256];
-                u32 n = 0;
-                for (; n < name_len && sector[off + 33 + n] != ';'; ++n) rec[n] = upper(static_cast<char>(sector[off + 33 + n]));
-                rec[n] = 0;
-                if (std::strcmp(rec, name) == 0) {
-                    PS1::ISOReader::ParseDirectoryRecord(sector + off, out);
-                    return true;
-                }
-            }
-            off += len;
-        }
-    }
-    return false;
-}
-
-// Looks a CD-ROM device path (the text after "cdrom:") up on the mounted disc.
-bool lookup(const char* path, PS1::ISOFileEntry* out) {
-    IsoHandle* iso = g_cd_iso;
-    if (!iso) return false;
-    u8 pvd[PS1::k_sector_user];
-    if (!iso_read_sector(iso, k_pvd_lba, pvd, sizeof pvd) || pvd[0] != 1 || std::memcmp(pvd + 1, "CD001", 5) != 0)
-        return false;
-    PS1::ISOFileEntry dir;
-    if (!PS1::ISOReader::ParseDirectoryRecord(pvd + k_root_record, &dir)) return false;
-    const char* p = path;
-    for (;;) {
-        while (*p == '\\' || *p == '/') ++p;
-        char part[k_path_max];
-        u32 n = 0;
-        while (*p && *p != '\\' && *p != '/' && n + 1 < sizeof part) part[n++] = upper(*p++);
-        part[n] = 0;
-        if (char* semi = std::strchr(part, ';')) *semi = 0;
-        if (part[0] == 0) return false;
-        PS1::ISOFileEntry e;
-        if (!find_in_dir(iso, dir.extent_lba, dir.size, part, &e)) return false;
-        while (*p == '\\' || *p == '/') ++p;
-        if (*p == 0) {
-            if (e.is_dir) return false;
-            *out = e;
-            return true;
-        }
-        if (!e.is_dir) return false;
-        dir = e;
-    }
-}
-
 void tty_text(const char* s) {
     for (; *s; ++s) psx_guest_tty_putchar(static_cast<u8>(*s));
 }
 }  // namespace
 
-// Control block fields the CD-ROM device stand-in fills and keeps.
-constexpr u32 k_fcb_pos = 0x10u, k_fcb_error = 0x18u, k_fcb_size = 0x20u, k_fcb_first = 0x24u;
-constexpr u32 k_enoent = 2u, k_einval = 22u;
-
-void bios_fake_cd_open(CPUState* cpu) {
-    const u32 fcb = reg(cpu, PSX_REG_A0);
-    char path[k_path_max];
-    guest_string(cpu, reg(cpu, PSX_REG_A1), path, sizeof path);
-    PS1::ISOFileEntry e;
-    if (!lookup(path, &e)) {
-        cpu->write_word(fcb + k_fcb_error, k_enoent);
-        set_v0(cpu, 0xFFFFFFFFu);
-        return;
-    }
-    cpu->write_word(fcb + k_fcb_size, e.size);
-    cpu->write_word(fcb + k_fcb_first, e.extent_lba);
-    set_v0(cpu, 0);
-}
-
-u32 bios_fake_cd_read(CPUState* cpu) {
-    const u32 fcb = reg(cpu, PSX_REG_A0), buf = reg(cpu, PSX_REG_A1);
-    const i32 want = static_cast<i32>(reg(cpu, PSX_REG_A2));
-    if (want < 0 || !g_cd_iso) {
-        cpu->write_word(fcb + k_fcb_error, k_einval);
-        set_v0(cpu, 0xFFFFFFFFu);
-        return 0;
-    }
-    const u32 size = cpu->read_word(fcb + k_fcb_size), lba = cpu->read_word(fcb + k_fcb_first);
-    const u32 pos = cpu->read_word(fcb + k_fcb_pos);
-    u32 n = static_cast<u32>(want);
-    if (pos >= size) n = 0;
-    else if (n > size - pos) n = size - pos;
+u32 bios_fake_cd_sectors(CPUState* cpu) {
+    const u32 count = reg(cpu, PSX_REG_A0), lba = reg(cpu, PSX_REG_A1), buf = reg(cpu, PSX_REG_A2);
     u8 sector[PS1::k_sector_user];
-    u32 done = 0;
-    while (done < n) {
-        const u32 at = pos + done;
-        if (!iso_read_sector(g_cd_iso, lba + at / PS1::k_sector_user, sector, sizeof sector)) break;
-        u32 take = PS1::k_sector_user - at % PS1::k_sector_user;
-        if (take > n - done) take = n - done;
-        for (u32 i = 0; i < take; ++i) cpu->write_byte(buf + done + i, sector[at % PS1::k_sector_user + i]);
-        done += take;
+    for (u32 i = 0; i < count; ++i) {
+        if (!g_cd_iso || !iso_read_sector(g_cd_iso, lba + i, sector, sizeof sector)) {
+            set_v0(cpu, 0xFFFFFFFFu);
+            return i;
+        }
+        for (u32 k = 0; k < PS1::k_sector_user; ++k) cpu->write_byte(buf + i * PS1::k_sector_user + k, sector[k]);
     }
-    cpu->write_word(fcb + k_fcb_pos, pos + done);
-    set_v0(cpu, done);
-    return done;
+    set_v0(cpu, count);
+    return count;
 }
+
 
 namespace {
 // Formats the guest text at fmt_addr with the values next() hands out; the
@@ -236,7 +138,6 @@ u32 bios_fake_memset(CPUState* cpu) {
     return n > 0 ? static_cast<u32>(n) : 0u;
 }
 
-void bios_fake_cd_startup(CPUState* cpu) { set_v0(cpu, 1); }
 void bios_fake_cd_events(CPUState* cpu) { set_v0(cpu, 1); }
 
 u32 bios_fake_memcmp(CPUState* cpu) {

@@ -1,7 +1,7 @@
 // Stand-ins for the BIOS services the boot calls that are not built yet:
-// the CD-ROM device's open and read, the formatted print (printf's form
-// for the debug-port formatter, the formatted-print core's form), the C library's byte copy and fill, the CD-ROM start-up
-// and event set-up. Each works on the guest registers as the kernel routine
+// the CD-ROM device's sector read, the formatted print (printf's form
+// for the debug-port formatter, the formatted-print core's form), the C library's byte copy and fill, the CD-ROM
+// event set-up. Each works on the guest registers as the kernel routine
 // would (arguments a0-a3 and the stack, result v0) and does the least the
 // boot needs. The compiled stand-in rows of the boot unit call them, at the
 // ROM addresses of the routines they stand for, and the kernel's call tables
@@ -29,18 +29,11 @@ u32 bios_fake_memcmp(CPUState* cpu);
 // or 0 for the C prefixes): white space, sign, digits; the value clamped to
 // the 32-bit signed range. Returns the bytes read.
 u32 bios_fake_strtol(CPUState* cpu);
-// The CD-ROM driver's start-up and event set-up: nothing to do; v0 = 1.
-void bios_fake_cd_startup(CPUState* cpu);
+// The CD-ROM event set-up: nothing to do; v0 = 1.
 void bios_fake_cd_events(CPUState* cpu);
 
-// The CD-ROM device's open (a0 = control block, a1 = the path after
-// "cdrom:"): "NAME;1" or "\\DIR\\NAME;1" (either slash, any letter case,
-// version optional) looked up with ISO 9660 on the mounted disc; the size
-// into block +0x20 and the first sector into +0x24, v0 = 0; else code 2 in
-// +0x18, v0 = -1.
-void bios_fake_cd_open(CPUState* cpu);
-// The CD-ROM device's direct read (a0 = block, a1 = guest buffer, a2 =
-// byte count): from the block's position, at most to the file's end; the
-// position advances; v0 = bytes (returned too, for the cycle charge), or -1
-// with code 22 in +0x18 for a negative count.
-u32 bios_fake_cd_read(CPUState* cpu);
+// The CD-ROM device's sector read (a0 = sector count, a1 = first logical
+// sector, a2 = guest buffer of count x 2,048 bytes) from the mounted disc
+// image; v0 = the count, or -1 when a sector cannot be read. Returns the
+// sectors delivered (for the cycle charge).
+u32 bios_fake_cd_sectors(CPUState* cpu);

@@ -64,13 +64,13 @@ void VidaVIVO_func_1FC086C4(CPUState* cpu) {
     PSX_FN_END();
 }
 
-// CD-ROM start-up.
+// CD-ROM start-up: the drive needs no start; ends, as the start-up does,
+// in the volume mount, whose result returns to the caller.
 void VidaVIVO_func_1FC02FB8(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC02FB8);
     BOOT_BLOCK(cpu, 0xBFC02FB8, 2);
-    bios_fake_cd_startup(cpu);
     PSX_CYC_ESTIMATE(2);
-    BOOT_RETURN(cpu);
+    PSX_LEAVE(cpu, 0xBFC03404u);
     PSX_FN_END();
 }
 
