@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -20,7 +21,9 @@ using harness::Stop;
 
 namespace {
 
-constexpr u32 kMount = 0xBFC03404, kLookup = 0xBFC0310C, kAppend = 0xBFC030D0, kSectorRead = 0xBFC03A78;
+constexpr u32 kMount = 0xBFC03404, kLookup = 0xBFC0310C, kAppend = 0xBFC030D0, kSectorRead = 0xBFC03A78,
+              kStatus = 0xBFC03000, kOpen = 0xBFC035B4, kRead = 0xBFC036E0;
+constexpr u32 kFcb = 0x80006238u, kBuf = 0x80130000u;
 constexpr u32 kText = 0x80120000u;
 constexpr u32 kEntries = 0x800052ACu, kPathRecords = 0x80005674u;
 
@@ -61,8 +64,10 @@ const std::vector<u8>& disc() {
 struct Volume {
     GuestHarness h;
     std::vector<u32> reads;  // sectors read
+    u32 status = 2;  // motor on, lid closed
     Volume() {
         kernel_test::boot_kernel(h);
+        h.stub(kStatus, [this](CPUState& c) { c.gpr[2] = status; });
         h.stub(kSectorRead, [this](CPUState& c) {
             const std::vector<u8>& img = disc();
             const u32 count = c.gpr[4], lba = c.gpr[5];
@@ -189,6 +194,55 @@ TEST(CdVolume, StringAppendKeepsTheCallersRegisters) {
     EXPECT_EQ(v.h.cpu().gpr[3], 0x1111u);
     EXPECT_EQ(v.h.cpu().gpr[6], 0x2222u);
     EXPECT_EQ(v.h.cpu().gpr[4], kText + 5);
+}
+
+// The device's open upper-cases the name and adds ";1"; reads move whole
+// sectors and stop at the file's end.
+TEST(CdFile, OpenAndReadWholeSectors) {
+    Volume v;
+    ASSERT_EQ(v.run(kMount, {}), 1u);
+    const struct { const char* name; u32 result, error; } opens[] = {
+        {"big.bin", 0, 0},
+        {"\\BIG.BIN;1", 0, 0},
+        {"big.bin;2", 0xFFFFFFFFu, 2},
+        {"\\a\\b\\c\\d\\e\\f\\g\\file.txt", 0, 0},
+        {"nope", 0xFFFFFFFFu, 2},
+        {"a-name-much-too-long-for-the-buffer-of-open", 0xFFFFFFFFu, 2},
+    };
+    for (const auto& o : opens) {
+        SCOPED_TRACE(o.name);
+        v.h.write_ram(kText, o.name, static_cast<u32>(std::strlen(o.name) + 1));
+        v.h.write_word(kFcb + 0x18, 0x99);
+        EXPECT_EQ(v.run(kOpen, {kFcb, kText, 1}), o.result);
+        EXPECT_EQ(v.h.read_word(kFcb + 0x18), o.error == 0 && o.result == 0 ? 0u : o.error);
+    }
+    v.h.write_ram(kText, "big.bin", 8);
+    ASSERT_EQ(v.run(kOpen, {kFcb, kText, 1}), 0u);
+    EXPECT_EQ(v.h.read_word(kFcb + 0x20), 3000u);
+    EXPECT_EQ(v.h.read_word(kFcb + 0x04), v.h.read_word(0x80005E34u));
+    // 4096 bytes at 0 give the file's 3000; the next read is refused.
+    EXPECT_EQ(v.run(kRead, {kFcb, kBuf, 4096}), 3000u);
+    EXPECT_EQ(v.h.read_word(kFcb + 0x10), 3000u);
+    char b[4] = {};
+    v.h.read_ram(kBuf + 2999, b, 1);
+    EXPECT_EQ(b[0], 'b');
+    EXPECT_EQ(v.run(kRead, {kFcb, kBuf, 2048}), 0xFFFFFFFFu);
+    EXPECT_EQ(v.h.read_word(kFcb + 0x18), 22u);
+    const struct { u32 pos, count, error; } bad[] = {{0, 1000, 22}, {0, 0xFFFFF800u, 22}, {4096, 2048, 22}};
+    for (const auto& c : bad) {
+        v.h.write_word(kFcb + 0x10, c.pos);
+        EXPECT_EQ(v.run(kRead, {kFcb, kBuf, c.count}), 0xFFFFFFFFu);
+        EXPECT_EQ(v.h.read_word(kFcb + 0x18), c.error);
+    }
+    // The lid open, or another volume since the open: 16.
+    v.h.write_word(kFcb + 0x10, 0);
+    v.status = 0x12;
+    EXPECT_EQ(v.run(kRead, {kFcb, kBuf, 2048}), 0xFFFFFFFFu);
+    EXPECT_EQ(v.h.read_word(kFcb + 0x18), 16u);
+    v.status = 2;
+    v.h.write_word(kFcb + 0x04, 0x1234);
+    EXPECT_EQ(v.run(kRead, {kFcb, kBuf, 2048}), 0xFFFFFFFFu);
+    EXPECT_EQ(v.h.read_word(kFcb + 0x18), 16u);
 }
 
 }  // namespace
