@@ -213,3 +213,222 @@ void VidaVIVO_func_1FC036E0(CPUState* cpu) {
     PSX_JUMP_REG_END(cpu)
     PSX_FN_END();
 }
+
+namespace {
+constexpr u32 SEARCH_PATTERN = 0x5288u, SEARCH_PATTERN_MAX = 20u, SEARCH_DIR = 0x52A0u, SEARCH_FIRST = 0x52A4u,
+              SEARCH_INDEX = 0x52A8u, CACHED_DIR = 0x5670u, CURRENT_DIR = 0x5E38u, CURRENT_DIR_MAX = 127u;
+constexpr u32 ROM_NEXT_ENTRY = 0xBFC037F0u;
+constexpr u32 STAR = 0x2Au, WILDCARD = 0x3Fu;
+constexpr u32 REC_ATTR = 0x14u, REC_SIZE = 0x18u, REC_FIRST = 0x20u;
+}  // namespace
+
+// Next entry (a0 = search block, not used; a1 = directory-entry record):
+// the next cache entry the search pattern matches, filled into the record;
+// non-zero when one was found, 0 when the listing is over.
+void VidaVIVO_func_1FC037F0(CPUState* cpu) {
+    PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC037F0);
+    BOOT_BLOCK(cpu, 0xBFC037F0, 6);
+    R(SP) -= 0x20u;
+    SW(0xBFC037F4, R(SP) + 0x10u, S0, SP);
+    SW(0xBFC037F8, R(SP) + 0x18u, S2, SP);
+    SW(0xBFC037FC, R(SP) + 0x1Cu, RA, SP);
+    R(S0) = R(A1);
+    PSX_CYC_ESTIMATE(6);
+    PSX_CALL(cpu, ROM_STATUS_WAIT, 0xBFC0380C);
+    BOOT_BLOCK(cpu, 0xBFC0380C, 2);
+    R(T0) = R(V0) & STATUS_LID_OPEN;
+    PSX_CYC_ESTIMATE(2);
+    if (R(T0) == 0) PSX_GOTO(cpu, 0xBFC03848);
+    PSX_GOTO(cpu, 0xBFC03814);
+    BOOT_BLOCK(cpu, 0xBFC03814, 3);  // the lid was open: mount, keeping the stamp
+    psx_bh_lw(cpu, VOLUME_STAMP, S2, ZERO);
+    PSX_CYC_ESTIMATE(3);
+    PSX_CALL(cpu, ROM_MOUNT, 0xBFC03824);
+    BOOT_BLOCK(cpu, 0xBFC03824, 3);
+    psx_bh_lw(cpu, VOLUME_STAMP, T0, ZERO);
+    PSX_CYC_ESTIMATE(3);
+    if (R(V0) == 0) PSX_GOTO(cpu, 0xBFC038D8);
+    if (R(T0) == R(S2)) PSX_GOTO(cpu, 0xBFC03848);
+    PSX_GOTO(cpu, 0xBFC03838);
+    BOOT_BLOCK(cpu, 0xBFC03838, 2);  // another disc: the old stamp back, the listing over
+    psx_bh_sw(cpu, 0xBFC03838, VOLUME_STAMP, S2, ZERO);
+    PSX_CYC_ESTIMATE(2);
+    PSX_GOTO(cpu, 0xBFC038D8);
+    BOOT_BLOCK(cpu, 0xBFC03848, 5);  // the search still on its directory?
+    psx_bh_lw(cpu, SEARCH_FIRST, T0, ZERO);
+    psx_bh_lw(cpu, CACHED_DIR, T1, ZERO);
+    psx_bh_lw(cpu, SEARCH_DIR, T2, ZERO);
+    PSX_CYC_ESTIMATE(5);
+    if (R(T0) == 0 && R(T1) != R(T2)) PSX_GOTO(cpu, 0xBFC038D8);
+    PSX_GOTO(cpu, 0xBFC0387C);
+    BOOT_BLOCK(cpu, 0xBFC0387C, 5);
+    psx_bh_sw(cpu, 0xBFC0387C, SEARCH_FIRST, ZERO, ZERO);
+    psx_bh_lw(cpu, SEARCH_INDEX, A0, ZERO);
+    R(A0) += 1u;
+    R(A1) = SEARCH_PATTERN;
+    PSX_CYC_ESTIMATE(5);
+    PSX_CALL(cpu, ROM_LOOKUP, 0xBFC03890);
+    BOOT_BLOCK(cpu, 0xBFC03890, 1);
+    PSX_CYC_ESTIMATE(2);
+    if (R(V0) == NEG1) PSX_GOTO(cpu, 0xBFC038D8);
+    PSX_GOTO(cpu, 0xBFC03898);
+    BOOT_BLOCK(cpu, 0xBFC03898, 10);  // the record: attribute, first sector, size
+    psx_bh_sw(cpu, 0xBFC03898, SEARCH_INDEX, V0, ZERO);
+    R(T1) = DIR_ENTRIES + DIR_ENTRY_SIZE * R(V0);
+    SW(0xBFC038A0, R(S0) + REC_ATTR, ZERO, S0);
+    LW(0xBFC038A4, R(T1) + 4u, T2, T1);
+    SW(0xBFC038A8, R(S0) + REC_FIRST, T2, S0);
+    LW(0xBFC038AC, R(T1) + 8u, T3, T1);
+    SW(0xBFC038B0, R(S0) + REC_SIZE, T3, S0);
+    R(T1) += 12u;
+    R(T4) = R(S0);
+    PSX_CYC_ESTIMATE(10);
+    PSX_RUN_ON(cpu, 0xBFC038BC);
+    BOOT_BLOCK(cpu, 0xBFC038BC, 5);  // the identifier with its terminator
+    psx_bh_lb(cpu, R(T1), T0, T1);
+    psx_bh_sb(cpu, 0xBFC038C0, R(T4), T0, T4);
+    R(T1) += 1u;
+    R(T4) += 1u;
+    PSX_CYC_ESTIMATE(5);
+    if (R(T0) != 0) PSX_GOTO(cpu, 0xBFC038BC);
+    PSX_GOTO(cpu, 0xBFC038D0);
+    BOOT_BLOCK(cpu, 0xBFC038D0, 1);
+    R(V0) = R(T1);
+    PSX_CYC_ESTIMATE(1);
+    PSX_GOTO(cpu, 0xBFC038DC);
+    BOOT_BLOCK(cpu, 0xBFC038D8, 1);
+    R(V0) = 0;
+    PSX_CYC_ESTIMATE(1);
+    PSX_RUN_ON(cpu, 0xBFC038DC);
+    BOOT_BLOCK(cpu, 0xBFC038DC, 4);
+    LW(0xBFC038DC, R(SP) + 0x10u, S0, SP);
+    LW(0xBFC038E0, R(SP) + 0x18u, S2, SP);
+    LW(0xBFC038E4, R(SP) + 0x1Cu, RA, SP);
+    PSX_CYC_ESTIMATE(4);
+    PSX_JUMP_REG_BEGIN(R(RA))
+        R(SP) += 0x20u;
+    PSX_JUMP_REG_END(cpu)
+    PSX_FN_END();
+}
+
+// First entry (a0 = search block, a1 = pattern, a2 = record): mounts, keeps
+// the upper-cased pattern ('*' filling the rest of its 20 places with '?',
+// an empty pattern all '?'), and returns the next entry's result. A pattern
+// of more than 20 characters without '*' fits no place and finds nothing.
+void VidaVIVO_func_1FC038FC(CPUState* cpu) {
+    PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC038FC);
+    BOOT_BLOCK(cpu, 0xBFC038FC, 7);
+    R(SP) -= 0x18u;
+    SW(0xBFC03900, R(SP) + 0x10u, S0, SP);
+    SW(0xBFC03904, R(SP) + 0x14u, RA, SP);
+    SW(0xBFC03908, R(SP) + 0x18u, A0, SP);
+    SW(0xBFC0390C, R(SP) + 0x20u, A2, SP);
+    R(S0) = R(A1);
+    PSX_CYC_ESTIMATE(7);
+    PSX_CALL(cpu, ROM_MOUNT, 0xBFC03918);
+    BOOT_BLOCK(cpu, 0xBFC03918, 3);
+    R(T2) = SEARCH_PATTERN;
+    PSX_CYC_ESTIMATE(3);
+    if (R(V0) == 0) PSX_GOTO(cpu, 0xBFC039F4);
+    {
+        u32 n = 0;
+        bool star = false;
+        while (n <= SEARCH_PATTERN_MAX) {
+            const u8 c = psx_read_byte(R(S0) + n);
+            if (c == 0 || c == STAR) {
+                star = c == STAR;
+                break;
+            }
+            ++n;
+        }
+        if (!star && n > SEARCH_PATTERN_MAX) {
+            R(V0) = 0;
+            PSX_GOTO(cpu, 0xBFC039F4);
+        }
+    }
+    PSX_GOTO(cpu, 0xBFC03924);
+    BOOT_BLOCK(cpu, 0xBFC03924, 2);  // an empty pattern: all '?'
+    psx_bh_lb(cpu, R(S0), T0, S0);
+    PSX_CYC_ESTIMATE(2);
+    if (R(T0) == 0) PSX_GOTO(cpu, 0xBFC0395C);
+    PSX_GOTO(cpu, 0xBFC0392C);
+    BOOT_BLOCK(cpu, 0xBFC0392C, 8);  // copy, upper-cased, up to a '*' or the terminator
+    psx_bh_lbu(cpu, R(S0), T0, S0);
+    R(T1) = R(T0) - 0x61u;
+    if (R(T1) < 26u) R(T0) -= 0x20u;
+    PSX_CYC_ESTIMATE(8);
+    if (R(T0) == STAR) PSX_GOTO(cpu, 0xBFC0395C);
+    PSX_GOTO(cpu, 0xBFC03940);
+    BOOT_BLOCK(cpu, 0xBFC03940, 4);
+    psx_bh_sb(cpu, 0xBFC03940, R(T2), T0, T2);
+    R(T2) += 1u;
+    R(S0) += 1u;
+    PSX_CYC_ESTIMATE(4);
+    if (R(T0) != 0) PSX_GOTO(cpu, 0xBFC0392C);
+    PSX_GOTO(cpu, 0xBFC03968);
+    BOOT_BLOCK(cpu, 0xBFC0395C, 3);  // '?' up to the 20th place, the terminator at 0x529C
+    R(T0) = WILDCARD;
+    PSX_CYC_ESTIMATE(3);
+    if (R(T2) < SEARCH_PATTERN + SEARCH_PATTERN_MAX) {
+        psx_bh_sb(cpu, 0xBFC03960, R(T2), T0, T2);
+        R(T2) += 1u;
+        PSX_GOTO(cpu, 0xBFC0395C);
+    }
+    psx_bh_sb(cpu, 0xBFC03964, SEARCH_PATTERN + SEARCH_PATTERN_MAX, ZERO, ZERO);
+    PSX_RUN_ON(cpu, 0xBFC03968);
+    BOOT_BLOCK(cpu, 0xBFC03968, 6);  // the search from the start, through next
+    psx_bh_sw(cpu, 0xBFC03968, SEARCH_INDEX, ZERO, ZERO);
+    R(T0) = 1u;
+    psx_bh_sw(cpu, 0xBFC03970, SEARCH_FIRST, T0, ZERO);
+    LW(0xBFC03974, R(SP) + 0x18u, A0, SP);
+    LW(0xBFC03978, R(SP) + 0x20u, A1, SP);
+    PSX_CYC_ESTIMATE(6);
+    PSX_CALL(cpu, ROM_NEXT_ENTRY, 0xBFC03980);
+    BOOT_BLOCK(cpu, 0xBFC03980, 2);
+    psx_bh_lw(cpu, CACHED_DIR, T0, ZERO);
+    psx_bh_sw(cpu, 0xBFC03984, SEARCH_DIR, T0, ZERO);
+    PSX_CYC_ESTIMATE(2);
+    PSX_RUN_ON(cpu, 0xBFC039F4);
+    BOOT_BLOCK(cpu, 0xBFC039F4, 4);
+    LW(0xBFC039F4, R(SP) + 0x10u, S0, SP);
+    LW(0xBFC039F8, R(SP) + 0x14u, RA, SP);
+    PSX_CYC_ESTIMATE(4);
+    PSX_JUMP_REG_BEGIN(R(RA))
+        R(SP) += 0x18u;
+    PSX_JUMP_REG_END(cpu)
+    PSX_FN_END();
+}
+
+// Change directory (a1 = path): the upper-cased path becomes the current
+// directory, then a jump to the mount, which returns to the caller. A path
+// of more than 127 characters would run past the current directory into
+// the driver's words: the run ends in the fatal halt instead.
+void VidaVIVO_func_1FC03A30(CPUState* cpu) {
+    PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC03A30);
+    BOOT_BLOCK(cpu, 0xBFC03A30, 2);
+    {
+        u32 n = 0;
+        while (n <= CURRENT_DIR_MAX && psx_read_byte(R(A1) + n) != 0) ++n;
+        if (n > CURRENT_DIR_MAX) {
+            psx_fatal_halt("The CD-ROM device was given a current directory longer than 127 characters");
+            PSX_FN_EXIT();
+        }
+    }
+    R(T2) = CURRENT_DIR;
+    PSX_CYC_ESTIMATE(2);
+    PSX_RUN_ON(cpu, 0xBFC03A38);
+    BOOT_BLOCK(cpu, 0xBFC03A38, 8);
+    psx_bh_lbu(cpu, R(A1), T0, A1);
+    R(T1) = R(T0) - 0x61u;
+    if (R(T1) < 26u) R(T0) -= 0x20u;
+    psx_bh_sb(cpu, 0xBFC03A48, R(T2), T0, T2);
+    R(T2) += 1u;
+    R(A1) += 1u;
+    PSX_CYC_ESTIMATE(8);
+    if (R(T0) != 0) PSX_GOTO(cpu, 0xBFC03A38);
+    PSX_GOTO(cpu, 0xBFC03A60);
+    BOOT_BLOCK(cpu, 0xBFC03A60, 2);
+    PSX_CYC_ESTIMATE(2);
+    PSX_LEAVE(cpu, ROM_MOUNT);
+    PSX_FN_END();
+}

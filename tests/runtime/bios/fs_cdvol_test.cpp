@@ -22,7 +22,8 @@ using harness::Stop;
 namespace {
 
 constexpr u32 kMount = 0xBFC03404, kLookup = 0xBFC0310C, kAppend = 0xBFC030D0, kSectorRead = 0xBFC03A78,
-              kStatus = 0xBFC03000, kOpen = 0xBFC035B4, kRead = 0xBFC036E0;
+              kStatus = 0xBFC03000, kOpen = 0xBFC035B4, kRead = 0xBFC036E0, kFirst = 0xBFC038FC,
+              kNext = 0xBFC037F0, kChdir = 0xBFC03A30;
 constexpr u32 kFcb = 0x80006238u, kBuf = 0x80130000u;
 constexpr u32 kText = 0x80120000u;
 constexpr u32 kEntries = 0x800052ACu, kPathRecords = 0x80005674u;
@@ -243,6 +244,66 @@ TEST(CdFile, OpenAndReadWholeSectors) {
     v.h.write_word(kFcb + 0x04, 0x1234);
     EXPECT_EQ(v.run(kRead, {kFcb, kBuf, 2048}), 0xFFFFFFFFu);
     EXPECT_EQ(v.h.read_word(kFcb + 0x18), 16u);
+}
+
+// Listings: the parent entry first, never the directory's own, in disc
+// order; '*' fills the pattern with '?'; the record gets name, size and
+// first sector; a read between two next calls ends the listing.
+TEST(CdFile, DirectoryListing) {
+    constexpr u32 kRec = 0x80140000u;
+    auto names = [](Volume& v, const char* pattern, size_t max) {
+        std::vector<std::string> out;
+        v.h.write_ram(kText, pattern, static_cast<u32>(std::strlen(pattern) + 1));
+        u32 r = v.run(kFirst, {kFcb, kText, kRec});
+        while (r != 0 && out.size() < max) {
+            char buf[20] = {};
+            v.h.read_ram(kRec, buf, 19);
+            out.push_back(buf);
+            r = v.run(kNext, {kFcb, kRec});
+        }
+        return out;
+    };
+    Volume v;
+    std::vector<std::string> all = names(v, "*", 3);
+    EXPECT_EQ(all, (std::vector<std::string>{"\x01", "A", "BIG.BIN;1"}));
+    EXPECT_EQ(names(v, "z0*", 100).size(), 10u);
+    // The directory part counts against the pattern's 20 places: 4 '?' are
+    // left, so FILE.TXT;1 is too long to match.
+    EXPECT_EQ(names(v, "\\a\\b\\c\\d\\e\\f\\g\\*", 100), (std::vector<std::string>{"\x01", "H"}));
+    EXPECT_EQ(names(v, "\\a\\b\\c\\d\\e\\f\\g\\f*", 100), (std::vector<std::string>{}));
+    // A pattern of more than 20 characters without '*' has no room and finds nothing.
+    EXPECT_EQ(names(v, "\\a\\b\\c\\d\\e\\f\\g\\file.txt;1", 100), (std::vector<std::string>{}));
+    EXPECT_EQ(names(v, "\\a\\b\\c\\d\\e\\f\\g\\h", 100), (std::vector<std::string>{"H"}));
+    EXPECT_EQ(names(v, "", 100).size(), 39u);  // every cached entry but the directory's own
+    EXPECT_EQ(names(v, "nothing-matches-this", 100).size(), 0u);
+
+    v.h.write_ram(kText, "big*", 5);
+    ASSERT_NE(v.run(kFirst, {kFcb, kText, kRec}), 0u);
+    EXPECT_EQ(v.h.read_word(kRec + 0x18), 3000u);
+    EXPECT_EQ(v.h.read_word(kRec + 0x14), 0u);
+    EXPECT_NE(v.h.read_word(kRec + 0x20), 0u);
+    // A read in between mounts again, which ends the listing.
+    v.h.write_ram(kText + 0x100, "\\SYSTEM.CNF;1", 14);
+    ASSERT_EQ(v.run(kOpen, {kFcb, kText + 0x100, 1}), 0u);
+    v.h.write_ram(kText, "*", 2);
+    ASSERT_NE(v.run(kFirst, {kFcb, kText, kRec}), 0u);
+    ASSERT_NE(v.run(kRead, {kFcb, kBuf, 2048}), 0xFFFFFFFFu);
+    EXPECT_EQ(v.run(kNext, {kFcb, kRec}), 0u);
+}
+
+// Change directory: relative names resolve below it; a directory that does
+// not exist still answers the mount's 1, and relative opens then fail.
+TEST(CdFile, ChangeDirectory) {
+    Volume v;
+    v.h.write_ram(kText, "\\a\\b\\c\\d\\e\\f\\g", 15);
+    EXPECT_EQ(v.run(kChdir, {0, kText}), 1u);
+    v.h.write_ram(kText, "file.txt", 9);
+    EXPECT_EQ(v.run(kOpen, {kFcb, kText, 1}), 0u);
+    v.h.write_ram(kText, "\\nodir", 7);
+    EXPECT_EQ(v.run(kChdir, {0, kText}), 1u);
+    v.h.write_ram(kText, "file.txt", 9);
+    EXPECT_EQ(v.run(kOpen, {kFcb, kText, 1}), 0xFFFFFFFFu);
+    EXPECT_EQ(v.h.read_word(kFcb + 0x18), 2u);
 }
 
 }  // namespace
