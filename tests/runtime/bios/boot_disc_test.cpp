@@ -35,7 +35,6 @@
 #include "runtime/core/memory.h"
 #include "runtime/core/scheduler.h"
 #include "runtime/devices/interrupts.h"
-#include "runtime/fakes/bios_services_fake.h"
 #include "runtime/fakes/fake_log.h"
 #include "tests/harness/guest_harness.h"
 
@@ -122,7 +121,6 @@ BootResult boot_disc(const std::string& name) {
     memory_init(CORVANE_BIOS_IMAGE);
     psx_exec_core_reset(&cpu);
     cdrom_init(disc.c_str());
-    bios_fake_files_reset();
     psx_guest_tty_reset();
     psx_bios_hle_reset();
     psx_bios_hle_configure(0, 1);
@@ -220,57 +218,5 @@ INSTANTIATE_TEST_SUITE_P(Images, BootDisc, ::testing::Values("boot.iso", "boot.c
                          [](const ::testing::TestParamInfo<const char*>& i) {
                              return std::string(i.param).substr(5);
                          });
-
-// The file-layer stand-in on the boot disc: path forms, reads to the end, errors.
-TEST(BootDiscFiles, OpenReadCloseThroughTheIsoLookup) {
-    std::string error;
-    const std::string dir = disc_dir(&error);
-    ASSERT_TRUE(error.empty()) << error;
-    harness::GuestHarness h;
-    cdrom_init((dir + "/boot.iso").c_str());
-    bios_fake_files_reset();
-    CPUState& cpu = h.cpu();
-    auto open = [&](const char* path) {
-        h.write_ram(0x80001000, path, static_cast<u32>(std::strlen(path) + 1));
-        cpu.gpr[PSX_REG_A0] = 0x80001000;
-        cpu.gpr[PSX_REG_A1] = 1;
-        bios_fake_open(&cpu);
-        return cpu.gpr[PSX_REG_V0];
-    };
-    for (const char* ok : {"cdrom:SYSTEM.CNF;1", "cdrom:\\system.cnf", "CDROM:/SYSTEM.CNF;1", "cdrom:\\DEMO.EXE;1"}) {
-        const u32 fd = open(ok);
-        EXPECT_LT(fd, 16u) << ok;
-        cpu.gpr[PSX_REG_A0] = fd;
-        bios_fake_close(&cpu);
-        EXPECT_EQ(cpu.gpr[PSX_REG_V0], fd);
-    }
-    for (const char* bad : {"cdrom:NOPE.EXE;1", "host:SYSTEM.CNF", "SYSTEM.CNF", "cdrom:", "cdrom:SYSTEM.CNF\\X"})
-        EXPECT_EQ(open(bad), 0xFFFFFFFFu) << bad;
-    const u32 fd = open("cdrom:SYSTEM.CNF;1");
-    const std::string want = "BOOT = cdrom:\\DEMO.EXE;1\r\n";
-    cpu.gpr[PSX_REG_A0] = fd;
-    cpu.gpr[PSX_REG_A1] = 0x80002000;
-    cpu.gpr[PSX_REG_A2] = static_cast<u32>(want.size());
-    bios_fake_read(&cpu);
-    EXPECT_EQ(cpu.gpr[PSX_REG_V0], want.size());
-    std::string got(want.size(), '\0');
-    h.read_ram(0x80002000, got.data(), static_cast<u32>(got.size()));
-    EXPECT_EQ(got, want);
-    cpu.gpr[PSX_REG_A2] = 4096;  // the rest, then nothing
-    bios_fake_read(&cpu);
-    EXPECT_GT(cpu.gpr[PSX_REG_V0], 0u);
-    bios_fake_read(&cpu);
-    EXPECT_EQ(cpu.gpr[PSX_REG_V0], 0u);
-    cpu.gpr[PSX_REG_A2] = 0xFFFFFFFF;
-    bios_fake_read(&cpu);
-    EXPECT_EQ(cpu.gpr[PSX_REG_V0], 0xFFFFFFFFu);
-    cpu.gpr[PSX_REG_A2] = 4;  // the disc is read-only
-    bios_fake_write(&cpu);
-    EXPECT_EQ(cpu.gpr[PSX_REG_V0], 0xFFFFFFFFu);
-    bios_fake_close(&cpu);
-    bios_fake_close(&cpu);  // closed already
-    EXPECT_EQ(cpu.gpr[PSX_REG_V0], 0xFFFFFFFFu);
-    cdrom_init(nullptr);
-}
 
 }  // namespace

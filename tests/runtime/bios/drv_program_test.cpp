@@ -22,7 +22,6 @@
 #include "runtime/core/scheduler.h"
 #include "runtime/devices/interrupts.h"
 #include "runtime/devices/pad.h"
-#include "runtime/fakes/bios_services_fake.h"
 #include "runtime/fakes/fake_log.h"
 #include "tests/harness/guest_harness.h"
 
@@ -72,7 +71,6 @@ TEST(DriverProgram, ButtonsPressedOnThePadReachTheReceiveBufferEveryStep) {
     sio_set_pad_connected(0, 1);
     sio_set_pad_analog(0, 0, 128, 128, 128, 128);
     sio_set_pad_connected(1, 0);
-    bios_fake_files_reset();
     psx_guest_tty_reset();
     psx_bios_hle_reset();
     psx_bios_hle_configure(0, 1);
