@@ -194,7 +194,12 @@ void gl_resources_decide_scale() {
     g_gl.hr_scale = d.hr_scale;
     g_gl.scale_clamp_reason = d.reason;
     const i32 r = g_gl.req_scale;
-    if (!g_gl.hiw && r != d.surface_scale) {
+    if (g_gl.hiw) {
+        std::printf("corvane: GL internal scale %dx: the full-VRAM surface stops at %dx here (GPU max texture %d, budget "
+                    "%llu MiB); keeping VRAM at 1x and the displayed area at %dx (high-resolution window)\n",
+                    r, d.surface_scale, d.max_dim, static_cast<unsigned long long>(d.budget / k_mib), d.out_scale);
+        std::fflush(stdout);
+    } else if (r != d.surface_scale) {
         std::printf("corvane: GL internal scale %dx clamped to %dx (%s%s%s; GPU max texture %d, budget %llu MiB)\n", r,
                     d.surface_scale, (d.reason & 1) ? "texture limit " : "", (d.reason & 2) ? "memory budget " : "",
                     (d.reason & 4) ? "ceiling " : "", d.max_dim, static_cast<unsigned long long>(d.budget / k_mib));

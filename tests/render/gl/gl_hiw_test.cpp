@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "render/gl/gl_hiw.h"
+#include "render/gl/gl_present.h"
 #include "render/gl/gl_renderer.h"
 #include "render/gl/gl_resources.h"
 #include "render/gl/gl_state.h"
@@ -211,6 +212,14 @@ TEST_F(GlHiwTest, DrawsOutsideEveryTileAreNotQueued) {
     EXPECT_EQ(read_tile(*t, 310, 10, 1, 1)[0] & 0xFFFFFFu, 0xF00000u);
     const size_t at = static_cast<size_t>(10 * k_scale) * 320 * k_scale + 290 * k_scale;
     EXPECT_EQ(read_tile(*t, 290, 10, 1, 1)[0], before[at]);
+}
+
+TEST_F(GlHiwTest, PresentingTheDisplayMakesATileForItsColumns) {
+    ASSERT_EQ(gl_renderer_present_vram(320, 0, 320, 240, 0, 1), 1);
+    bool covered = false;
+    for (int i = 0; i < hiw_tile_count(); ++i)
+        covered = covered || (hiw_tile(i)->x0 <= 320 && hiw_tile(i)->x1 >= 640);
+    EXPECT_TRUE(covered);
 }
 
 TEST_F(GlHiwTest, MaskedPixelsStayUntouchedInTheTile) {
