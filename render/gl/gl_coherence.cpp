@@ -210,7 +210,7 @@ void flush_cpu_upload() {
     p_glUseProgram(0);
     p_glBindFramebuffer(GL_FRAMEBUFFER, 0);
     // The window tiles receive the uploaded pixels too.
-    for (i32 i = 0; i < n; ++i) hiw_upload_rect(rects[i].x1, rects[i].y1, rects[i].x2, rects[i].y2);
+    for (i32 i = 0; i < n; ++i) hiw_refresh_rect(rects[i].x1, rects[i].y1, rects[i].x2, rects[i].y2);
 }
 
 void pack_flush() {

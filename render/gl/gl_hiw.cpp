@@ -409,7 +409,7 @@ void hiw_clear_rect(i32 x, i32 y, i32 w, i32 h, float r, float g, float b) {
     p_glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void hiw_upload_rect(i32 x1, i32 y1, i32 x2, i32 y2) {
+void hiw_refresh_rect(i32 x1, i32 y1, i32 x2, i32 y2) {
     if (s_hiw_n == 0 || g_gl.raster_ok != 1) return;
     const i32 s = g_gl.out_scale, h = g_gl.hr_scale;
     for (int i = 0; i < s_hiw_n; ++i) {

@@ -59,8 +59,9 @@ const HiwTile* hiw_ensure(i32 x0, i32 x1);
 // every tile that overlaps it.
 void hiw_clear_rect(i32 x, i32 y, i32 w, i32 h, float r, float g, float b);
 // Copies an inclusive VRAM rectangle just written into the surface at 1x
-// (a CPU upload) into every tile that overlaps it, with its mask stencil.
-void hiw_upload_rect(i32 x1, i32 y1, i32 x2, i32 y2);
+// (a CPU upload or a VRAM copy) into every tile that overlaps it, with its
+// mask stencil.
+void hiw_refresh_rect(i32 x1, i32 y1, i32 x2, i32 y2);
 // The tiles in use and the number ever allocated.
 int hiw_tile_count();
 const HiwTile* hiw_tile(int i);

@@ -148,6 +148,7 @@ void glb_copy_rect(i32 sx, i32 sy, i32 dx, i32 dy, i32 w, i32 h) {
     p_glUseProgram(0);
     p_glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (s >= 2) rect_add(&g_gl.stencil_stale, dx, dy, std::min(dx + w - 1, 1023), std::min(dy + h - 1, 511));
+    hiw_refresh_rect(dx, dy, dx + w - 1, dy + h - 1);
     mark_dirty_rect(dx, dy, std::min(dx + w - 1, 1023), std::min(dy + h - 1, 511));
     coh_event(COH_COPY_SRC, sx, sy, sx + w - 1, sy + h - 1);
     coh_event(COH_COPY_DST, dx, dy, dx + w - 1, dy + h - 1);

@@ -188,6 +188,10 @@ TEST_F(GlHiwTest, DrawsInsideTheTileAreReplayedAtTheOutputScale) {
     hiw_flush_queue();
     EXPECT_EQ(hiw_queued(), 0);
     EXPECT_EQ(blocks_unlike_surface(*t, 0, 0, 384, 200), 0);
+    // A VRAM copy reaches the tile as well.
+    draw({0x80000000u, xy(0, 0), xy(300, 300), 64u << 16 | 80u});
+    gr_vram_transfer_out(0, 0, 1, 1, vram.data());
+    EXPECT_EQ(blocks_unlike_surface(*t, 300, 300, 80, 64), 0);
     const std::vector<u32> px = read_tile(*t, 10, 10, 1, 1);
     EXPECT_EQ(px[0] & 0xFFFFFFu, 0xF0F000u);
 }
