@@ -188,6 +188,13 @@ TEST_F(GlHiwTest, DrawsInsideTheTileAreReplayedAtTheOutputScale) {
     hiw_flush_queue();
     EXPECT_EQ(hiw_queued(), 0);
     EXPECT_EQ(blocks_unlike_surface(*t, 0, 0, 384, 200), 0);
+    // A line is drawn into the tile as a band as thick as one VRAM pixel.
+    draw({0x4000F800u, xy(20, 250), xy(120, 250)});
+    gr_vram_transfer_out(60, 250, 1, 1, vram.data());
+    hiw_flush_queue();
+    EXPECT_EQ(vram[0] & 0x7FFFu, 31u << 5);
+    const std::vector<u32> band = read_tile(*t, 60, 250, 1, 1);  // the whole block of the pixel
+    for (u32 p : band) EXPECT_EQ(p & 0xFFFFFFu, 0x00F800u);
     // A VRAM copy reaches the tile as well.
     draw({0x80000000u, xy(0, 0), xy(300, 300), 64u << 16 | 80u});
     gr_vram_transfer_out(0, 0, 1, 1, vram.data());
