@@ -47,7 +47,10 @@ void gl_flush_batches_for_upload() {
     GL_FLUSH_BOTH();
     hiw_flush_queue();
 }
-void gl_flush_batches_for_readback() { GL_FLUSH_BOTH(); }
+void gl_flush_batches_for_readback() {
+    GL_FLUSH_BOTH();
+    hiw_flush_queue();
+}
 
 void gl_batch_reset() {
     g_gl_fb.n = 0;

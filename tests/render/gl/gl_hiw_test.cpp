@@ -207,16 +207,18 @@ TEST_F(GlHiwTest, DrawsOutsideEveryTileAreNotQueued) {
     const HiwTile* t = hiw_ensure(0, 320);
     ASSERT_NE(t, nullptr);
     const std::vector<u32> before = read_tile(*t, 0, 0, 320, 64);
-    // Draw area right of the tile: the batch goes to the surface only.
-    draw({0xE3000000u | 768u, 0xE4000000u | 200u << 10 | 1000u, 0x6000F000u, xy(0, 0), 64u << 16 | 1000u});
+    // Draw area right of the tile: the batch goes to the surface only (a
+    // change of the draw area flushes the batch, leaving the queue as it is).
+    draw({0xE3000000u | 768u, 0xE4000000u | 200u << 10 | 1000u, 0x6000F000u, xy(0, 0), 64u << 16 | 1000u,
+          0xE3000000u});
+    EXPECT_EQ(hiw_queued(), 0);
     std::vector<u16> px(1);
     gr_vram_transfer_out(800, 10, 1, 1, px.data());
     EXPECT_EQ(px[0] & 0x7FFFu, 30u << 5);
-    EXPECT_EQ(hiw_queued(), 0);
     EXPECT_EQ(read_tile(*t, 0, 0, 320, 64), before);
     // An area reaching into the tile queues it; the replay keeps to the tile's part.
-    draw({0xE3000000u | 300u, 0xE4000000u | 200u << 10 | 700u, 0x600000F0u, xy(0, 0), 64u << 16 | 1000u});
-    gr_vram_transfer_out(0, 0, 1, 1, px.data());
+    draw({0xE3000000u | 300u, 0xE4000000u | 200u << 10 | 700u, 0x600000F0u, xy(0, 0), 64u << 16 | 1000u,
+          0xE3000000u});
     EXPECT_EQ(hiw_queued(), 1);
     hiw_flush_queue();
     EXPECT_EQ(blocks_unlike_surface(*t, 0, 0, 320, 64), 0);
