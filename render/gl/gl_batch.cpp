@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "render/gl/gl_coherence.h"
+#include "render/gl/gl_hiw.h"
 #include "render/gl/gl_pgxp.h"
 #include "render/gl/gl_render_thread.h"
 #include "render/gl/gl_resources.h"
@@ -40,8 +41,16 @@ void batch_site_note(int kind, u32 site) {
     }
 }
 
-void gl_flush_batches_for_upload() { GL_FLUSH_BOTH(); }
-void gl_flush_batches_for_readback() { GL_FLUSH_BOTH(); }
+// Queued tile draws sample the mirror as it is now: replay them before an
+// upload changes it.
+void gl_flush_batches_for_upload() {
+    GL_FLUSH_BOTH();
+    hiw_flush_queue();
+}
+void gl_flush_batches_for_readback() {
+    GL_FLUSH_BOTH();
+    hiw_flush_queue();
+}
 
 void gl_batch_reset() {
     g_gl_fb.n = 0;
@@ -132,6 +141,7 @@ void flush_flat_batch_impl() {
     gl_wide_second_draw(0, lines ? GL_LINES : GL_TRIANGLES, count, semi, mask, depth);
     if (lines) p_glLineWidth(1.0f);
     reset_draw_state();
+    hiw_after_flat_flush(g_gl_fb.v, count, semi, mask, depth, lines ? 1 : 0);
 }
 
 // The colour passes of a textured batch for its semi class.
@@ -220,6 +230,7 @@ void flush_tex_batch_impl() {
     depth_restore_ex(depth, 1, count);
     gl_wide_second_draw(1, GL_TRIANGLES, count, semi, mask, depth);
     reset_draw_state();
+    hiw_after_tex_flush(g_gl_tb.v, count, semi, mask, depth);
 }
 
 static bool overlaps(const DirtyRect& r, i32 x0, i32 y0, i32 x1, i32 y1) {  // x1, y1 exclusive

@@ -6,6 +6,7 @@
 
 #include "features/mods/mod_runtime.h"
 #include "render/gl/gl_batch.h"
+#include "render/gl/gl_hiw.h"
 #include "render/gl/gl_render_thread.h"
 #include "runtime/gpu/gpu.h"
 
@@ -208,6 +209,8 @@ void flush_cpu_upload() {
     p_glBindVertexArray(0);
     p_glUseProgram(0);
     p_glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // The window tiles receive the uploaded pixels too.
+    for (i32 i = 0; i < n; ++i) hiw_refresh_rect(rects[i].x1, rects[i].y1, rects[i].x2, rects[i].y2);
 }
 
 void pack_flush() {

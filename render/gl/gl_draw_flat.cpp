@@ -7,6 +7,7 @@
 #include "render/gl/gl_batch.h"
 #include "render/gl/gl_coherence.h"
 #include "render/gl/gl_draw.h"
+#include "render/gl/gl_hiw.h"
 #include "render/gl/gl_pgxp.h"
 #include "render/gl/gl_wide.h"
 
@@ -103,6 +104,14 @@ void draw_line_now(const i32* xs, const i32* ys, const u16* colours, i32 semi, f
     p_glBindVertexArray(0);
     p_glUseProgram(0);
     p_glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // The window tiles draw the line as its quad at their scale.
+    if (g_gl.hiw && hiw_tile_count() > 0) {
+        float q[6][2];
+        int side[6];
+        line_quad(xs, ys, q, side);
+        for (int i = 0; i < 6; ++i) put_vertex(v + 6 * i, q[i][0], q[i][1], colours[side[i]], alpha);
+        hiw_after_flat_flush(v, 6, semi, g_gl.mask_set, 0, 0);
+    }
 }
 }  // namespace
 

@@ -1,13 +1,17 @@
 // Texture options (texture LOD with anisotropy, accurate blending,
 // dithering) and the texture-bank selection.
 #include "render/gl/gl_batch.h"
+#include "render/gl/gl_hiw.h"
 #include "render/gl/gl_render_thread.h"
 #include "render/gl/gl_renderer.h"
 #include "render/gl/gl_state.h"
 
 namespace {
+// The queued window-tile draws are replayed under the options they were
+// drawn with.
 void flush_for_option() {
     GL_FLUSH_BOTH();
+    hiw_flush_queue();
 }
 
 // Sets an int uniform in a program and restores the current program.

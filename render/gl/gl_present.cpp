@@ -15,6 +15,7 @@
 #include "frontend/present_cadence.h"
 #include "render/gl/gl_batch.h"
 #include "render/gl/gl_coherence.h"
+#include "render/gl/gl_hiw.h"
 #include "render/gl/gl_dynres.h"
 #include "render/gl/gl_pfx.h"
 #include "render/gl/gl_postfx.h"
@@ -341,12 +342,22 @@ int gl_renderer_present_vram(int x, int y, int w, int h, int smooth, int classic
     const GlRect rect = present_image_rect(win_w, win_h, classic);
     if (!covers(rect, win_w, win_h)) clear_window(win_w, win_h);
     present_bezel(win_w, win_h, rect);
-    const i32 scale = std::max(g_gl.hiw ? g_gl.hr_scale : g_gl.out_scale, 1);
-    // A surface allocated larger than the current level is used in its lower-left part.
-    const i32 alloc = std::max(g_gl.hr_alloc, scale);
-    present_target_quad(g_gl.hr_tex, GL_VRAM_W * alloc / scale, GL_VRAM_H * alloc / scale, x, y, w, h, smooth, rect.x,
-                        rect.y, rect.w, rect.h, 1, 1, scale);
-    postfx_note_source(g_gl.hr_fbo, g_gl.hr_tex, GL_VRAM_W, GL_VRAM_H, x, y, w, h);
+    // With the high-resolution window the displayed columns come from the
+    // tile that covers them; without one, from the 1x surface.
+    const HiwTile* tile = g_gl.hiw ? hiw_ensure(x, x + w) : nullptr;
+    if (tile) {
+        const i32 span = tile->x1 - tile->x0;
+        present_target_quad(tile->tex, span, GL_VRAM_H, x - tile->x0, y, w, h, smooth, rect.x, rect.y, rect.w, rect.h,
+                            1, 1, std::max(g_gl.out_scale, 1));
+        postfx_note_source(tile->fbo, tile->tex, span, GL_VRAM_H, x - tile->x0, y, w, h);
+    } else {
+        const i32 scale = std::max(g_gl.hiw ? g_gl.hr_scale : g_gl.out_scale, 1);
+        // A surface allocated larger than the current level is used in its lower-left part.
+        const i32 alloc = std::max(g_gl.hr_alloc, scale);
+        present_target_quad(g_gl.hr_tex, GL_VRAM_W * alloc / scale, GL_VRAM_H * alloc / scale, x, y, w, h, smooth,
+                            rect.x, rect.y, rect.w, rect.h, 1, 1, scale);
+        postfx_note_source(g_gl.hr_fbo, g_gl.hr_tex, GL_VRAM_W, GL_VRAM_H, x, y, w, h);
+    }
     pres_record(PRESENT_PATH_VRAM, x, y, w, h, rect);
     gpu_timeline_note(k_timeline_present, k_timeline_vram, static_cast<u32>(x & 0xFFFF) | static_cast<u32>(y) << 16);
     hold_capture_drawable();

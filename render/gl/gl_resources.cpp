@@ -8,6 +8,7 @@
 
 #include "render/gl/gl_batch.h"
 #include "render/gl/gl_coherence.h"
+#include "render/gl/gl_hiw.h"
 #include "render/gl/gl_shaders.h"
 
 namespace {
@@ -182,17 +183,23 @@ void gl_resources_decide_scale() {
     p_glGetIntegerv(GL_MAX_VIEWPORT_DIMS, vp);
     lim.max_viewport_w = vp[0];
     lim.max_viewport_h = vp[1];
-    // The high-resolution window tiles are not part of this renderer yet:
-    // the full-VRAM surface always carries the scale.
+    // When the whole surface cannot hold the scale, it stays at 1x and the
+    // displayed columns get high-resolution window tiles.
     GlScaleDecision d = gl_decide_scale(g_gl.req_scale, lim, std::getenv("PSX_GL_MAX_DIM"),
-                                        std::getenv("PSX_GL_VRAM_BUDGET_MB"), "0");
+                                        std::getenv("PSX_GL_VRAM_BUDGET_MB"), std::getenv("PSX_GL_HIRES_WINDOW"));
     g_gl.gl_max_dim = d.max_dim;
     g_gl.vram_budget = d.budget;
-    g_gl.hiw = 0;
-    g_gl.out_scale = g_gl.hr_scale = d.surface_scale;
+    g_gl.hiw = d.use_window ? 1 : 0;
+    g_gl.out_scale = d.out_scale;
+    g_gl.hr_scale = d.hr_scale;
     g_gl.scale_clamp_reason = d.reason;
     const i32 r = g_gl.req_scale;
-    if (r != d.surface_scale) {
+    if (g_gl.hiw) {
+        std::printf("corvane: GL internal scale %dx: the full-VRAM surface stops at %dx here (GPU max texture %d, budget "
+                    "%llu MiB); keeping VRAM at 1x and the displayed area at %dx (high-resolution window)\n",
+                    r, d.surface_scale, d.max_dim, static_cast<unsigned long long>(d.budget / k_mib), d.out_scale);
+        std::fflush(stdout);
+    } else if (r != d.surface_scale) {
         std::printf("corvane: GL internal scale %dx clamped to %dx (%s%s%s; GPU max texture %d, budget %llu MiB)\n", r,
                     d.surface_scale, (d.reason & 1) ? "texture limit " : "", (d.reason & 2) ? "memory budget " : "",
                     (d.reason & 4) ? "ceiling " : "", d.max_dim, static_cast<unsigned long long>(d.budget / k_mib));
@@ -306,11 +313,11 @@ int gl_resources_create_targets() {
                     s - 1);
         std::fflush(stdout);
         --s;
-        g_gl.out_scale = s;
+        if (!g_gl.hiw) g_gl.out_scale = s;
         ++g_gl.scale_alloc_retries;
     }
     g_gl.hr_scale = s;
-    g_gl.out_scale = s;
+    if (!g_gl.hiw) g_gl.out_scale = s;
     g_gl.hr_alloc = s;
     return make_fbo(&g_gl.raw_fbo, g_gl.raw_tex, 0);
 }
@@ -444,6 +451,7 @@ void gl_resources_destroy() {
         if (vbo) p_glDeleteBuffers(1, &vbo);
         vao = vbo = 0;
     };
+    hiw_destroy();
     del_fbo(g_gl.hr_fbo);
     del_fbo(g_gl.scratch_fbo);
     del_fbo(g_gl.raw_fbo);

@@ -7,6 +7,7 @@
 #include "render/gl/gl_backend.h"
 #include "render/gl/gl_batch.h"
 #include "render/gl/gl_coherence.h"
+#include "render/gl/gl_hiw.h"
 #include "render/gl/gl_pgxp.h"
 #include "render/gl/gl_render_thread.h"
 #include "render/gl/gl_resources.h"
@@ -76,6 +77,11 @@ void glb_fill_rect(i32 x, i32 y, i32 w, i32 h, u16 colour) {
     if (ow > 0 && oh > 0) fill_segment(0, 0, ow, oh, r, g, b);
     p_glDisable(GL_SCISSOR_TEST);
     p_glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // The window tiles receive the same fill at their scale.
+    hiw_clear_rect(x0, y0, fw, fh, r, g, b);
+    if (ow > 0) hiw_clear_rect(0, y0, ow, fh, r, g, b);
+    if (oh > 0) hiw_clear_rect(x0, 0, fw, oh, r, g, b);
+    if (ow > 0 && oh > 0) hiw_clear_rect(0, 0, ow, oh, r, g, b);
     coh_event(COH_FILL, x0, y0, x0 + w2 - 1, y0 + h2 - 1);
     present_dirty_rect(x0, y0, std::min(x0 + w2 - 1, 1023), std::min(y0 + h2 - 1, 511), 1);
 }
@@ -142,6 +148,7 @@ void glb_copy_rect(i32 sx, i32 sy, i32 dx, i32 dy, i32 w, i32 h) {
     p_glUseProgram(0);
     p_glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (s >= 2) rect_add(&g_gl.stencil_stale, dx, dy, std::min(dx + w - 1, 1023), std::min(dy + h - 1, 511));
+    hiw_refresh_rect(dx, dy, dx + w - 1, dy + h - 1);
     mark_dirty_rect(dx, dy, std::min(dx + w - 1, 1023), std::min(dy + h - 1, 511));
     coh_event(COH_COPY_SRC, sx, sy, sx + w - 1, sy + h - 1);
     coh_event(COH_COPY_DST, dx, dy, dx + w - 1, dy + h - 1);

@@ -97,6 +97,15 @@ class Program(unittest.TestCase):
         self.assertPlayedToTheEnd(r)
         self.assertIn("corvane: GL GPU pipeline ready (internal scale 3x,", r.stdout)
 
+    def test_the_displayed_area_keeps_the_scale_in_a_window_tile(self):
+        # The GPU limit keeps the whole surface below 3x; the display gets a tile at 3x.
+        r = self.run_program(["--hidden-window", "--renderer", "opengl"],
+                             {"DISPLAY": DISPLAY, "PSX_INTERNAL_RESOLUTION": "720p", "PSX_GL_MAX_DIM": "2048"})
+        self.assertPlayedToTheEnd(r)
+        self.assertIn("keeping VRAM at 1x and the displayed area at 3x (high-resolution window)", r.stdout)
+        self.assertIn("corvane: GL GPU pipeline ready (internal scale 3x windowed,", r.stdout)
+        self.assertRegex(r.stdout, r"corvane: GL high-resolution window x=\[\d+,\d+\) at 3x: ")
+
     def test_the_software_renderer_when_asked(self):
         r = self.run_program(["--hidden-window", "--renderer", "software"], {"DISPLAY": DISPLAY})
         self.assertPlayedToTheEnd(r)
