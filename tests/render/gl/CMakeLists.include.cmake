@@ -9,10 +9,14 @@ add_test(NAME gl_program_test
 # The render thread's command ring again, built with ThreadSanitizer on its
 # own (the ring has no other dependency), so its stress run checks the
 # producer and render-thread protocol for data races.
-add_executable(rt_ring_tsan ${CMAKE_CURRENT_LIST_DIR}/rt_ring_test.cpp ${CMAKE_SOURCE_DIR}/render/gl/gl_rt_ring.cpp)
-target_include_directories(rt_ring_tsan PRIVATE ${CMAKE_SOURCE_DIR})
-target_compile_options(rt_ring_tsan PRIVATE -fsanitize=thread -O1 -g)
-target_link_options(rt_ring_tsan PRIVATE -fsanitize=thread)
-target_link_libraries(rt_ring_tsan PRIVATE GTest::gtest_main Threads::Threads)
-add_test(NAME rt_ring_tsan_test COMMAND rt_ring_tsan)
-set_tests_properties(rt_ring_tsan_test PROPERTIES TIMEOUT 300 ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1")
+# The thread sanitizer cannot share a program with the address sanitizer,
+# so the sanitizer build (CORVANE_SANITIZE) leaves it to the plain build.
+if(NOT CORVANE_SANITIZE)
+  add_executable(rt_ring_tsan ${CMAKE_CURRENT_LIST_DIR}/rt_ring_test.cpp ${CMAKE_SOURCE_DIR}/render/gl/gl_rt_ring.cpp)
+  target_include_directories(rt_ring_tsan PRIVATE ${CMAKE_SOURCE_DIR})
+  target_compile_options(rt_ring_tsan PRIVATE -fsanitize=thread -O1 -g)
+  target_link_options(rt_ring_tsan PRIVATE -fsanitize=thread)
+  target_link_libraries(rt_ring_tsan PRIVATE GTest::gtest_main Threads::Threads)
+  add_test(NAME rt_ring_tsan_test COMMAND rt_ring_tsan)
+  set_tests_properties(rt_ring_tsan_test PROPERTIES TIMEOUT 300 ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1")
+endif()
