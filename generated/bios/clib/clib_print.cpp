@@ -48,7 +48,7 @@ inline void divu(CPUState* cpu, u32 n, u32 d) {
 constexpr u32 k_saved[10] = {S0, S1, S2, S3, S4, S5, S6, S7, FP, RA};
 }  // namespace
 
-// Entry, scan, specification parsing, lookup and finish.
+// Entry, scan, directive parsing, lookup and finish.
 void VidaVIVO_func_1FC088F0(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC088F0);
     BOOT_BLOCK(cpu, 0xBFC088F0, 26);
