@@ -32,6 +32,10 @@ SHOT_FRAME = 90
 BACKGROUND = (16, 24, 96)
 GREEN_RECT = (40, 200, 60)
 RED_TRIANGLE = (230, 40, 40)
+# The program draws through Mesa's driver here, which the sanitizer build's
+# leak check cannot attribute once it is unloaded (and SDL's D-Bus session):
+# these runs leave leak checking to the other program tests.
+SANITIZER_ENV = {"ASAN_OPTIONS": "detect_leaks=0"}
 
 
 def write_png(path, width, height, rgb_rows):
@@ -160,7 +164,7 @@ class WindowRun(unittest.TestCase):
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": cwd, "DISPLAY": ":%d" % display,
                "SDL_VIDEO_DRIVER": "x11", "SDL_AUDIO_DRIVER": "disk", "SDL_AUDIO_DISK_OUTPUT_FILE": cls.audio,
                "PSX_PRESENT_SHOT": "scene.png", "PSX_PRESENT_SHOT_FRAME": str(SHOT_FRAME),
-               "PSX_HOST_REFRESH_HZ": "60"}
+               "PSX_HOST_REFRESH_HZ": "60", **SANITIZER_ENV}
         shot = os.path.join(cwd, "screenshots", "scene.png")
         cls.proc = subprocess.Popen([PROGRAM, "--game", game], cwd=cwd, env=env, stdout=subprocess.PIPE,
                                     stderr=subprocess.PIPE, text=True)
@@ -308,7 +312,7 @@ class PostEffectsAtScales(unittest.TestCase):
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": cwd, "DISPLAY": ":%d" % cls.display,
                "SDL_VIDEO_DRIVER": "x11", "SDL_AUDIO_DRIVER": "dummy", "PSX_PRESENT_SHOT": "scene.png",
                "PSX_PRESENT_SHOT_FRAME": str(SHOT_FRAME), "PSX_INTERNAL_RESOLUTION": lines,
-               "PSX_HOST_REFRESH_HZ": "60"}
+               "PSX_HOST_REFRESH_HZ": "60", **SANITIZER_ENV}
         if effect in ("invert", "rt"):
             env["PSX_POST_SHADER"] = cls.preset
             if effect == "rt":
