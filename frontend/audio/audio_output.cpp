@@ -68,11 +68,11 @@ uint32_t psx_sdl_audio_open(const AudioStreamRequest* request, AudioStreamResult
     if (!request || s_audio_stream) return 0;
     s_audio_callback = request->callback;
     s_audio_userdata = request->userdata;
-    SDL_AudioSpec spec{};
-    spec.format = static_cast<SDL_AudioFormat>(request->format);
-    spec.channels = request->channels;
-    spec.freq = request->rate;
-    s_audio_stream = SDL_OpenAudioDeviceStream(SDL_AUDIO_DEVICE_DEFAULT_PLAYBACK, &spec,
+    SDL_AudioSpec format{};
+    format.format = static_cast<SDL_AudioFormat>(request->format);
+    format.channels = request->channels;
+    format.freq = request->rate;
+    s_audio_stream = SDL_OpenAudioDeviceStream(SDL_AUDIO_DEVICE_DEFAULT_PLAYBACK, &format,
                                                request->callback ? psx_sdl3_audio_feed : nullptr, nullptr);
     if (!s_audio_stream) {
         s_audio_callback = nullptr;

@@ -105,7 +105,7 @@ void VidaVIVO_func_00002610(CPUState* cpu) {
     PSX_FN_END();
 }
 
-// RAM 0x26E4: delivered mark-mode records of class a0, spec a1 back to enabled.
+// RAM 0x26E4: delivered mark-mode records of class a0, specifier a1 back to enabled.
 void VidaVIVO_func_000026E4(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_000026E4);
 
