@@ -5,8 +5,8 @@ GPU and plays a tone on the SPU. The test reads the window back from Xvfb's
 screen file (an XWD image), takes the PNG the program wrote through its own
 screenshot path, writes both as PNGs into the build tree for a person to
 look at, and checks the scene's colours in both; the tone lands in SDL's
-disk audio driver file, and sox measures its frequency (the
-strongest bin of its power spectrum).
+disk audio driver file, and the test measures its frequency from the
+distances between its zero crossings.
 
     window_test.py PROGRAM SCENE_EXE MAKE_BOOT_DISC OUTDIR
 """
@@ -224,40 +224,20 @@ class WindowRun(unittest.TestCase):
         left = struct.unpack("<%dh" % (frames * 2), pcm[:frames * 4])[0::2]
         loud = [i for i, v in enumerate(left) if abs(v) > 1000]
         self.assertTrue(loud, "the audio file holds only silence (%d frames)" % frames)
-        # The longest stretch of tone without a dropout (a loaded machine can
-        # fall behind real time for a moment; the resampler then fades out).
-        quiet_runs, start = [], None
-        for i in range(loud[0], loud[-1] + 1):
-            if abs(left[i]) < 2000:
-                start = i if start is None else start
-            else:
-                if start is not None and i - start > 40:
-                    quiet_runs.append((start, i))
-                start = None
-        edges = [loud[0]] + [x for run in quiet_runs for x in run] + [loud[-1]]
-        first, last = max(zip(edges[0::2], edges[1::2]), key=lambda p: p[1] - p[0])
-        first, last = first + 441, last - 441
-        self.assertGreater(last - first, 44100 // 4,
-                           "no quarter second of tone without a dropout (%d dropouts)" % len(quiet_runs))
-        cut = os.path.join(self.tmp, "tone.raw")
-        with open(cut, "wb") as f:
-            f.write(pcm[first * 4:last * 4])
-        # sox's power spectrum of the left channel: the strongest bin is the tone.
-        r = subprocess.run(["sox", "-t", "raw", "-r", "44100", "-e", "signed", "-b", "16", "-c", "2", cut, "-n",
-                            "remix", "1", "stat", "-freq"], capture_output=True, text=True)
-        peak, peak_power = 0.0, -1.0
-        for line in r.stderr.splitlines():
-            parts = line.split()
-            if len(parts) != 2:
-                continue
-            try:
-                freq, power = float(parts[0]), float(parts[1])
-            except ValueError:
-                continue
-            if freq > 0 and power > peak_power:
-                peak, peak_power = freq, power
-        self.assertGreater(peak_power, 0, r.stderr[-2000:])
-        self.assertAlmostEqual(peak, TONE_HZ, delta=TONE_HZ * 0.02)
+        # The tone's period is the median distance between rising zero
+        # crossings (interpolated between samples) while the tone sounds. A
+        # loaded machine can fall behind real time for a moment: the pump then
+        # drops a block of samples or the resampler fades out, which cuts one
+        # period short or stretches it but leaves the median where it is.
+        crossings = []
+        for i in range(loud[0], loud[-1]):
+            a, b = left[i], left[i + 1]
+            if a < 0 <= b and max(abs(v) for v in left[i:i + 14]) > 1000:
+                crossings.append(i + a / (a - b))
+        periods = sorted(b - a for a, b in zip(crossings, crossings[1:]))
+        self.assertGreater(len(periods), 200, "under 200 tone periods (%d frames)" % frames)
+        peak = 44100.0 / periods[len(periods) // 2]
+        self.assertAlmostEqual(peak, TONE_HZ, delta=TONE_HZ * 0.01)
 
 class PostEffectsAtScales(unittest.TestCase):
     """The OpenGL renderer at internal scales 1, 2 and 4 with each post effect
