@@ -85,6 +85,8 @@ struct StartupSettings {
     int frame_interpolation_fps = 0;
     int vsync = 1;
     int low_latency_input = 1;
+    bool render_thread = false;
+    bool present_thread = false;
     int smooth_60fps = 0;
     bool lock_mode = false;
     int game_p1_mode = 1;

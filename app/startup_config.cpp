@@ -145,6 +145,8 @@ int apply_game_config(const char* path, CorvaneV4::GameConfig& game, StartupSett
     s.frame_interpolation_fps = rt.frame_interpolation_fps;
     s.vsync = rt.vsync;
     s.low_latency_input = rt.low_latency_input;
+    s.render_thread = rt.render_thread;
+    s.present_thread = rt.present_thread;
     s.lock_mode = rt.lock_mode;
     s.game_p1_mode = rt.p1_mode;
     s.game_p2_mode = rt.p2_mode;
@@ -332,6 +334,8 @@ int apply_user_settings(const char* argv0, StartupSettings& s) {
     if (u.player_deadzone[1].has) s.p2_deadzone = u.player_deadzone[1].value;
     if (u.low_latency_input.has) s.low_latency_input = u.low_latency_input.value;
     if (u.vsync.has) s.vsync = u.vsync.value;
+    if (u.render_thread.has) s.render_thread = u.render_thread.value;
+    if (u.present_thread.has) s.present_thread = u.present_thread.value;
     if (u.frame_interpolation.has) s.frame_interpolation = u.frame_interpolation.value;
     if (u.frame_interpolation_fps.has) s.frame_interpolation_fps = u.frame_interpolation_fps.value;
 

@@ -47,14 +47,24 @@ int env_int_in(const char* name, int lo, int hi) {
 
 // Post effects for the run: "PSX_AA_MODE" (off, fxaa, fxaa_hq), "PSX_BLOOM"
 // and "PSX_POST_SHADER".
-// The render thread for the run: "PSX_RENDER_THREAD" (1, true, yes, on) and
-// "PSX_RENDER_THREAD_FRAMES" (frames in flight, below 1 becomes 2).
+bool yes_word(const char* v) {
+    return !std::strcmp(v, "1") || !strcasecmp(v, "true") || !strcasecmp(v, "yes") || !strcasecmp(v, "on");
+}
+
+// The render and present threads for the run, over the settings files:
+// "PSX_RENDER_THREAD" and "PSX_PRESENT_THREAD" (1, true, yes, on),
+// "PSX_RENDER_THREAD_FRAMES" (frames in flight, below 1 becomes 2) and
+// "PSX_PRESENT_THREAD_SLOTS" (below 1 becomes 3).
 void set_render_thread() {
-    if (const char* v = std::getenv("PSX_RENDER_THREAD"))
-        g_render_thread = !std::strcmp(v, "1") || !strcasecmp(v, "true") || !strcasecmp(v, "yes") || !strcasecmp(v, "on");
+    if (const char* v = std::getenv("PSX_RENDER_THREAD")) g_render_thread = yes_word(v);
+    if (const char* v = std::getenv("PSX_PRESENT_THREAD")) g_present_thread = yes_word(v);
     if (const char* v = std::getenv("PSX_RENDER_THREAD_FRAMES")) {
         const int n = std::atoi(v);
         g_render_thread_frames = n < 1 ? 2 : n;
+    }
+    if (const char* v = std::getenv("PSX_PRESENT_THREAD_SLOTS")) {
+        const int n = std::atoi(v);
+        g_present_thread_slots = n < 1 ? 3 : n;
     }
 }
 
@@ -109,6 +119,8 @@ void apply_frontend_settings(const StartupSettings& s) {
     g_video_aa = s.antialiasing ? 1 : 0;
     g_video_vsync = s.vsync;
     g_low_latency_input = s.low_latency_input;
+    g_render_thread = s.render_thread ? 1 : 0;
+    g_present_thread = s.present_thread ? 1 : 0;
     g_auto_skip_fmv = s.auto_skip_fmv;
     g_smooth_60fps = s.smooth_60fps ? 1 : 0;
     g_fov_scale = s.fov_scale;

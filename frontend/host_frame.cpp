@@ -33,6 +33,7 @@
 #include "runtime/gpu/gpu_backend.h"
 #include "runtime/gpu/ws_seam.h"
 #include "render/gl/gl_dynres_host.h"
+#include "render/gl/gl_present_thread.h"
 #include "render/gl/gl_render_thread.h"
 
 namespace {
@@ -206,6 +207,7 @@ int g_offline_pad_count = 2;
 int g_render_thread = 0;
 int g_render_thread_frames = 2;
 int g_present_thread = 0;
+int g_present_thread_slots = 3;
 int g_frame_generation = 0;
 uint32_t g_p1_claim_latched = 0;
 uint32_t g_p1_claimed_buttons = 0;
@@ -334,6 +336,7 @@ void render_thread_step() {
     if (!g_render_thread) return;
     if (!s_render_thread_tried) {
         s_render_thread_tried = true;
+        gl_renderer_set_present_thread(g_present_thread, g_present_thread_slots);
         const int frames = g_render_thread_frames < 1 ? 2 : g_render_thread_frames;
         if (g_gl_active && gr_backend() == 1 && gl_renderer_render_thread_start(frames))
             std::printf("corvane: render thread on (OpenGL, %d frame(s) in flight)\n", frames < 2 ? 1 : (frames > 8 ? 8 : frames));

@@ -23,6 +23,8 @@ extern int g_render_thread;
 // Frames in flight for the render thread (below 1 becomes 2).
 extern int g_render_thread_frames;
 extern int g_present_thread;
+// Slots of the present thread (2..4 once the renderer clamps it).
+extern int g_present_thread_slots;
 extern int g_frame_generation;
 // Player-1 gamepad buttons bound as direct shortcuts and held (read by pad sampling).
 extern uint32_t g_p1_claim_latched;

@@ -3,6 +3,8 @@
 
 #include <SDL3/SDL_video.h>
 
+#include "render/gl/gl_present_thread.h"
+
 #define GL_DEFINE_ENTRY_POINT(type, name) type p_##name = nullptr;
 GL_REQUIRED_ENTRY_POINTS(GL_DEFINE_ENTRY_POINT)
 GL_OPTIONAL_ENTRY_POINTS(GL_DEFINE_ENTRY_POINT)
@@ -53,6 +55,9 @@ void gl_api_clear() {
     p_glBindFramebuffer_raw = nullptr;
 }
 
+// While the present thread runs, the window's framebuffer is the producer's
+// current slot target: every bind of framebuffer 0 lands there.
 void gl_bind_fb_redirect(GLenum target, GLuint fbo) {
+    if (fbo == 0 && gl_renderer_present_thread_active()) fbo = pt_target_fbo();
     if (p_glBindFramebuffer_raw) p_glBindFramebuffer_raw(target, fbo);
 }

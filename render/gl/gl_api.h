@@ -97,6 +97,7 @@
     X(decltype(&glPixelStorei), glPixelStorei)     \
     X(decltype(&glReadPixels), glReadPixels)       \
     X(decltype(&glFinish), glFinish)               \
+    X(decltype(&glFlush), glFlush)                 \
     X(decltype(&glLineWidth), glLineWidth)         \
     X(decltype(&glDepthMask), glDepthMask)         \
     X(decltype(&glDepthFunc), glDepthFunc)         \

@@ -12,6 +12,7 @@
 #include "render/gl/gl_postfx.h"
 #include "render/gl/gl_rt_cost.h"
 #include "render/gl/gl_present.h"
+#include "render/gl/gl_present_thread.h"
 #include "render/gl/gl_render_thread.h"
 #include "render/gl/gl_renderer.h"
 #include "render/gl/gl_resources.h"
@@ -137,8 +138,9 @@ int gl_renderer_init_context(SDL_Window* window) {
 
 void gl_renderer_set_swap_interval(int interval) {
     gl_rth_acquire("set_swap_interval");
-    g_gl.swap_interval = interval;
-    ++g_gl.pt_interval_gen;
+    // The present thread reads both and applies the interval on its own context.
+    __atomic_store_n(&g_gl.swap_interval, interval, __ATOMIC_RELEASE);
+    __atomic_add_fetch(&g_gl.pt_interval_gen, 1u, __ATOMIC_RELEASE);
     if (!g_gl.ctx) return;
     if (!SDL_GL_SetSwapInterval(interval) && interval < 0) {
         SDL_GL_SetSwapInterval(1);
@@ -149,6 +151,7 @@ void gl_renderer_set_swap_interval(int interval) {
 int gl_renderer_get_swap_interval() {
     gl_rth_acquire("get_swap_interval");
     if (!g_gl.ctx) return -2;
+    if (gl_renderer_present_thread_active()) return g_gl.swap_interval;
     int v = 0;
     if (!SDL_GL_GetSwapInterval(&v)) return -2;
     return v;

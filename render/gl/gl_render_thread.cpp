@@ -15,6 +15,7 @@
 #include "frontend/osd.h"
 #include "frontend/frontend_services.h"
 #include "render/gl/gl_backend.h"
+#include "render/gl/gl_present_thread.h"
 #include "render/gl/gl_batch.h"
 #include "render/gl/gl_coherence.h"
 #include "render/gl/gl_display.h"
@@ -509,11 +510,13 @@ int gl_renderer_render_thread_start(int frames) {
     use_vram(s_rth_vram_priv);
     s_rth_on = 1;
     s_rth_last_skipped = false;
+    gl_pt_setup();
     const RtConfig c{RT_GL_RING, std::clamp(frames, 1, k_max_frames), gl_rth_exec, gl_rth_ctx, nullptr, nullptr};
     if (rt_start(&c)) {
         gr_refresh_backend();
         return 1;
     }
+    pt_end();
     s_rth_on = 0;
     use_vram(s_rth_vram_pub);
     std::free(s_rth_vram_priv);
@@ -525,6 +528,7 @@ void gl_renderer_render_thread_stop_ring() {
     if (s_rth_on != 1) return;
     const bool held = rt_held() != 0;
     rt_stop();
+    pt_end();
     s_rth_on = 0;
     // The private copy was current: it holds what the render thread wrote into the CPU image.
     if (!held) std::memcpy(s_rth_vram_pub, s_rth_vram_priv, k_vram_bytes);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "render/gl/gl_api.h"
+#include "render/gl/gl_present_thread.h"
 #include "render/gl/gl_render_thread.h"
 #include "render/gl/gl_rt_ring.h"
 
@@ -194,6 +195,7 @@ int gl_renderer_render_thread_json(char* buffer, u64 size) {
             put(std::snprintf(room(), left(), "%s{\"frame\":%llu,\"wait_us\":%.1f,\"reason\":\"%s\"}", i ? "," : "",
                               static_cast<unsigned long long>(ev[i].frames_produced), ev[i].wait_ns / 1e3,
                               ev[i].reason));
-    if (room()) put(std::snprintf(room(), left(), "]"));
+    if (room()) put(std::snprintf(room(), left(), "],"));
+    if (room()) put(gl_renderer_present_thread_json(room(), left()));
     return static_cast<int>(pos);
 }

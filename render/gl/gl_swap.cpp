@@ -12,6 +12,7 @@
 #include "frontend/osd.h"
 #include "frontend/screenshot.h"
 #include "render/gl/gl_present.h"
+#include "render/gl/gl_present_thread.h"
 #include "render/gl/gl_render_thread.h"
 #include "render/gl/gl_rt_cost.h"
 #include "render/gl/gl_renderer.h"
@@ -237,7 +238,7 @@ void gl_draw_osd_image(const u32* pixels, i32 img_w, i32 img_h, i32 dst_w, i32 d
 void gl_swap_now() {
     ++s_swaps_total;
     const u64 t0 = SDL_GetPerformanceCounter();
-    if (g_gl.win) SDL_GL_SwapWindow(g_gl.win);
+    if (!gl_pt_swap() && g_gl.win) SDL_GL_SwapWindow(g_gl.win);
     const u64 ticks = SDL_GetPerformanceCounter() - t0;
     const double dt = static_cast<double>(ticks) / static_cast<double>(std::max<u64>(SDL_GetPerformanceFrequency(), 1));
     if (gl_rth_on_render_thread()) rthf_add_swap_ns(static_cast<u64>(dt * 1e9));

@@ -244,9 +244,10 @@ class PostEffectsAtScales(unittest.TestCase):
     of our own: a user preset that inverts the picture, FXAA and bloom. The
     program's own screenshot of every case is kept in the build tree."""
 
-    # "rt": the render thread records and replays everything, with the inverting preset.
+    # "rt": the render thread records and replays everything, with the inverting preset;
+    # "pt": the same with the present thread copying the frames to the window and swapping.
     CASES = [(lines, effect) for lines in ("native", "480", "960") for effect in ("invert", "fxaa", "bloom")] + \
-            [("480", "rt"), ("960", "dynres"), ("960", "dynres_rt")]
+            [("480", "rt"), ("480", "pt"), ("960", "dynres"), ("960", "dynres_rt")]
 
     @classmethod
     def setUpClass(cls):
@@ -293,10 +294,14 @@ class PostEffectsAtScales(unittest.TestCase):
                "SDL_VIDEO_DRIVER": "x11", "SDL_AUDIO_DRIVER": "dummy", "PSX_PRESENT_SHOT": "scene.png",
                "PSX_PRESENT_SHOT_FRAME": str(SHOT_FRAME), "PSX_INTERNAL_RESOLUTION": lines,
                "PSX_HOST_REFRESH_HZ": "60", **SANITIZER_ENV}
-        if effect in ("invert", "rt"):
+        if effect in ("invert", "rt", "pt"):
             env["PSX_POST_SHADER"] = cls.preset
-            if effect == "rt":
+            if effect in ("rt", "pt"):
                 env["PSX_RENDER_THREAD"] = "1"
+            if effect == "pt":
+                # One slot asked for: the renderer takes the least it can, two.
+                env["PSX_PRESENT_THREAD"] = "yes"
+                env["PSX_PRESENT_THREAD_SLOTS"] = "1"
         elif effect == "fxaa":
             env["PSX_AA_MODE"] = "fxaa"
         elif effect in ("dynres", "dynres_rt"):
@@ -320,10 +325,14 @@ class PostEffectsAtScales(unittest.TestCase):
                 self.assertEqual(rc, 0, err[-3000:])
                 scale = {"native": 1, "480": 2, "960": 4}[lines]
                 self.assertIn("internal scale %dx" % scale, out)
-                if effect in ("invert", "rt"):
+                if effect in ("invert", "rt", "pt"):
                     self.assertIn("corvane: post shader '%s' (1 passes)" % self.preset, out)
-                if effect == "rt":
+                if effect in ("rt", "pt"):
                     self.assertIn("corvane: render thread on (OpenGL, 2 frame(s) in flight)", out)
+                if effect == "pt":
+                    self.assertIn("corvane: present thread on (2 slots)", out)
+                else:
+                    self.assertNotIn("present thread", out)
                 if effect == "dynres_rt":
                     self.assertIn("corvane: render thread on (OpenGL, 2 frame(s) in flight)", out)
                 if effect in ("dynres", "dynres_rt"):
@@ -334,7 +343,7 @@ class PostEffectsAtScales(unittest.TestCase):
                 w, h, rows = read_png(shot)
                 write_png(os.path.join(OUTDIR, "postfx_%dx_%s.png" % (scale, effect)), w, h, rows)
                 area = w * h
-                invert = effect in ("invert", "rt")
+                invert = effect in ("invert", "rt", "pt")
                 colours = [BACKGROUND, GREEN_RECT, RED_TRIANGLE]
                 if invert:
                     colours = [tuple(255 - c for c in colour) for colour in colours]

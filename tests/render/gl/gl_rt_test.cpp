@@ -19,6 +19,7 @@
 #include "render/gl/gl_backend.h"
 #include "render/gl/gl_display.h"
 #include "render/gl/gl_present.h"
+#include "render/gl/gl_present_thread.h"
 #include "render/gl/gl_render_thread.h"
 #include "render/gl/gl_renderer.h"
 #include "render/gl/gl_rt_cost.h"
@@ -55,7 +56,21 @@ std::string read_png_rows(const std::string& path) {
     return raw;
 }
 
-Result run(bool render_thread, const std::vector<u32>& words, int filter, const char* picture = nullptr) {
+// The "present_thread" member's number after key.
+long long json_number(const std::string& json, const std::string& key) {
+    const size_t at = json.find("\"" + key + "\":");
+    return at == std::string::npos ? -1 : std::atoll(json.c_str() + at + key.size() + 3);
+}
+
+std::string present_thread_json() {
+    char buf[512];
+    const int n = gl_renderer_present_thread_json(buf, sizeof buf);
+    return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
+}
+
+// present_slots > 0: the render thread runs with the present thread.
+Result run(bool render_thread, const std::vector<u32>& words, int filter, const char* picture = nullptr,
+           int present_slots = 0) {
     Result out;
     SDL_Window* w = gl_test::window();
     EXPECT_NE(w, nullptr);
@@ -65,10 +80,12 @@ Result run(bool render_thread, const std::vector<u32>& words, int filter, const 
     gpu_init();
     gr_set_texture_filter(filter);
     gpu_set_gp0_source(0xFFFFFFFFu);
+    gl_renderer_set_present_thread(present_slots > 0, present_slots);
     if (render_thread) {
         EXPECT_EQ(gl_renderer_render_thread_start(2), 1);
         EXPECT_EQ(g_b, &GL_RT_BACKEND);
     }
+    EXPECT_EQ(gl_renderer_present_thread_active(), present_slots > 0 ? 1 : 0);
     const std::vector<u16> start = gl_scene::start_image();
     gr_vram_transfer_in(0, 0, 1024, 512, start.data());
     for (u32 word : {0xE3000000u, 0xE4000000u | 511u << 10 | 1023u, 0xE5000000u}) gpu_write_gp0(word);
@@ -96,7 +113,21 @@ Result run(bool render_thread, const std::vector<u32>& words, int filter, const 
         std::ofstream(std::string(CORVANE_GL_OUTPUT_DIR) + "/" + picture, std::ios::binary) << src.rdbuf();
     }
     std::remove(path.c_str());
+    if (present_slots > 0) {
+        const std::string json = present_thread_json();
+        EXPECT_EQ(json.rfind("\"present_thread\":{\"active\":1,\"slots\":" + std::to_string(present_slots) + ",", 0),
+                  0u)
+            << json;
+        EXPECT_GE(json_number(json, "submits"), 1) << json;
+    }
     gl_renderer_shutdown();
+    gl_renderer_set_present_thread(0, 3);
+    if (present_slots > 0) {
+        // Stopping lets the present thread copy every frame handed over.
+        const std::string json = present_thread_json();
+        EXPECT_EQ(json_number(json, "active"), 0) << json;
+        EXPECT_EQ(json_number(json, "presents"), json_number(json, "submits")) << json;
+    }
     EXPECT_EQ(g_b == &GL_RT_BACKEND, false);
     gr_set_backend(0);
     return out;
@@ -124,6 +155,19 @@ TEST(GlRenderThread, WholeSceneReplayedAndWritten) {
     ASSERT_FALSE(direct.window.empty());
     EXPECT_TRUE(direct.vram == replay.vram);
     EXPECT_TRUE(direct.window == replay.window);
+}
+
+// With the present thread each frame is drawn into a slot target (every bind
+// of the window's framebuffer lands there) and copied to the window by the
+// present thread: what the present shows is the same picture.
+TEST(GlRenderThread, PresentThreadShowsTheSamePicture) {
+    std::vector<u32> all;
+    for (const gl_scene::Fixture& f : gl_scene::fixtures()) all.insert(all.end(), f.gp0.begin(), f.gp0.end());
+    const Result direct = run(false, all, 0);
+    const Result presented = run(true, all, 0, "gl_present_thread_scene.png", 3);
+    ASSERT_FALSE(direct.window.empty());
+    EXPECT_TRUE(direct.vram == presented.vram);
+    EXPECT_TRUE(direct.window == presented.window);
 }
 
 TEST(GlRenderThread, LifecycleAndEligibility) {
@@ -208,7 +252,7 @@ TEST(GlRenderThread, MeasuresFrameCostsAndReportsStatus) {
     EXPECT_NE(text.find("\"active\":1,\"held\":1,\"max_frames\":2,"), std::string::npos) << text;
     EXPECT_NE(text.find("\"recent_acquires\":[{\"frame\":5,"), std::string::npos) << text;
     EXPECT_NE(text.find("\"reason\":\"drain\"},{\"frame\":4,"), std::string::npos) << text;
-    EXPECT_EQ(text.substr(text.size() - 17), "\"reason\":\"test\"}]") << text;
+    EXPECT_NE(text.find("\"reason\":\"test\"}],\"present_thread\":{\"active\":0,"), std::string::npos) << text;
     // A buffer too small for the first piece: nothing more is written after it.
     char small[16];
     EXPECT_EQ(gl_renderer_render_thread_json(small, sizeof small), static_cast<int>(text.find('[') + 1));
