@@ -63,6 +63,8 @@ struct StartupSettings {
     int internal_res = 0;            // 0 not set, 1 native, -1 display, else lines
     int ss_milli = 1000;             // supersample factor in thousandths
     int ref_lines = 240;             // guest lines that scale 1 stands for
+    bool dynamic_resolution = false;
+    int dynres_min = 720;            // output lines; -1 match the display, below 2 native
     int texture_filter = 0;
     bool antialiasing = true;
     bool geometry_correction = false;

@@ -125,6 +125,8 @@ int apply_game_config(const char* path, CorvaneV4::GameConfig& game, StartupSett
     s.internal_res = rt.internal_resolution;
     s.ss_milli = rt.supersample;
     s.ref_lines = static_cast<int>(rt.resolution_reference_lines);
+    s.dynamic_resolution = rt.dynamic_resolution;
+    s.dynres_min = rt.dynamic_resolution_min;
     s.texture_filter = rt.texture_filtering;
     s.antialiasing = rt.antialiasing;
     s.geometry_correction = rt.geometry_correction;
@@ -254,6 +256,8 @@ int apply_user_settings(const char* argv0, StartupSettings& s) {
         s.internal_res = 0;
     }
     if (u.internal_resolution.has) s.internal_res = u.internal_resolution.value;
+    if (u.dynamic_resolution.has) s.dynamic_resolution = u.dynamic_resolution.value;
+    if (u.dynamic_resolution_min.has) s.dynres_min = u.dynamic_resolution_min.value;
     if (u.texture_filtering.has) s.texture_filter = u.texture_filtering.value;
     if (u.antialiasing.has) s.antialiasing = u.antialiasing.value;
     if (u.geometry_correction.has) s.geometry_correction = u.geometry_correction.value;

@@ -21,6 +21,7 @@
 #include "frontend/mod_setters.h"
 #include "frontend/present_cadence.h"
 #include "frontend/presenter.h"
+#include "config/config_values.h"
 #include "render/gl/gl_dynres.h"
 #include "render/gl/gl_dynres_host.h"
 #include "render/gl/gl_pfx.h"
@@ -47,6 +48,24 @@ int env_int_in(const char* name, int lo, int hi) {
 
 // Post effects for the run: "PSX_AA_MODE" (off, fxaa, fxaa_hq), "PSX_BLOOM"
 // and "PSX_POST_SHADER".
+// Dynamic resolution's settings: the switch ("PSX_DYNRES" over the setting),
+// the minimum ("PSX_DYNRES_MIN" over the setting), the internal-resolution
+// request ("PSX_INTERNAL_RESOLUTION" over the setting) and the reference lines.
+void set_dynamic_resolution(const StartupSettings& s) {
+    const char* sw = std::getenv("PSX_DYNRES");
+    g_video_dynres_env = sw && *sw ? std::atoi(sw) : -1;
+    g_video_dynres = s.dynamic_resolution ? 1 : 0;
+    g_video_dynres_min = s.dynres_min;
+    g_video_dynres_min_env = 0;
+    if (const char* v = std::getenv("PSX_DYNRES_MIN"); !v || !psx_ir_parse(v, &g_video_dynres_min_env))
+        g_video_dynres_min_env = 0;
+    g_video_internal_res = s.internal_res;
+    g_video_internal_res_env = 0;
+    if (const char* v = std::getenv("PSX_INTERNAL_RESOLUTION"); !v || !psx_ir_parse(v, &g_video_internal_res_env))
+        g_video_internal_res_env = 0;
+    g_video_ref_lines = s.ref_lines;
+}
+
 bool yes_word(const char* v) {
     return !std::strcmp(v, "1") || !strcasecmp(v, "true") || !strcasecmp(v, "yes") || !strcasecmp(v, "on");
 }
@@ -224,8 +243,8 @@ int start_host(const StartupSettings& s) {
     // through an SDL renderer.
     if (gl_window) {
         set_post_effects();
-        const char* dynres = std::getenv("PSX_DYNRES");
-        gl_renderer_set_dynamic_resolution(dynres && std::atoi(dynres) > 0 ? 1 : 0);
+        set_dynamic_resolution(s);
+        gl_renderer_set_dynamic_resolution(dynres_switch() > 0 ? 1 : 0);
     }
     set_render_thread();
     g_gl_active = gl_window && gl_renderer_init_context(sdl_window);

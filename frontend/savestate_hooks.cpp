@@ -11,6 +11,7 @@
 #include "frontend/present_diag.h"
 #include "frontend/presenter.h"
 #include "frontend/audio/audio_output.h"
+#include "render/gl/gl_dynres_host.h"
 #include "runtime/cdrom/cdrom.h"
 #include "runtime/devices/mdec.h"
 #include "runtime/gpu/gpu.h"
@@ -45,6 +46,7 @@ void psx_frontend_on_savestate_notify(int is_load, int slot, int ok) {
 void psx_frontend_on_savestate_refused(int, int, const char* reason) { host_osd_push(reason, k_refusal_ms); }
 
 void psx_frontend_on_savestate_loaded() {
+    dynres_note_savestate_load();
     input_reset_local_mouse();
     host_frame_note_state_loaded();
     smooth_60_reset();

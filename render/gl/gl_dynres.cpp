@@ -172,7 +172,7 @@ int gl_renderer_set_dynamic_resolution(int on) {
 }
 
 void gl_dynres_context_up() {
-    if (!s_dyn_on) return;
+    if (!__atomic_load_n(&s_dyn_on, __ATOMIC_RELAXED)) return;
     const i32 scale = g_gl.out_scale;
     s_dyn_on = 0;
     if (gl_renderer_set_dynamic_resolution(1) > 0)
@@ -358,6 +358,25 @@ int dyn_apply(int level) {
         std::fflush(stdout);
     }
     return 1;
+}
+
+namespace {
+std::atomic<u64> s_ledger_swap_ticks{0}, s_ledger_swaps{0};
+}  // namespace
+
+void gl_dynres_ledger_note_swap(u64 ticks) {
+    if (!__atomic_load_n(&s_dyn_on, __ATOMIC_RELAXED)) return;
+    s_ledger_swap_ticks.fetch_add(ticks, std::memory_order_relaxed);
+    s_ledger_swaps.fetch_add(1, std::memory_order_relaxed);
+}
+
+// Interpolated presents and render passes are not made by this renderer:
+// their ledger columns stay zero.
+void gl_renderer_dynres_ledger(DynresHostLedger* out) {
+    if (!out) return;
+    *out = DynresHostLedger{};
+    out->swap_ticks = s_ledger_swap_ticks.load(std::memory_order_relaxed);
+    out->swaps = s_ledger_swaps.load(std::memory_order_relaxed);
 }
 
 void gl_renderer_dynres_stats(DynresStats* out) {

@@ -15,6 +15,17 @@ struct DynresStats {
     u64 surface_reallocs, wide_reallocs;
 };
 
+// The host time ledger the frontend's controllers read: ticks of the
+// performance counter spent waiting in the interpolation present loop, on
+// render passes, on interpolated presents and on swaps, and the counts of
+// interpolated presents and swaps. Kept while dynamic resolution is on.
+struct DynresHostLedger {
+    u64 interp_wait_ticks, pass_ticks, interp_present_ticks, swap_ticks, interp_presents, swaps;
+};
+void gl_renderer_dynres_ledger(DynresHostLedger* out);
+// A swap of ticks (any thread that swaps).
+void gl_dynres_ledger_note_swap(u64 ticks);
+
 int gl_renderer_set_dynamic_resolution(int on);
 int gl_renderer_dynamic_resolution_ceiling();
 int gl_renderer_request_internal_scale(int level);

@@ -11,6 +11,7 @@
 #include "frontend/frontend_services.h"
 #include "frontend/osd.h"
 #include "frontend/screenshot.h"
+#include "render/gl/gl_dynres.h"
 #include "render/gl/gl_present.h"
 #include "render/gl/gl_present_thread.h"
 #include "render/gl/gl_render_thread.h"
@@ -240,6 +241,7 @@ void gl_swap_now() {
     const u64 t0 = SDL_GetPerformanceCounter();
     if (!gl_pt_swap() && g_gl.win) SDL_GL_SwapWindow(g_gl.win);
     const u64 ticks = SDL_GetPerformanceCounter() - t0;
+    gl_dynres_ledger_note_swap(ticks);
     const double dt = static_cast<double>(ticks) / static_cast<double>(std::max<u64>(SDL_GetPerformanceFrequency(), 1));
     if (gl_rth_on_render_thread()) rthf_add_swap_ns(static_cast<u64>(dt * 1e9));
     s_fg_swap_ema = s_fg_swap_ema < 0.0 ? dt : s_fg_swap_ema + k_swap_ema_weight * (dt - s_fg_swap_ema);

@@ -306,6 +306,7 @@ class PostEffectsAtScales(unittest.TestCase):
             env["PSX_AA_MODE"] = "fxaa"
         elif effect in ("dynres", "dynres_rt"):
             env["PSX_DYNRES"] = "1"
+            env["PSX_DYNRES_MIN"] = "native"  # every level down to 1x
             env["PSX_DYNRES_FORCE"] = "2"
             if effect == "dynres_rt":
                 env["PSX_RENDER_THREAD"] = "1"
