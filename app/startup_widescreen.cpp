@@ -23,6 +23,21 @@ std::vector<u32> column(const std::vector<T>& records, F field) {
     return out;
 }
 
+// Whether the game's configuration gives any site the interpreter must ask
+// about, or switches an automatic detector on. Without one every lookup of
+// the site hooks answers no, so the interpreter runs without them (their
+// presence keeps every instruction off its fast path).
+bool interpreter_sites_configured(const CorvaneV4::GameConfig& g) {
+    const size_t lists = g.local_viewport_width_sites.size() + g.signed_x_bound.size() + g.bias_sites.size() +
+                         g.slti_sites.size() + g.range_sites.size() + g.slti_lower_sites.size() +
+                         g.bias_lower_sites.size() + g.negsub_sites.size() + g.vxrange_sites.size() +
+                         g.depth_sites.size() + g.plane_nx_sites.size() + g.xclip_load_sites.size() +
+                         g.bltz_sites.size() + g.bgez_sites.size() + g.branch_keep_sites.size() +
+                         g.clip_edge_x_load_sites.size() + g.keep.size() + g.masked_reject.size() + g.scale.size() +
+                         g.angle.size() + g.aspect_cone_sites.size() + g.x_sites.size();
+    return lists > 0 || g.auto_screen_x || g.auto_backdrop;
+}
+
 }  // namespace
 
 void apply_widescreen_config(const CorvaneV4::GameConfig& g) {
@@ -120,5 +135,5 @@ void apply_widescreen_config(const CorvaneV4::GameConfig& g) {
         gpu_ws_set_cull_imms(g.screen_w_imms.data(), count_of(g.screen_w_imms), g.screen_h_imms.data(),
                              count_of(g.screen_h_imms));
     if (!g.x_sites.empty()) psx_ws_set_backdrop_sites(g.x_sites.data(), count_of(g.x_sites));
-    ws_install_interpreter_sites();
+    if (interpreter_sites_configured(g)) ws_install_interpreter_sites();
 }
