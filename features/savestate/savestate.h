@@ -1,13 +1,34 @@
-// Save states and rewind as start-up configures them.
+// Save states as the rest of the program sees them: slot configuration at
+// start-up, save and load requests carried out at the next safe point, the
+// title block, the status and the one-shot outcome flags; rewind as start-up
+// configures it.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
-// Used by other devices; stand-in until built.
+// Slots (slots.cpp): the root folder, BIOS identity, game entry, the BIOS
+// folder name and the built-in image's word sum; the disc of a multi-disc
+// game (0 or less: none).
 void savestate_set_disc_scope(int disc);
 void savestate_configure(const char* state_dir, std::uint32_t bios_checksum, std::uint32_t entry_pc,
                          const char* bios_label, std::uint32_t bios_wordsum);
-// 1 when a load of the slot (0..11) was staged for the first VBlank.
+
+// Requests (requests.cpp): 1 when accepted; the work happens at the next
+// safe point of the interrupt check.
+int savestate_request_save(int slot);
 int savestate_request_load(int slot);
+int savestate_request_save_protocol(int slot);
+int savestate_request_load_protocol(int slot);
+int savestate_request_load_blob_protocol(const std::uint8_t* bytes, std::size_t len);
+int savestate_set_title_blocked(bool blocked);
+bool savestate_title_blocked();
+int savestate_pending();
+int savestate_status_json(char* buffer, std::size_t size);
+int savestate_take_load_completed();
+int savestate_take_load_failed();
+int savestate_take_save_failed();
+std::uint32_t savestate_last_save_pc();
+
 void psx_rewind_set_enabled(int on);
 void psx_rewind_set_depth(int depth);
 void psx_rewind_set_interval(int frames);

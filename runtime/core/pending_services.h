@@ -19,6 +19,8 @@ void ds_note_dma_write();
 
 // Function-entry trace: 1 once the game (not the BIOS shell) runs.
 int fntrace_is_game_started();
+// A save state restores the flag.
+void fntrace_restore_game_started(int started);
 
 // Memory-card data-write audit: 1 when the store was recorded.
 int card_data_writes_check(u32 addr, u32 value, int size);

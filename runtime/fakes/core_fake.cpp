@@ -49,6 +49,7 @@ void ds_note_write(u32 addr, int len) { fake_log_note("ds_note_write", addr, sta
 void ds_note_dma_write() { fake_log_note("ds_note_dma_write", 0, 0); }
 
 int fntrace_is_game_started() { return s_game_started; }
+void fntrace_restore_game_started(int started) { s_game_started = started ? 1 : 0; }
 
 int card_data_writes_check(u32, u32, int) { return 0; }
 void card_read_summary_record(u8 slot, u8, u16 sector, u8, u8, const u8*) {

@@ -4,6 +4,8 @@
 // transform, port 0's mouse).
 #include "runtime/fakes/periphery_fake.h"
 
+#include "runtime/core/types.h"
+
 namespace {
 constexpr uint8_t k_centre = 0x80;
 constexpr unsigned k_type_negcon = 3;
@@ -54,3 +56,11 @@ int pad_ext_resolve(const PadExtCallbacks* t, unsigned port, PsxNetPad* out) {
     }
     return 1;
 }
+
+// Mod memory arenas until they are built: none is laid out, so snapshots
+// carry no arena section and the layout cookie has no arena part.
+u32 psx_mod_memory_snapshot_bytes() { return 0; }
+u32 psx_mod_memory_layout_cookie() { return 0; }
+void psx_mod_memory_snapshot_write(u8*) {}
+int psx_mod_memory_snapshot_validate(const u8*, u32) { return 0; }
+int psx_mod_memory_snapshot_read(const u8*, u32) { return 0; }

@@ -4,33 +4,27 @@
 
 int psx_netplay_rb_recover_null_pc(CPUState*, u32*) { return 0; }
 
-// Save-state slots are not scoped per disc yet.
-void savestate_set_disc_scope(int) {}
-// No save, load, self-check or rewind request is ever pending.
-void savestate_poll(CPUState*, u32) {}
+// No self-check or rewind request is ever pending.
 void psx_selfcheck_poll(CPUState*, u32) {}
 int psx_selfcheck_enabled() { return 0; }
 void psx_rewind_poll(CPUState*, u32) {}
 
-// Start-up: save states are not built; nothing can be staged.
+// Rewind is not built.
 #include "features/savestate/savestate.h"
-void savestate_configure(const char*, std::uint32_t, std::uint32_t, const char*, std::uint32_t) {}
-int savestate_request_load(int) { return 0; }
 void psx_rewind_set_enabled(int) {}
 void psx_rewind_set_depth(int) {}
 void psx_rewind_set_interval(int) {}
 void psx_rewind_configure(std::uint32_t, std::uint32_t) {}
 void psx_rewind_shutdown() {}
 
-// The save-state, rewind and self-check services the host frame asks, until
-// save states are built: the menu opens and closes but draws nothing and
-// no slot holds a state, the rewind browser never opens, no title block is
-// set, and the self-check never owns input or re-simulates.
+// The rewind, self-check and menu-overlay services the host frame asks,
+// until they are built: the menu opens and closes but draws nothing, the
+// rewind browser never opens, and the self-check never owns input or
+// re-simulates.
 #include <cstdint>
 
 namespace {
 int s_rewind_title_blocked = 0;
-int s_savestate_title_blocked = 0;
 // The menu's open state and slot (the host runs its pause loop while it is open).
 int s_menu_open = 0;
 int s_menu_slot = 0;
@@ -53,10 +47,6 @@ int psx_rewind_set_title_blocked(bool blocked) {
     s_rewind_title_blocked = blocked ? 1 : 0;
     return s_rewind_title_blocked;
 }
-int savestate_set_title_blocked(bool blocked) {
-    s_savestate_title_blocked = blocked ? 1 : 0;
-    return 1;
-}
 int psx_rewind_overlay_image(uint32_t** pixels, int32_t* width, int32_t* height) {
     if (pixels) *pixels = nullptr;
     if (width) *width = 0;
@@ -67,10 +57,6 @@ int psx_savestate_menu_overlay_image(uint32_t** pixels, int32_t* width, int32_t*
     return psx_rewind_overlay_image(pixels, width, height);
 }
 float psx_rewind_slide() { return 0.0f; }
-// No slot holds a state and a save request is refused.
-int savestate_slot_exists(int) { return 0; }
-int savestate_request_save(int) { return 0; }
-bool savestate_title_blocked() { return s_savestate_title_blocked != 0; }
 int psx_selfcheck_input_locked() { return 0; }
 int psx_selfcheck_resim_active() { return 0; }
 int psx_selfcheck_replay_input() { return 0; }
@@ -78,3 +64,9 @@ int psx_selfcheck_mash_override(uint16_t*) { return 0; }
 void psx_selfcheck_finish_frame(int) {}
 void psx_selfcheck_note_pad(unsigned, int, uint8_t, uint8_t, uint8_t, uint8_t, int) {}
 void psx_selfcheck_flush_load() {}
+
+// Netplay never runs: save states are always supported, no peer is host
+// and no rollback keeps a sticky resume PC.
+int psx_mod_netplay_savestates_supported() { return 1; }
+int psx_netplay_is_host() { return 0; }
+u32 psx_netplay_rb_sticky_bb_pc() { return 0; }

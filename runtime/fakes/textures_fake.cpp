@@ -43,3 +43,11 @@ void text_xlate_vram_upload(int x, int y, int, int) {
 int text_xlate_debug_json(const char* sub, char* buf, std::size_t size) {
     return std::snprintf(buf, size, "{\"sub\":\"%s\",\"loaded\":0}", sub && sub[0] == 's' ? "stats" : "other");
 }
+
+// No texture pack: no residency to save or restore.
+int gpu_hd_textures_residency_save(u8** blob, size_t* size) {
+    *blob = nullptr;
+    *size = 0;
+    return 0;
+}
+int gpu_hd_textures_residency_load(const u8*, size_t) { return 0; }
