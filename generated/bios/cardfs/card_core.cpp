@@ -262,11 +262,9 @@ void VidaVIVO_func_1FC07578(CPUState* cpu) {
 // 0) is raised, then resets the results.
 void VidaVIVO_func_1FC07604(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC07604);
-    B(0xBFC07604, 3);
+    B(0xBFC07604, 12);
     psx_bh_lw(cpu, DONE_FLAG, V0, ZERO);
     if (R(V0) != 0) GO(0xBFC07640);
-    GO(0xBFC07610);
-    B(0xBFC07610, 10);
     psx_bh_lw(cpu, ERROR_FLAG, T0, ZERO);
     psx_bh_lw(cpu, TIMEOUT_FLAG, T1, ZERO);
     psx_bh_lw(cpu, NEWCARD_FLAG, T2, ZERO);
@@ -533,13 +531,57 @@ void VidaVIVO_func_1FC01154(CPUState* cpu) {
     PSX_FN_END();
 }
 
-// The state-4 step's code: its entry, and the driver's finish and failure
-// exits. The interrupt-driven directory load is not built: its state ends
-// as a failure.
+// Interrupt-driven directory load, the step of state 4: one completed
+// frame read per call, by sub-state (1 header, 2 directory frames, 3
+// broken-frame list frames); it also holds the driver's finish and failure
+// exits. The marking walk stops at a link outside 0-14 or one already
+// walked.
+namespace {
+constexpr u32 REF_TABLE = 0x10u;
+}  // namespace
 void VidaVIVO_func_1FC011E0(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC011E0);
-    B(0xBFC011E0, 1);
-    GO(0xBFC01300);
+    B(0xBFC011E0, 12);
+    R(S2) = buffer_of(R(S0));
+    R(FP) = cache_of(R(S0));
+    R(S3) = list_of(R(S0));
+    R(S6) = LOAD_SUBSTATE;
+    LW(0xBFC011F0, R(S6) + R(S1), T0, S6);
+    if (R(T0) == 2u) GO(0xBFC01380);
+    if (R(T0) == 3u) GO(0xBFC01500);
+    if (R(T0) == 1u) GO(0xBFC01200);
+    JUMP(RC_PLAIN_RETURN);
+    B(0xBFC01200, 10);  // frame 0
+    LBU(R(S2), T0, S2);
+    LBU(R(S2) + 1u, T1, S2);
+    if (R(T0) == CH_M && R(T1) == CH_C) GO(0xBFC01218);
+    SW(0xBFC0120C, R(S5) + DONE_FLAG, ZERO, S5);
+    SWI(0xBFC01210, NEWCARD_FLAG, T0, 1u, ZERO);
+    R(A1) = SPEC_NEWCARD;
+    GO(0xBFC0127C);
+    B(0xBFC01218, 1);
+    R(S7) = 0;
+    PSX_RUN_ON(cpu, 0xBFC01220);
+    B(0xBFC01220, 3);  // every entry free
+    R(A0) = R(FP) + ENTRY_BYTES * R(S7);
+    R(A1) = ENTRY_BYTES;
+    CALL(ROM_CLEAR, 0xBFC01230);
+    B(0xBFC01230, 10);
+    R(T7) = R(FP) + ENTRY_BYTES * R(S7);
+    SW(0xBFC01234, R(T7) + E_SIZE, ZERO, T7);
+    SHI(0xBFC01238, R(T7) + E_NEXT, T0, NONE, T7);
+    SWI(0xBFC0123C, R(T7) + E_STATE, T0, ST_FREE, T7);
+    R(S7) += 1u;
+    if (R(S7) < ENTRIES) GO(0xBFC01220);
+    R(A0) = R(S4);
+    R(A1) = 1u;
+    R(A2) = R(S2);
+    KB0(K_READ, 0xBFC01260);
+    B(0xBFC01260, 4);
+    if (R(V0) == 0) GO(0xBFC01300);
+    SW(0xBFC01264, LOAD_COUNTER + R(S1), ZERO, S1);
+    SWI(0xBFC01268, R(S6) + R(S1), T0, 2u, S6);
+    JUMP(RC_PLAIN_RETURN);
     B(0xBFC0127C, 13);  // finish exit: spec in a1
     R(A0) = R(S0);
     load10(cpu, 0x50u);
@@ -553,6 +595,152 @@ void VidaVIVO_func_1FC011E0(CPUState* cpu) {
     psx_bh_sw(cpu, 0xBFC0130C, ERROR_FLAG, V1, ZERO);
     R(A1) = SPEC_ERROR;
     GO(0xBFC0127C);
+    B(0xBFC01380, 2);  // a directory frame
+    R(A0) = R(S2);
+    CALL(RC_CHECK, 0xBFC01388);
+    B(0xBFC01388, 6);
+    if (R(V0) == 0) GO(0xBFC013A0);
+    LW(0xBFC0138C, LOAD_COUNTER + R(S1), T0, S1);
+    R(A0) = R(FP) + ENTRY_BYTES * R(T0);
+    R(A1) = R(S2);
+    R(A2) = ENTRY_BYTES;
+    CALL(ROM_MEMCPY, 0xBFC013A0);
+    B(0xBFC013A0, 10);
+    LW(0xBFC013A0, LOAD_COUNTER + R(S1), T0, S1);
+    R(T0) += 1u;
+    SW(0xBFC013A8, LOAD_COUNTER + R(S1), T0, S1);
+    if (R(T0) >= ENTRIES) GO(0xBFC013B8);
+    R(A1) = R(T0) + 1u;
+    R(A2) = R(S2);
+    R(T1) = K_READ;
+    JUMP(RC_TRANSFER);
+    B(0xBFC013B8, 1);
+    R(S7) = 0;
+    PSX_RUN_ON(cpu, 0xBFC013C0);
+    B(0xBFC013C0, 3);  // the chains checked
+    R(A0) = R(S0);
+    R(A1) = R(S7);
+    CALL(RC_VALIDATE, 0xBFC013CC);
+    B(0xBFC013CC, 20);
+    R(S7) += 1u;
+    if (R(S7) < ENTRIES) GO(0xBFC013C0);
+    for (u32 i = 0; i < ENTRIES; ++i) psx_bh_sw(cpu, 0xBFC013D4 + 4u * i, R(SP) + REF_TABLE + 4u * i, ZERO, SP);
+    R(S7) = 0;
+    GO(0xBFC01410);
+    B(0xBFC01410, 12);  // files in use marked
+    R(T7) = R(FP) + ENTRY_BYTES * R(S7);
+    LW(0xBFC01414, R(T7) + E_STATE, T0, T7);
+    if (R(T0) != ST_FIRST) GO(0xBFC01460);
+    R(T1) = R(SP) + REF_TABLE + 4u * R(S7);
+    SWI(0xBFC01420, R(T1), T2, 1u, T1);
+    LW(0xBFC01428, R(T7) + E_SIZE, T2, T7);
+    R(T3) = blocks_of(R(T2)) - 1u;
+    LH(0xBFC01430, R(T7) + E_NEXT, T4, T7);
+    R(V1) = 1u << R(S7);
+    GO(0xBFC01438);
+    B(0xBFC01438, 10);
+    if (neg(R(T3)) || R(T3) == 0 || R(T4) == NONE) GO(0xBFC01460);
+    if (R(T4) >= ENTRIES || (R(V1) & (1u << R(T4))) != 0) GO(0xBFC01460);
+    R(V1) |= 1u << R(T4);
+    R(T1) = R(SP) + REF_TABLE + 4u * R(T4);
+    LW(0xBFC0143C, R(T1), T2, T1);
+    R(T2) += 1u;
+    SW(0xBFC01444, R(T1), T2, T1);
+    R(T5) = R(FP) + ENTRY_BYTES * R(T4);
+    LH(0xBFC0144C, R(T5) + E_NEXT, T4, T5);
+    R(T3) -= 1u;
+    GO(0xBFC01438);
+    B(0xBFC01460, 3);
+    R(S7) += 1u;
+    if (R(S7) < ENTRIES) GO(0xBFC01410);
+    R(S7) = 0;
+    GO(0xBFC0146C);
+    B(0xBFC0146C, 10);  // unreferenced entries made free
+    LW(0xBFC0146C, R(SP) + REF_TABLE + 4u * R(S7), T0, SP);
+    if (R(T0) == 0) {
+        R(T7) = R(FP) + ENTRY_BYTES * R(S7);
+        SW(0xBFC01474, R(T7) + E_SIZE, ZERO, T7);
+        SWI(0xBFC01478, R(T7) + E_STATE, T1, ST_FREE, T7);
+        SHI(0xBFC0147C, R(T7) + E_NEXT, T1, NONE, T7);
+    }
+    R(S7) += 1u;
+    if (R(S7) < ENTRIES) GO(0xBFC0146C);
+    GO(0xBFC01484);
+    B(0xBFC01484, 24);  // the list emptied, frame 16 read
+    R(T0) = NONE;
+    for (u32 i = 0; i < SLOTS; ++i) psx_bh_sw(cpu, 0xBFC01488 + 4u * i, R(S3) + 4u * i, T0, S3);
+    R(A0) = R(S4);
+    R(A1) = LIST_FRAME;
+    R(A2) = R(S2);
+    KB0(K_READ, 0xBFC014E4);
+    B(0xBFC014E4, 3);
+    if (R(V0) != 0) GO(0xBFC014F0);
+    R(A0) = R(S0);
+    R(A1) = SPEC_ERROR;
+    CALL(RC_REQ_END, 0xBFC014F0);
+    B(0xBFC014F0, 4);
+    SW(0xBFC014F0, LOAD_COUNTER + R(S1), ZERO, S1);
+    SWI(0xBFC014F4, R(S6) + R(S1), T0, 3u, S6);
+    JUMP(RC_PLAIN_RETURN);
+    B(0xBFC01500, 2);  // a broken-frame list frame
+    R(A0) = R(S2);
+    CALL(RC_CHECK, 0xBFC01508);
+    B(0xBFC01508, 6);
+    if (R(V0) == 0) GO(0xBFC01520);
+    LW(0xBFC0150C, LOAD_COUNTER + R(S1), T0, S1);
+    R(A0) = R(S3) + 4u * R(T0);
+    R(A1) = R(S2);
+    R(A2) = 4u;
+    CALL(ROM_MEMCPY, 0xBFC01520);
+    B(0xBFC01520, 7);
+    LW(0xBFC01520, LOAD_COUNTER + R(S1), T0, S1);
+    R(T0) += 1u;
+    SW(0xBFC01528, LOAD_COUNTER + R(S1), T0, S1);
+    if (R(T0) >= SLOTS) JUMP(RC_FINISH4);
+    R(A1) = R(T0) + LIST_FRAME;
+    R(A2) = R(S2);
+    R(T1) = K_READ;
+    JUMP(RC_TRANSFER);
+    PSX_FN_END();
+}
+
+// Interrupt-driven directory load start (a0 = unit): port state 4, frame 0
+// read; v0 = 1 and sub-state 1 when the kernel took it, else 0 (idle).
+void VidaVIVO_func_1FC016C0(CPUState* cpu) {
+    PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC016C0);
+    B(0xBFC016C0, 12);
+    if (unit_bad(R(A0))) {
+        R(V0) = 0;
+        RET();
+    }
+    R(SP) -= 0x20u;
+    SW(0xBFC016C4, R(SP) + 0x10u, S0, SP);
+    SW(0xBFC016C8, R(SP) + 0x14u, S1, SP);
+    SW(0xBFC016CC, R(SP) + 0x18u, S2, SP);
+    SW(0xBFC016D0, R(SP) + 0x1Cu, RA, SP);
+    R(S0) = R(A0);
+    R(S1) = port_of(R(S0));
+    R(S2) = PORT_STATE + 4u * R(S1);
+    SWI(0xBFC016E0, R(S2), T0, PS_LOAD, S2);
+    R(A1) = 0;
+    R(A2) = buffer_of(R(S1));
+    KB0(K_READ, 0xBFC016F8);
+    B(0xBFC016F8, 6);
+    if (R(V0) == 0) {
+        SW(0xBFC016FC, R(S2), ZERO, S2);
+        GO(0xBFC01720);
+    }
+    SWI(0xBFC01700, R(S2), T0, PS_LOAD, S2);
+    SWI(0xBFC01708, LOAD_SUBSTATE + 4u * R(S1), T0, 1u, S1);
+    R(V0) = 1u;
+    GO(0xBFC01720);
+    B(0xBFC01720, 6);
+    LW(0xBFC01720, R(SP) + 0x10u, S0, SP);
+    LW(0xBFC01724, R(SP) + 0x14u, S1, SP);
+    LW(0xBFC01728, R(SP) + 0x18u, S2, SP);
+    LW(0xBFC0172C, R(SP) + 0x1Cu, RA, SP);
+    R(SP) += 0x20u;
+    RET();
     PSX_FN_END();
 }
 
