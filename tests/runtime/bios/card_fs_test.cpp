@@ -669,6 +669,32 @@ TEST(CardDirectory, InterruptDrivenLoad) {
     }
 }
 
+TEST(CardFiles, FailureCallbacksEndOnlyPendingRequests) {
+    struct Case {
+        u32 entry, flag, spec;
+    } cases[] = {{0xBFC01570, 0x8000AE9Cu, 0x8000}, {0xBFC015E0, 0x8000AEA0u, 0x100}, {0xBFC01650, 0x8000AEA4u, 0x2000}};
+    for (const auto& c : cases) {
+        Card k;
+        k.pending_unit = 0x10;
+        k.call(c.entry);
+        EXPECT_EQ(k.h.read_word(c.flag), 1u);
+        EXPECT_TRUE(k.events.empty());
+        k.h.write_word(kState + 4, 2);
+        k.h.write_word(0x80004C84u, 3);
+        k.call(c.entry);
+        EXPECT_EQ(k.h.read_word(kState + 4), 0u);
+        EXPECT_EQ(k.h.read_word(0x80004C84u), 0u);
+        EXPECT_EQ(k.events, (std::vector<std::pair<u32, u32>>{{0xF4000001u, c.spec}}));
+        // A unit the device does not serve: only the flag.
+        k.events.clear();
+        k.h.write_word(kState, 2);
+        k.pending_unit = 0x25;
+        k.call(c.entry);
+        EXPECT_TRUE(k.events.empty());
+        EXPECT_EQ(k.h.read_word(kState), 2u);
+    }
+}
+
 TEST(CardReports, PrintBreakAndLoopWithInterruptChecks) {
     Card k;
     k.h.stub(0xBFC091EC);
