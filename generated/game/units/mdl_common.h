@@ -25,7 +25,10 @@ constexpr u32 kGrey = 0x00808080u;
 // Index fields are 16 bits; element addresses are index x 8.
 constexpr u32 kIndexMask = 0xFFFFu, kElemShift = 3u;
 
-enum Shape : u8 { kFlatTri, kFlatQuad, kGouraudTri, kGouraudQuad, kTexTri, kTexQuad, kGTexTri, kGTexQuad };
+enum Shape : u8 {
+    kFlatTri, kFlatQuad, kGouraudTri, kGouraudQuad,  // untextured
+    kTexTri, kTexQuad, kGTexTri, kGTexQuad,          // textured
+};
 enum Variant : u8 { kPlain, kUnlit, kLit, kFog };
 // How the plain and unlit loops read the three vertex indices of a record:
 // kWordHalf: the word at o0 (vertex 0 low half, vertex 1 high half) and the
@@ -35,27 +38,29 @@ enum Variant : u8 { kPlain, kUnlit, kLit, kFog };
 enum IndexForm : u8 { kWordHalf, kHalfWord, kHalves };
 
 struct Loop {
-    Shape shape;
-    Variant var;
-    u32 rec;     // record size
-    u32 stride;  // pair stride (two packets)
-    u32 tag;     // tag length << 24
+    Shape shape = kFlatTri;
+    Variant var = kPlain;
+    u32 rec = 0;     // record size
+    u32 stride = 0;  // pair stride (two packets)
+    u32 tag = 0;     // tag length << 24
     // Plain and unlit loops: the vertex index fields.
-    IndexForm form;
-    u8 o0, o1, o2;
+    IndexForm form = kWordHalf;
+    u8 o0 = 0, o1 = 0, o2 = 0;
     // Quadrilaterals (plain, unlit and the single-normal lit shapes): the
     // half with vertex 3's index, read for the current record.
-    u8 v3;
-    u8 xy[4];        // packet offsets of the screen XY words
-    bool xy3_first;  // plain and unlit quadrilaterals: XY3 right after the OTZ read
-    bool shift_first;  // the entry reads the shift before the header pointer
+    u8 v3 = 0;
+    u8 xy[4] = {};             // packet offsets of the screen XY words
+    bool xy3_first = false;    // plain and unlit quadrilaterals: XY3 right after the OTZ read
+    bool shift_first = false;  // the entry reads the shift before the header pointer
     // Lit and fog loops: the index words (normal low half, vertex high half;
     // the single-normal shapes: normal | vertex 0 at w[0], vertices 1 | 2 at w[1]).
-    u8 w[4];
-    u8 rgb[4];       // lit and fog: packet offsets of the colour words (rgb[3]: vertex 3)
-    u32 single, triple;  // lit and fog: the lighting commands
+    u8 w[4] = {};
+    u8 rgb[4] = {};                 // lit and fog: packet offsets of the colour words (rgb[3]: vertex 3)
+    u32 single = 0, triple = 0;     // lit and fog: the lighting commands
 
-    bool quad() const { return shape == kFlatQuad || shape == kGouraudQuad || shape == kTexQuad || shape == kGTexQuad; }
+    bool quad() const {
+        return shape == kFlatQuad || shape == kGouraudQuad || shape == kTexQuad || shape == kGTexQuad;
+    }
     bool textured() const { return shape >= kTexTri; }
     bool lighting() const { return var == kLit || var == kFog; }
     u32 pkt() const { return var == kPlain ? A2 : A3; }
@@ -70,11 +75,6 @@ inline void done(const Ins& I) {
 }
 
 // Cursor helpers.
-inline void branch(Ins& I, u32 mask) {
-    I.pad(2);
-    I.op(mask);
-    I.op(0);  // delay slot
-}
 inline u32 elem(Ins& I, u32 rd, u32 index, u32 base) {
     I.set(rd, index << kElemShift, PSX_RM(rd));
     I.set(rd, I.r(rd) + I.r(base), PSX_RM(rd) | PSX_RM(base));
@@ -209,7 +209,8 @@ inline bool fourth(Ins& I, const Loop& L) {
     I.swc2(G_SXY1, p, L.xy[1]);
     I.swc2(G_SXY2, p, L.xy[2]);
     I.cop2(kRtps);
-    if (L.lighting() && L.shape == kTexQuad) grey_rgbc(I, static_cast<u32>(3 - static_cast<i32>(L.rec)) & 0xFFFFu);
+    // The textured quadrilateral's colour: byte +3 of the record a0 has already passed.
+    if (L.lighting() && L.shape == kTexQuad) grey_rgbc(I, (3u - L.rec) & 0xFFFFu);
     if (L.lighting() && (L.shape == kGouraudQuad || L.shape == kGTexQuad)) {
         load_vec(I, 1, T3);
         load_vec(I, 2, T4);

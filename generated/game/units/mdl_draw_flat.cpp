@@ -12,17 +12,42 @@ using namespace mdl;
 u32 mdl::g_mdl_block_overruns = 0;
 
 namespace {
-constexpr Loop k8006D8F4 = {kFlatTri, kPlain, 16, 0x28, 0x04000000u, kWordHalf, 0x8, 0xC, 0x0, 0x0, {8, 12, 16, 0}, false, false, {0x0, 0x0, 0x0, 0x0}, {0x0, 0x0, 0x0, 0x0}, 0, 0};
-constexpr Loop k8006DA14 = {kFlatTri, kUnlit, 16, 0x28, 0x04000000u, kHalfWord, 0xA, 0xC, 0x0, 0x0, {8, 12, 16, 0}, false, false, {0x0, 0x0, 0x0, 0x0}, {0x0, 0x0, 0x0, 0x0}, 0, 0};
-constexpr Loop k8006DB38 = {kFlatTri, kLit, 16, 0x28, 0x04000000u, kWordHalf, 0x0, 0x0, 0x0, 0x0, {8, 12, 16, 0}, false, false, {0x8, 0xC, 0x0, 0x0}, {0x0, 0x0, 0x0, 0x0}, kNccs, 0};
-constexpr Loop k8006DC6C = {kFlatTri, kFog, 16, 0x28, 0x04000000u, kWordHalf, 0x0, 0x0, 0x0, 0x0, {8, 12, 16, 0}, false, false, {0x8, 0xC, 0x0, 0x0}, {0x0, 0x0, 0x0, 0x0}, kNcds, 0};
-constexpr Loop k8006DDA4 = {kFlatQuad, kPlain, 16, 0x30, 0x05000000u, kWordHalf, 0x8, 0xC, 0x0, 0xE, {8, 12, 16, 20}, true, false, {0x0, 0x0, 0x0, 0x0}, {0x0, 0x0, 0x0, 0x0}, 0, 0};
-constexpr Loop k8006DEF0 = {kFlatQuad, kUnlit, 20, 0x30, 0x05000000u, kHalfWord, 0xA, 0xC, 0x0, 0x10, {8, 12, 16, 20}, true, false, {0x0, 0x0, 0x0, 0x0}, {0x0, 0x0, 0x0, 0x0}, 0, 0};
-constexpr Loop k8006E040 = {kFlatQuad, kLit, 20, 0x30, 0x05000000u, kWordHalf, 0x0, 0x0, 0x0, 0x10, {8, 12, 16, 20}, false, false, {0x8, 0xC, 0x0, 0x0}, {0x0, 0x0, 0x0, 0x0}, kNccs, 0};
-constexpr Loop k8006E1A4 = {kFlatQuad, kFog, 20, 0x30, 0x05000000u, kWordHalf, 0x0, 0x0, 0x0, 0x10, {8, 12, 16, 20}, false, false, {0x8, 0xC, 0x0, 0x0}, {0x0, 0x0, 0x0, 0x0}, kNcds, 0};
+constexpr Loop k8006D8F4 = {
+    .shape = kFlatTri, .var = kPlain, .rec = 16, .stride = 0x28, .tag = 0x04000000u,
+    .form = kWordHalf, .o0 = 0x8, .o1 = 0xC, .xy = {8, 12, 16}
+};
+constexpr Loop k8006DA14 = {
+    .shape = kFlatTri, .var = kUnlit, .rec = 16, .stride = 0x28, .tag = 0x04000000u,
+    .form = kHalfWord, .o0 = 0xA, .o1 = 0xC, .xy = {8, 12, 16}
+};
+constexpr Loop k8006DB38 = {
+    .shape = kFlatTri, .var = kLit, .rec = 16, .stride = 0x28, .tag = 0x04000000u,
+    .xy = {8, 12, 16}, .w = {0x8, 0xC}, .single = kNccs
+};
+constexpr Loop k8006DC6C = {
+    .shape = kFlatTri, .var = kFog, .rec = 16, .stride = 0x28, .tag = 0x04000000u,
+    .xy = {8, 12, 16}, .w = {0x8, 0xC}, .single = kNcds
+};
+constexpr Loop k8006DDA4 = {
+    .shape = kFlatQuad, .var = kPlain, .rec = 16, .stride = 0x30, .tag = 0x05000000u,
+    .form = kWordHalf, .o0 = 0x8, .o1 = 0xC, .v3 = 0xE, .xy = {8, 12, 16, 20}, .xy3_first = true
+};
+constexpr Loop k8006DEF0 = {
+    .shape = kFlatQuad, .var = kUnlit, .rec = 20, .stride = 0x30, .tag = 0x05000000u,
+    .form = kHalfWord, .o0 = 0xA, .o1 = 0xC, .v3 = 0x10, .xy = {8, 12, 16, 20}, .xy3_first = true
+};
+constexpr Loop k8006E040 = {
+    .shape = kFlatQuad, .var = kLit, .rec = 20, .stride = 0x30, .tag = 0x05000000u, .v3 = 0x10,
+    .xy = {8, 12, 16, 20}, .w = {0x8, 0xC}, .single = kNccs
+};
+constexpr Loop k8006E1A4 = {
+    .shape = kFlatQuad, .var = kFog, .rec = 20, .stride = 0x30, .tag = 0x05000000u, .v3 = 0x10,
+    .xy = {8, 12, 16, 20}, .w = {0x8, 0xC}, .single = kNcds
+};
 }  // namespace
 
-// Flat triangles, plain: a0 records, a1 vertices, a2 packets, a3 count; shift and header at sp+16, sp+20.
+// Flat triangles, plain: a0 records, a1 vertices, a2 packets, a3 count; shift and header at
+// sp+16, sp+20.
 void func_8006D8F4(CPUState* cpu) {
     PSX_FN_BEGIN(cpu, func_8006D8F4);
 
@@ -106,7 +131,8 @@ void func_8006D8F4(CPUState* cpu) {
     PSX_FN_END();
 }
 
-// Flat triangles, unlit: a0 records, a1 vertices, a2 normals (not read), a3 packets; count, shift and header at sp+16, sp+20, sp+24.
+// Flat triangles, unlit: a0 records, a1 vertices, a2 normals (not read), a3 packets; count,
+// shift and header at sp+16, sp+20, sp+24.
 void func_8006DA14(CPUState* cpu) {
     PSX_FN_BEGIN(cpu, func_8006DA14);
 
@@ -190,7 +216,8 @@ void func_8006DA14(CPUState* cpu) {
     PSX_FN_END();
 }
 
-// Flat triangles, lit: a0 records, a1 vertices, a2 normals, a3 packets; count, shift and header at sp+16, sp+20, sp+24.
+// Flat triangles, lit: a0 records, a1 vertices, a2 normals, a3 packets; count, shift and
+// header at sp+16, sp+20, sp+24.
 void func_8006DB38(CPUState* cpu) {
     PSX_FN_BEGIN(cpu, func_8006DB38);
 
@@ -274,7 +301,8 @@ void func_8006DB38(CPUState* cpu) {
     PSX_FN_END();
 }
 
-// Flat triangles, fog: a0 records, a1 vertices, a2 normals, a3 packets; count, shift and header at sp+16, sp+20, sp+24.
+// Flat triangles, fog: a0 records, a1 vertices, a2 normals, a3 packets; count, shift and
+// header at sp+16, sp+20, sp+24.
 void func_8006DC6C(CPUState* cpu) {
     PSX_FN_BEGIN(cpu, func_8006DC6C);
 
@@ -358,7 +386,8 @@ void func_8006DC6C(CPUState* cpu) {
     PSX_FN_END();
 }
 
-// Flat quadrilaterals, plain: a0 records, a1 vertices, a2 packets, a3 count; shift and header at sp+16, sp+20.
+// Flat quadrilaterals, plain: a0 records, a1 vertices, a2 packets, a3 count; shift and
+// header at sp+16, sp+20.
 void func_8006DDA4(CPUState* cpu) {
     PSX_FN_BEGIN(cpu, func_8006DDA4);
 
@@ -454,7 +483,8 @@ void func_8006DDA4(CPUState* cpu) {
     PSX_FN_END();
 }
 
-// Flat quadrilaterals, unlit: a0 records, a1 vertices, a2 normals (not read), a3 packets; count, shift and header at sp+16, sp+20, sp+24.
+// Flat quadrilaterals, unlit: a0 records, a1 vertices, a2 normals (not read), a3 packets;
+// count, shift and header at sp+16, sp+20, sp+24.
 void func_8006DEF0(CPUState* cpu) {
     PSX_FN_BEGIN(cpu, func_8006DEF0);
 
@@ -550,7 +580,8 @@ void func_8006DEF0(CPUState* cpu) {
     PSX_FN_END();
 }
 
-// Flat quadrilaterals, lit: a0 records, a1 vertices, a2 normals, a3 packets; count, shift and header at sp+16, sp+20, sp+24.
+// Flat quadrilaterals, lit: a0 records, a1 vertices, a2 normals, a3 packets; count, shift
+// and header at sp+16, sp+20, sp+24.
 void func_8006E040(CPUState* cpu) {
     PSX_FN_BEGIN(cpu, func_8006E040);
 
@@ -646,7 +677,8 @@ void func_8006E040(CPUState* cpu) {
     PSX_FN_END();
 }
 
-// Flat quadrilaterals, fog: a0 records, a1 vertices, a2 normals, a3 packets; count, shift and header at sp+16, sp+20, sp+24.
+// Flat quadrilaterals, fog: a0 records, a1 vertices, a2 normals, a3 packets; count, shift
+// and header at sp+16, sp+20, sp+24.
 void func_8006E1A4(CPUState* cpu) {
     PSX_FN_BEGIN(cpu, func_8006E1A4);
 

@@ -10,17 +10,45 @@
 using namespace mdl;
 
 namespace {
-constexpr Loop k8006E314 = {kGouraudTri, kPlain, 24, 0x38, 0x06000000u, kWordHalf, 0x10, 0x14, 0x0, 0x0, {8, 16, 24, 0}, false, false, {0x0, 0x0, 0x0, 0x0}, {0x0, 0x0, 0x0, 0x0}, 0, 0};
-constexpr Loop k8006E434 = {kGouraudTri, kUnlit, 20, 0x38, 0x06000000u, kHalves, 0xA, 0xE, 0x12, 0x0, {8, 16, 24, 0}, false, false, {0x0, 0x0, 0x0, 0x0}, {0x0, 0x0, 0x0, 0x0}, 0, 0};
-constexpr Loop k8006E550 = {kGouraudTri, kLit, 20, 0x38, 0x06000000u, kWordHalf, 0x0, 0x0, 0x0, 0x0, {8, 16, 24, 0}, false, false, {0x8, 0xC, 0x10, 0x0}, {0x4, 0xC, 0x14, 0x0}, 0, kNcct};
-constexpr Loop k8006E6D0 = {kGouraudTri, kFog, 20, 0x38, 0x06000000u, kWordHalf, 0x0, 0x0, 0x0, 0x0, {8, 16, 24, 0}, false, false, {0x8, 0xC, 0x10, 0x0}, {0x4, 0xC, 0x14, 0x0}, 0, kNcdt};
-constexpr Loop k8006E854 = {kGouraudQuad, kPlain, 28, 0x48, 0x08000000u, kWordHalf, 0x14, 0x18, 0x0, 0x1A, {8, 16, 24, 32}, true, false, {0x0, 0x0, 0x0, 0x0}, {0x0, 0x0, 0x0, 0x0}, 0, 0};
-constexpr Loop k8006E9A0 = {kGouraudQuad, kUnlit, 24, 0x48, 0x08000000u, kHalves, 0xA, 0xE, 0x12, 0x16, {8, 16, 24, 32}, false, false, {0x0, 0x0, 0x0, 0x0}, {0x0, 0x0, 0x0, 0x0}, 0, 0};
-constexpr Loop k8006EAEC = {kGouraudQuad, kLit, 24, 0x48, 0x08000000u, kWordHalf, 0x0, 0x0, 0x0, 0x0, {8, 16, 24, 32}, false, false, {0x8, 0xC, 0x10, 0x14}, {0x4, 0xC, 0x14, 0x1C}, kNccs, kNcct};
-constexpr Loop k8006ECB8 = {kGouraudQuad, kFog, 24, 0x48, 0x08000000u, kWordHalf, 0x0, 0x0, 0x0, 0x0, {8, 16, 24, 32}, false, false, {0x8, 0xC, 0x10, 0x14}, {0x4, 0xC, 0x14, 0x1C}, kNcds, kNcdt};
+constexpr Loop k8006E314 = {
+    .shape = kGouraudTri, .var = kPlain, .rec = 24, .stride = 0x38, .tag = 0x06000000u,
+    .form = kWordHalf, .o0 = 0x10, .o1 = 0x14, .xy = {8, 16, 24}
+};
+constexpr Loop k8006E434 = {
+    .shape = kGouraudTri, .var = kUnlit, .rec = 20, .stride = 0x38, .tag = 0x06000000u,
+    .form = kHalves, .o0 = 0xA, .o1 = 0xE, .o2 = 0x12, .xy = {8, 16, 24}
+};
+constexpr Loop k8006E550 = {
+    .shape = kGouraudTri, .var = kLit, .rec = 20, .stride = 0x38, .tag = 0x06000000u,
+    .xy = {8, 16, 24}, .w = {0x8, 0xC, 0x10}, .rgb = {0x4, 0xC, 0x14}, .triple = kNcct
+};
+constexpr Loop k8006E6D0 = {
+    .shape = kGouraudTri, .var = kFog, .rec = 20, .stride = 0x38, .tag = 0x06000000u,
+    .xy = {8, 16, 24}, .w = {0x8, 0xC, 0x10}, .rgb = {0x4, 0xC, 0x14}, .triple = kNcdt
+};
+constexpr Loop k8006E854 = {
+    .shape = kGouraudQuad, .var = kPlain, .rec = 28, .stride = 0x48, .tag = 0x08000000u,
+    .form = kWordHalf, .o0 = 0x14, .o1 = 0x18, .v3 = 0x1A, .xy = {8, 16, 24, 32},
+    .xy3_first = true
+};
+constexpr Loop k8006E9A0 = {
+    .shape = kGouraudQuad, .var = kUnlit, .rec = 24, .stride = 0x48, .tag = 0x08000000u,
+    .form = kHalves, .o0 = 0xA, .o1 = 0xE, .o2 = 0x12, .v3 = 0x16, .xy = {8, 16, 24, 32}
+};
+constexpr Loop k8006EAEC = {
+    .shape = kGouraudQuad, .var = kLit, .rec = 24, .stride = 0x48, .tag = 0x08000000u,
+    .xy = {8, 16, 24, 32}, .w = {0x8, 0xC, 0x10, 0x14}, .rgb = {0x4, 0xC, 0x14, 0x1C},
+    .single = kNccs, .triple = kNcct
+};
+constexpr Loop k8006ECB8 = {
+    .shape = kGouraudQuad, .var = kFog, .rec = 24, .stride = 0x48, .tag = 0x08000000u,
+    .xy = {8, 16, 24, 32}, .w = {0x8, 0xC, 0x10, 0x14}, .rgb = {0x4, 0xC, 0x14, 0x1C},
+    .single = kNcds, .triple = kNcdt
+};
 }  // namespace
 
-// Gouraud triangles, plain: a0 records, a1 vertices, a2 packets, a3 count; shift and header at sp+16, sp+20.
+// Gouraud triangles, plain: a0 records, a1 vertices, a2 packets, a3 count; shift and header
+// at sp+16, sp+20.
 void func_8006E314(CPUState* cpu) {
     PSX_FN_BEGIN(cpu, func_8006E314);
 
@@ -104,7 +132,8 @@ void func_8006E314(CPUState* cpu) {
     PSX_FN_END();
 }
 
-// Gouraud triangles, unlit: a0 records, a1 vertices, a2 normals (not read), a3 packets; count, shift and header at sp+16, sp+20, sp+24.
+// Gouraud triangles, unlit: a0 records, a1 vertices, a2 normals (not read), a3 packets;
+// count, shift and header at sp+16, sp+20, sp+24.
 void func_8006E434(CPUState* cpu) {
     PSX_FN_BEGIN(cpu, func_8006E434);
 
@@ -188,7 +217,8 @@ void func_8006E434(CPUState* cpu) {
     PSX_FN_END();
 }
 
-// Gouraud triangles, lit: a0 records, a1 vertices, a2 normals, a3 packets; count, shift and header at sp+16, sp+20, sp+24.
+// Gouraud triangles, lit: a0 records, a1 vertices, a2 normals, a3 packets; count, shift and
+// header at sp+16, sp+20, sp+24.
 void func_8006E550(CPUState* cpu) {
     PSX_FN_BEGIN(cpu, func_8006E550);
 
@@ -292,7 +322,8 @@ void func_8006E550(CPUState* cpu) {
     PSX_FN_END();
 }
 
-// Gouraud triangles, fog: a0 records, a1 vertices, a2 normals, a3 packets; count, shift and header at sp+16, sp+20, sp+24.
+// Gouraud triangles, fog: a0 records, a1 vertices, a2 normals, a3 packets; count, shift and
+// header at sp+16, sp+20, sp+24.
 void func_8006E6D0(CPUState* cpu) {
     PSX_FN_BEGIN(cpu, func_8006E6D0);
 
@@ -396,7 +427,8 @@ void func_8006E6D0(CPUState* cpu) {
     PSX_FN_END();
 }
 
-// Gouraud quadrilaterals, plain: a0 records, a1 vertices, a2 packets, a3 count; shift and header at sp+16, sp+20.
+// Gouraud quadrilaterals, plain: a0 records, a1 vertices, a2 packets, a3 count; shift and
+// header at sp+16, sp+20.
 void func_8006E854(CPUState* cpu) {
     PSX_FN_BEGIN(cpu, func_8006E854);
 
@@ -492,7 +524,8 @@ void func_8006E854(CPUState* cpu) {
     PSX_FN_END();
 }
 
-// Gouraud quadrilaterals, unlit: a0 records, a1 vertices, a2 normals (not read), a3 packets; count, shift and header at sp+16, sp+20, sp+24.
+// Gouraud quadrilaterals, unlit: a0 records, a1 vertices, a2 normals (not read), a3 packets;
+// count, shift and header at sp+16, sp+20, sp+24.
 void func_8006E9A0(CPUState* cpu) {
     PSX_FN_BEGIN(cpu, func_8006E9A0);
 
@@ -588,7 +621,8 @@ void func_8006E9A0(CPUState* cpu) {
     PSX_FN_END();
 }
 
-// Gouraud quadrilaterals, lit: a0 records, a1 vertices, a2 normals, a3 packets; count, shift and header at sp+16, sp+20, sp+24.
+// Gouraud quadrilaterals, lit: a0 records, a1 vertices, a2 normals, a3 packets; count, shift
+// and header at sp+16, sp+20, sp+24.
 void func_8006EAEC(CPUState* cpu) {
     PSX_FN_BEGIN(cpu, func_8006EAEC);
 
@@ -704,7 +738,8 @@ void func_8006EAEC(CPUState* cpu) {
     PSX_FN_END();
 }
 
-// Gouraud quadrilaterals, fog: a0 records, a1 vertices, a2 normals, a3 packets; count, shift and header at sp+16, sp+20, sp+24.
+// Gouraud quadrilaterals, fog: a0 records, a1 vertices, a2 normals, a3 packets; count, shift
+// and header at sp+16, sp+20, sp+24.
 void func_8006ECB8(CPUState* cpu) {
     PSX_FN_BEGIN(cpu, func_8006ECB8);
 

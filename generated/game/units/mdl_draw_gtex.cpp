@@ -11,15 +11,36 @@
 using namespace mdl;
 
 namespace {
-constexpr Loop k8006F8F4 = {kGTexTri, kPlain, 36, 0x50, 0x09000000u, kWordHalf, 0x1C, 0x20, 0x0, 0x0, {8, 20, 32, 0}, false, false, {0x0, 0x0, 0x0, 0x0}, {0x0, 0x0, 0x0, 0x0}, 0, 0};
-constexpr Loop k8006FA14 = {kGTexTri, kUnlit, 28, 0x50, 0x09000000u, kHalves, 0x12, 0x16, 0x1A, 0x0, {8, 20, 32, 0}, false, false, {0x0, 0x0, 0x0, 0x0}, {0x0, 0x0, 0x0, 0x0}, 0, 0};
-constexpr Loop k8006FB30 = {kGTexTri, kLit, 28, 0x50, 0x09000000u, kWordHalf, 0x0, 0x0, 0x0, 0x0, {8, 20, 32, 0}, false, false, {0x10, 0x14, 0x18, 0x0}, {0x4, 0x10, 0x1C, 0x0}, 0, kNcct};
-constexpr Loop k8006FCC4 = {kGTexTri, kFog, 28, 0x50, 0x09000000u, kWordHalf, 0x0, 0x0, 0x0, 0x0, {8, 20, 32, 0}, false, false, {0x10, 0x14, 0x18, 0x0}, {0x4, 0x10, 0x1C, 0x0}, 0, kNcdt};
-constexpr Loop k8006FE64 = {kGTexQuad, kPlain, 44, 0x68, 0x0C000000u, kWordHalf, 0x24, 0x28, 0x0, 0x2A, {8, 20, 32, 44}, true, true, {0x0, 0x0, 0x0, 0x0}, {0x0, 0x0, 0x0, 0x0}, 0, 0};
-constexpr Loop k8006FFB0 = {kGTexQuad, kUnlit, 36, 0x68, 0x0C000000u, kHalves, 0x16, 0x1A, 0x1E, 0x22, {8, 20, 32, 44}, false, true, {0x0, 0x0, 0x0, 0x0}, {0x0, 0x0, 0x0, 0x0}, 0, 0};
+constexpr Loop k8006F8F4 = {
+    .shape = kGTexTri, .var = kPlain, .rec = 36, .stride = 0x50, .tag = 0x09000000u,
+    .form = kWordHalf, .o0 = 0x1C, .o1 = 0x20, .xy = {8, 20, 32}
+};
+constexpr Loop k8006FA14 = {
+    .shape = kGTexTri, .var = kUnlit, .rec = 28, .stride = 0x50, .tag = 0x09000000u,
+    .form = kHalves, .o0 = 0x12, .o1 = 0x16, .o2 = 0x1A, .xy = {8, 20, 32}
+};
+constexpr Loop k8006FB30 = {
+    .shape = kGTexTri, .var = kLit, .rec = 28, .stride = 0x50, .tag = 0x09000000u,
+    .xy = {8, 20, 32}, .w = {0x10, 0x14, 0x18}, .rgb = {0x4, 0x10, 0x1C}, .triple = kNcct
+};
+constexpr Loop k8006FCC4 = {
+    .shape = kGTexTri, .var = kFog, .rec = 28, .stride = 0x50, .tag = 0x09000000u,
+    .xy = {8, 20, 32}, .w = {0x10, 0x14, 0x18}, .rgb = {0x4, 0x10, 0x1C}, .triple = kNcdt
+};
+constexpr Loop k8006FE64 = {
+    .shape = kGTexQuad, .var = kPlain, .rec = 44, .stride = 0x68, .tag = 0x0C000000u,
+    .form = kWordHalf, .o0 = 0x24, .o1 = 0x28, .v3 = 0x2A, .xy = {8, 20, 32, 44},
+    .xy3_first = true, .shift_first = true
+};
+constexpr Loop k8006FFB0 = {
+    .shape = kGTexQuad, .var = kUnlit, .rec = 36, .stride = 0x68, .tag = 0x0C000000u,
+    .form = kHalves, .o0 = 0x16, .o1 = 0x1A, .o2 = 0x1E, .v3 = 0x22, .xy = {8, 20, 32, 44},
+    .shift_first = true
+};
 }  // namespace
 
-// Gouraud textured triangles, plain: a0 records, a1 vertices, a2 packets, a3 count; shift and header at sp+16, sp+20.
+// Gouraud textured triangles, plain: a0 records, a1 vertices, a2 packets, a3 count; shift
+// and header at sp+16, sp+20.
 void func_8006F8F4(CPUState* cpu) {
     PSX_FN_BEGIN(cpu, func_8006F8F4);
 
@@ -103,7 +124,8 @@ void func_8006F8F4(CPUState* cpu) {
     PSX_FN_END();
 }
 
-// Gouraud textured triangles, unlit: a0 records, a1 vertices, a2 normals (not read), a3 packets; count, shift and header at sp+16, sp+20, sp+24.
+// Gouraud textured triangles, unlit: a0 records, a1 vertices, a2 normals (not read), a3
+// packets; count, shift and header at sp+16, sp+20, sp+24.
 void func_8006FA14(CPUState* cpu) {
     PSX_FN_BEGIN(cpu, func_8006FA14);
 
@@ -187,7 +209,8 @@ void func_8006FA14(CPUState* cpu) {
     PSX_FN_END();
 }
 
-// Gouraud textured triangles, lit: a0 records, a1 vertices, a2 normals, a3 packets; count, shift and header at sp+16, sp+20, sp+24.
+// Gouraud textured triangles, lit: a0 records, a1 vertices, a2 normals, a3 packets; count,
+// shift and header at sp+16, sp+20, sp+24.
 void func_8006FB30(CPUState* cpu) {
     PSX_FN_BEGIN(cpu, func_8006FB30);
 
@@ -291,7 +314,8 @@ void func_8006FB30(CPUState* cpu) {
     PSX_FN_END();
 }
 
-// Gouraud textured triangles, fog: a0 records, a1 vertices, a2 normals, a3 packets; count, shift and header at sp+16, sp+20, sp+24.
+// Gouraud textured triangles, fog: a0 records, a1 vertices, a2 normals, a3 packets; count,
+// shift and header at sp+16, sp+20, sp+24.
 void func_8006FCC4(CPUState* cpu) {
     PSX_FN_BEGIN(cpu, func_8006FCC4);
 
@@ -395,7 +419,8 @@ void func_8006FCC4(CPUState* cpu) {
     PSX_FN_END();
 }
 
-// Gouraud textured quadrilaterals, plain: a0 records, a1 vertices, a2 packets, a3 count; shift and header at sp+16, sp+20.
+// Gouraud textured quadrilaterals, plain: a0 records, a1 vertices, a2 packets, a3 count;
+// shift and header at sp+16, sp+20.
 void func_8006FE64(CPUState* cpu) {
     PSX_FN_BEGIN(cpu, func_8006FE64);
 
@@ -491,7 +516,8 @@ void func_8006FE64(CPUState* cpu) {
     PSX_FN_END();
 }
 
-// Gouraud textured quadrilaterals, unlit: a0 records, a1 vertices, a2 normals (not read), a3 packets; count, shift and header at sp+16, sp+20, sp+24.
+// Gouraud textured quadrilaterals, unlit: a0 records, a1 vertices, a2 normals (not read), a3
+// packets; count, shift and header at sp+16, sp+20, sp+24.
 void func_8006FFB0(CPUState* cpu) {
     PSX_FN_BEGIN(cpu, func_8006FFB0);
 

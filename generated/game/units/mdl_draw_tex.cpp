@@ -11,17 +11,44 @@
 using namespace mdl;
 
 namespace {
-constexpr Loop k8006EE84 = {kTexTri, kPlain, 28, 0x40, 0x07000000u, kWordHalf, 0x14, 0x18, 0x0, 0x0, {8, 16, 24, 0}, false, false, {0x0, 0x0, 0x0, 0x0}, {0x0, 0x0, 0x0, 0x0}, 0, 0};
-constexpr Loop k8006EFA4 = {kTexTri, kUnlit, 24, 0x40, 0x07000000u, kHalfWord, 0x12, 0x14, 0x0, 0x0, {8, 16, 24, 0}, false, false, {0x0, 0x0, 0x0, 0x0}, {0x0, 0x0, 0x0, 0x0}, 0, 0};
-constexpr Loop k8006F0C8 = {kTexTri, kLit, 24, 0x40, 0x07000000u, kWordHalf, 0x0, 0x0, 0x0, 0x0, {8, 16, 24, 0}, false, false, {0x10, 0x14, 0x0, 0x0}, {0x0, 0x0, 0x0, 0x0}, kNccs, 0};
-constexpr Loop k8006F210 = {kTexTri, kFog, 24, 0x40, 0x07000000u, kWordHalf, 0x0, 0x0, 0x0, 0x0, {8, 16, 24, 0}, false, false, {0x10, 0x14, 0x0, 0x0}, {0x0, 0x0, 0x0, 0x0}, kNcds, 0};
-constexpr Loop k8006F364 = {kTexQuad, kPlain, 32, 0x50, 0x09000000u, kWordHalf, 0x18, 0x1C, 0x0, 0x1E, {8, 16, 24, 32}, true, false, {0x0, 0x0, 0x0, 0x0}, {0x0, 0x0, 0x0, 0x0}, 0, 0};
-constexpr Loop k8006F4B0 = {kTexQuad, kUnlit, 32, 0x50, 0x09000000u, kHalfWord, 0x16, 0x18, 0x0, 0x1C, {8, 16, 24, 32}, true, false, {0x0, 0x0, 0x0, 0x0}, {0x0, 0x0, 0x0, 0x0}, 0, 0};
-constexpr Loop k8006F600 = {kTexQuad, kLit, 32, 0x50, 0x09000000u, kWordHalf, 0x0, 0x0, 0x0, 0x1C, {8, 16, 24, 32}, false, false, {0x14, 0x18, 0x0, 0x0}, {0x0, 0x0, 0x0, 0x0}, kNccs, 0};
-constexpr Loop k8006F778 = {kTexQuad, kFog, 32, 0x50, 0x09000000u, kWordHalf, 0x0, 0x0, 0x0, 0x1C, {8, 16, 24, 32}, false, false, {0x14, 0x18, 0x0, 0x0}, {0x0, 0x0, 0x0, 0x0}, kNcds, 0};
+constexpr Loop k8006EE84 = {
+    .shape = kTexTri, .var = kPlain, .rec = 28, .stride = 0x40, .tag = 0x07000000u,
+    .form = kWordHalf, .o0 = 0x14, .o1 = 0x18, .xy = {8, 16, 24}
+};
+constexpr Loop k8006EFA4 = {
+    .shape = kTexTri, .var = kUnlit, .rec = 24, .stride = 0x40, .tag = 0x07000000u,
+    .form = kHalfWord, .o0 = 0x12, .o1 = 0x14, .xy = {8, 16, 24}
+};
+constexpr Loop k8006F0C8 = {
+    .shape = kTexTri, .var = kLit, .rec = 24, .stride = 0x40, .tag = 0x07000000u,
+    .xy = {8, 16, 24}, .w = {0x10, 0x14}, .single = kNccs
+};
+constexpr Loop k8006F210 = {
+    .shape = kTexTri, .var = kFog, .rec = 24, .stride = 0x40, .tag = 0x07000000u,
+    .xy = {8, 16, 24}, .w = {0x10, 0x14}, .single = kNcds
+};
+constexpr Loop k8006F364 = {
+    .shape = kTexQuad, .var = kPlain, .rec = 32, .stride = 0x50, .tag = 0x09000000u,
+    .form = kWordHalf, .o0 = 0x18, .o1 = 0x1C, .v3 = 0x1E, .xy = {8, 16, 24, 32},
+    .xy3_first = true
+};
+constexpr Loop k8006F4B0 = {
+    .shape = kTexQuad, .var = kUnlit, .rec = 32, .stride = 0x50, .tag = 0x09000000u,
+    .form = kHalfWord, .o0 = 0x16, .o1 = 0x18, .v3 = 0x1C, .xy = {8, 16, 24, 32},
+    .xy3_first = true
+};
+constexpr Loop k8006F600 = {
+    .shape = kTexQuad, .var = kLit, .rec = 32, .stride = 0x50, .tag = 0x09000000u, .v3 = 0x1C,
+    .xy = {8, 16, 24, 32}, .w = {0x14, 0x18}, .single = kNccs
+};
+constexpr Loop k8006F778 = {
+    .shape = kTexQuad, .var = kFog, .rec = 32, .stride = 0x50, .tag = 0x09000000u, .v3 = 0x1C,
+    .xy = {8, 16, 24, 32}, .w = {0x14, 0x18}, .single = kNcds
+};
 }  // namespace
 
-// Flat textured triangles, plain: a0 records, a1 vertices, a2 packets, a3 count; shift and header at sp+16, sp+20.
+// Flat textured triangles, plain: a0 records, a1 vertices, a2 packets, a3 count; shift and
+// header at sp+16, sp+20.
 void func_8006EE84(CPUState* cpu) {
     PSX_FN_BEGIN(cpu, func_8006EE84);
 
@@ -105,7 +132,8 @@ void func_8006EE84(CPUState* cpu) {
     PSX_FN_END();
 }
 
-// Flat textured triangles, unlit: a0 records, a1 vertices, a2 normals (not read), a3 packets; count, shift and header at sp+16, sp+20, sp+24.
+// Flat textured triangles, unlit: a0 records, a1 vertices, a2 normals (not read), a3
+// packets; count, shift and header at sp+16, sp+20, sp+24.
 void func_8006EFA4(CPUState* cpu) {
     PSX_FN_BEGIN(cpu, func_8006EFA4);
 
@@ -189,7 +217,8 @@ void func_8006EFA4(CPUState* cpu) {
     PSX_FN_END();
 }
 
-// Flat textured triangles, lit: a0 records, a1 vertices, a2 normals, a3 packets; count, shift and header at sp+16, sp+20, sp+24.
+// Flat textured triangles, lit: a0 records, a1 vertices, a2 normals, a3 packets; count,
+// shift and header at sp+16, sp+20, sp+24.
 void func_8006F0C8(CPUState* cpu) {
     PSX_FN_BEGIN(cpu, func_8006F0C8);
 
@@ -273,7 +302,8 @@ void func_8006F0C8(CPUState* cpu) {
     PSX_FN_END();
 }
 
-// Flat textured triangles, fog: a0 records, a1 vertices, a2 normals, a3 packets; count, shift and header at sp+16, sp+20, sp+24.
+// Flat textured triangles, fog: a0 records, a1 vertices, a2 normals, a3 packets; count,
+// shift and header at sp+16, sp+20, sp+24.
 void func_8006F210(CPUState* cpu) {
     PSX_FN_BEGIN(cpu, func_8006F210);
 
@@ -357,7 +387,8 @@ void func_8006F210(CPUState* cpu) {
     PSX_FN_END();
 }
 
-// Flat textured quadrilaterals, plain: a0 records, a1 vertices, a2 packets, a3 count; shift and header at sp+16, sp+20.
+// Flat textured quadrilaterals, plain: a0 records, a1 vertices, a2 packets, a3 count; shift
+// and header at sp+16, sp+20.
 void func_8006F364(CPUState* cpu) {
     PSX_FN_BEGIN(cpu, func_8006F364);
 
@@ -453,7 +484,8 @@ void func_8006F364(CPUState* cpu) {
     PSX_FN_END();
 }
 
-// Flat textured quadrilaterals, unlit: a0 records, a1 vertices, a2 normals (not read), a3 packets; count, shift and header at sp+16, sp+20, sp+24.
+// Flat textured quadrilaterals, unlit: a0 records, a1 vertices, a2 normals (not read), a3
+// packets; count, shift and header at sp+16, sp+20, sp+24.
 void func_8006F4B0(CPUState* cpu) {
     PSX_FN_BEGIN(cpu, func_8006F4B0);
 
@@ -549,7 +581,8 @@ void func_8006F4B0(CPUState* cpu) {
     PSX_FN_END();
 }
 
-// Flat textured quadrilaterals, lit: a0 records, a1 vertices, a2 normals, a3 packets; count, shift and header at sp+16, sp+20, sp+24.
+// Flat textured quadrilaterals, lit: a0 records, a1 vertices, a2 normals, a3 packets; count,
+// shift and header at sp+16, sp+20, sp+24.
 void func_8006F600(CPUState* cpu) {
     PSX_FN_BEGIN(cpu, func_8006F600);
 
@@ -645,7 +678,8 @@ void func_8006F600(CPUState* cpu) {
     PSX_FN_END();
 }
 
-// Flat textured quadrilaterals, fog: a0 records, a1 vertices, a2 normals, a3 packets; count, shift and header at sp+16, sp+20, sp+24.
+// Flat textured quadrilaterals, fog: a0 records, a1 vertices, a2 normals, a3 packets; count,
+// shift and header at sp+16, sp+20, sp+24.
 void func_8006F778(CPUState* cpu) {
     PSX_FN_BEGIN(cpu, func_8006F778);
 

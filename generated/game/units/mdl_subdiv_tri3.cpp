@@ -13,8 +13,16 @@
 using namespace mdl;
 
 namespace {
-constexpr Loop k800700FC = {kGTexQuad, kLit, 36, 0x68, 0x0C000000u, kWordHalf, 0x0, 0x0, 0x0, 0x0, {8, 20, 32, 44}, false, false, {0x14, 0x18, 0x1C, 0x20}, {0x4, 0x10, 0x1C, 0x28}, kNccs, kNcct};
-constexpr Loop k800702DC = {kGTexQuad, kFog, 36, 0x68, 0x0C000000u, kWordHalf, 0x0, 0x0, 0x0, 0x0, {8, 20, 32, 44}, false, false, {0x14, 0x18, 0x1C, 0x20}, {0x4, 0x10, 0x1C, 0x28}, kNcds, kNcdt};
+constexpr Loop k800700FC = {
+    .shape = kGTexQuad, .var = kLit, .rec = 36, .stride = 0x68, .tag = 0x0C000000u,
+    .xy = {8, 20, 32, 44}, .w = {0x14, 0x18, 0x1C, 0x20}, .rgb = {0x4, 0x10, 0x1C, 0x28},
+    .single = kNccs, .triple = kNcct
+};
+constexpr Loop k800702DC = {
+    .shape = kGTexQuad, .var = kFog, .rec = 36, .stride = 0x68, .tag = 0x0C000000u,
+    .xy = {8, 20, 32, 44}, .w = {0x14, 0x18, 0x1C, 0x20}, .rgb = {0x4, 0x10, 0x1C, 0x28},
+    .single = kNcds, .triple = kNcdt
+};
 
 // The subdivision drivers' frames: size, where s0-s7, fp and ra are saved
 // (in that order, a word each), and the locals.
@@ -280,7 +288,8 @@ inline void ret(Ins& I) {
 
 }  // namespace
 
-// Gouraud textured quadrilaterals, lit: a0 records, a1 vertices, a2 normals, a3 packets; count, shift and header at sp+16, sp+20, sp+24.
+// Gouraud textured quadrilaterals, lit: a0 records, a1 vertices, a2 normals, a3 packets;
+// count, shift and header at sp+16, sp+20, sp+24.
 void func_800700FC(CPUState* cpu) {
     PSX_FN_BEGIN(cpu, func_800700FC);
 
@@ -396,7 +405,8 @@ void func_800700FC(CPUState* cpu) {
     PSX_FN_END();
 }
 
-// Gouraud textured quadrilaterals, fog: a0 records, a1 vertices, a2 normals, a3 packets; count, shift and header at sp+16, sp+20, sp+24.
+// Gouraud textured quadrilaterals, fog: a0 records, a1 vertices, a2 normals, a3 packets;
+// count, shift and header at sp+16, sp+20, sp+24.
 void func_800702DC(CPUState* cpu) {
     PSX_FN_BEGIN(cpu, func_800702DC);
 
@@ -512,8 +522,8 @@ void func_800702DC(CPUState* cpu) {
     PSX_FN_END();
 }
 
-// Subdivision driver, NCCT lighting: a0 flat triangle records with normals, a1 vertices,
-// a2 normals, a3 packet pointer; count, shift, ordering-table header and work
+// Subdivision driver, NCCT lighting: a0 flat triangle records with normals,
+// a1 vertices, a2 normals, a3 packet pointer; count, shift, ordering-table header and work
 // record at sp+16..28. v0 = the packet pointer the clip chain left.
 void func_800704C4(CPUState* cpu) {
     PSX_FN_BEGIN(cpu, func_800704C4);
@@ -627,8 +637,8 @@ void func_800706FC(CPUState* cpu) {
     PSX_FN_END();
 }
 
-// Triangle routine, NCCT: a0-a2 vertices, a3 and sp+16, sp+20 normals, sp+24 the
-// colour word; SXY, RGB, OTZ and FLAG through the pointers at sp+28..56.
+// Triangle routine, NCCT: a0-a2 vertices, a3 and sp+16, sp+20 normals, sp+24
+// the colour word; SXY, RGB, OTZ and FLAG through the pointers at sp+28..56.
 // v0 = MAC0 of NCLIP.
 void func_8007071C(CPUState* cpu) {
     PSX_FN_BEGIN(cpu, func_8007071C);

@@ -192,6 +192,27 @@ TEST_P(MdlDriver, CountZeroStillWritesTheSlotPointers) {
     EXPECT_EQ(h.read_word(kWork + 0x18), 0xF0000018u);  // no record read
 }
 
+// An OTZ below the depth offset: the entry address wraps, unmasked (the
+// loops would mask the index to 16 bits).
+TEST_P(MdlDriver, EntryIsNeitherMaskedNorBounded) {
+    const DriverCase dc = GetParam();
+    GuestHarness h;
+    setup(h, 0);
+    constexpr u32 kBigOffset = 0x1000;
+    h.write_word(kOtHeader + 8, kBigOffset);
+    set_driver_args(h, 1);
+    u32 entry = 0;
+    h.stub(kChain, [&](CPUState& c) {
+        entry = h.read_word(kWork + 0x14);
+        c.gpr[V0] = c.gpr[A0];
+    });
+    expect_returned(h.run(dc.fn));
+    const u32 otz = (kZsf3 * 3 * kH) >> 12;
+    EXPECT_EQ(entry, kOt + (((otz - kBigOffset) >> kShift) << 2));
+    EXPECT_GT(entry - kOt, 0xFFFFu * 4);
+    EXPECT_EQ(h.cpu().gpr[V0], kPackets);  // the chain's v0, unchanged here
+}
+
 TEST_P(MdlDriver, EveryEscapeResumesToTheSameEnd) {
     const DriverCase dc = GetParam();
     GuestHarness h;
