@@ -156,5 +156,22 @@ TEST(SpuLibStart, ShutDownClosesTheEventOnceAndStartUpOpensANewOne) {
     EXPECT_EQ(calls_to(start, kOpenEvent), 1u);
 }
 
+TEST(SpuLibStart, ControlWriteGoesThroughTheCallersV1AndSettles) {
+    Started s;
+    GuestHarness& h = s.h;
+    constexpr u32 kElsewhere = 0x80120000u;
+    h.cpu().gpr[V1] = kElsewhere;
+    RunReport r = h.call(0x80087D94u, {0xFFFFu});
+    expect_returned(r);
+    EXPECT_EQ(h.cpu().gpr[V0], 0u);
+    EXPECT_EQ(half(h, kElsewhere + 0x1AAu), 0x7FCFu);
+    EXPECT_THAT(writes_to(r, kSpuControl), testing::ElementsAre(0xFFCFu));
+    // 240 rounds of the delay loop, each ending at a block exit.
+    u32 rounds = 0;
+    for (u32 pc : r.irq_check_pcs) rounds += pc == 0x80087DC4u;
+    EXPECT_EQ(rounds, 240u);
+    EXPECT_GE(r.cycles, 8u + 240u * 16u);
+}
+
 }  // namespace
 }  // namespace spulibtest

@@ -168,5 +168,17 @@ TEST(SpuLibXfer, TransferDoneFlag) {
     EXPECT_TRUE(c.calls.empty());
 }
 
+TEST(SpuLibXfer, WaitingForAnEventThatNeverComesStaysUnbounded) {
+    Xfer x;
+    x.h.stub(kTestEvent, [](CPUState& c) { c.gpr[V0] = 0; });
+    x.h.write_word(kTransferDone, 0);
+    x.h.set_dispatch_budget(20000);
+    RunReport r = x.h.call(kCheck, {1});
+    EXPECT_EQ(r.stop, Stop::DispatchBudget);
+    EXPECT_GT(calls_to(r, kTestEvent), 1000u);
+    EXPECT_GT(r.irq_check_count, 2000u);
+    EXPECT_EQ(x.h.read_word(kTransferDone), 0u);
+}
+
 }  // namespace
 }  // namespace spulibtest
