@@ -292,5 +292,17 @@ TEST(SpuLibReverb, KeyOnOffAndNoise) {
     EXPECT_EQ(rv.h.cpu().gpr[V0], 0u);
 }
 
+TEST(SpuLibReverb, KernelStubResumedAtItsFourthWordRunsOnIntoKeyOnOff) {
+    Reverb rv;
+    rv.h.cpu().gpr[A0] = 1;
+    rv.h.cpu().gpr[A1] = 0x4;
+    rv.h.cpu().gpr[RA] = GuestHarness::kSentinel;
+    RunReport r = rv.h.run(0x8008A708u);
+    expect_returned(r);
+    EXPECT_EQ(dispatches_of(r, kKey), 0u);  // entered natively
+    EXPECT_EQ(spu_writes(r), (Writes{{0x1F801D88u, 0x0004}, {0x1F801D8Au, 0}}));
+    EXPECT_EQ(rv.h.read_word(kKeyStatus), 4u);
+}
+
 }  // namespace
 }  // namespace spulibtest
