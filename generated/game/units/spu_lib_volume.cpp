@@ -11,6 +11,7 @@
 // register file, a1 = the control register.
 #define PSX_CU_LOAD_CLEAR_MASK 0x3FFFFFFEu
 #include "runtime/core/compiled_unit.h"
+#include "spu_attr_rows.h"  // the block lists of the shared body
 #include "spu_lib_rows.h"
 #include "spu_lib_common.h"
 
@@ -18,8 +19,18 @@ using namespace spu;
 
 #define R(n) cpu->gpr[n]
 
+// Its resume switch takes every block of the routine: its own rows, the
+// case blocks and the shared body's block starts.
 void func_8008A938(CPUState* cpu) {
-    PSX_FN_BEGIN(cpu, func_8008A938);
+    psx_fn_prologue();
+    switch (psx_fn_resume(cpu)) {
+        PSX_RESUME_func_8008A938(PSX_RESUME_CASE)
+        PSX_ALIAS_ENTRIES_psx_alias_body_8008A938(PSX_RESUME_CASE)
+        PSX_RESUME_psx_alias_body_8008A938(PSX_RESUME_CASE)
+        default:
+            break;
+    }
+    g_psx_last_fn_entry = PSX_ENTRY_func_8008A938;
 
     PSX_BH_BLOCK(cpu, 0x8008A938, 5);
     psx_bh_lw(cpu, R(A0), V1, A0);
