@@ -175,9 +175,9 @@ void func_80087E14(CPUState* cpu) {
     psx_bh_lw(cpu, R(A0), V0, A0);
     steps(cpu, 1);
     set(cpu, V0, R(V0) | kDpcrSpuBits, PSX_RM(V0));
-    psx_bh_sw(cpu, 0x80087E54, R(A0), V0, A0);
+    psx_bh_sw(cpu, 0x80087E4C, R(A0), V0, A0);
     lw_abs(cpu, kSpuRegsPtr, V1);
-    psx_bh_sh(cpu, 0x80087E60, R(V1) + kRegControl, ZR, V1);
+    psx_bh_sh(cpu, 0x80087E50, R(V1) + kRegControl, ZR, V1);
     SPU_SETTLE(cpu, 0x80087E54, 0, 0x80087E74, 0x30u, 0x34u);
 
     PSX_BH_BLOCK(cpu, 0x80087EB4, 7);
