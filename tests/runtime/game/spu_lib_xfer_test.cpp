@@ -107,6 +107,29 @@ TEST(SpuLibXfer, ProgrammedIoWritesBurstsIntoSoundRam) {
     }
 }
 
+TEST(SpuLibXfer, ProgrammedIoWaitsThatRunOutPrintAndCarryOn) {
+    {  // a busy bit that never clears: one message per burst
+        Xfer x;
+        constexpr u32 kRegs = 0x80120000u;
+        x.h.write_word(kSpuRegsPtr, kRegs);
+        put_half(x.h, kRegs + 0x1AE, 0x0400);
+        RunReport r;
+        x.call(kPioWrite, {kData, 100}, &r);
+        ASSERT_EQ(calls_to(r, kPrint), 2u);
+        for (const GuestCall& c : r.calls) EXPECT_EQ(c.args[1], 0x80011C40u);
+        EXPECT_EQ(x.h.read_word(kWaitCount), 0u);  // the final status matched at once
+    }
+    {  // transfer mode already on at entry: the final status never matches
+        Xfer x;
+        spu_write(kSpuControl, 0x0010);
+        RunReport r;
+        x.call(kPioWrite, {kData, 16}, &r);
+        ASSERT_EQ(calls_to(r, kPrint), 1u);
+        EXPECT_EQ(r.calls[0].args[1], 0x80011C54u);
+        EXPECT_EQ(x.h.read_word(kWaitCount), 5001u);
+    }
+}
+
 TEST(SpuLibXfer, AddressConversion) {
     Xfer x;
     EXPECT_EQ(x.call(kConvert, {0xFFFFFFFEu, 0x1001}), 0x1008u);
