@@ -5,7 +5,7 @@
 
 // ---- Save states, rewind and the self-check
 int psx_savestate_menu_needs_present();
-void psx_savestate_menu_set_state(int open, int slot);
+int psx_savestate_menu_set_state(int open, int slot);
 void psx_savestate_menu_note_slots_changed();
 int psx_rewind_is_open();
 int psx_rewind_needs_present();

@@ -16,6 +16,7 @@
 #include "frontend/input/player_slots.h"
 #include "frontend/osd.h"
 #include "frontend/presenter.h"
+#include "render/gl/gl_present.h"
 
 namespace {
 constexpr int k_slots = 12;
@@ -248,7 +249,14 @@ bool savestate_input_guard_active() {
 
 void rewind_pause_present() {
     psx_rewind_present_tick(now_ms());
-    if (g_gl_active || g_vk_active || !sdl_renderer) return;
+    // OpenGL shows the last frame again, with the overlays drawn over it
+    // (frame interpolation, which this would suspend, is not part of this
+    // renderer).
+    if (g_gl_active) {
+        gl_renderer_present_hold_last();
+        return;
+    }
+    if (g_vk_active || !sdl_renderer) return;
     SDL_SetRenderDrawColor(sdl_renderer, 0, 0, 0, 255);
     SDL_RenderClear(sdl_renderer);
     if (sdl_texture && s_sw_hold_valid) {

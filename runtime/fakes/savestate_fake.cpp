@@ -17,25 +17,15 @@ void psx_rewind_set_interval(int) {}
 void psx_rewind_configure(std::uint32_t, std::uint32_t) {}
 void psx_rewind_shutdown() {}
 
-// The rewind, self-check and menu-overlay services the host frame asks,
-// until they are built: the menu opens and closes but draws nothing, the
-// rewind browser never opens, and the self-check never owns input or
-// re-simulates.
+// The rewind and self-check services the host frame asks, until they are
+// built: the rewind browser never opens, and the self-check never owns
+// input or re-simulates.
 #include <cstdint>
 
 namespace {
 int s_rewind_title_blocked = 0;
-// The menu's open state and slot (the host runs its pause loop while it is open).
-int s_menu_open = 0;
-int s_menu_slot = 0;
 }  // namespace
 
-int psx_savestate_menu_needs_present() { return s_menu_open; }
-void psx_savestate_menu_set_state(int open, int slot) {
-    s_menu_open = open ? 1 : 0;
-    s_menu_slot = slot < 0 ? 0 : (slot > 11 ? 11 : slot);
-}
-void psx_savestate_menu_note_slots_changed() {}
 int psx_rewind_is_open() { return 0; }
 int psx_rewind_needs_present() { return 0; }
 int psx_rewind_toggle() { return 0; }
@@ -52,9 +42,6 @@ int psx_rewind_overlay_image(uint32_t** pixels, int32_t* width, int32_t* height)
     if (width) *width = 0;
     if (height) *height = 0;
     return 0;
-}
-int psx_savestate_menu_overlay_image(uint32_t** pixels, int32_t* width, int32_t* height) {
-    return psx_rewind_overlay_image(pixels, width, height);
 }
 float psx_rewind_slide() { return 0.0f; }
 int psx_selfcheck_input_locked() { return 0; }

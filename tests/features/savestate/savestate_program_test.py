@@ -2,7 +2,8 @@
 """Save states through the program binary. Under Xvfb our program A (it
 fills RAM from a seed, draws scene A and spins with interrupts off) runs in
 a window; xdotool presses F7, Down three times and Shift+Enter: the menu
-saves slot 3 (shown as SLOT 04). The run is killed. Program B, same entry,
+saves slot 3 (shown as SLOT 04); F7 again shows the menu with the slot's
+thumbnail. The run is killed. Program B, same entry,
 drawing scene B, started with PSX_LOAD_SLOT=3 on a disc of its own, shows
 scene A in its screenshot and runs on. A slot file with a byte flipped in a
 compressed section, a truncated one and one naming PC 0 are each refused
@@ -30,11 +31,12 @@ OUTDIR = os.path.abspath(sys.argv.pop(1))
 SLOT_FILE = "state_80010000_slot03.pst"
 SCENE_A_BG = (16, 48, 96)
 SCENE_B_BG = (128, 32, 128)
+MENU_GOLD = (255, 210, 77)
 ENV_BASE = {"ASAN_OPTIONS": "detect_leaks=0", "SDL_VIDEO_DRIVER": "x11", "SDL_AUDIO_DRIVER": "dummy",
             "PSX_HOST_REFRESH_HZ": "60"}
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
-from xvfb_images import count_near, read_png, start_xvfb  # noqa: E402
+from xvfb_images import count_near, crop_to_content, read_png, read_xwd, start_xvfb, write_png  # noqa: E402
 
 
 def game_toml(path, disc):
@@ -126,7 +128,12 @@ class SaveAndLoad(unittest.TestCase):
                     time.sleep(0.1)
                 if saved:
                     break
+            # F7 again: the menu shows the slot's time and thumbnail.
             time.sleep(0.5)
+            subprocess.run(["xdotool", "key", "F7"], env=xdo, capture_output=True)
+            time.sleep(1.5)
+            cls.menu_screen = os.path.join(cls.tmp, "menu.xwd")
+            shutil.copyfile(os.path.join(cls.tmp, "fb", "Xvfb_screen0"), cls.menu_screen)
         finally:
             proc.kill()
             _, err = proc.communicate()
@@ -162,6 +169,17 @@ class SaveAndLoad(unittest.TestCase):
         self.assertEqual(ids, [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16, 14, 18, 21, 20])
         thumb = path[:-4] + ".thumb"
         self.assertEqual(os.path.getsize(thumb), 49164)
+        with open(thumb, "rb") as f:
+            pixels = struct.unpack("<12288I", f.read()[12:])
+        scene_a = sum(1 for p in pixels if (p >> 16 & 255, p >> 8 & 255, p & 255) == SCENE_A_BG)
+        self.assertGreater(scene_a, len(pixels) // 2)
+
+    def test_1_menu_shows_the_saved_slot(self):
+        w, h, rows = crop_to_content(*read_xwd(self.menu_screen))
+        write_png(os.path.join(OUTDIR, "menu.png"), w, h, rows)
+        self.assertGreater(count_near(rows, MENU_GOLD, 20), w * h // 500)
+        # The thumbnail of slot 4 (the selected, middle row) shows scene A.
+        self.assertGreater(count_near(rows, SCENE_A_BG, 20), w * h // 50)
 
     def test_2_loaded_at_start_shows_scene_a(self):
         out, err, area, rows = self.run_b("loaded")
