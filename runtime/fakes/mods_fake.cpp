@@ -58,3 +58,6 @@ bool CorvaneV4::mod_runtime_commit(const std::filesystem::path&, std::string*, b
 std::filesystem::path CorvaneV4::mod_runtime_effective_disc_path() { return {}; }
 void mod_runtime_activate_plugins() {}
 void mod_runtime_enable_disc_patches() {}
+// Netplay never runs: save states are always supported and no peer is host.
+int psx_mod_netplay_savestates_supported() { return 1; }
+int psx_netplay_is_host() { return 0; }
