@@ -61,3 +61,6 @@ void mod_runtime_enable_disc_patches() {}
 // Netplay never runs: save states are always supported and no peer is host.
 int psx_mod_netplay_savestates_supported() { return 1; }
 int psx_netplay_is_host() { return 0; }
+// No mod keeps state of its own for the state digests.
+int psx_mod_netplay_has_state_digest() { return 0; }
+u32 psx_mod_netplay_state_digest() { return 0; }
