@@ -78,7 +78,7 @@ void load_hotkeys(const char* argv0) {
 }
 
 // Phase 32, only when the game's entry is known.
-void configure_save_states(const StartupSettings& s) {
+void configure_save_states(const StartupSettings& s, CPUState* cpu) {
     if (s.entry_pc == 0) return;
     const bool builtin = psx_bios_image.bundled != 0;
     savestate_set_disc_scope(s.roster.size() >= 2 ? s.disc_number : 0);
@@ -90,6 +90,7 @@ void configure_save_states(const StartupSettings& s) {
     psx_rewind_set_depth(s.rewind_depth);
     psx_rewind_set_interval(s.rewind_interval);
     psx_rewind_configure(checksum, s.entry_pc);
+    psx_selfcheck_init(cpu, checksum, s.entry_pc);
     const char* slot_text = std::getenv("PSX_LOAD_SLOT");
     if (!slot_text) return;
     const int slot = std::atoi(slot_text);
@@ -228,7 +229,7 @@ int main(int argc, char** argv) {
     cpu.pc = PSX_RESET_VECTOR;
     cpu.cop0[PSX_COP0_SR] = k_boot_status;
     load_hotkeys(argv0);
-    configure_save_states(s);
+    configure_save_states(s, &cpu);
     memory_set_sr_ptr(&cpu.cop0[PSX_COP0_SR]);
     psx_irq_set_cause_ptr(&cpu.cop0[PSX_COP0_CAUSE]);
     std::printf("corvane runtime: executing from PC=0x%08X\n", cpu.pc);

@@ -16,6 +16,13 @@ void overlay_loader_shadow_scheduler_escape_fixup();
 extern void (*g_overlay_flush_pending_cycles)();
 extern int g_call_unit_depth;
 
+// Overlay loading frozen (1) or free (0) while the self-check records and
+// replays a window; the lazy-miss memory forgotten after its restores.
+void overlay_loader_set_load_freeze(int frozen);
+int overlay_loader_load_frozen();
+int overlay_loader_registered_count();
+void overlay_loader_clear_lazy_miss();
+
 // Architecture tag of native overlay libraries and BIOS modules.
 const char* overlay_loader_arch_abi();
 // The table of runtime entry points handed to native libraries.

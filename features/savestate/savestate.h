@@ -29,6 +29,12 @@ int savestate_take_load_failed();
 int savestate_take_save_failed();
 std::uint32_t savestate_last_save_pc();
 
+// The determinism self-check (PSX_RB_SELFCHECK and its settings), for the
+// run's CPU state and snapshot identities; nothing when it is not asked for.
+struct CPUState;
+void psx_selfcheck_init(CPUState* cpu, std::uint32_t bios_checksum, std::uint32_t entry_pc);
+int psx_selfcheck_defer_present();
+
 void psx_rewind_set_enabled(int on);
 void psx_rewind_set_depth(int depth);
 void psx_rewind_set_interval(int frames);

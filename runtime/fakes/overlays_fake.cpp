@@ -102,3 +102,12 @@ void overlay_capture_wait_pending() {}
 void overlay_capture_write_json() {}
 const std::vector<std::string>& autocompile_configured_argv() { return s_compile_argv; }
 const std::string& overlay_capture_configured_path() { return s_capture_path; }
+
+// No overlay library is ever registered; the freeze flag is only kept.
+namespace {
+int s_load_frozen = 0;
+}  // namespace
+void overlay_loader_set_load_freeze(int frozen) { s_load_frozen = frozen ? 1 : 0; }
+int overlay_loader_load_frozen() { return s_load_frozen; }
+int overlay_loader_registered_count() { return 0; }
+void overlay_loader_clear_lazy_miss() {}
