@@ -137,6 +137,9 @@ struct ScriptedController {
     Irq current{0, {}};
     u32 consumed = 0;
     std::vector<u32> drain_heads{0x80079EE4u, 0x80078F88u, 0x80079210u, 0x80079680u};
+    // Where the first queued interrupt arrives when the test does not
+    // load it before the call (0: never).
+    u32 trigger_pc = 0;
 
     void load_next(GuestHarness& h) { load_next(h.cpu()); }
     void load_next(CPUState& c) {
@@ -158,6 +161,8 @@ struct ScriptedController {
                 c.write_byte(kMail, status | (more ? 0x20u : 0u));
             } else if (pc == 0x80078938u) {
                 ++consumed;
+            } else if (pc == trigger_pc) {
+                load_next(c);
             } else {
                 for (u32 head : drain_heads)
                     if (pc == head) load_next(c);
