@@ -45,7 +45,31 @@ constexpr u32 kPtrSpu = 0x800AD0C4u;     // 0x1F801C00
 constexpr u32 kSyncStatus = 0x800AD0C8u;
 constexpr u32 kReadyStatus = 0x800AD0C9u;
 constexpr u32 kEndStatus = 0x800AD0CAu;
+constexpr u32 kVariableTable = 0x800AD0CCu;
+// Sector-transfer pointer set.
+constexpr u32 kPtrDelaySize = 0x800AD0E4u;  // 0x1F801018
+constexpr u32 kPtrDpcr = 0x800AD0E8u;       // 0x1F8010F0
+constexpr u32 kPtrMadr3 = 0x800AD0ECu;      // 0x1F8010B0
+constexpr u32 kPtrBcr3 = 0x800AD0F0u;       // 0x1F8010B4
+constexpr u32 kPtrChcr3 = 0x800AD0F4u;      // 0x1F8010B8
+// File-system caches.
+constexpr u32 kCachedDirectory = 0x800AD100u;
+constexpr u32 kSavedShellCount = 0x800AD104u;
+// Read engine.
 constexpr u32 kReadDoneCallback = 0x800AD108u;
+constexpr u32 kReadCount = 0x800AD10Cu;
+constexpr u32 kReadDest = 0x800AD110u;
+constexpr u32 kReadWritePtr = 0x800AD114u;
+constexpr u32 kReadMode = 0x800AD118u;
+constexpr u32 kReadWords = 0x800AD11Cu;
+constexpr u32 kReadLeft = 0x800AD120u;
+constexpr u32 kReadProgress = 0x800AD124u;
+constexpr u32 kReadStart = 0x800AD128u;
+constexpr u32 kReadExpected = 0x800AD12Cu;
+constexpr u32 kReadSavedSync = 0x800AD130u;
+constexpr u32 kReadSavedReady = 0x800AD134u;
+constexpr u32 kReadLimitBlanks = 1200u;
+constexpr u32 kReadStallBlanks = 60u;
 
 // Zero-initialised data.
 constexpr u32 kSyncResult = 0x800B3828u;
@@ -75,6 +99,13 @@ constexpr u32 kFmtCommandTrace = 0x800115E8u;
 constexpr u32 kFmtMissingParams = 0x800115F0u;
 constexpr u32 kNameCommandWrite = 0x80011600u;
 constexpr u32 kTextNull = 0x80011660u;
+constexpr u32 kNameDataSync = 0x80011654u;
+constexpr u32 kFmtStartFailed = 0x800113F0u;
+constexpr u32 kTextInit = 0x8001163Cu;
+constexpr u32 kFmtInit = 0x80011648u;
+constexpr u32 kTextWrongSector = 0x80011854u;
+constexpr u32 kTextShellOpen = 0x8001186Cu;
+constexpr u32 kTextRestart = 0x80011884u;
 
 // Routines of other libraries the CD-ROM library calls.
 constexpr u32 kPrintf = 0x8005FE10u;
@@ -93,6 +124,34 @@ constexpr u32 kCommandWrite = 0x80079378u;
 constexpr u32 kFlush = 0x8007981Cu;
 constexpr u32 kIsr = 0x800788A4u;
 constexpr u32 kPrintText = 0x80079F8Cu;
+constexpr u32 kSetSyncCallback = 0x800782C4u;
+constexpr u32 kSetReadyCallback = 0x800782DCu;
+constexpr u32 kIssueWait = 0x800782F4u;
+constexpr u32 kIssueNoWait = 0x8007842Cu;
+constexpr u32 kIssueComplete = 0x80078558u;
+constexpr u32 kGetStatus = 0x80078138u;
+constexpr u32 kGetMode = 0x80078148u;
+constexpr u32 kGetPosition = 0x80078168u;
+constexpr u32 kPublicFlush = 0x800781E4u;
+constexpr u32 kPositionToSector = 0x80078824u;
+constexpr u32 kSectorToPosition = 0x80078720u;
+constexpr u32 kTransfer = 0x800786BCu;
+constexpr u32 kTransferBody = 0x80079D98u;
+constexpr u32 kDataSync = 0x80079C2Cu;
+constexpr u32 kReadyWaitPublic = 0x800782A4u;
+constexpr u32 kReadRestart = 0x8007AC30u;
+constexpr u32 kReadCallback = 0x8007AA1Cu;
+constexpr u32 kReadStartFn = 0x8007AE4Cu;
+constexpr u32 kReadSync = 0x8007AF2Cu;
+constexpr u32 kSetReadDone = 0x8007AFF8u;
+constexpr u32 kReset = 0x80078178u;
+constexpr u32 kControllerInit = 0x80079A40u;
+constexpr u32 kCallbackInstall = 0x800799F0u;
+constexpr u32 kVolumeSetup = 0x800798FCu;
+constexpr u32 kDefaultSync = 0x800780B0u;
+constexpr u32 kDefaultReady = 0x800780D8u;
+constexpr u32 kDefaultReadDone = 0x80078100u;
+constexpr u32 kIrqCallbackFn = 0x80079EA8u;
 
 // Kernel-event class and specs the library delivers.
 constexpr u32 kEventClass = 0xF0000003u;
@@ -219,6 +278,8 @@ struct Blk {
         set(T9, psx_sra(r(n), 31), PSX_RM(n));
         set(rd, r(rd) - r(T9), PSX_RM(rd) | PSX_RM(T9));
     }
+    // A call's jal (its link register); the delay slot follows.
+    void jal() { op(PSX_RM(RA)); }
     // sp -= n / sp += n.
     void sp_add(u32 n) { set(SP, r(SP) + n, PSX_RM(SP)); }
 };
