@@ -278,6 +278,24 @@ struct Blk {
         set(T9, psx_sra(r(n), 31), PSX_RM(n));
         set(rd, r(rd) - r(T9), PSX_RM(rd) | PSX_RM(T9));
     }
+    // LWL / LWR of rt at base + off (the unaligned halves of a word).
+    static constexpr u32 mem_word(u32 opc, u32 rt, u32 base, u32 off) {
+        return (opc << 26) | ((base & 31u) << 21) | ((rt & 31u) << 16) | (off & 0xFFFFu);
+    }
+    void lwl(u32 rt, u32 base, u32 off) {
+        psx_cu_load(cpu, pc, mem_word(PSX_OP_LWL, rt, base, off));
+        pc += 4u;
+    }
+    void lwr(u32 rt, u32 base, u32 off) {
+        psx_cu_load(cpu, pc, mem_word(PSX_OP_LWR, rt, base, off));
+        pc += 4u;
+    }
+    // The unaligned little-endian word at base + off: lwl off+3, lwr off.
+    u32 ulw(u32 rt, u32 base, u32 off) {
+        lwl(rt, base, off + 3u);
+        lwr(rt, base, off);
+        return r(rt);
+    }
     // A call's jal (its link register); the delay slot follows.
     void jal() { op(PSX_RM(RA)); }
     // sp -= n / sp += n.
