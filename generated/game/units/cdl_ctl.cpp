@@ -844,3 +844,64 @@ void func_80079A40(CPUState* cpu) {
     PSX_JUMP_REG_END(cpu)
     PSX_FN_END();
 }
+
+// ---------------------------------------------------------------------------
+// CD audio mix
+// ---------------------------------------------------------------------------
+
+// Public mix: the register writes, result 1.
+void func_8007869C(CPUState* cpu) {
+    PSX_FN_BEGIN(cpu, func_8007869C);
+    PSX_BH_BLOCK(cpu, 0x8007869C, 4);
+    {
+        Blk b(cpu, 0x8007869C, 4);
+        b.sp_add(0u - kFrame24);
+        b.sw(RA, R(SP) + 16u, SP);
+        b.jal();
+        b.op(0);
+    }
+    PSX_CALL(cpu, 0x80079794u, 0x800786AC);
+    PSX_BH_BLOCK(cpu, 0x800786AC, 4);
+    {
+        Blk b(cpu, 0x800786AC, 4);
+        b.lw(RA, R(SP) + 16u, SP);
+        b.set(V0, 1u);
+        b.op(PSX_RM(RA));
+    }
+    PSX_JUMP_REG_BEGIN(R(RA))
+        psx_cyc_step(cpu, PSX_RM(SP));
+        R(SP) = R(SP) + kFrame24;
+    PSX_JUMP_REG_END(cpu)
+    PSX_FN_END();
+}
+
+// The four levels of the record at a0 at indexes 2 and 3, then the apply
+// bit; index 3 stays selected. Result 0.
+void func_80079794(CPUState* cpu) {
+    PSX_FN_BEGIN(cpu, func_80079794);
+    PSX_BH_BLOCK(cpu, 0x80079794, 34);
+    {
+        Blk b(cpu, 0x80079794, 34);
+        b.set(V0, 2u);
+        b.sb_reg(V0, kPtrIndex);
+        b.lbu(V0, R(A0) + 0u, A0);
+        b.sb_reg(V0, kPtrReg2);
+        b.lbu(V0, R(A0) + 1u, A0);
+        b.sb_reg(V0, kPtrReg3);
+        b.set(V0, 3u);
+        b.sb_reg(V0, kPtrIndex);
+        b.lbu(V0, R(A0) + 2u, A0);
+        b.sb_reg(V0, kPtrReg1);
+        b.lbu(V0, R(A0) + 3u, A0);
+        b.sb_reg(V0, kPtrReg2);
+        b.set(V0, 0x20u);
+        b.sb_reg(V0, kPtrReg3);
+        b.pad(2);
+        b.op(PSX_RM(RA));
+    }
+    PSX_JUMP_REG_BEGIN(R(RA))
+        psx_cyc_step(cpu, PSX_RM(V0));
+        R(V0) = 0;
+    PSX_JUMP_REG_END(cpu)
+    PSX_FN_END();
+}
