@@ -217,5 +217,102 @@ TEST_F(CdlIntegration, StartUpFindsAndReadsAFileThroughTheDrive) {
     EXPECT_EQ(h.read_word(kReadyCallback), 0x800780D8u);
 }
 
+// A raw image of 2,352-byte MODE2 form 1 sectors, sector k holding the
+// pattern of k, for the read modes (whole sectors need the raw layout).
+struct RawDisc {
+    static constexpr u32 kRaw = 2352u, kSectors = 40u;
+    fs::path dir;
+    std::string path;
+    std::vector<u8> image;
+    ~RawDisc() {
+        std::error_code ec;
+        if (!dir.empty()) fs::remove_all(dir, ec);
+    }
+    bool make() {
+        char tmpl[] = "/tmp/cdl_raw_XXXXXX";
+        if (!mkdtemp(tmpl)) return false;
+        dir = tmpl;
+        image.assign(static_cast<size_t>(kRaw) * kSectors, 0);
+        for (u32 k = 0; k < kSectors; ++k) {
+            u8* s = &image[static_cast<size_t>(k) * kRaw];
+            s[0] = 0;
+            for (int i = 1; i < 11; ++i) s[i] = 0xFF;
+            const u32 a = k + 150;
+            s[12] = bcd(a / 4500);
+            s[13] = bcd((a / 75) % 60);
+            s[14] = bcd(a % 75);
+            s[15] = 2;
+            s[18] = s[22] = 0x08;
+            for (u32 i = 0; i < kSectorBytes; ++i) s[24 + i] = pattern(k, i);
+        }
+        path = (dir / "disc.bin").string();
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), image.size());
+        return true;
+    }
+    // The bytes the read engine stores for sector k in a mode of `words` words.
+    std::vector<u8> stored(u32 k, u32 words) const {
+        const u8* s = &image[static_cast<size_t>(k) * kRaw];
+        if (words == 512) return std::vector<u8>(s + 24, s + 24 + kSectorBytes);
+        return std::vector<u8>(s + 12, s + 12 + 4 * words);
+    }
+};
+
+struct ModeCase {
+    u32 mode, count, words;
+};
+
+class CdlReadModes : public ::testing::TestWithParam<ModeCase> {
+protected:
+    void TearDown() override { cdrom_init("/nonexistent"); }
+};
+
+// Set-location, read start and the wait on the drive: the sectors in the
+// mode's layout, and the read-done event; a count of 0 ends at the first
+// sector with nothing stored.
+TEST_P(CdlReadModes, ReadsTheSectorsOfTheDisc) {
+    const ModeCase k = GetParam();
+    RawDisc disc;
+    ASSERT_TRUE(disc.make());
+    GuestHarness h;
+    prepare_machine(h);
+    cdrom_init(disc.path.c_str());
+    h.set_dispatch_budget(200000000);
+    h.set_cycle_budget(2000000000);
+    ASSERT_EQ(h.call(0x1CE0u, {1}).stop, Stop::Returned);
+    h.cpu().cop0[PSX_COP0_SR] = 0x401u;
+    auto run = [&](u32 entry, std::vector<u32> args) {
+        RunReport r = h.call(entry, std::move(args));
+        EXPECT_EQ(r.stop, Stop::Returned) << std::hex << entry << " " << r.fatal_reason;
+        return h.cpu().gpr[V0];
+    };
+    ASSERT_EQ(run(0x80078020u, {}), 1u);
+    constexpr u32 kFirst = 20;
+    const u32 a = kFirst + 150;
+    const u8 pos[4] = {bcd(a / 4500), bcd((a / 75) % 60), bcd(a % 75), 0};
+    h.write_ram(kRecord, pos, 4);
+    kernel_test::put_event(h, 0, kernel_test::Event{0xF0000003u, 0x2000u, 0x40u, 0x2000u, 0});
+    const u32 span = 3 * 4 * k.words;
+    std::vector<u8> fill(span + 64, 0xCC);
+    h.write_ram(kBuffer, fill.data(), static_cast<u32>(fill.size()));
+    ASSERT_EQ(run(0x800782F4u, {0x02, kRecord, 0}), 1u);
+    EXPECT_EQ(run(0x8007AE4Cu, {k.count, kBuffer, k.mode}), k.count ? 1u : 0u);
+    EXPECT_EQ(byte(h, kModeByte), k.mode | 0x20u);
+    EXPECT_EQ(run(0x8007AF2Cu, {0, 0}), 0u);
+    std::vector<u8> want;
+    for (u32 i = 0; i < k.count; ++i) {
+        const std::vector<u8> s = disc.stored(kFirst + i, k.words);
+        want.insert(want.end(), s.begin(), s.end());
+    }
+    EXPECT_EQ(bytes(h, kBuffer, static_cast<u32>(want.size())), want);
+    EXPECT_EQ(bytes(h, kBuffer + static_cast<u32>(want.size()), 64), std::vector<u8>(64, 0xCC));
+    // The read-done event arrives once the read has ended.
+    for (int i = 0; i < 20 && kernel_test::event_status(h, 0) != 0x4000u; ++i) run(0x8007C0D4u, {0u});
+    EXPECT_EQ(kernel_test::event_status(h, 0), 0x4000u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, CdlReadModes,
+                         ::testing::Values(ModeCase{0x80, 3, 512}, ModeCase{0xA0, 3, 585}, ModeCase{0x90, 3, 582},
+                                           ModeCase{0x80, 0, 512}));
+
 }  // namespace
 }  // namespace cdltest
