@@ -71,6 +71,34 @@ constexpr u32 kReadSavedReady = 0x800AD134u;
 constexpr u32 kReadLimitBlanks = 1200u;
 constexpr u32 kReadStallBlanks = 60u;
 
+// The stream ring's control words (zero-initialised data).
+constexpr u32 kRingBase = 0x800BAC44u;
+constexpr u32 kRingSize = 0x800BAF2Cu;
+constexpr u32 kRingRead = 0x800BAAD0u;
+constexpr u32 kRingWrite = 0x800BAAC0u;
+constexpr u32 kRingFrameStart = 0x800BAAC4u;
+constexpr u32 kRingHeaderSlot = 0x800B5C58u;
+constexpr u32 kRingDataSlot = 0x800BAC40u;
+constexpr u32 kRingSectors = 0x800B7220u;  // u16
+constexpr u32 kRingFrame = 0x800B69A4u;
+constexpr u32 kRingPending = 0x800B8B38u;
+constexpr u32 kRingDeferred = 0x800B7504u;
+constexpr u32 kRingLastPosition = 0x800B5C50u;
+constexpr u32 kRingLastFrame = 0x800B5C54u;
+constexpr u32 kRingWaitStart = 0x800BAC3Cu;
+constexpr u32 kRingStartFrame = 0x800B8910u;
+constexpr u32 kRingEndFrame = 0x800BAC1Cu;
+constexpr u32 kRingFrameCallback = 0x800B7494u;
+constexpr u32 kRingEndCallback = 0x800B749Cu;
+constexpr u32 kRingTransferMode = 0x800B7254u;
+constexpr u32 kRingNoPosition = 0x800B7258u;
+constexpr u32 kRingChannel = 0x800B89F8u;
+constexpr u32 kRingNextChannel = 0x800B8908u;
+constexpr u32 kRingMemSource = 0x800BAC10u;
+constexpr u32 kRingMemIndex = 0x800B8F68u;
+constexpr u32 kStreamStatus = 0x800AD200u;
+constexpr u32 kSlotHeaderBytes = 32u, kSlotDataBytes = 2016u;
+
 // Zero-initialised data.
 constexpr u32 kSyncResult = 0x800B3828u;
 constexpr u32 kReadyResult = 0x800B3830u;
