@@ -11,7 +11,7 @@ using namespace cdl;
 namespace {
 
 // The common shape of the default callbacks: a 24-byte frame, the event
-// class in a0, the spec in the call's delay slot.
+// class in a0, the specifier in the call's delay slot.
 constexpr u32 kFrame24 = 24u;
 
 }  // namespace
@@ -20,7 +20,7 @@ constexpr u32 kFrame24 = 24u;
 // Kernel events
 // ---------------------------------------------------------------------------
 
-// Default sync callback: event 0xF0000003, spec 0x20.
+// Default sync callback: event 0xF0000003, specifier 0x20.
 void func_800780B0(CPUState* cpu) {
     PSX_FN_BEGIN(cpu, func_800780B0);
     PSX_BH_BLOCK(cpu, 0x800780B0, 6);
@@ -31,7 +31,7 @@ void func_800780B0(CPUState* cpu) {
         b.set(A0, kEventClass & 0xFFFF0000u);
         b.set(A0, kEventClass, PSX_RM(A0));
         b.op(PSX_RM(RA));
-        b.set(A1, kSpecComplete);
+        b.set(A1, kSpecifierComplete);
     }
     PSX_CALL(cpu, kDeliverEvent, 0x800780C8);
     PSX_BH_BLOCK(cpu, 0x800780C8, 4);
@@ -48,7 +48,7 @@ void func_800780B0(CPUState* cpu) {
     PSX_FN_END();
 }
 
-// Default ready callback: event 0xF0000003, spec 0x40.
+// Default ready callback: event 0xF0000003, specifier 0x40.
 void func_800780D8(CPUState* cpu) {
     PSX_FN_BEGIN(cpu, func_800780D8);
     PSX_BH_BLOCK(cpu, 0x800780D8, 6);
@@ -59,7 +59,7 @@ void func_800780D8(CPUState* cpu) {
         b.set(A0, kEventClass & 0xFFFF0000u);
         b.set(A0, kEventClass, PSX_RM(A0));
         b.op(PSX_RM(RA));
-        b.set(A1, kSpecData);
+        b.set(A1, kSpecifierData);
     }
     PSX_CALL(cpu, kDeliverEvent, 0x800780F0);
     PSX_BH_BLOCK(cpu, 0x800780F0, 4);
@@ -76,7 +76,7 @@ void func_800780D8(CPUState* cpu) {
     PSX_FN_END();
 }
 
-// Default read-done callback: event 0xF0000003, spec 0x40.
+// Default read-done callback: event 0xF0000003, specifier 0x40.
 void func_80078100(CPUState* cpu) {
     PSX_FN_BEGIN(cpu, func_80078100);
     PSX_BH_BLOCK(cpu, 0x80078100, 6);
@@ -87,7 +87,7 @@ void func_80078100(CPUState* cpu) {
         b.set(A0, kEventClass & 0xFFFF0000u);
         b.set(A0, kEventClass, PSX_RM(A0));
         b.op(PSX_RM(RA));
-        b.set(A1, kSpecData);
+        b.set(A1, kSpecifierData);
     }
     PSX_CALL(cpu, kDeliverEvent, 0x80078118);
     PSX_BH_BLOCK(cpu, 0x80078118, 4);

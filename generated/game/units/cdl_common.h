@@ -181,10 +181,10 @@ constexpr u32 kDefaultReady = 0x800780D8u;
 constexpr u32 kDefaultReadDone = 0x80078100u;
 constexpr u32 kIrqCallbackFn = 0x80079EA8u;
 
-// Kernel-event class and specs the library delivers.
+// Kernel-event class and specifiers the library delivers.
 constexpr u32 kEventClass = 0xF0000003u;
-constexpr u32 kSpecComplete = 0x20u;
-constexpr u32 kSpecData = 0x40u;
+constexpr u32 kSpecifierComplete = 0x20u;
+constexpr u32 kSpecifierData = 0x40u;
 
 // Upper half of a lui for an address used with a signed 16-bit offset.
 constexpr u32 hi(u32 addr) { return (addr + 0x8000u) & 0xFFFF0000u; }

@@ -1,4 +1,4 @@
-// Pieces the CD-ROM library's waiting loops share (the completion and
+// Code the CD-ROM library's waiting loops share (the completion and
 // data-ready waits, the command write): the watchdog start, its two
 // expiry tests, the time-out diagnostic's arguments, the poll's callback
 // tests and the ascending 8-byte result copy.

@@ -403,7 +403,7 @@ TEST(CdlIssue, FourAttemptsThenFailure) {
 
 TEST(CdlEvents, DefaultCallbacksDeliverClassF0000003) {
     struct C {
-        u32 fn, spec;
+        u32 fn, specifier;
     } cs[] = {{0x800780B0u, 0x20}, {0x800780D8u, 0x40}, {0x80078100u, 0x40}};
     for (const C& k : cs) {
         GuestHarness h;
@@ -415,7 +415,7 @@ TEST(CdlEvents, DefaultCallbacksDeliverClassF0000003) {
         EXPECT_EQ(r.calls[0].target, 0xB0u);
         EXPECT_EQ(r.calls[0].function, 7u);
         EXPECT_EQ(r.calls[0].args[0], 0xF0000003u);
-        EXPECT_EQ(r.calls[0].args[1], k.spec);
+        EXPECT_EQ(r.calls[0].args[1], k.specifier);
         EXPECT_EQ(r.calls[0].ra, k.fn + 0x18u);
         EXPECT_EQ(h.cpu().gpr[V0], 1u);
         EXPECT_EQ(h.cpu().gpr[SP], GuestHarness::kStackTop);
