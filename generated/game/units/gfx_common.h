@@ -66,18 +66,32 @@ constexpr u32 kFnGpuInfo = 0x8006591Cu, kFnListDma = 0x800658D0u, kFnTypeDetect 
 // charges the rest of the block (moves, constants, branches and delay
 // slots the code writes as plain register arithmetic), so that the block
 // costs its given count.
+// Every block must charge exactly its count: the first block found
+// otherwise is kept here (the tests check it stays 0).
+inline u32 g_blk_open_pc = 0, g_blk_open_end = 0, g_blk_open_start = 0;
+inline u32 g_blk_miscounted = 0;
+
 struct Blk {
     CPUState* cpu;
     u32 pc;
     u32 end;
 
-    Blk(CPUState* c, u32 start, u32 ninsns) : cpu(c), pc(start), end(start + 4u * ninsns) {}
+    Blk(CPUState* c, u32 start, u32 ninsns) : cpu(c), pc(start), end(start + 4u * ninsns) {
+        if (g_blk_open_pc != g_blk_open_end && !g_blk_miscounted) g_blk_miscounted = g_blk_open_start;
+        g_blk_open_start = start;
+        g_blk_open_pc = start;
+        g_blk_open_end = end;
+    }
+    void advance() {
+        pc += 4u;
+        g_blk_open_pc = pc;
+    }
 
     u32& r(u32 i) { return cpu->gpr[i & 31u]; }
     // An instruction naming the registers of mask.
     void op(u32 mask = 0) {
         psx_cyc_step(cpu, mask);
-        pc += 4u;
+        advance();
     }
     // An instruction writing v into rd.
     void set(u32 rd, u32 v, u32 mask = 0) {
@@ -90,33 +104,33 @@ struct Blk {
     }
     // Timed loads into rt (the base register names the address register).
     u32 lw(u32 rt, u32 addr, u32 base = AT) {
-        pc += 4u;
+        advance();
         return psx_bh_lw(cpu, addr, rt, base);
     }
     u32 lh(u32 rt, u32 addr, u32 base = AT) {
-        pc += 4u;
+        advance();
         return psx_bh_lh(cpu, addr, rt, base);
     }
     u32 lhu(u32 rt, u32 addr, u32 base = AT) {
-        pc += 4u;
+        advance();
         return psx_bh_lhu(cpu, addr, rt, base);
     }
     u32 lbu(u32 rt, u32 addr, u32 base = AT) {
-        pc += 4u;
+        advance();
         return psx_bh_lbu(cpu, addr, rt, base);
     }
     // Stores of register rt at the instruction's pc.
     void sw(u32 rt, u32 addr, u32 base = AT) {
         psx_bh_sw(cpu, pc, addr, rt, base);
-        pc += 4u;
+        advance();
     }
     void sh(u32 rt, u32 addr, u32 base = AT) {
         psx_bh_sh(cpu, pc, addr, rt, base);
-        pc += 4u;
+        advance();
     }
     void sb(u32 rt, u32 addr, u32 base = AT) {
         psx_bh_sb(cpu, pc, addr, rt, base);
-        pc += 4u;
+        advance();
     }
     // A register load through one of the register pointer words: the
     // pointer, then the register, into rt.
@@ -143,6 +157,12 @@ struct Blk {
     void mflo(u32 rd) {
         op(PSX_RM(rd));
         psx_cu_set(cpu, rd, cpu->lo);
+        psx_muldiv_stall(cpu);
+    }
+    // MFHI rd: waits for the multiplier.
+    void mfhi(u32 rd) {
+        op(PSX_RM(rd));
+        psx_cu_set(cpu, rd, cpu->hi);
         psx_muldiv_stall(cpu);
     }
     // Stack frame words.
