@@ -814,6 +814,7 @@ void func_80064660(CPUState* cpu) {
         B.set(V0, R(V0) >> 31, PSX_RM(V0));
         B.op(PSX_RM(RA));
         B.set(SP, R(SP) + 24u, PSX_RM(SP));
+        B.pad();
     }
     PSX_JUMP_REG_BEGIN(R(RA))
     PSX_JUMP_REG_END(cpu)

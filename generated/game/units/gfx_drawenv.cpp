@@ -153,6 +153,7 @@ void func_80064A30(CPUState* cpu) {
     {
         Blk B(cpu, 0x80064A30u, 10);
         build_open(B);
+        B.pad();
     }
     PSX_CALL(cpu, kFnAreaTopLeft, 0x80064A58);
 
@@ -160,6 +161,7 @@ void func_80064A30(CPUState* cpu) {
     {
         Blk B(cpu, 0x80064A58u, 14);
         build_bottom_right(B);
+        B.pad();
     }
     PSX_CALL(cpu, kFnAreaBottomRight, 0x80064A90);
 
@@ -167,6 +169,7 @@ void func_80064A30(CPUState* cpu) {
     {
         Blk B(cpu, 0x80064A90u, 5);
         build_offset(B);
+        B.pad();
     }
     PSX_CALL(cpu, kFnOffset, 0x80064AA4);
 
@@ -174,6 +177,7 @@ void func_80064A30(CPUState* cpu) {
     {
         Blk B(cpu, 0x80064AA4u, 6);
         build_mode(B);
+        B.pad();
     }
     PSX_CALL(cpu, kFnDrawMode, 0x80064ABC);
 
@@ -181,6 +185,7 @@ void func_80064A30(CPUState* cpu) {
     {
         Blk B(cpu, 0x80064ABCu, 3);
         build_window(B);
+        B.pad();
     }
     PSX_CALL(cpu, kFnWindow, 0x80064AC8);
 
@@ -188,6 +193,7 @@ void func_80064A30(CPUState* cpu) {
     {
         Blk B(cpu, 0x80064AC8u, 7);
         build_mask(B);
+        B.pad();
         PSX_BRANCH_BEGIN(R(V0) == 0)
         PSX_BRANCH_END(cpu, 0x80064CA0, 0x80064AE4)
     }
@@ -197,6 +203,7 @@ void func_80064A30(CPUState* cpu) {
     {
         Blk B(cpu, 0x80064AE4u, 16);
         clear_start(B);
+        B.pad();
         PSX_BRANCH_BEGIN(lt(R(A0), 0))
         PSX_BRANCH_END(cpu, 0x80064B44, 0x80064B24)
     }
@@ -216,6 +223,7 @@ void func_80064A30(CPUState* cpu) {
     {
         Blk B(cpu, 0x80064B44u, 1);
         B.set(A0, R(T0), PSX_RM(T0));
+        B.pad();
     }
     PSX_RUN_ON(cpu, 0x80064B48);
 
@@ -252,6 +260,7 @@ void func_80064A30(CPUState* cpu) {
     {
         Blk B(cpu, 0x80064B80u, 1);
         B.set(A1, R(T0), PSX_RM(T0));
+        B.pad();
     }
     PSX_RUN_ON(cpu, 0x80064B84);
 
@@ -296,6 +305,7 @@ void func_80064A30(CPUState* cpu) {
     {
         Blk B(cpu, 0x80064C48u, 22);
         clear_rect(B);
+        B.pad();
     }
     PSX_RUN_ON(cpu, 0x80064CA0);
 
@@ -303,6 +313,7 @@ void func_80064A30(CPUState* cpu) {
     {
         Blk B(cpu, 0x80064CA0u, 8);
         build_close(B);
+        B.pad();
     }
     PSX_JUMP_REG_BEGIN(R(RA))
     PSX_JUMP_REG_END(cpu)
@@ -318,6 +329,7 @@ void func_80064818(CPUState* cpu) {
     {
         Blk B(cpu, 0x80064818u, 10);
         build_open(B);
+        B.pad();
     }
     PSX_CALL(cpu, kFnAreaTopLeft, 0x80064840);
 
@@ -325,6 +337,7 @@ void func_80064818(CPUState* cpu) {
     {
         Blk B(cpu, 0x80064840u, 14);
         build_bottom_right(B);
+        B.pad();
     }
     PSX_CALL(cpu, kFnAreaBottomRight, 0x80064878);
 
@@ -332,6 +345,7 @@ void func_80064818(CPUState* cpu) {
     {
         Blk B(cpu, 0x80064878u, 5);
         build_offset(B);
+        B.pad();
     }
     PSX_CALL(cpu, kFnOffset, 0x8006488C);
 
@@ -339,6 +353,7 @@ void func_80064818(CPUState* cpu) {
     {
         Blk B(cpu, 0x8006488Cu, 6);
         build_mode(B);
+        B.pad();
     }
     PSX_CALL(cpu, kFnDrawMode, 0x800648A4);
 
@@ -346,6 +361,7 @@ void func_80064818(CPUState* cpu) {
     {
         Blk B(cpu, 0x800648A4u, 3);
         build_window(B);
+        B.pad();
     }
     PSX_CALL(cpu, kFnWindow, 0x800648B0);
 
@@ -353,6 +369,7 @@ void func_80064818(CPUState* cpu) {
     {
         Blk B(cpu, 0x800648B0u, 7);
         build_mask(B);
+        B.pad();
         PSX_BRANCH_BEGIN(R(V0) == 0)
         PSX_BRANCH_END(cpu, 0x80064A10, 0x800648CC)
     }
@@ -361,6 +378,7 @@ void func_80064818(CPUState* cpu) {
     {
         Blk B(cpu, 0x800648CCu, 16);
         clear_start(B);
+        B.pad();
         PSX_BRANCH_BEGIN(lt(R(A0), 0))
         PSX_BRANCH_END(cpu, 0x8006492C, 0x8006490C)
     }
@@ -380,6 +398,7 @@ void func_80064818(CPUState* cpu) {
     {
         Blk B(cpu, 0x8006492Cu, 1);
         B.set(A0, R(T0), PSX_RM(T0));
+        B.pad();
     }
     PSX_RUN_ON(cpu, 0x80064930);
 
@@ -416,6 +435,7 @@ void func_80064818(CPUState* cpu) {
     {
         Blk B(cpu, 0x80064968u, 1);
         B.set(A1, R(T0), PSX_RM(T0));
+        B.pad();
     }
     PSX_RUN_ON(cpu, 0x8006496C);
 
@@ -424,6 +444,7 @@ void func_80064818(CPUState* cpu) {
         Blk B(cpu, 0x8006496Cu, 41);
         B.sh(A1, R(SP) + 22u, SP);
         clear_rect(B);
+        B.pad();
     }
     PSX_RUN_ON(cpu, 0x80064A10);
 
@@ -431,6 +452,7 @@ void func_80064818(CPUState* cpu) {
     {
         Blk B(cpu, 0x80064A10u, 8);
         build_close(B);
+        B.pad();
     }
     PSX_JUMP_REG_BEGIN(R(RA))
     PSX_JUMP_REG_END(cpu)
@@ -531,6 +553,7 @@ void func_80063F28(CPUState* cpu) {
         B.set(S1, R(S0), PSX_RM(S0));
         B.set(S2, kDrawEnvCurrent);
         B.set(T0, R(S0) + 80u, PSX_RM(S0));
+        B.pad();
     }
     PSX_RUN_ON(cpu, 0x80063FC8);
 
@@ -540,6 +563,7 @@ void func_80063F28(CPUState* cpu) {
         copy_round(B);
         const bool more = R(S1) != R(T0);
         R(S2) += 16u;
+        B.pad();
         PSX_BRANCH_BEGIN(more)
         PSX_BRANCH_END(cpu, 0x80063FC8, 0x80063FF4)
     }
@@ -626,6 +650,7 @@ void func_8006402C(CPUState* cpu) {
         B.set(S1, R(S0), PSX_RM(S0));
         B.set(S2, kDrawEnvCurrent);
         B.set(T0, R(S0) + 80u, PSX_RM(S0));
+        B.pad();
     }
     PSX_RUN_ON(cpu, 0x800640E4);
 
@@ -635,6 +660,7 @@ void func_8006402C(CPUState* cpu) {
         copy_round(B);
         const bool more = R(S1) != R(T0);
         R(S2) += 16u;
+        B.pad();
         PSX_BRANCH_BEGIN(more)
         PSX_BRANCH_END(cpu, 0x800640E4, 0x80064110)
     }

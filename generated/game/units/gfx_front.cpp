@@ -59,6 +59,7 @@ void func_800636F0(CPUState* cpu) {
     {
         Blk B(cpu, 0x80063724u, 7);
         print_setup(B, kTextMode, S0);
+        B.pad();
     }
     PSX_CALL_REG(cpu, V0, 0x80063740);
 
@@ -91,6 +92,7 @@ void func_800636F0(CPUState* cpu) {
         B.set(A1, 0);
         B.op(PSX_RM(RA));
         B.sb(S0, kQueueMode, S1);
+        B.pad();
     }
     PSX_CALL(cpu, kFnDmaCallback, 0x8006377C);
 
@@ -98,6 +100,7 @@ void func_800636F0(CPUState* cpu) {
     {
         Blk B(cpu, 0x8006377Cu, 1);
         B.set(V0, R(S2), PSX_RM(S2));
+        B.pad();
     }
     PSX_RUN_ON(cpu, 0x80063780);
 
@@ -111,6 +114,7 @@ void func_800636F0(CPUState* cpu) {
         B.op(0);
         B.op(PSX_RM(RA));
         B.set(SP, R(SP) + 32u, PSX_RM(SP));
+        B.pad();
     }
     PSX_JUMP_REG_BEGIN(R(RA))
     PSX_JUMP_REG_END(cpu)
@@ -170,6 +174,7 @@ void func_800637BC(CPUState* cpu) {
     {
         Blk B(cpu, 0x800637DCu, 6);
         print_setup(B, kTextCallback, S0);
+        B.pad();
     }
     PSX_CALL_REG(cpu, V0, 0x800637F4);
 
@@ -216,6 +221,7 @@ void func_80063818(CPUState* cpu) {
     {
         Blk B(cpu, 0x80063844u, 7);
         print_setup(B, kTextDisplay, S0);
+        B.pad();
     }
     PSX_CALL_REG(cpu, V0, 0x80063860);
 
@@ -225,6 +231,7 @@ void func_80063818(CPUState* cpu) {
         const bool on = R(S0) != 0;
         B.op(PSX_RM(S0));
         B.set(A0, R(S1) + 0x6Au, PSX_RM(S1));
+        B.pad();
         PSX_BRANCH_BEGIN(on)
         PSX_BRANCH_END(cpu, 0x80063874, 0x80063868)
     }
@@ -235,6 +242,7 @@ void func_80063818(CPUState* cpu) {
         B.set(A1, 0xFFFFFFFFu);
         B.op(PSX_RM(RA));
         B.set(A2, kDispEnvBytes);
+        B.pad();
     }
     PSX_CALL(cpu, kFnByteFill, 0x80063874);
 
@@ -255,6 +263,7 @@ void func_80063818(CPUState* cpu) {
     {
         Blk B(cpu, 0x80063888u, 1);
         B.set(A0, kGp1DisplayOn);
+        B.pad();
     }
     PSX_RUN_ON(cpu, 0x8006388C);
 
@@ -304,6 +313,7 @@ void func_800638B4(CPUState* cpu) {
     {
         Blk B(cpu, 0x800638D4u, 7);
         print_setup(B, kTextSync, S0);
+        B.pad();
     }
     PSX_CALL_REG(cpu, V0, 0x800638F0);
 
@@ -325,6 +335,7 @@ void func_800638B4(CPUState* cpu) {
         B.op(0);
         B.op(PSX_RM(RA));
         B.set(SP, R(SP) + 24u, PSX_RM(SP));
+        B.pad();
     }
     PSX_JUMP_REG_BEGIN(R(RA))
     PSX_JUMP_REG_END(cpu)
@@ -443,6 +454,7 @@ void func_80063920(CPUState* cpu) {
         const bool good = lt(0, R(A2));
         B.op(PSX_RM(A2));
         B.set(V0, 0);
+        B.pad();
         PSX_BRANCH_BEGIN(good)
         PSX_BRANCH_END(cpu, 0x80063A34, 0x800639E0)
     }
@@ -495,6 +507,7 @@ void func_80063920(CPUState* cpu) {
         B.op(0);
         B.op(PSX_RM(RA));
         B.set(SP, R(SP) + 32u, PSX_RM(SP));
+        B.pad();
     }
     PSX_JUMP_REG_BEGIN(R(RA))
     PSX_JUMP_REG_END(cpu)

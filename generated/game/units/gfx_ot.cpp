@@ -64,6 +64,7 @@ void func_80063D04(CPUState* cpu) {
     {
         Blk B(cpu, 0x80063D04u, 10);
         open_traced(B, 32u, true);
+        B.pad();
         PSX_BRANCH_BEGIN(R(V0) != 0)
         PSX_BRANCH_END(cpu, 0x80063D48, 0x80063D2C)
     }
@@ -72,6 +73,7 @@ void func_80063D04(CPUState* cpu) {
     {
         Blk B(cpu, 0x80063D2Cu, 7);
         trace(B, kTextForward);
+        B.pad();
     }
     PSX_CALL_REG(cpu, V0, 0x80063D48);
 
@@ -108,6 +110,7 @@ void func_80063D04(CPUState* cpu) {
         const bool more = R(S1) != 0;
         B.op(PSX_RM(S1));
         B.set(S0, R(S0) + 4u, PSX_RM(S0));
+        B.pad();
         PSX_BRANCH_BEGIN(more)
         PSX_BRANCH_END(cpu, 0x80063D60, 0x80063D88)
     }
@@ -116,6 +119,7 @@ void func_80063D04(CPUState* cpu) {
     {
         Blk B(cpu, 0x80063D88u, 1);
         B.op(0);
+        B.pad();
     }
     PSX_RUN_ON(cpu, 0x80063D8C);
 
@@ -126,6 +130,7 @@ void func_80063D04(CPUState* cpu) {
         B.sw(V0, R(S0), S0);
         B.set(V0, R(S0), PSX_RM(S0));
         close3(B);
+        B.pad();
     }
     PSX_JUMP_REG_BEGIN(R(RA))
     PSX_JUMP_REG_END(cpu)
@@ -142,6 +147,7 @@ void func_80063DBC(CPUState* cpu) {
     {
         Blk B(cpu, 0x80063DBCu, 10);
         open_traced(B, 32u, true);
+        B.pad();
         PSX_BRANCH_BEGIN(R(V0) != 0)
         PSX_BRANCH_END(cpu, 0x80063E04, 0x80063DE4)
     }
@@ -150,6 +156,7 @@ void func_80063DBC(CPUState* cpu) {
     {
         Blk B(cpu, 0x80063DE4u, 8);
         trace(B, kTextClear);
+        B.pad();
     }
     PSX_CALL_REG(cpu, V0, 0x80063E04);
 
@@ -171,6 +178,7 @@ void func_80063DBC(CPUState* cpu) {
         B.sw(V0, R(S0), S0);
         B.set(V0, R(S0), PSX_RM(S0));
         close3(B);
+        B.pad();
     }
     PSX_JUMP_REG_BEGIN(R(RA))
     PSX_JUMP_REG_END(cpu)
@@ -214,6 +222,7 @@ void func_80063E54(CPUState* cpu) {
     {
         Blk B(cpu, 0x80063E9Cu, 6);
         close3(B);
+        B.pad();
     }
     PSX_JUMP_REG_BEGIN(R(RA))
     PSX_JUMP_REG_END(cpu)
@@ -230,6 +239,7 @@ void func_80063EB4(CPUState* cpu) {
     {
         Blk B(cpu, 0x80063EB4u, 8);
         open_traced(B, 24u, false);
+        B.pad();
         PSX_BRANCH_BEGIN(R(V0) != 0)
         PSX_BRANCH_END(cpu, 0x80063EF0, 0x80063ED4)
     }

@@ -25,6 +25,7 @@ void func_8006594C(CPUState* cpu) {
         B.set(A3, R(A2), PSX_RM(A2));
         B.op(PSX_RM(RA));
         B.set(A2, 0);
+        B.pad();
     }
     PSX_CALL(cpu, kFnRunOrQueue, 0x80065960);
 
@@ -35,6 +36,7 @@ void func_8006594C(CPUState* cpu) {
         B.op(0);
         B.op(PSX_RM(RA));
         B.set(SP, R(SP) + 24u, PSX_RM(SP));
+        B.pad();
     }
     PSX_JUMP_REG_BEGIN(R(RA))
     PSX_JUMP_REG_END(cpu)
@@ -61,6 +63,7 @@ void func_80065970(CPUState* cpu) {
         B.save(RA, 32);
         B.op(PSX_RM(RA));
         B.set(S2, R(A3), PSX_RM(A3));
+        B.pad();
     }
     PSX_CALL(cpu, kFnArm, 0x8006599C);
 
@@ -85,6 +88,7 @@ void func_80065970(CPUState* cpu) {
         const bool expired = R(V0) != 0;
         B.op(PSX_RM(V0));
         B.set(V0, 0xFFFFFFFFu);
+        B.pad();
         PSX_BRANCH_BEGIN(expired)
         PSX_BRANCH_END(cpu, 0x80065C30, 0x800659B4)
     }
@@ -112,6 +116,7 @@ void func_80065970(CPUState* cpu) {
         Blk B(cpu, 0x800659DCu, 2);
         B.op(PSX_RM(RA));
         B.set(A0, 0);
+        B.pad();
     }
     PSX_CALL(cpu, kFnIrqMask, 0x800659E4);
 
@@ -184,6 +189,7 @@ void func_80065970(CPUState* cpu) {
         B.set(A0, R(S0), PSX_RM(S0));
         B.op(PSX_RM(S3) | PSX_RM(RA));
         B.set(A1, R(S2), PSX_RM(S2));
+        B.pad();
     }
     PSX_CALL_REG(cpu, S3, 0x80065A84);
 
@@ -203,6 +209,7 @@ void func_80065970(CPUState* cpu) {
         Blk B(cpu, 0x80065AB0u, 2);
         B.op(0);
         B.set(V0, 0);
+        B.pad();
     }
     PSX_GOTO(cpu, 0x80065C30);
 
@@ -214,6 +221,7 @@ void func_80065970(CPUState* cpu) {
         B.op(0);
         B.op(PSX_RM(RA));
         B.set(A0, 2);
+        B.pad();
     }
     PSX_CALL(cpu, kFnDmaCallback, 0x80065AC8);
 
@@ -223,6 +231,7 @@ void func_80065970(CPUState* cpu) {
         const bool none = R(S1) == 0;
         B.op(PSX_RM(S1));
         B.set(A2, 0);
+        B.pad();
         PSX_BRANCH_BEGIN(none)
         PSX_BRANCH_END(cpu, 0x80065B78, 0x80065AD0)
     }
@@ -250,6 +259,7 @@ void func_80065970(CPUState* cpu) {
     {
         Blk B(cpu, 0x80065AE8u, 1);
         B.set(V0, R(V0) + 3u, PSX_RM(V0));
+        B.pad();
     }
     PSX_RUN_ON(cpu, 0x80065AEC);
 
@@ -261,6 +271,7 @@ void func_80065970(CPUState* cpu) {
         const bool done = R(V0) == 0;
         B.op(PSX_RM(V0));
         B.set(A0, R(A2) << 2, PSX_RM(A2));
+        B.pad();
         PSX_BRANCH_BEGIN(done)
         PSX_BRANCH_END(cpu, 0x80065B30, 0x80065AFC)
     }
@@ -346,6 +357,7 @@ void func_80065970(CPUState* cpu) {
         B.op(0);
         B.op(PSX_RM(RA));
         B.set(SP, R(SP) + 40u, PSX_RM(SP));
+        B.pad();
     }
     PSX_JUMP_REG_BEGIN(R(RA))
     PSX_JUMP_REG_END(cpu)
@@ -379,6 +391,7 @@ void func_80065C50(CPUState* cpu) {
         Blk B(cpu, 0x80065C78u, 2);
         B.op(PSX_RM(RA));
         B.set(A0, 0);
+        B.pad();
     }
     PSX_CALL(cpu, kFnIrqMask, 0x80065C80);
 
@@ -438,6 +451,7 @@ void func_80065C50(CPUState* cpu) {
         Blk B(cpu, 0x80065CFCu, 2);
         B.op(PSX_RM(RA));
         B.set(A1, 0);
+        B.pad();
     }
     PSX_CALL(cpu, kFnDmaCallback, 0x80065D04);
 
@@ -457,6 +471,7 @@ void func_80065C50(CPUState* cpu) {
     {
         Blk B(cpu, 0x80065D24u, 1);
         B.set(A0, kStatReady);
+        B.pad();
     }
     PSX_RUN_ON(cpu, 0x80065D28);
 
@@ -595,6 +610,7 @@ void func_80065C50(CPUState* cpu) {
         B.op(0);
         B.op(PSX_RM(RA));
         B.set(SP, R(SP) + 24u, PSX_RM(SP));
+        B.pad();
     }
     PSX_JUMP_REG_BEGIN(R(RA))
     PSX_JUMP_REG_END(cpu)
@@ -615,6 +631,7 @@ void func_80066098(CPUState* cpu) {
         const bool poll = R(A0) != 0;
         B.op(PSX_RM(A0));
         B.save(S0, 16);
+        B.pad();
         PSX_BRANCH_BEGIN(poll)
         PSX_BRANCH_END(cpu, 0x8006614C, 0x800660A8)
     }
@@ -653,6 +670,7 @@ void func_80066098(CPUState* cpu) {
         const bool expired = R(V0) != 0;
         B.op(PSX_RM(V0));
         B.set(V0, 0xFFFFFFFFu);
+        B.pad();
         PSX_BRANCH_BEGIN(expired)
         PSX_BRANCH_END(cpu, 0x800661CC, 0x800660D0)
     }
@@ -687,6 +705,7 @@ void func_80066098(CPUState* cpu) {
         const bool expired = R(V0) != 0;
         B.op(PSX_RM(V0));
         B.set(V0, 0xFFFFFFFFu);
+        B.pad();
         PSX_BRANCH_BEGIN(expired)
         PSX_BRANCH_END(cpu, 0x800661CC, 0x80066104)
     }
@@ -765,6 +784,7 @@ void func_80066098(CPUState* cpu) {
         const bool waiting = R(S0) != 0;
         B.op(PSX_RM(S0));
         B.set(V0, R(S0), PSX_RM(S0));
+        B.pad();
         PSX_BRANCH_BEGIN(waiting)
         PSX_BRANCH_END(cpu, 0x800661CC, 0x800661C0)
     }
@@ -774,6 +794,7 @@ void func_80066098(CPUState* cpu) {
         Blk B(cpu, 0x800661C0u, 2);
         B.op(0);
         B.set(V0, 1);
+        B.pad();
     }
     PSX_GOTO(cpu, 0x800661CC);
 
@@ -781,6 +802,7 @@ void func_80066098(CPUState* cpu) {
     {
         Blk B(cpu, 0x800661C8u, 1);
         B.set(V0, R(S0), PSX_RM(S0));
+        B.pad();
     }
     PSX_RUN_ON(cpu, 0x800661CC);
 
@@ -792,6 +814,7 @@ void func_80066098(CPUState* cpu) {
         B.op(0);
         B.op(PSX_RM(RA));
         B.set(SP, R(SP) + 24u, PSX_RM(SP));
+        B.pad();
     }
     PSX_JUMP_REG_BEGIN(R(RA))
     PSX_JUMP_REG_END(cpu)

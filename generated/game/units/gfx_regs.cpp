@@ -76,6 +76,7 @@ void func_80065880(CPUState* cpu) {
         const bool none = R(A1) == 0;
         B.op(PSX_RM(A1));
         B.set(V0, 0);
+        B.pad();
         PSX_BRANCH_BEGIN(none)
         PSX_BRANCH_END(cpu, 0x800658C4, 0x800658A0)
     }
@@ -84,6 +85,7 @@ void func_80065880(CPUState* cpu) {
     {
         Blk B(cpu, 0x800658A0u, 1);
         B.set(A1, 0xFFFFFFFFu);
+        B.pad();
     }
     PSX_RUN_ON(cpu, 0x800658A4);
 
@@ -108,6 +110,7 @@ void func_80065880(CPUState* cpu) {
         B.set(V0, 0);
         B.op(PSX_RM(RA));
         B.set(SP, R(SP) + 8u, PSX_RM(SP));
+        B.pad();
     }
     PSX_JUMP_REG_BEGIN(R(RA))
     PSX_JUMP_REG_END(cpu)

@@ -59,6 +59,7 @@ void func_80065F3C(CPUState* cpu) {
         B.save(RA, 20);
         B.op(PSX_RM(RA));
         B.set(A0, 0);
+        B.pad();
     }
     PSX_CALL(cpu, kFnIrqMask, 0x80065F54);
 
@@ -106,6 +107,7 @@ void func_80065F3C(CPUState* cpu) {
         const bool partial = R(V1) == 3u;
         B.op(PSX_RM(V1) | PSX_RM(V0));
         B.set(V0, 5);
+        B.pad();
         PSX_BRANCH_BEGIN(partial)
         PSX_BRANCH_END(cpu, 0x80066014, 0x80065FA8)
     }
@@ -129,6 +131,7 @@ void func_80065F3C(CPUState* cpu) {
         B.set(A1, 0);
         B.op(PSX_RM(RA));
         B.set(A2, kShadowBytes);
+        B.pad();
     }
     PSX_CALL(cpu, kFnByteFill, 0x80065FF8);
 
@@ -177,6 +180,7 @@ void func_80065F3C(CPUState* cpu) {
         const bool other = R(V1) != 0;
         B.op(PSX_RM(V1));
         B.set(V0, 0);
+        B.pad();
         PSX_BRANCH_BEGIN(other)
         PSX_BRANCH_END(cpu, 0x80066084, 0x8006607C)
     }
@@ -186,6 +190,7 @@ void func_80065F3C(CPUState* cpu) {
         Blk B(cpu, 0x8006607Cu, 2);
         B.op(PSX_RM(RA));
         B.set(A0, R(S0), PSX_RM(S0));
+        B.pad();
     }
     PSX_CALL(cpu, kFnTypeDetect, 0x80066084);
 
@@ -197,6 +202,7 @@ void func_80065F3C(CPUState* cpu) {
         B.op(0);
         B.op(PSX_RM(RA));
         B.set(SP, R(SP) + 24u, PSX_RM(SP));
+        B.pad();
     }
     PSX_JUMP_REG_BEGIN(R(RA))
     PSX_JUMP_REG_END(cpu)
@@ -241,6 +247,7 @@ void func_80066380(CPUState* cpu) {
         B.set(V1, R(A0) & 8u, PSX_RM(A0));
         const bool plain = R(V1) == 0;
         B.op(PSX_RM(V1));
+        B.pad();
         PSX_BRANCH_BEGIN(plain)
         PSX_BRANCH_END(cpu, 0x80066410, 0x80066408)
     }
@@ -251,6 +258,7 @@ void func_80066380(CPUState* cpu) {
         B.op(0);
         B.set(V0, 2);
         R(A1) = kGp1Type2;
+        B.pad();
     }
     PSX_GOTO(cpu, 0x80066434);
 
@@ -259,6 +267,7 @@ void func_80066380(CPUState* cpu) {
         Blk B(cpu, 0x80066410u, 2);
         B.op(0);
         B.set(V0, 1);
+        B.pad();
     }
     PSX_GOTO(cpu, 0x80066454);
 
@@ -296,6 +305,7 @@ void func_80066380(CPUState* cpu) {
     {
         Blk B(cpu, 0x80066450u, 1);
         B.set(V0, 0);
+        B.pad();
     }
     PSX_RUN_ON(cpu, 0x80066454);
 
@@ -321,6 +331,7 @@ void func_800661E0(CPUState* cpu) {
         B.save(RA, 16);
         B.op(PSX_RM(RA));
         B.set(A0, 0xFFFFFFFFu);
+        B.pad();
     }
     PSX_CALL(cpu, kFnVsync, 0x800661F0);
 
@@ -352,6 +363,7 @@ void func_80066214(CPUState* cpu) {
         B.save(RA, 24);
         B.op(PSX_RM(RA));
         B.set(A0, 0xFFFFFFFFu);
+        B.pad();
     }
     PSX_CALL(cpu, kFnVsync, 0x80066224);
 
@@ -411,6 +423,7 @@ void func_80066214(CPUState* cpu) {
         Blk B(cpu, 0x800662E0u, 2);
         B.op(PSX_RM(RA));
         B.set(A0, 0);
+        B.pad();
     }
     PSX_CALL(cpu, kFnIrqMask, 0x800662E8);
 
@@ -432,6 +445,7 @@ void func_80066214(CPUState* cpu) {
         Blk B(cpu, 0x80066364u, 2);
         B.op(0);
         B.set(V0, 0xFFFFFFFFu);
+        B.pad();
     }
     PSX_GOTO(cpu, 0x80066370);
 
@@ -439,6 +453,7 @@ void func_80066214(CPUState* cpu) {
     {
         Blk B(cpu, 0x8006636Cu, 1);
         B.set(V0, 0);
+        B.pad();
     }
     PSX_RUN_ON(cpu, 0x80066370);
 
@@ -449,6 +464,7 @@ void func_80066214(CPUState* cpu) {
         B.op(0);
         B.op(PSX_RM(RA));
         B.set(SP, R(SP) + 32u, PSX_RM(SP));
+        B.pad();
     }
     PSX_JUMP_REG_BEGIN(R(RA))
     PSX_JUMP_REG_END(cpu)
@@ -467,6 +483,7 @@ void func_8006645C(CPUState* cpu) {
         const bool none = R(A2) == 0;
         B.op(PSX_RM(A2));
         B.set(A2, R(A2) - 1u, PSX_RM(A2));
+        B.pad();
         PSX_BRANCH_BEGIN(none)
         PSX_BRANCH_END(cpu, 0x8006647C, 0x80066468)
     }
@@ -475,6 +492,7 @@ void func_8006645C(CPUState* cpu) {
     {
         Blk B(cpu, 0x80066468u, 1);
         B.set(V1, 0xFFFFFFFFu);
+        B.pad();
     }
     PSX_RUN_ON(cpu, 0x8006646C);
 
@@ -486,6 +504,7 @@ void func_8006645C(CPUState* cpu) {
         const bool more = R(A2) != R(V1);
         B.op(PSX_RM(A2) | PSX_RM(V1));
         B.set(A0, R(A0) + 1u, PSX_RM(A0));
+        B.pad();
         PSX_BRANCH_BEGIN(more)
         PSX_BRANCH_END(cpu, 0x8006646C, 0x8006647C)
     }
@@ -496,6 +515,7 @@ void func_8006645C(CPUState* cpu) {
         B.set(V0, 0xFFFFFFFFu);
         B.op(PSX_RM(RA));
         B.set(SP, R(SP) + 8u, PSX_RM(SP));
+        B.pad();
     }
     PSX_JUMP_REG_BEGIN(R(RA))
     PSX_JUMP_REG_END(cpu)
@@ -513,6 +533,7 @@ void func_80066488(CPUState* cpu) {
         B.set(T2, 0xA0u);
         B.op(PSX_RM(T2));
         B.set(T1, 0x49u);
+        B.pad();
     }
     PSX_LEAVE(cpu, 0xA0u);
 
@@ -521,6 +542,7 @@ void func_80066488(CPUState* cpu) {
     {
         Blk B(cpu, 0x80066494u, 1);
         B.op(0);
+        B.pad();
     }
     PSX_FALL_THROUGH(cpu, func_80066498);
 
@@ -538,6 +560,7 @@ void func_80066498(CPUState* cpu) {
         const bool none = R(A0) == 0;
         B.op(PSX_RM(A0));
         B.set(V0, R(A0), PSX_RM(A0));
+        B.pad();
         PSX_BRANCH_BEGIN(none)
         PSX_BRANCH_END(cpu, 0x800664C4, 0x800664A0)
     }
@@ -548,6 +571,7 @@ void func_80066498(CPUState* cpu) {
         const bool none = !lt(0, R(A2));
         B.op(PSX_RM(A2));
         B.op(0);
+        B.pad();
         PSX_BRANCH_BEGIN(none)
         PSX_BRANCH_END(cpu, 0x800664C4, 0x800664A8)
     }
@@ -562,6 +586,7 @@ void func_80066498(CPUState* cpu) {
         const bool more = lt(0, R(A2));
         B.op(PSX_RM(A2));
         B.set(A0, R(A0) + 1u, PSX_RM(A0));
+        B.pad();
         PSX_BRANCH_BEGIN(more)
         PSX_BRANCH_END(cpu, 0x800664A8, 0x800664C0)
     }
@@ -570,6 +595,7 @@ void func_80066498(CPUState* cpu) {
     {
         Blk B(cpu, 0x800664C0u, 1);
         B.op(PSX_RM(V0));
+        B.pad();
     }
     PSX_RUN_ON(cpu, 0x800664C4);
 

@@ -109,6 +109,7 @@ void func_80066818(CPUState* cpu) {
     {
         Blk B(cpu, 0x800668A8u, 1);
         B.set(V0, R(T0) | R(V0), PSX_RM(T0) | PSX_RM(V0));
+        B.pad();
     }
     PSX_RUN_ON(cpu, 0x800668AC);
 
@@ -218,6 +219,7 @@ void func_80066818(CPUState* cpu) {
     {
         Blk B(cpu, 0x80066A54u, 1);
         B.op(0);
+        B.pad();
     }
     PSX_RUN_ON(cpu, 0x80066A58);
 
@@ -244,6 +246,7 @@ void func_80066818(CPUState* cpu) {
         R(A1) = R(SP) + kVector;
         B.op(PSX_RM(RA));
         B.op(PSX_RM(A1));
+        B.pad();
     }
     PSX_CALL(cpu, kFnScaleMatrix, 0x80066A84);
 
@@ -267,6 +270,7 @@ void func_80066818(CPUState* cpu) {
         B.set(A0, R(SP) + kMatrix, PSX_RM(SP));
         B.op(PSX_RM(RA));
         B.set(A1, R(SP) + kVector, PSX_RM(SP));
+        B.pad();
     }
     PSX_CALL(cpu, kFnSetTrans, 0x80066AAC);
 
@@ -275,6 +279,7 @@ void func_80066818(CPUState* cpu) {
         Blk B(cpu, 0x80066AACu, 2);
         B.op(PSX_RM(RA));
         B.set(A0, R(SP) + kMatrix, PSX_RM(SP));
+        B.pad();
     }
     PSX_CALL(cpu, kFnLoadRot, 0x80066AB4);
 
@@ -283,6 +288,7 @@ void func_80066818(CPUState* cpu) {
         Blk B(cpu, 0x80066AB4u, 2);
         B.op(PSX_RM(RA));
         B.set(A0, R(SP) + kMatrix, PSX_RM(SP));
+        B.pad();
     }
     PSX_CALL(cpu, kFnLoadTrans, 0x80066ABC);
 
@@ -432,6 +438,7 @@ void func_80066818(CPUState* cpu) {
         R(A2) = R(S2) & 0xFFFFu;
         B.op(PSX_RM(RA));
         B.sw(T8, R(S3) + 20u, S3);
+        B.pad();
     }
     PSX_CALL(cpu, kFnLink, 0x80066CE4);
 

@@ -93,6 +93,7 @@ void func_800664CC(CPUState* cpu) {
     {
         Blk B(cpu, 0x800664CCu, 8);
         sorter_open(B);
+        B.pad();
         PSX_BRANCH_BEGIN(lt(R(T0), 0))
         PSX_BRANCH_END(cpu, 0x80066594, 0x800664EC)
     }
@@ -115,6 +116,7 @@ void func_800664CC(CPUState* cpu) {
     {
         Blk B(cpu, 0x8006658Cu, 2);
         store_work(B);
+        B.pad();
     }
     PSX_RUN_ON(cpu, 0x80066594);
 
@@ -122,6 +124,7 @@ void func_800664CC(CPUState* cpu) {
     {
         Blk B(cpu, 0x80066594u, 4);
         sorter_close(B);
+        B.pad();
     }
     PSX_JUMP_REG_BEGIN(R(RA))
     PSX_JUMP_REG_END(cpu)
@@ -153,6 +156,7 @@ void func_800665A4(CPUState* cpu) {
         const bool in_range = !lt(R(V0), 0);
         B.op(PSX_RM(V0));
         R(S1) = R(A1);
+        B.pad();
         PSX_BRANCH_BEGIN(in_range)
         PSX_BRANCH_END(cpu, 0x800665E8, 0x800665D8)
     }
@@ -201,6 +205,7 @@ void func_80066638(CPUState* cpu) {
     {
         Blk B(cpu, 0x80066638u, 7);
         sorter_open(B);
+        B.pad();
         PSX_BRANCH_BEGIN(lt(R(T0), 0))
         PSX_BRANCH_END(cpu, 0x80066730, 0x80066654)
     }
@@ -229,6 +234,7 @@ void func_80066638(CPUState* cpu) {
     {
         Blk B(cpu, 0x80066728u, 2);
         store_work(B);
+        B.pad();
     }
     PSX_RUN_ON(cpu, 0x80066730);
 
@@ -236,6 +242,7 @@ void func_80066638(CPUState* cpu) {
     {
         Blk B(cpu, 0x80066730u, 4);
         sorter_close(B);
+        B.pad();
     }
     PSX_JUMP_REG_BEGIN(R(RA))
     PSX_JUMP_REG_END(cpu)
@@ -251,6 +258,7 @@ void func_80066740(CPUState* cpu) {
     {
         Blk B(cpu, 0x80066740u, 7);
         sorter_open(B);
+        B.pad();
         PSX_BRANCH_BEGIN(lt(R(T0), 0))
         PSX_BRANCH_END(cpu, 0x80066808, 0x8006675C)
     }
@@ -276,6 +284,7 @@ void func_80066740(CPUState* cpu) {
     {
         Blk B(cpu, 0x80066800u, 2);
         store_work(B);
+        B.pad();
     }
     PSX_RUN_ON(cpu, 0x80066808);
 
@@ -283,6 +292,7 @@ void func_80066740(CPUState* cpu) {
     {
         Blk B(cpu, 0x80066808u, 4);
         sorter_close(B);
+        B.pad();
     }
     PSX_JUMP_REG_BEGIN(R(RA))
     PSX_JUMP_REG_END(cpu)

@@ -48,6 +48,7 @@ void func_80064CC0(CPUState* cpu) {
         const bool plain = R(A1) == 0;
         B.op(PSX_RM(A1));
         B.set(A2, R(A2) & 0x27FFu, PSX_RM(A2));
+        B.pad();
         PSX_BRANCH_BEGIN(plain)
         PSX_BRANCH_END(cpu, 0x80064CE8, 0x80064CE4)
     }
@@ -56,6 +57,7 @@ void func_80064CC0(CPUState* cpu) {
     {
         Blk B(cpu, 0x80064CE4u, 1);
         B.set(V1, R(V1) | 0x800u, PSX_RM(V1));
+        B.pad();
     }
     PSX_RUN_ON(cpu, 0x80064CE8);
 
@@ -72,6 +74,7 @@ void func_80064CC0(CPUState* cpu) {
         Blk B(cpu, 0x80064CF0u, 2);
         B.op(0);
         B.set(A2, R(A2) | 0x1000u, PSX_RM(A2));
+        B.pad();
     }
     PSX_GOTO(cpu, 0x80064D10);
 
@@ -81,6 +84,7 @@ void func_80064CC0(CPUState* cpu) {
         const bool plain = R(A1) == 0;
         B.op(PSX_RM(A1));
         B.set(A2, R(A2) & 0x9FFu, PSX_RM(A2));
+        B.pad();
         PSX_BRANCH_BEGIN(plain)
         PSX_BRANCH_END(cpu, 0x80064D04, 0x80064D00)
     }
@@ -89,6 +93,7 @@ void func_80064CC0(CPUState* cpu) {
     {
         Blk B(cpu, 0x80064D00u, 1);
         B.set(V1, R(V1) | 0x200u, PSX_RM(V1));
+        B.pad();
     }
     PSX_RUN_ON(cpu, 0x80064D04);
 
@@ -104,6 +109,7 @@ void func_80064CC0(CPUState* cpu) {
     {
         Blk B(cpu, 0x80064D0Cu, 1);
         B.set(A2, R(A2) | 0x400u, PSX_RM(A2));
+        B.pad();
     }
     PSX_RUN_ON(cpu, 0x80064D10);
 
@@ -112,6 +118,7 @@ void func_80064CC0(CPUState* cpu) {
         Blk B(cpu, 0x80064D10u, 2);
         B.op(PSX_RM(RA));
         B.set(V0, R(V1) | R(A2), PSX_RM(V1) | PSX_RM(A2));
+        B.pad();
     }
     PSX_JUMP_REG_BEGIN(R(RA))
     PSX_JUMP_REG_END(cpu)
@@ -149,6 +156,7 @@ void func_80064D18(CPUState* cpu) {
         Blk B(cpu, 0x80064D4Cu, 2);
         B.op(0);
         B.set(A0, R(V1), PSX_RM(V1));
+        B.pad();
     }
     PSX_GOTO(cpu, 0x80064D58);
 
@@ -156,6 +164,7 @@ void func_80064D18(CPUState* cpu) {
     {
         Blk B(cpu, 0x80064D54u, 1);
         B.set(A0, 0);
+        B.pad();
     }
     PSX_RUN_ON(cpu, 0x80064D58);
 
@@ -184,6 +193,7 @@ void func_80064D18(CPUState* cpu) {
         Blk B(cpu, 0x80064D8Cu, 2);
         B.op(0);
         B.set(A1, R(V1), PSX_RM(V1));
+        B.pad();
     }
     PSX_GOTO(cpu, 0x80064D98);
 
@@ -191,6 +201,7 @@ void func_80064D18(CPUState* cpu) {
     {
         Blk B(cpu, 0x80064D94u, 1);
         B.set(A1, 0);
+        B.pad();
     }
     PSX_RUN_ON(cpu, 0x80064D98);
 
@@ -219,6 +230,7 @@ void func_80064D18(CPUState* cpu) {
         Blk B(cpu, 0x80064DC4u, 2);
         B.set(V0, (R(A1) & 0x3FFu) << 10, PSX_RM(A1));
         B.set(A0, R(A0) & 0x3FFu, PSX_RM(A0));
+        B.pad();
     }
     PSX_RUN_ON(cpu, 0x80064DCC);
 
@@ -267,6 +279,7 @@ void func_80064DE4(CPUState* cpu) {
         Blk B(cpu, 0x80064E18u, 2);
         B.op(0);
         B.set(A0, R(V1), PSX_RM(V1));
+        B.pad();
     }
     PSX_GOTO(cpu, 0x80064E24);
 
@@ -274,6 +287,7 @@ void func_80064DE4(CPUState* cpu) {
     {
         Blk B(cpu, 0x80064E20u, 1);
         B.set(A0, 0);
+        B.pad();
     }
     PSX_RUN_ON(cpu, 0x80064E24);
 
@@ -302,6 +316,7 @@ void func_80064DE4(CPUState* cpu) {
         Blk B(cpu, 0x80064E58u, 2);
         B.op(0);
         B.set(A1, R(V1), PSX_RM(V1));
+        B.pad();
     }
     PSX_GOTO(cpu, 0x80064E64);
 
@@ -309,6 +324,7 @@ void func_80064DE4(CPUState* cpu) {
     {
         Blk B(cpu, 0x80064E60u, 1);
         B.set(A1, 0);
+        B.pad();
     }
     PSX_RUN_ON(cpu, 0x80064E64);
 
@@ -337,6 +353,7 @@ void func_80064DE4(CPUState* cpu) {
         Blk B(cpu, 0x80064E90u, 2);
         B.set(V0, (R(A1) & 0x3FFu) << 10, PSX_RM(A1));
         B.set(A0, R(A0) & 0x3FFu, PSX_RM(A0));
+        B.pad();
     }
     PSX_RUN_ON(cpu, 0x80064E98);
 
@@ -384,6 +401,7 @@ void func_80064EB0(CPUState* cpu) {
         Blk B(cpu, 0x80064EDCu, 2);
         B.set(V0, (R(A1) & 0x7FFu) << 11, PSX_RM(A1));
         B.set(A0, R(A0) & 0x7FFu, PSX_RM(A0));
+        B.pad();
     }
     PSX_RUN_ON(cpu, 0x80064EE4);
 
@@ -411,6 +429,7 @@ void func_80064EF4(CPUState* cpu) {
         const bool some = R(A0) != 0;
         B.op(PSX_RM(A0));
         B.set(SP, R(SP) - 16u, PSX_RM(SP));
+        B.pad();
         PSX_BRANCH_BEGIN(some)
         PSX_BRANCH_END(cpu, 0x80064F04, 0x80064EFC)
     }
@@ -420,6 +439,7 @@ void func_80064EF4(CPUState* cpu) {
         Blk B(cpu, 0x80064EFCu, 2);
         B.op(0);
         B.set(V0, 0);
+        B.pad();
     }
     PSX_GOTO(cpu, 0x80064F6C);
 
@@ -453,6 +473,7 @@ void func_80064EF4(CPUState* cpu) {
         B.op(0);
         B.op(PSX_RM(RA));
         B.set(SP, R(SP) + 16u, PSX_RM(SP));
+        B.pad();
     }
     PSX_JUMP_REG_BEGIN(R(RA))
     PSX_JUMP_REG_END(cpu)
@@ -516,6 +537,7 @@ void func_80064F78(CPUState* cpu) {
         B.set(V1, R(V0) >> 31, PSX_RM(V0));
         B.set(V0, R(V0) + R(V1), PSX_RM(V0) | PSX_RM(V1));
         B.set(V0, psx_sra(R(V0), 1), PSX_RM(V0));
+        B.pad();
     }
     PSX_GOTO(cpu, 0x80065020);
 
@@ -558,6 +580,7 @@ void func_80064F78(CPUState* cpu) {
     {
         Blk B(cpu, 0x8006501Cu, 1);
         B.lh(V0, R(A0), A0);
+        B.pad();
     }
     PSX_RUN_ON(cpu, 0x80065020);
 
@@ -609,6 +632,7 @@ void func_80064690(CPUState* cpu) {
         B.set(A0, R(A1), PSX_RM(A1));
         B.op(PSX_RM(RA));
         prim_length(B, S0);
+        B.pad();
     }
     PSX_CALL(cpu, kFnWindow, 0x800646B0);
 
@@ -616,6 +640,7 @@ void func_80064690(CPUState* cpu) {
     {
         Blk B(cpu, 0x800646B0u, 7);
         close2(B);
+        B.pad();
     }
     PSX_JUMP_REG_BEGIN(R(RA))
     PSX_JUMP_REG_END(cpu)
@@ -697,6 +722,7 @@ void func_80064750(CPUState* cpu) {
     {
         Blk B(cpu, 0x80064778u, 7);
         close2(B);
+        B.pad();
     }
     PSX_JUMP_REG_BEGIN(R(RA))
     PSX_JUMP_REG_END(cpu)
@@ -715,6 +741,7 @@ void func_80064794(CPUState* cpu) {
         const bool plain = R(A1) == 0;
         B.op(PSX_RM(A1));
         B.set(V0, 0xE6000000u);
+        B.pad();
         PSX_BRANCH_BEGIN(plain)
         PSX_BRANCH_END(cpu, 0x800647A8, 0x800647A4)
     }
@@ -723,6 +750,7 @@ void func_80064794(CPUState* cpu) {
     {
         Blk B(cpu, 0x800647A4u, 1);
         B.set(V0, R(V0) | 2u, PSX_RM(V0));
+        B.pad();
     }
     PSX_RUN_ON(cpu, 0x800647A8);
 
@@ -738,6 +766,7 @@ void func_80064794(CPUState* cpu) {
     {
         Blk B(cpu, 0x800647B0u, 1);
         B.set(V0, R(V0) | 1u, PSX_RM(V0));
+        B.pad();
     }
     PSX_RUN_ON(cpu, 0x800647B4);
 
@@ -747,6 +776,7 @@ void func_80064794(CPUState* cpu) {
         B.sw(V0, R(A0) + 4u, A0);
         B.op(PSX_RM(RA));
         B.sw(ZR, R(A0) + 8u, A0);
+        B.pad();
     }
     PSX_JUMP_REG_BEGIN(R(RA))
     PSX_JUMP_REG_END(cpu)
@@ -774,6 +804,7 @@ void func_800647C0(CPUState* cpu) {
         B.set(V0, kPrimLength);
         B.op(PSX_RM(RA));
         B.sb(V0, R(S0) + 3u, S0);
+        B.pad();
     }
     PSX_CALL(cpu, kFnDrawMode, 0x800647F0);
 
@@ -783,6 +814,7 @@ void func_800647C0(CPUState* cpu) {
         B.sw(V0, R(S0) + 4u, S0);
         B.op(PSX_RM(RA));
         B.set(A0, R(S1), PSX_RM(S1));
+        B.pad();
     }
     PSX_CALL(cpu, kFnWindow, 0x800647FC);
 

@@ -180,6 +180,7 @@ void func_80063B78(CPUState* cpu) {
     {
         Blk B(cpu, 0x80063B78u, 10);
         transfer_start(B, kNameUpload);
+        B.pad();
     }
     PSX_CALL(cpu, kFnRectCheck, 0x80063BA0);
 
@@ -187,6 +188,7 @@ void func_80063B78(CPUState* cpu) {
     {
         Blk B(cpu, 0x80063BA0u, 9);
         transfer_request(B, kSlotUpload);
+        B.pad();
     }
     PSX_CALL_REG(cpu, V0, 0x80063BC4);
 
@@ -194,6 +196,7 @@ void func_80063B78(CPUState* cpu) {
     {
         Blk B(cpu, 0x80063BC4u, 6);
         transfer_exit(B);
+        B.pad();
     }
     PSX_JUMP_REG_BEGIN(R(RA))
     PSX_JUMP_REG_END(cpu)
@@ -209,6 +212,7 @@ void func_80063BDC(CPUState* cpu) {
     {
         Blk B(cpu, 0x80063BDCu, 10);
         transfer_start(B, kNameDownload);
+        B.pad();
     }
     PSX_CALL(cpu, kFnRectCheck, 0x80063C04);
 
@@ -216,6 +220,7 @@ void func_80063BDC(CPUState* cpu) {
     {
         Blk B(cpu, 0x80063C04u, 9);
         transfer_request(B, kSlotDownload);
+        B.pad();
     }
     PSX_CALL_REG(cpu, V0, 0x80063C28);
 
@@ -223,6 +228,7 @@ void func_80063BDC(CPUState* cpu) {
     {
         Blk B(cpu, 0x80063C28u, 6);
         transfer_exit(B);
+        B.pad();
     }
     PSX_JUMP_REG_BEGIN(R(RA))
     PSX_JUMP_REG_END(cpu)
@@ -279,6 +285,7 @@ void func_80063C40(CPUState* cpu) {
         Blk B(cpu, 0x80063C90u, 2);
         B.op(0);
         B.set(V0, 0xFFFFFFFFu);
+        B.pad();
     }
     PSX_GOTO(cpu, 0x80063CE8);
 

@@ -62,6 +62,7 @@ void func_80065040(CPUState* cpu) {
     {
         Blk B(cpu, 0x800650DCu, 1);
         B.set(S1, kChcrBusy);
+        B.pad();
     }
     PSX_RUN_ON(cpu, 0x800650E0);
 
@@ -78,6 +79,7 @@ void func_80065040(CPUState* cpu) {
         const bool expired = R(V0) != 0;
         B.op(PSX_RM(V0));
         B.set(V0, 0xFFFFFFFFu);
+        B.pad();
         PSX_BRANCH_BEGIN(expired)
         PSX_BRANCH_END(cpu, 0x80065110, 0x800650F0)
     }
@@ -102,6 +104,7 @@ void func_80065040(CPUState* cpu) {
         B.restore(S0, 16);
         B.op(PSX_RM(RA));
         B.set(SP, R(SP) + 32u, PSX_RM(SP));
+        B.pad();
     }
     PSX_JUMP_REG_BEGIN(R(RA))
     PSX_JUMP_REG_END(cpu)
@@ -133,6 +136,7 @@ void func_80065128(CPUState* cpu) {
         const bool negative = lt(R(A0), 0);
         B.op(PSX_RM(A0));
         B.lh(A1, R(T0) + 4u, T0);
+        B.pad();
         PSX_BRANCH_BEGIN(negative)
         PSX_BRANCH_END(cpu, 0x80065174, 0x8006514C)
     }
@@ -155,6 +159,7 @@ void func_80065128(CPUState* cpu) {
         Blk B(cpu, 0x8006516Cu, 2);
         B.op(0);
         B.set(V0, R(A1), PSX_RM(A1));
+        B.pad();
     }
     PSX_GOTO(cpu, 0x80065178);
 
@@ -162,6 +167,7 @@ void func_80065128(CPUState* cpu) {
     {
         Blk B(cpu, 0x80065174u, 1);
         B.set(V0, 0);
+        B.pad();
     }
     PSX_RUN_ON(cpu, 0x80065178);
 
@@ -173,6 +179,7 @@ void func_80065128(CPUState* cpu) {
         const bool negative = lt(R(A1), 0);
         B.op(PSX_RM(A1));
         B.lh(A0, R(T0) + 6u, T0);
+        B.pad();
         PSX_BRANCH_BEGIN(negative)
         PSX_BRANCH_END(cpu, 0x800651B0, 0x80065188)
     }
@@ -194,6 +201,7 @@ void func_80065128(CPUState* cpu) {
         Blk B(cpu, 0x800651A8u, 2);
         B.op(0);
         B.set(V1, R(A0), PSX_RM(A0));
+        B.pad();
     }
     PSX_GOTO(cpu, 0x800651B4);
 
@@ -201,6 +209,7 @@ void func_80065128(CPUState* cpu) {
     {
         Blk B(cpu, 0x800651B0u, 1);
         B.set(V1, 0);
+        B.pad();
     }
     PSX_RUN_ON(cpu, 0x800651B4);
 
@@ -331,6 +340,7 @@ void func_80065128(CPUState* cpu) {
         B.restore(S0, 48);
         B.op(PSX_RM(RA));
         B.set(SP, R(SP) + 64u, PSX_RM(SP));
+        B.pad();
     }
     PSX_JUMP_REG_BEGIN(R(RA))
     PSX_JUMP_REG_END(cpu)
@@ -358,6 +368,7 @@ void func_80065384(CPUState* cpu) {
         B.save(S3, 60);
         B.op(PSX_RM(RA));
         B.save(S0, 48);
+        B.pad();
     }
     PSX_CALL(cpu, kFnArm, 0x800653B0);
 
@@ -369,6 +380,7 @@ void func_80065384(CPUState* cpu) {
         B.op(PSX_RM(A1));
         B.set(S5, 0);
         B.lh(V1, R(S1) + 4u, S1);
+        B.pad();
         PSX_BRANCH_BEGIN(negative)
         PSX_BRANCH_END(cpu, 0x800653E4, 0x800653C0)
     }
@@ -386,12 +398,14 @@ void func_80065384(CPUState* cpu) {
         Blk B(cpu, 0x800653DCu, 2);
         B.op(0);
         B.set(V1, R(A0), PSX_RM(A0));
+        B.pad();
     }
     PSX_GOTO(cpu, 0x800653E8);
     PSX_BH_BLOCK(cpu, 0x800653E4, 1);
     {
         Blk B(cpu, 0x800653E4u, 1);
         B.set(V1, 0);
+        B.pad();
     }
     PSX_RUN_ON(cpu, 0x800653E8);
     PSX_BH_BLOCK(cpu, 0x800653E8, 4);
@@ -402,6 +416,7 @@ void func_80065384(CPUState* cpu) {
         const bool negative = lt(R(A1), 0);
         B.op(PSX_RM(A1));
         B.lh(V1, R(S1) + 6u, S1);
+        B.pad();
         PSX_BRANCH_BEGIN(negative)
         PSX_BRANCH_END(cpu, 0x8006541C, 0x800653F8)
     }
@@ -422,18 +437,21 @@ void func_80065384(CPUState* cpu) {
         Blk B(cpu, 0x80065414u, 2);
         B.op(0);
         B.set(A0, R(V1), PSX_RM(V1));
+        B.pad();
     }
     PSX_GOTO(cpu, 0x80065420);
     PSX_BH_BLOCK(cpu, 0x8006541C, 1);
     {
         Blk B(cpu, 0x8006541Cu, 1);
         B.set(A0, 0);
+        B.pad();
     }
     PSX_RUN_ON(cpu, 0x80065420);
     PSX_BH_BLOCK(cpu, 0x80065420, 1);
     {
         Blk B(cpu, 0x80065420u, 1);
         B.set(V0, R(A0) << 16, PSX_RM(A0));
+        B.pad();
     }
     PSX_RUN_ON(cpu, 0x80065424);
     PSX_BH_BLOCK(cpu, 0x80065424, 11);
@@ -458,6 +476,7 @@ void func_80065384(CPUState* cpu) {
         Blk B(cpu, 0x80065450u, 2);
         B.op(0);
         B.set(V0, 0xFFFFFFFFu);
+        B.pad();
     }
     PSX_GOTO(cpu, 0x80065598);
 
@@ -481,6 +500,7 @@ void func_80065384(CPUState* cpu) {
     {
         Blk B(cpu, 0x80065484u, 1);
         B.set(S3, kStatReady);
+        B.pad();
     }
     PSX_RUN_ON(cpu, 0x80065488);
 
@@ -497,6 +517,7 @@ void func_80065384(CPUState* cpu) {
         const bool expired = R(V0) != 0;
         B.op(PSX_RM(V0));
         B.set(V0, 0xFFFFFFFFu);
+        B.pad();
         PSX_BRANCH_BEGIN(expired)
         PSX_BRANCH_END(cpu, 0x80065598, 0x80065498)
     }
@@ -531,6 +552,7 @@ void func_80065384(CPUState* cpu) {
     {
         Blk B(cpu, 0x800654E8u, 1);
         B.set(A0, kGp0Unused);
+        B.pad();
     }
     PSX_RUN_ON(cpu, 0x800654EC);
 
@@ -553,6 +575,7 @@ void func_80065384(CPUState* cpu) {
     {
         Blk B(cpu, 0x80065524u, 1);
         B.set(A0, 0xFFFFFFFFu);
+        B.pad();
     }
     PSX_RUN_ON(cpu, 0x80065528);
 
@@ -575,6 +598,7 @@ void func_80065384(CPUState* cpu) {
         const bool none = R(S4) == 0;
         B.op(PSX_RM(S4));
         B.set(V1, kGp1DmaOff);
+        B.pad();
         PSX_BRANCH_BEGIN(none)
         PSX_BRANCH_END(cpu, 0x80065594, 0x80065550)
     }
@@ -598,6 +622,7 @@ void func_80065384(CPUState* cpu) {
     {
         Blk B(cpu, 0x80065594u, 1);
         B.set(V0, 0);
+        B.pad();
     }
     PSX_RUN_ON(cpu, 0x80065598);
 
@@ -614,6 +639,7 @@ void func_80065384(CPUState* cpu) {
         B.op(0);
         B.op(PSX_RM(RA));
         B.set(SP, R(SP) + 80u, PSX_RM(SP));
+        B.pad();
     }
     PSX_JUMP_REG_BEGIN(R(RA))
     PSX_JUMP_REG_END(cpu)
@@ -638,6 +664,7 @@ void func_800655C0(CPUState* cpu) {
         B.save(S3, 60);
         B.op(PSX_RM(RA));
         B.save(S0, 48);
+        B.pad();
     }
     PSX_CALL(cpu, kFnArm, 0x800655E8);
 
@@ -648,6 +675,7 @@ void func_800655C0(CPUState* cpu) {
         const bool negative = lt(R(A1), 0);
         B.op(PSX_RM(A1));
         B.lh(V1, R(S1) + 4u, S1);
+        B.pad();
         PSX_BRANCH_BEGIN(negative)
         PSX_BRANCH_END(cpu, 0x8006561C, 0x800655F8)
     }
@@ -665,12 +693,14 @@ void func_800655C0(CPUState* cpu) {
         Blk B(cpu, 0x80065614u, 2);
         B.op(0);
         B.set(V1, R(A0), PSX_RM(A0));
+        B.pad();
     }
     PSX_GOTO(cpu, 0x80065620);
     PSX_BH_BLOCK(cpu, 0x8006561C, 1);
     {
         Blk B(cpu, 0x8006561Cu, 1);
         B.set(V1, 0);
+        B.pad();
     }
     PSX_RUN_ON(cpu, 0x80065620);
     PSX_BH_BLOCK(cpu, 0x80065620, 4);
@@ -681,6 +711,7 @@ void func_800655C0(CPUState* cpu) {
         const bool negative = lt(R(A1), 0);
         B.op(PSX_RM(A1));
         B.lh(V1, R(S1) + 6u, S1);
+        B.pad();
         PSX_BRANCH_BEGIN(negative)
         PSX_BRANCH_END(cpu, 0x80065654, 0x80065630)
     }
@@ -701,18 +732,21 @@ void func_800655C0(CPUState* cpu) {
         Blk B(cpu, 0x8006564Cu, 2);
         B.op(0);
         B.set(A0, R(V1), PSX_RM(V1));
+        B.pad();
     }
     PSX_GOTO(cpu, 0x80065658);
     PSX_BH_BLOCK(cpu, 0x80065654, 1);
     {
         Blk B(cpu, 0x80065654u, 1);
         B.set(A0, 0);
+        B.pad();
     }
     PSX_RUN_ON(cpu, 0x80065658);
     PSX_BH_BLOCK(cpu, 0x80065658, 1);
     {
         Blk B(cpu, 0x80065658u, 1);
         B.set(V0, R(A0) << 16, PSX_RM(A0));
+        B.pad();
     }
     PSX_RUN_ON(cpu, 0x8006565C);
     PSX_BH_BLOCK(cpu, 0x8006565C, 11);
@@ -737,6 +771,7 @@ void func_800655C0(CPUState* cpu) {
         Blk B(cpu, 0x80065688u, 2);
         B.op(0);
         B.set(V0, 0xFFFFFFFFu);
+        B.pad();
     }
     PSX_GOTO(cpu, 0x80065820);
 
@@ -757,6 +792,7 @@ void func_800655C0(CPUState* cpu) {
     {
         Blk B(cpu, 0x800656BCu, 1);
         B.set(S3, kStatReady);
+        B.pad();
     }
     PSX_RUN_ON(cpu, 0x800656C0);
 
@@ -773,6 +809,7 @@ void func_800655C0(CPUState* cpu) {
         const bool expired = R(V0) != 0;
         B.op(PSX_RM(V0));
         B.set(V0, 0xFFFFFFFFu);
+        B.pad();
         PSX_BRANCH_BEGIN(expired)
         PSX_BRANCH_END(cpu, 0x80065820, 0x800656D0)
     }
@@ -812,6 +849,7 @@ void func_800655C0(CPUState* cpu) {
     {
         Blk B(cpu, 0x80065768u, 1);
         B.set(S1, kStatReadReady);
+        B.pad();
     }
     PSX_RUN_ON(cpu, 0x8006576C);
 
@@ -828,6 +866,7 @@ void func_800655C0(CPUState* cpu) {
         const bool expired = R(V0) != 0;
         B.op(PSX_RM(V0));
         B.set(V0, 0xFFFFFFFFu);
+        B.pad();
         PSX_BRANCH_BEGIN(expired)
         PSX_BRANCH_END(cpu, 0x80065820, 0x8006577C)
     }
@@ -856,6 +895,7 @@ void func_800655C0(CPUState* cpu) {
     {
         Blk B(cpu, 0x800657ACu, 1);
         B.set(V1, 0xFFFFFFFFu);
+        B.pad();
     }
     PSX_RUN_ON(cpu, 0x800657B0);
 
@@ -879,6 +919,7 @@ void func_800655C0(CPUState* cpu) {
         const bool none = R(S4) == 0;
         B.op(PSX_RM(S4));
         B.set(V1, kGp1DmaOff);
+        B.pad();
         PSX_BRANCH_BEGIN(none)
         PSX_BRANCH_END(cpu, 0x8006581C, 0x800657D8)
     }
@@ -901,6 +942,7 @@ void func_800655C0(CPUState* cpu) {
     {
         Blk B(cpu, 0x8006581Cu, 1);
         B.set(V0, 0);
+        B.pad();
     }
     PSX_RUN_ON(cpu, 0x80065820);
 
