@@ -153,6 +153,20 @@ TEST(GfxTransfer, OrderingTableClearByDma6) {
     EXPECT_EQ(h.read_word(ot + 0x100), 0x00FFFFFFu);
 }
 
+// A count of 0 reaches BCR6 unchecked (the guest has no test); the DMA
+// device bounds the clear to guest RAM.
+TEST(GfxTransfer, OrderingTableClearOfZeroEntriesStaysInRam) {
+    GuestHarness h;
+    Rig rig;
+    prepare(h, rig, true);
+    const u32 ot = 0x80180000u;
+    h.write_word(ot, 0x12345678u);
+    RunReport r = run_report(h, kOtClear, {ot, 0});
+    EXPECT_EQ(h.cpu().gpr[V0], 0u);
+    EXPECT_EQ(writes_to(r, 0x1F8010E4u), (std::vector<u32>{0}));
+    EXPECT_EQ(h.read_word(ot), 0x12345678u);  // the clear runs downward from entry -1
+}
+
 TEST(GfxRegisters, ShadowWriteAndRead) {
     GuestHarness h;
     Rig rig;
