@@ -2,6 +2,8 @@
 // mode, the queue, DMA channel 2 and the draw-sync callback; parameter
 // copies by size; the index wrap; the server on completions with the
 // draw-sync callback once per burst; draw synchronisation's poll mode.
+#include <algorithm>
+
 #include "gfx_fixture.h"
 
 namespace gfxtest {
@@ -108,6 +110,32 @@ TEST(GfxQueue, WriteIndexWrapsAndThreeArgumentForm) {
     EXPECT_EQ(h.read_word(entry(63)), kRoutine);
     EXPECT_EQ(h.read_word(entry(63) + 4), kParam);
     EXPECT_EQ(h.read_word(entry(63) + 8), kArg);
+}
+
+// A full queue behind a channel that stays busy: the wait for a free entry
+// serves the queue between checks and gives up at the deadline; nothing is
+// queued or run, the flag and the mask are untouched, the queue is reset.
+TEST(GfxQueue, FullQueueTimesOut) {
+    GuestHarness h;
+    Rig rig;
+    prepare(h, rig);
+    h.stub(kVsync, [&rig](CPUState& c) { c.gpr[V0] = rig.vblank++; });
+    const u8 one = 1;
+    h.write_ram(kQueueMode, &one, 1);
+    h.write_word(mailbox(CHCR2), 0x01000401u);
+    h.write_word(kWriteIndex, 63);
+    h.write_word(kRequestFlag, 0);
+    RunReport r = run_report(h, kRunOrQueue, {kRoutine, kParam, 8, kArg});
+    EXPECT_EQ(h.cpu().gpr[V0], 0xFFFFFFFFu);
+    // One pass of the server after each of the 240 checks that let it wait.
+    EXPECT_EQ(std::count(r.dispatches.begin(), r.dispatches.end(), kServer), 240);
+    EXPECT_TRUE(calls_to(r, kRoutine).empty());
+    EXPECT_EQ(h.read_word(kRequestFlag), 0u);
+    EXPECT_EQ(rig.masks, (std::vector<u32>{0, 0xFFFF}));  // only the recovery's
+    EXPECT_EQ(h.read_word(kWriteIndex), 0u);
+    EXPECT_EQ(h.read_word(kReadIndex), 0u);
+    EXPECT_EQ(rig.prints.size(), 2u);
+    EXPECT_EQ(rig.prints[0][1], 63u);
 }
 
 // Routines that start a transfer leave the channel busy: each completion

@@ -94,7 +94,9 @@ TEST(GfxTransfer, EmptyRectanglesAndClamps) {
             h.read_ram(kRect, r, 8);
             EXPECT_EQ(r[2], k.stored_w);
             EXPECT_EQ(r[3], k.stored_h);
-            if (empty) EXPECT_EQ(h.read_word(mailbox(GP1)), 0x14000000u);  // GP1 untouched
+            if (empty) {
+                EXPECT_EQ(h.read_word(mailbox(GP1)), 0x14000000u);  // GP1 untouched
+            }
         }
 }
 
