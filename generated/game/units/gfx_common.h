@@ -71,6 +71,10 @@ constexpr u32 kFnGpuInfo = 0x8006591Cu, kFnListDma = 0x800658D0u, kFnTypeDetect 
 inline u32 g_blk_open_pc = 0, g_blk_open_end = 0, g_blk_open_start = 0;
 inline u32 g_blk_miscounted = 0;
 
+// Internal to each source: its copies of the cycle helpers follow the
+// unit's load clear mask, which a test's own copies do not.
+namespace {
+
 struct Blk {
     CPUState* cpu;
     u32 pc;
@@ -169,6 +173,8 @@ struct Blk {
     void save(u32 rt, u32 off) { sw(rt, r(SP) + off, SP); }
     void restore(u32 rt, u32 off) { lw(rt, r(SP) + off, SP); }
 };
+
+}  // namespace
 
 static inline u32 sext16(u32 v) { return psx_sext16(v & 0xFFFFu); }
 static inline bool lt(u32 a, u32 b) { return static_cast<i32>(a) < static_cast<i32>(b); }
