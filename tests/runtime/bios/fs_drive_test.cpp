@@ -449,3 +449,37 @@ TEST(ShiftJisFont, RunsAreSearchedFromRowOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// The exit path: a failure status goes to the halt loop; status 0 runs the
+// exit hook and then spins at 0xBFC09124, passing an interrupt check on
+// every pass, until the run's budget ends it.
+TEST(BiosExit, FailureHaltsAndSuccessSpinsAfterTheHook) {
+    {
+        GuestHarness h;
+        kernel_test::boot_kernel(h);
+        h.stub(0xBFC08390);
+        h.stub(0xBFC08388);
+        const RunReport r = h.call(0xBFC09108, {3});
+        ASSERT_GE(r.calls.size(), 1u);
+        EXPECT_EQ(r.calls[0].target, 0xBFC08390u);
+        EXPECT_EQ(h.read_word(r.calls[0].sp + 0x14), GuestHarness::kSentinel);
+        for (const GuestCall& c : r.calls) EXPECT_NE(c.target, 0xBFC08388u);
+    }
+    GuestHarness h;
+    kernel_test::boot_kernel(h);
+    h.stub(0xBFC08390);
+    h.stub(0xBFC08388);
+    h.set_cycle_budget(200000);
+    const RunReport r = h.call(0xBFC09108, {0});
+    EXPECT_EQ(r.stop, Stop::CycleBudget);
+    EXPECT_TRUE(harness::expect_fully_compiled(r));
+    ASSERT_EQ(r.calls.size(), 1u);
+    EXPECT_EQ(r.calls[0].target, 0xBFC08388u);
+    EXPECT_EQ(r.calls[0].ra, 0xBFC09124u);
+    EXPECT_GT(r.irq_check_count, 100u);
+    EXPECT_EQ(r.irq_check_pcs.back(), 0xBFC09124u);
+}
+
+}  // namespace
