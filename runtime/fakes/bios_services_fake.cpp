@@ -1,5 +1,5 @@
-// Stand-ins for the CD-ROM device's sector read, the debug-port formatter's
-// print and the CD-ROM event set-up of the boot (see bios_services_fake.h).
+// Stand-in for the debug-port formatter's print of the boot (see
+// bios_services_fake.h).
 // No object with a destructor lives in these functions: compiled code calls
 // them.
 #include "runtime/fakes/bios_services_fake.h"
@@ -7,9 +7,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "runtime/cdrom/cdrom_state.h"
-#include "runtime/cdrom/disc_access.h"
-#include "runtime/cdrom/iso_reader.h"
 #include "runtime/core/memory.h"
 
 namespace {
@@ -33,21 +30,6 @@ void tty_text(const char* s) {
     for (; *s; ++s) psx_guest_tty_putchar(static_cast<u8>(*s));
 }
 }  // namespace
-
-u32 bios_fake_cd_sectors(CPUState* cpu) {
-    const u32 count = reg(cpu, PSX_REG_A0), lba = reg(cpu, PSX_REG_A1), buf = reg(cpu, PSX_REG_A2);
-    u8 sector[PS1::k_sector_user];
-    for (u32 i = 0; i < count; ++i) {
-        if (!g_cd_iso || !iso_read_sector(g_cd_iso, lba + i, sector, sizeof sector)) {
-            set_v0(cpu, 0xFFFFFFFFu);
-            return i;
-        }
-        for (u32 k = 0; k < PS1::k_sector_user; ++k) cpu->write_byte(buf + i * PS1::k_sector_user + k, sector[k]);
-    }
-    set_v0(cpu, count);
-    return count;
-}
-
 
 namespace {
 // Formats the guest text at fmt_addr with the values next() hands out; the
@@ -111,6 +93,4 @@ void bios_fake_printf(CPUState* cpu) {
     };
     set_v0(cpu, format_to_tty(cpu, reg(cpu, PSX_REG_A0), next));
 }
-
-void bios_fake_cd_events(CPUState* cpu) { set_v0(cpu, 1); }
 

@@ -170,9 +170,13 @@ TEST_F(BootFailure, UnbootableDiscsEndTheRunWithTheBiosReason) {
     write_file(cue, "FILE \"short.bin\" BINARY\n  TRACK 01 MODE2/2352\n    INDEX 01 00:00:00\n");
 
     // A text with no boot line (binary bytes, a misspelt key, a key without
-    // '='), and a boot line of 10 KiB.
-    const std::string garbled_cnf("\0\xFF BOOX=DEMO.EXE\nBOOT: x\n", 24);
-    const std::string long_cnf = "BOOT = cdrom:\\" + std::string(10240, 'L') + ";1\r\n";
+    // '='), and a boot line of 10 KiB. Each names its thread and event
+    // counts first: the boot clears the settings before it reads the keys,
+    // and with no event records the CD-ROM device's waits for the drive
+    // would never end.
+    const std::string counts = "TCB = 4\r\nEVENT = 10\r\n";
+    const std::string garbled_cnf = counts + std::string("\0\xFF BOOX=DEMO.EXE\nBOOT: x\n", 24);
+    const std::string long_cnf = counts + "BOOT = cdrom:\\" + std::string(10240, 'L') + ";1\r\n";
     const struct {
         const char* what;
         fs::path disc;
@@ -181,7 +185,7 @@ TEST_F(BootFailure, UnbootableDiscsEndTheRunWithTheBiosReason) {
         {"image cut in the volume descriptor", cut, ""},
         {"truncated .bin", cue, ""},
         {"missing executable",
-         make_iso("missing.iso", {{"SYSTEM.CNF", "BOOT = cdrom:\\MISSING.EXE;1\r\n"}, {"DEMO.EXE", exe_}}),
+         make_iso("missing.iso", {{"SYSTEM.CNF", counts + "BOOT = cdrom:\\MISSING.EXE;1\r\n"}, {"DEMO.EXE", exe_}}),
          "cdrom:\\MISSING.EXE;1"},
         {"refused executable", make_iso("refused.iso", {{"SYSTEM.CNF", k_good_cnf}, {"DEMO.EXE", refused}}),
          "cdrom:\\DEMO.EXE;1"},

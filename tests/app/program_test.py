@@ -661,11 +661,16 @@ class GameConfiguration(Base):
         self.assertIn("corvane: idle_skip enabled\n", r.stdout)
         self.assertIn("corvane: overlay_region_floor = 0x10800 (game text end), text_image_lo = 0x10000", r.stdout)
         self.assertNotIn("[timing]", r.stderr)
+        # The scale is gated (the mod gate stays closed): an ungated scale of 8
+        # would starve the BIOS's drive start-up, whose poll of the drive's
+        # answer counts instructions, and the boot would never start the drive.
+        self.inst.write("game.toml", game_toml(runtime="turbo_loads = false\nidle_skip = true\n",
+                                               extra="\n[timing]\nguest_cycle_scale_gated = true\n"))
         r = self.inst.run(["--headless"], env={"PSX_IDLE_SKIP": "yes", "PSX_OVERLAY_REGION_FLOOR": "0x80120000",
                                                "PSX_GUEST_CYCLE_SCALE": "8"})
         self.assertIn("corvane: idle_skip disabled (environment override)", r.stdout)
         self.assertIn("corvane: overlay_region_floor = 0x120000 (game text end)", r.stdout)
-        self.assertIn("[timing] guest_cycle_scale 8 (instructions charge 1/8 of their guest cycles; "
+        self.assertIn("[timing] guest_cycle_scale 8, mod gate (instructions charge 1/8 of their guest cycles; "
                       "VBlank/timers/CD/SPU/DMA unchanged)", r.stderr)
         r = self.inst.run(["--headless"], env={"PSX_OVERLAY_REGION_FLOOR": "0x8000", "PSX_GUEST_CYCLE_SCALE": "-3"})
         self.assertIn("corvane: overlay_region_floor = 0x10800", r.stdout)

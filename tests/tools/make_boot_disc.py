@@ -53,7 +53,10 @@ def main():
         program = f.read()
     data = make_iso(out, "boot.iso", {"SYSTEM.CNF": SYSTEM_CNF, "DEMO.EXE": program})
     make_iso(out, "plain.iso", {"PSX.EXE": program})
-    make_iso(out, "long.iso", {"SYSTEM.CNF": b"BOOT = cdrom:\\" + b"L" * 400 + b";1\r\n", "DEMO.EXE": program})
+    # The settings come first: the boot clears them before it reads the keys,
+    # and without event records the CD-ROM device could not wait for the drive.
+    make_iso(out, "long.iso", {"SYSTEM.CNF": b"TCB = 4\r\nEVENT = 10\r\nBOOT = cdrom:\\" + b"L" * 400 + b";1\r\n",
+                               "DEMO.EXE": program})
     if "--chd" in sys.argv[3:]:
         with open(os.path.join(out, "boot.bin"), "wb") as f:
             for i in range(0, len(data), USER):

@@ -181,6 +181,8 @@ BootRun run_boot(GuestHarness& h, const char* cnf, u32 load_result = 0) {
     h.kernel_stub(0xB0, 0x36);
     h.stub(0x80030000);  // the shell
     h.stub(0x00000540);  // the RAM kernel's memory fill
+    h.stub(0xBFC02FB8, [](CPUState& cpu) { cpu.gpr[V0] = 1; });  // the CD-ROM start-up: mounted
+    h.stub(0xBFC02E70, [](CPUState& cpu) { cpu.gpr[V0] = 0; });  // the CD-ROM event set-up
     h.stub(0xBFC063E4, [&](CPUState& cpu) {
         out.loaded = true;
         out.path = get_string(h, 0x80000000 | cpu.gpr[A0]);
