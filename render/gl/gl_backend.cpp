@@ -24,6 +24,7 @@ void clear_one_shots() {
 // CPU copy, then OpenGL.
 template <typename F>
 bool untextured_cpu(F sw_draw) {
+    ++g_gl.scene_prims;
     depth24_upload_policy();
     if (glb_run_cpu()) {
         const i32 faithful = sw_faithful_authority();
@@ -36,6 +37,8 @@ bool untextured_cpu(F sw_draw) {
 
 template <typename Sw, typename Gl>
 void textured_draw(Sw sw_draw, Gl gl_draw) {
+    ++g_gl.scene_prims;
+    ++g_gl.scene_prims_tex;
     depth24_upload_policy();
     const bool cpu = glb_run_cpu();
     if (cpu && !g_gl.hd_native_authority) sw_draw();

@@ -367,6 +367,8 @@ const HiwTile* hiw_ensure(i32 x0, i32 x1) {
     if (!g_gl.hiw || g_gl.raster_ok != 1) return nullptr;
     x0 = std::max(x0, 0);
     x1 = std::min(x1, GL_VRAM_W);
+    g_gl.hiw_last_x0 = x0;
+    g_gl.hiw_last_x1 = x1;
     if (x0 >= x1) return nullptr;
     // A new tile starts from the surface: bring it up to date first.
     GL_FLUSH_BOTH();

@@ -233,6 +233,9 @@ void present_target_quad(GLuint tex, i32 tex_w, i32 tex_h, i32 sx, i32 sy, i32 s
 }
 
 void pres_record(i32 path, i32 sx, i32 sy, i32 sw, i32 sh, const GlRect& rect) {
+    g_gl.last_scene_prims = g_gl.scene_prims;
+    g_gl.last_scene_prims_tex = g_gl.scene_prims_tex;
+    g_gl.scene_prims = g_gl.scene_prims_tex = 0;
     i32 win_w = 0, win_h = 0;
     window_size(&win_w, &win_h);
     if (!s_rec_have_last || path != s_rec_last_path || std::memcmp(&rect, &s_rec_last_rect, sizeof rect) != 0) {

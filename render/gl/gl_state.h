@@ -84,6 +84,9 @@ struct GlRendererState {
     UploadRect up_rects[GL_UPLOAD_RECTS];
     i32 up_n;
     DirtyRect cpu_dirty, pack_dirty, stencil_stale, d24_skip_fb;
+    u64 scene_prims, scene_prims_tex;  // primitives drawn since the last present, textured among them
+    u64 last_scene_prims, last_scene_prims_tex;  // the same for the scene the last present showed
+    i32 hiw_last_x0, hiw_last_x1;  // the last window range the high-resolution tiles were asked for
     i32 gpu_dirty;
     u64 present_dirty[32];
     u64 probe_dirty_marks;
