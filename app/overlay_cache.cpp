@@ -22,6 +22,7 @@
 
 #include "app/launch_timing.h"
 #include "app/startup.h"
+#include "runtime/core/data_shards.h"
 #include "config/host_paths.h"
 #include "features/mods/mod_runtime.h"
 #include "features/overlays/overlay_loader.h"
@@ -160,6 +161,7 @@ void prepare_overlay_caches(const OverlayCacheInputs& in) {
     }
 
     overlay_loader_init(cache_root.c_str(), in.game_id.c_str(), in.codegen_tag);
+    ds_init(cache_root.c_str(), in.game_id.c_str());
     for (std::uint32_t pc : in.native_block) overlay_loader_native_block_add(pc);
     if (!in.native_block.empty())
         std::printf("corvane: overlay native blocklist seeded with %zu entr%s\n", in.native_block.size(),

@@ -6,16 +6,11 @@
 #pragma once
 #include "runtime/core/cpu_state.h"
 
-// Lockstep verification.
-extern int g_ls_suppress_record;  // > 0: host-side reads are not recorded
-u32 ls_read_hook(u32 addr, int size, u32 value);
-void ls_write_hook(u32 addr, int size, u32 value);
-void ls_shadow_record_unreplayable();
+// Lockstep verification (g_ls_suppress_record > 0: host-side reads are not recorded).
+#include "runtime/core/lockstep.h"
 
 // Data shards: every guest access of a function being captured.
-void ds_note_read(u32 addr, int len);
-void ds_note_write(u32 addr, int len);
-void ds_note_dma_write();
+#include "runtime/core/data_shards.h"
 
 // Function-entry trace: 1 once the game (not the BIOS shell) runs.
 int fntrace_is_game_started();
@@ -23,20 +18,8 @@ int fntrace_is_game_started();
 // Memory-card data-write audit: 1 when the store was recorded.
 int card_data_writes_check(u32 addr, u32 value, int size);
 
-// Mod memory arenas: a 1 MiB general arena at phys 0x1F000000 and an 8 MiB
-// GPU-DMA arena at phys 0x00800000. Guest accesses see only the used bytes.
-constexpr u32 PSX_MOD_MEMORY_BASE = 0x1F000000u;
-constexpr u32 PSX_MOD_MEMORY_SIZE = 0x100000u;
-constexpr u32 PSX_MOD_GPU_DMA_BASE = 0x00800000u;
-constexpr u32 PSX_MOD_GPU_DMA_SIZE = 0x800000u;
-extern u8 mod_memory[PSX_MOD_MEMORY_SIZE];
-extern u32 mod_memory_used;
-extern u8 mod_gpu_dma_memory[PSX_MOD_GPU_DMA_SIZE];
-extern u32 mod_gpu_dma_memory_used;
-// A guest store during a render pass (the pass logs and may roll it back).
-int render_pass_store(u32 addr, u32 value, u32 width);
-// Physical word address identifying a GPU packet word (arena or RAM).
-u32 psx_gpu_packet_key(u32 addr);
+// Mod memory arenas and their render-pass store.
+#include "runtime/core/mod_memory.h"
 
 // Renderer: 0 when a render pass refuses a device-register read.
 int render_pass_mmio_read_allowed(u32 phys, int width);

@@ -300,6 +300,7 @@ void spu_init() {
     std::memset(private_regs, 0, sizeof private_regs);
     std::memset(private_modes, 0, sizeof private_modes);
     private_enabled = 0;
+    spu_private_reset();
     spu_event_reset();
     transfer_addr = 0;
     key_on_count = 0;

@@ -65,6 +65,19 @@ int spu_snapshot_read(const u8* buffer, u32 size);
 // (512..3247) and the rest; for outside comparison tools.
 void spu_snapshot_part_digests(u32 out[3]);
 
+// --- Private voices and sample banks (mods) ---
+// Each refusal returns 0 and changes nothing. Banks: index 1..31, length a
+// multiple of 16 in 16..0x80000, copied; re-registering succeeds only with
+// identical bytes. A bound game voice plays its next key-on from the bank.
+// Private voices 0..23 (mixed as voices 24..47) take 8 register words in
+// the hardware voice layout; mode bit 0 noise, bit 1 reverb.
+int spu_register_sample_bank(u32 index, const u8* source, u32 length);
+int spu_bind_next_voice_bank(u32 voice, u32 bank);
+int spu_private_voice_play(u32 voice, u32 bank, const u16* registers, u32 mode);
+void spu_private_voice_stop(u32 mask);
+int spu_private_voice_volume(u32 voice, u16 left, u16 right);
+u32 spu_private_voice_active();
+
 // --- Event ring and statistics ---
 enum SpuEventKind : u8 { SPU_EV_KEYON = 1, SPU_EV_KEYOFF = 2, SPU_EV_END_STOP = 3, SPU_EV_END_LOOP = 4, SPU_EV_IRQ = 5 };
 struct SpuEvent {

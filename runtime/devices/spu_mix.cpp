@@ -209,11 +209,13 @@ static void fetch_block(u32 vi, SpuVoice& v) {
     } else {
         addr = v.cur_addr & SPU_RAM_MASK;
     }
-    if (addr > 0x7FFF0) addr = 0;
-    const u8* src = k_silent_block;  // sample banks are not registered: they play the silent block
+    const u8* src = k_silent_block;
     if (v.bank == 0) {
+        if (addr > 0x7FFF0) addr = 0;
         spu_irq_check(addr, addr + 15);
         src = spu_ram + addr;
+    } else if (const u8* block = spu_bank_block(v.bank, addr)) {
+        src = block;  // a bank offset past its last whole block plays the silent block
     }
     v.hs[0] = v.hs[28];
     v.hs[1] = v.hs[29];
