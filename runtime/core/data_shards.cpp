@@ -93,7 +93,7 @@ void note_page(u32 flat) {
 }
 
 void note(u32 addr, int len, bool write) {
-    if (!g_ds_recording || s_poisoned || len <= 0) return;
+    if (!g_ds_recording || s_poisoned || len <= 0 || !s_rd_flag) return;
     const i64 f = flat_of(addr);
     if (f == -1) return;
     if (f < 0) {
