@@ -19,6 +19,7 @@
 
 #include "runtime/core/cycles.h"
 #include "runtime/devices/spu.h"
+#include "tests/runtime/devices/adpcm_test_util.h"
 
 extern char** environ;
 
@@ -27,56 +28,7 @@ namespace {
 constexpr u32 kCtrl = 0x1F801DAAu, kMainL = 0x1F801D80u, kMainR = 0x1F801D82u;
 constexpr u16 kAdsr1 = 0x000F, kAdsr2 = 0x1FC0;  // fastest attack, held at full level
 constexpr u32 kBank = 5;
-
-// SPU-ADPCM encoding of one block: the filter and shift with the smallest
-// error, decoded with the console's arithmetic so the history stays exact.
-constexpr int kFilters[4][2] = {{0, 0}, {60, 0}, {115, -52}, {98, -55}};
-void encode_block(const double* x, int h1, int h2, u8 flags, u8* out) {
-    double best = 1e300;
-    for (int f = 0; f < 4; ++f)
-        for (int shift = 0; shift <= 12; ++shift) {
-            u8 blk[16] = {static_cast<u8>(f << 4 | shift), flags};
-            int s1 = h1, s2 = h2;
-            double err = 0;
-            for (int i = 0; i < 28; ++i) {
-                const int p = (kFilters[f][0] * s1 + kFilters[f][1] * s2 + 32) >> 6;
-                const int n = std::clamp(static_cast<int>(std::lround((x[i] - p) * (1 << shift) / 4096.0)), -8, 7);
-                const int v = std::clamp(((n * 4096) >> shift) + p, -32768, 32767);
-                err += (x[i] - v) * (x[i] - v);
-                s2 = s1;
-                s1 = v;
-                blk[2 + i / 2] |= static_cast<u8>((n & 0xF) << (4 * (i & 1)));
-            }
-            if (err < best) {
-                best = err;
-                std::memcpy(out, blk, 16);
-            }
-        }
-}
-
-// A sine of 56 samples a period at 3/4 of full scale, looping over `periods` periods.
-std::vector<u8> sine_bank(u32 periods) {
-    const u32 blocks = 2 * periods;
-    std::vector<u8> b(16 * blocks, 0);
-    int h1 = 0, h2 = 0;
-    for (u32 i = 0; i < blocks; ++i) {
-        double x[28];
-        for (int k = 0; k < 28; ++k) x[k] = 24576.0 * std::sin(2 * M_PI * (28.0 * i + k) / 56.0);
-        encode_block(x, h1, h2, static_cast<u8>(i == 0 ? 0x04 : (i + 1 == blocks ? 0x03 : 0x00)), &b[16 * i]);
-        const u8* blk = &b[16 * i];  // decoded again for the exact history
-        const int f = blk[0] >> 4, shift = blk[0] & 0xF;
-        int a = h1, c = h2;
-        for (int k = 0; k < 28; ++k) {
-            const int n = (((blk[2 + k / 2] >> (4 * (k & 1))) & 0xF) ^ 8) - 8;
-            const int p = (kFilters[f][0] * a + kFilters[f][1] * c + 32) >> 6;
-            const int v = std::clamp(((n * 4096) >> shift) + p, -32768, 32767);
-            c = a;
-            a = v;
-        }
-        h1 = a, h2 = c;
-    }
-    return b;
-}
+using adpcm_test::sine_bank;
 
 struct SpuPrivate : testing::Test {
     void SetUp() override {
@@ -89,11 +41,18 @@ struct SpuPrivate : testing::Test {
         spu_write(kMainL, 0x3FFF);
         spu_write(kMainR, 0x3FFF);
     }
+    // Mixes frames samples, draining the output ring as the host pump does.
     static std::vector<i16> render(u32 frames) {
-        psx_cycle_count += 768ull * frames;
-        spu_catch_up();
-        std::vector<i16> out(2 * frames);
-        out.resize(2 * spu_output_pop(out.data(), frames));
+        std::vector<i16> out;
+        while (frames) {
+            const u32 n = frames < 8192 ? frames : 8192;
+            psx_cycle_count += 768ull * n;
+            spu_catch_up();
+            const size_t at = out.size();
+            out.resize(at + 2 * n);
+            out.resize(at + 2 * spu_output_pop(out.data() + at, n));
+            frames -= n;
+        }
         return out;
     }
     static void regs(u16 out[8], u16 vol, u16 start = 0) {
