@@ -15,8 +15,8 @@
 // Function-entry trace: 1 once the game (not the BIOS shell) runs.
 int fntrace_is_game_started();
 
-// Memory-card data-write audit: 1 when the store was recorded.
-int card_data_writes_check(u32 addr, u32 value, int size);
+// Memory-card read summary and data-write audit.
+#include "runtime/core/card_audit.h"
 
 // Mod memory arenas and their render-pass store.
 #include "runtime/core/mod_memory.h"
@@ -39,12 +39,7 @@ extern CPUState* debug_cpu_ptr;
 void fntrace_record(CPUState* cpu, u32 pc);
 
 // Segment-miss ledger: a compiled row reached through another segment.
-void psx_segment_miss_record_kind(u32 pc, u32 canonical, u32 ra, u32 sp, u32 frame, int kind);
-// Used by other devices; stand-in until built.
-// Memory-card read summary and data-write audit: a finished sector read, and
-// a card data byte the guest just read from the serial port.
-void card_read_summary_record(u8 slot, u8 command, u16 sector, u8 checksum, u8 data_index, const u8* sector_data);
-void card_data_writes_arm(u8 value, int state, u8 idx, u8 slot);
+#include "runtime/core/segment_miss.h"
 // Function-trace ring of the dispatcher: g_fntrace_seq records ever written,
 // record n at index n % PSX_FNTRACE_RING_RECORDS; a record is frame number,
 // target pc, ra, a0, a1, a2, a3, s3, sp.

@@ -23,12 +23,6 @@
 #include "runtime/fakes/fake_log.h"
 #include "runtime/gpu/gpu_backend.h"
 
-// Vertical-sync query shortcut: no query is answered without running the
-// compiled function.
-int psx_vsync_query_hle_try(CPUState* cpu, u32 addr) {
-    fake_log_note("vsync_query_hle_try", addr, cpu ? cpu->pc : 0);
-    return 0;
-}
 
 // Freeze watchdog.
 void starvation_watchdog_check() { fake_log_note("starvation_watchdog_check", 0, 0); }
@@ -40,11 +34,6 @@ static int s_game_started = 0;
 
 int fntrace_is_game_started() { return s_game_started; }
 
-int card_data_writes_check(u32, u32, int) { return 0; }
-void card_read_summary_record(u8 slot, u8, u16 sector, u8, u8, const u8*) {
-    fake_log_note("card_read_summary_record", slot, sector);
-}
-void card_data_writes_arm(u8 value, int, u8, u8 slot) { fake_log_note("card_data_writes_arm", value, slot); }
 
 // No render pass filters guest reads.
 int render_pass_mmio_read_allowed(u32, int) { return 1; }
@@ -64,9 +53,6 @@ void fntrace_record(CPUState* cpu, u32 pc) {
     fake_log_note("fntrace_record", pc, cpu ? cpu->gpr[31] : 0);
 }
 u32 fake_fntrace_last_pc() { return s_fntrace_last_pc; }
-void psx_segment_miss_record_kind(u32 pc, u32 canonical, u32, u32, u32, int) {
-    fake_log_note("segment_miss", pc, canonical);
-}
 
 // The function-trace ring stays empty until the dispatcher writes it.
 u64 g_fntrace_seq = 0;
@@ -76,14 +62,5 @@ u32 g_fntrace_ring[PSX_FNTRACE_RING_RECORDS][9];
 // segment-miss ledger: the debug commands' switches and reports.
 #include "diagnostics/debug_server/runtime_switches.h"
 #include <cstdio>
-static int s_vq_enabled = 0, s_vq_horizon = 0, s_vq_extra = 0;
-void psx_vsync_query_hle_set_enabled(int on) { s_vq_enabled = on; }
-void psx_vsync_query_hle_set_horizon_enabled(int on) { s_vq_horizon = on; }
-void psx_vsync_query_hle_set_extra_horizon_enabled(int on) { s_vq_extra = on; }
-int psx_vsync_query_hle_stats_json(char* buf, int size) {
-    return std::snprintf(buf, static_cast<std::size_t>(size), "\"enabled\":%d,\"horizon\":%d,\"extra\":%d", s_vq_enabled,
-                         s_vq_horizon, s_vq_extra);
-}
-u64 psx_segment_miss_total() { return 0; }
 // GPU timeline ring (none yet).
 void gpu_timeline_note(int, u32, u32) {}

@@ -11,6 +11,7 @@
 #include "runtime/core/gte.h"
 #include "runtime/core/interpreter.h"
 #include "runtime/core/memory.h"
+#include "runtime/core/segment_miss.h"
 #include "runtime/gpu/widescreen.h"
 
 namespace {
@@ -411,6 +412,7 @@ static i32 interp_activation() { return static_cast<i32>(psx_ws_activation_margi
 
 static const PsxInterpSiteHooks k_ws_sites = [] {
     PsxInterpSiteHooks h{};
+    h.draw_distance_clamp_find = psx_draw_distance_clamp_lookup;
     h.ws_x_margin = interp_margin;
     h.ws_activation_margin = interp_activation;
     h.ws_auto_cull_on = psx_ws_auto_cull_on;
