@@ -24,8 +24,6 @@
 #include "runtime/gpu/gpu_backend.h"
 
 
-// Freeze watchdog.
-void starvation_watchdog_check() { fake_log_note("starvation_watchdog_check", 0, 0); }
 
 // Lockstep, data shards, function trace, card audit, mod arenas.
 static int s_game_started = 0;
@@ -62,5 +60,4 @@ u32 g_fntrace_ring[PSX_FNTRACE_RING_RECORDS][9];
 // segment-miss ledger: the debug commands' switches and reports.
 #include "diagnostics/debug_server/runtime_switches.h"
 #include <cstdio>
-// GPU timeline ring (none yet).
-void gpu_timeline_note(int, u32, u32) {}
+

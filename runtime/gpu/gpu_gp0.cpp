@@ -1,5 +1,6 @@
 // GP0 command stream: word assembly, polylines, CPU-to-VRAM data, and the
 // VRAM transfer commands (fill, copy, upload, download).
+#include "diagnostics/diag_rings.h"
 #include "runtime/core/dirty_ram.h"
 #include "runtime/gpu/gpu_backend.h"
 #include "runtime/gpu/gpu_regs.h"
@@ -212,6 +213,7 @@ void gp0_transfer_command(u8 op) {
         const int x = static_cast<int>(w1 & 0x3F0u), y = static_cast<int>((w1 >> 16) & 0x1FFu);
         const int w = static_cast<int>(((w2 & 0x3FFu) + 15u) & ~15u), h = static_cast<int>((w2 >> 16) & 0x1FFu);
         gr_fill_rect(x, y, w, h, gpu_color15(gp0_cmd_buf[0]));
+        gpu_timeline_note(9, static_cast<u32>(x) | static_cast<u32>(y) << 16, static_cast<u32>(w) | static_cast<u32>(h) << 16);
         return;
     }
     if (op >= 0x80 && op <= 0x9F) {
