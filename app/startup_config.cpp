@@ -21,6 +21,7 @@
 #include "config/projection_scale.h"
 #include "config/user_settings.h"
 #include "runtime/core/code_integrity.h"
+#include "runtime/core/fntrace.h"
 #include "runtime/core/gte.h"
 #include "runtime/core/guest_cycle_scale.h"
 #include "runtime/core/idle_skip.h"
@@ -94,6 +95,7 @@ void apply_runtime_services(const CorvaneV4::GameConfig& game, const char* path)
         for (const CorvaneV4::DrawDistanceClampSite& c : game.clamp) sites.push_back({c.address, c.expected, c.reg, c.max});
         psx_draw_distance_set_clamp_sites(sites.data(), static_cast<int>(sites.size()));
     }
+    fntrace_set_game_range(game.entry_pc);
     for (u32 ra : game.event_horizon_sites) psx_vsync_query_hle_add_event_horizon_site(ra);
     for (u32 ra : game.event_horizon_extra_sites) psx_vsync_query_hle_add_extra_event_horizon_site(ra);
     if (game.event_horizon_any) psx_vsync_query_hle_set_horizon_any(1);

@@ -12,8 +12,8 @@
 // Data shards: every guest access of a function being captured.
 #include "runtime/core/data_shards.h"
 
-// Function-entry trace: 1 once the game (not the BIOS shell) runs.
-int fntrace_is_game_started();
+// Function-entry trace and game-start detection.
+#include "runtime/core/fntrace.h"
 
 // Memory-card read summary and data-write audit.
 #include "runtime/core/card_audit.h"
@@ -34,15 +34,5 @@ extern u32 g_dma_initiator_pc;   // guest pc of the store that started it, 0 = u
 // Debug server: the CPU context it is attached to (null when none).
 extern CPUState* debug_cpu_ptr;
 
-// Function-entry trace: every dispatched pc (trace, per-dispatch hooks,
-// game-start detection).
-void fntrace_record(CPUState* cpu, u32 pc);
-
 // Segment-miss ledger: a compiled row reached through another segment.
 #include "runtime/core/segment_miss.h"
-// Function-trace ring of the dispatcher: g_fntrace_seq records ever written,
-// record n at index n % PSX_FNTRACE_RING_RECORDS; a record is frame number,
-// target pc, ra, a0, a1, a2, a3, s3, sp.
-constexpr u32 PSX_FNTRACE_RING_RECORDS = 4194304u;
-extern u64 g_fntrace_seq;
-extern u32 g_fntrace_ring[PSX_FNTRACE_RING_RECORDS][9];

@@ -26,6 +26,7 @@ u32 mod_runtime_cdda_track_count() { return 0; }
 u32 mod_runtime_cdda_track_start(u32) { return 0; }
 int mod_runtime_read_cdda_sector(u32, u8*, u32, u32*) { return 0; }
 void mod_runtime_on_vblank() {}
+void mod_runtime_on_dispatch(u32) {}
 // Netplay is never active; no hook context exists.
 int psx_netplay_active() { return 0; }
 void psx_netplay_poll_snap(CPUState*, u32) {}

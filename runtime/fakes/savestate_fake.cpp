@@ -14,6 +14,8 @@ void psx_rewind_poll(CPUState*, u32) {}
 
 // Start-up: save states are not built; nothing can be staged.
 #include "features/savestate/savestate.h"
+// No boot save state is ever requested.
+void boot_state_trigger_capture(CPUState*) {}
 void savestate_configure(const char*, std::uint32_t, std::uint32_t, const char*, std::uint32_t) {}
 int savestate_request_load(int) { return 0; }
 void psx_rewind_set_enabled(int) {}

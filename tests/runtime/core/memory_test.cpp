@@ -15,6 +15,7 @@
 #include "runtime/core/cycles.h"
 #include "runtime/core/mmio.h"
 #include "runtime/core/pending_services.h"
+#include "runtime/core/fntrace.h"
 #include "runtime/fakes/core_fake.h"
 #include "runtime/fakes/fake_log.h"
 #include "features/overlays/overlay_loader.h"
@@ -423,7 +424,7 @@ TEST_F(MemoryTest, LowMemoryStoreGuardsAfterGameStart) {
     psx_write_word(0x80000000u, 0);
     EXPECT_EQ(ram_word_at(0), 0u) << "guards hold only once the game has started";
 
-    fake_pending_set_game_started(1);
+    fntrace_restore_game_started(1);
     psx_write_word(0x80000000u, 0x1234u);
     EXPECT_EQ(ram_word_at(0), 0u) << "kernel store to word 0 dropped with any BIOS";
     psx_write_half(0x80000000u, 0x1234u);
@@ -461,7 +462,7 @@ TEST_F(MemoryTest, FiredCardEventIsNotRearmedWhenProtected) {
     set_word(evcb + 8, 0x2000u);
     std::memcpy(g_psx_ram + 0x1CE4, bios_rom + 0x117E4, 4);
     psx_bios_image = scph1001_image();
-    fake_pending_set_game_started(1);
+    fntrace_restore_game_started(1);
     g_debug_last_store_pc = 0x00001CE4u;
 
     psx_write_word(0x80000000u + evcb, 0x2000u);
