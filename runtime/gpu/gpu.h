@@ -80,6 +80,22 @@ u32 gpu_gp0_ring_capacity();
 u32 gpu_gp0_ring_max_words();
 u32 gpu_gp0_ring_dump_frame(u32 frame, void* out, u32 max);
 void gpu_gp0_ring_frame_span(u32* oldest, u32* newest);
+// Upload history (GP0 A0): the first 128 uploads, index 0 <= i < count.
+int gpu_get_a0_count();
+int gpu_get_a0_history(int i, u16* x, u16* y, u16* w, u16* h, u32* fw0, u32* fw1, u32* words);
+int gpu_get_a0_extra(int i, u32* func, u32* sp, u32* ra, u32* s1, u32 stk[10]);
+int gpu_get_a0_src(int i, u32* s2, u32* a0, u32* a1, u32* frame);
+// VRAM-read history (GP0 C0): the last 256, oldest first.
+u64 gpu_get_c0_total();
+int gpu_get_c0_count();
+int gpu_get_c0_history(int i, u16* x, u16* y, u16* w, u16* h, u32* func, u32* sp, u32* s1, u32* fw0, u32* fw1,
+                       u32* reads);
+u32 gpu_get_c0_frame(int i);
+// Widescreen census of drawn primitives; the dump returns the rows written,
+// 0 without a census and -1 when the file cannot be created.
+void gpu_ws_census_set(int on);
+u64 gpu_ws_census_seq();
+long long gpu_ws_census_dump(u32 first_frame, u32 last_frame, const char* path);
 // Drawing area (left, top, right, bottom) and draw offset (x, y).
 void gpu_get_draw_area(i32 out[6]);
 u16* gpu_get_vram_ptr();

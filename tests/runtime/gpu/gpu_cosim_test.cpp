@@ -1,6 +1,11 @@
 // The co-simulation dump of a drawn scene names every GpuSnapshot field
-// with its value, and the GP0 counters and accessors report the scene.
+// with its value; the GP0 counters, the upload and read histories and the
+// census report the scene.
+#include <unistd.h>
+
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "gpu_test_util.h"
@@ -72,6 +77,63 @@ TEST_F(GpuCosimTest, SmallBuffersAndNegativeValues) {
     gp0({0xE3000000u | 0x3FFu});  // left = 1023 ...
     gp0({0xE5000000u | 0x7FFu});  // ... and draw_offset_x = -1
     EXPECT_NE(dump().find(" draw_offset_x ffffffff "), std::string::npos) << dump();
+}
+
+}  // namespace
+
+
+namespace {
+
+TEST_F(GpuCosimTest, UploadHistoryKeepsTheFirst128AndReadHistoryTheLast256) {
+    const int a0_before = gpu_get_a0_count();
+    const u64 c0_before = gpu_get_c0_total();
+    for (u32 i = 0; i < 300; ++i) {
+        gp0({0xA0000000u, i & 0x3FFu, 0x00010002u, 0x11110000u | i});  // 2x1: one data word
+        gp0({0xC0000000u, i & 0x3FFu, 0x00010002u});
+        (void)gpu_read_gpuread();
+    }
+    ASSERT_EQ(gpu_get_a0_count(), 128);
+    if (a0_before == 0) {
+        u16 x, y, w, h;
+        u32 fw0, fw1, words;
+        ASSERT_EQ(gpu_get_a0_history(127, &x, &y, &w, &h, &fw0, &fw1, &words), 1);
+        EXPECT_EQ(x, 127u);
+        EXPECT_EQ(w, 2u);
+        EXPECT_EQ(fw0, 0x11110000u | 127u);
+        EXPECT_EQ(words, 1u);
+    }
+    EXPECT_EQ(gpu_get_a0_history(128, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(gpu_get_c0_total(), c0_before + 300);
+    EXPECT_EQ(gpu_get_c0_count(), 256);
+    u16 x, y, w, h;
+    u32 func, sp, s1, fw0, fw1, reads;
+    ASSERT_EQ(gpu_get_c0_history(0, &x, &y, &w, &h, &func, &sp, &s1, &fw0, &fw1, &reads), 1);
+    EXPECT_EQ(x, static_cast<u16>((c0_before + 300 - 256) & 0x3FF));  // the oldest still held
+    EXPECT_EQ(reads, 1u);
+    EXPECT_EQ(gpu_get_c0_history(256, &x, &y, &w, &h, &func, &sp, &s1, &fw0, &fw1, &reads), 0);
+}
+
+TEST_F(GpuCosimTest, TheCensusListsDrawnPrimitivesByFrame) {
+    open_area();
+    gpu_ws_census_set(1);
+    const u64 before = gpu_ws_census_seq();
+    gp0({0x60FF0000u, (20u << 16) | 10u, (5u << 16) | 30u});  // a 30x5 rectangle at (10, 20)
+    ASSERT_EQ(gpu_ws_census_seq(), before + 1);
+    const std::string path = testing::TempDir() + "census_" + std::to_string(getpid()) + ".csv";
+    EXPECT_EQ(gpu_ws_census_dump(5, 4, path.c_str()), 0);  // first after last: header only
+    std::stringstream empty;
+    empty << std::ifstream(path).rdbuf();
+    EXPECT_EQ(empty.str(), "frame,src_addr,cam_x,cam_y,x,y,xmin,xmax,base_x,opcode,tagged\n");
+    ASSERT_GE(gpu_ws_census_dump(0, 0xFFFFFFFFu, path.c_str()), 1);
+    std::stringstream all;
+    all << std::ifstream(path).rdbuf();
+    EXPECT_NE(all.str().find(",10,20,10,40,0,0x60,0\n"), std::string::npos) << all.str();
+    std::remove(path.c_str());
+    EXPECT_EQ(gpu_ws_census_dump(0, 1, "/nonexistent-folder/c.csv"), -1);
+    gpu_ws_census_set(0);
+    gp0({0x60FF0000u, 0u, 0x00010001u});
+    EXPECT_EQ(gpu_ws_census_seq(), before + 1);
+    gpu_ws_census_set(1);
 }
 
 }  // namespace
