@@ -9,6 +9,7 @@
 
 #include "runtime/core/code_integrity.h"
 #include "runtime/core/gte.h"
+#include "runtime/core/interp_backdrop.h"
 #include "runtime/core/interpreter.h"
 #include "runtime/core/memory.h"
 #include "runtime/core/segment_miss.h"
@@ -455,6 +456,8 @@ static const PsxInterpSiteHooks k_ws_sites = [] {
     h.ws_clip_edge_load = ws_clip_edge_load;
     h.ws_is_backdrop_site = psx_ws_is_backdrop_site;
     h.ws_backdrop_x = psx_ws_backdrop_x;
+    h.ws_backdrop_preload = psx_ws_backdrop_preload;
+    h.ws_backdrop_site = ws_backdrop_interp_site;
     return h;
 }();
 
