@@ -1,6 +1,7 @@
 // Mod memory arenas, their save-state section and the render-pass page log.
 #include "runtime/core/mod_memory.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -90,12 +91,20 @@ bool log_range(u8* arena, u32 bit_base, u32 off, u32 len) {
 
 u32 psx_mod_memory_alloc(u32 len, u32 align) {
     const i64 off = alloc_in(mod_memory, &mod_memory_used, PSX_MOD_MEMORY_SIZE, len, align);
-    return off < 0 ? 0 : PSX_MOD_MEMORY_GUEST | static_cast<u32>(off);
+    if (off < 0) {
+        std::fprintf(stderr, "corvane: mod rejected: psx_mod_memory_alloc(len %u, align %u)\n", len, align);
+        return 0;
+    }
+    return PSX_MOD_MEMORY_GUEST | static_cast<u32>(off);
 }
 
 u32 psx_mod_gpu_dma_memory_alloc(u32 len, u32 align) {
     const i64 off = alloc_in(mod_gpu_dma_memory, &mod_gpu_dma_memory_used, PSX_MOD_GPU_DMA_SIZE, len, align);
-    return off < 0 ? 0 : PSX_MOD_GPU_DMA_GUEST + static_cast<u32>(off);
+    if (off < 0) {
+        std::fprintf(stderr, "corvane: mod rejected: psx_mod_gpu_dma_memory_alloc(len %u, align %u)\n", len, align);
+        return 0;
+    }
+    return PSX_MOD_GPU_DMA_GUEST + static_cast<u32>(off);
 }
 
 int psx_mod_gpu_dma_memory_contains(u32 addr, u32 len) {

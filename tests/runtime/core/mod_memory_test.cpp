@@ -19,6 +19,10 @@ struct ModMemory : testing::Test {
 };
 
 TEST_F(ModMemory, AllocationAlignsGrowsAndRefuses) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(psx_mod_memory_alloc(4, 3), 0u);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "corvane: mod rejected: psx_mod_memory_alloc(len 4, align 3)\n");
+    testing::internal::CaptureStderr();
     EXPECT_EQ(psx_mod_memory_alloc(16, 0), 0x9F000000u);
     EXPECT_EQ(psx_mod_memory_alloc(8, 16), 0x9F000010u);
     EXPECT_EQ(psx_mod_memory_alloc(0, 0), 0u);
@@ -30,6 +34,7 @@ TEST_F(ModMemory, AllocationAlignsGrowsAndRefuses) {
     EXPECT_EQ(psx_mod_memory_alloc(1, 0), 0u);
     EXPECT_EQ(psx_mod_gpu_dma_memory_alloc(64, 4), 0x80800000u);
     EXPECT_EQ(psx_mod_gpu_dma_memory_alloc(0x800000, 0), 0u);
+    (void)testing::internal::GetCapturedStderr();
 }
 
 TEST_F(ModMemory, GuestSeesOnlyTheUsedBytesAndPacketKeysNameTheArena) {
