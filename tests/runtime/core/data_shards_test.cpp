@@ -14,6 +14,7 @@
 #include "runtime/core/cycles.h"
 #include "runtime/core/data_shards.h"
 #include "runtime/core/memory.h"
+#include "runtime/devices/interrupts.h"
 #include "tests/harness/guest_harness.h"
 #include "tests/harness/mips_asm.h"
 
@@ -190,6 +191,31 @@ TEST_F(DataShards, DeviceAccessesAndReentryPoisonTheCapture) {
     EXPECT_EQ(psx_datashard_enter(&c, kFn), 0);  // the armed function again
     psx_datashard_ret(&c);
     EXPECT_TRUE(has(stats(), "\"poison_stale\":1")) << stats();
+}
+
+}  // namespace
+
+
+namespace {
+
+std::vector<u64> g_check_cycles;
+void note_check(CPUState*, u32, void*) { g_check_cycles.push_back(psx_get_cycle_count()); }
+
+TEST_F(DataShards, ReplayedCyclesAreCreditedInStepsOf2048WithAnInterruptCheckAfterEach) {
+    DataShard s{};
+    s.key = kFn;
+    s.cycles = 5000;
+    CPUState& c = h.cpu();
+    c.gpr[31] = GuestHarness::kSentinel;
+    g_check_cycles.clear();
+    psx_irq_set_check_observer(note_check, nullptr);
+    const u64 start = psx_get_cycle_count();
+    ds_apply(&c, &s);
+    psx_irq_set_check_observer(nullptr, nullptr);
+    ASSERT_EQ(g_check_cycles.size(), 3u);
+    EXPECT_EQ(g_check_cycles[0] - start, 2048u);
+    EXPECT_EQ(g_check_cycles[1] - start, 4096u);
+    EXPECT_EQ(g_check_cycles[2] - start, 5000u);
 }
 
 }  // namespace

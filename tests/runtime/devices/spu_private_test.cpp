@@ -177,3 +177,25 @@ TEST_F(SpuPrivate, OffsetsPastTheLastWholeBlockPlayTheSilentBlockAndStop) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SpuPrivate, ABoundGameVoicePlaysItsNextKeyOnFromTheBank) {
+    const std::vector<u8> bank = sine_bank(8);
+    ASSERT_EQ(spu_register_sample_bank(kBank, bank.data(), static_cast<u32>(bank.size())), 1);
+    ASSERT_EQ(spu_bind_next_voice_bank(2, kBank), 1);
+    const u32 v = 0x1F801C00u + 2 * 16;
+    spu_write(v + 0, 0x3FFF);
+    spu_write(v + 2, 0x3FFF);
+    spu_write(v + 4, 0x1000);
+    spu_write(v + 6, 0);  // offset 0 of the bank; sound RAM there is silent
+    spu_write(v + 8, kAdsr1);
+    spu_write(v + 10, kAdsr2);
+    spu_write(0x1F801D88u, 1u << 2);  // key on voice 2
+    const std::vector<i16> out = render(2000);
+    i32 peak = 0;
+    for (i16 s : out) peak = std::max(peak, static_cast<i32>(s < 0 ? -s : s));
+    EXPECT_GT(peak, 8000);
+}
+
+}  // namespace
