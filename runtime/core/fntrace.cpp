@@ -15,7 +15,6 @@
 #include "runtime/core/cycles.h"
 #include "runtime/core/dirty_ram.h"
 #include "runtime/core/dispatch_table.h"
-#include "runtime/core/lockstep.h"
 #include "runtime/core/memory.h"
 #include "runtime/core/scheduler_services.h"
 #include "runtime/core/traps.h"
@@ -33,6 +32,7 @@ constexpr u32 k_phys = 0x1FFFFFFFu;
 constexpr u32 k_thread_ptr = 0x108u;  // guest word holding the current thread's address
 constexpr u32 k_freeze_below = 0x40u;
 constexpr u32 k_domain_bits = 0x10000u;
+constexpr u32 k_ram_window = 0x800000u;  // RAM and its mirrors
 enum : u32 { A0 = 4, A1 = 5, A2 = 6, A3 = 7, S3 = 19, SP = 29, RA = 31 };
 
 u32 s_spdom_prev_sp = 0;
@@ -61,10 +61,10 @@ void fntrace_record(CPUState* cpu, u32 target) {
     g_disp_tail[g_disp_tail_seq & (PSX_DISP_TAIL - 1)] = {psx_get_cycle_count(), target, ra, sp};
     ++g_disp_tail_seq;
     if (s_spdom_prev_sp && (sp ^ s_spdom_prev_sp) >= k_domain_bits) {
-        ls_suppress_begin();
-        const u32 tcb = psx_read_word(k_thread_ptr);
-        const u32 thread = tcb ? psx_read_word(tcb) : 0;
-        ls_suppress_end();
+        // Diagnostics only: RAM words read raw, so that a guest pointer into
+        // device registers never reads (and disturbs) a device.
+        const u32 tcb = psx_read_word_raw(k_thread_ptr);
+        const u32 thread = tcb && (tcb & k_phys) < k_ram_window ? psx_read_word_raw(tcb & ~3u) : 0;
         g_spdom_ring[g_spdom_seq & (PSX_SPDOM_RING - 1)] = {g_spdom_seq, psx_get_cycle_count(), s_spdom_prev_sp, sp,
                                                             target,      ra, thread, s_frame_count};
         ++g_spdom_seq;
