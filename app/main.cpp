@@ -27,6 +27,8 @@
 #include "runtime/core/bios_hle.h"
 #include "runtime/core/cpu_state.h"
 #include "runtime/core/exec_core.h"
+#include "runtime/devices/audio_trace.h"
+#include "runtime/devices/spu_shadow.h"
 #include "runtime/core/memory.h"
 #include "runtime/core/scheduler.h"
 #include "runtime/devices/interrupts.h"
@@ -214,6 +216,9 @@ int main(int argc, char** argv) {
     if (choose_bios(argv0, s)) return 1;
     // The execution core and every device, once the memory map exists.
     static CPUState cpu;
+    audio_trace_init();
+    spu_shadow_set_enabled(s.spu_hq ? 1 : 0);
+    if (spu_shadow_enabled()) std::printf("corvane: SPU float-shadow enabled (verified-enhancement)\n");
     psx_exec_core_reset(&cpu);
     debug_server_set_cpu(&cpu);
     if (choose_renderer(s)) return 1;

@@ -22,6 +22,8 @@
 
 #include "app/launch_timing.h"
 #include "app/startup.h"
+#include "runtime/core/data_shards.h"
+#include "runtime/devices/pad_ext.h"
 #include "config/host_paths.h"
 #include "features/mods/mod_runtime.h"
 #include "features/overlays/overlay_loader.h"
@@ -160,6 +162,7 @@ void prepare_overlay_caches(const OverlayCacheInputs& in) {
     }
 
     overlay_loader_init(cache_root.c_str(), in.game_id.c_str(), in.codegen_tag);
+    ds_init(cache_root.c_str(), in.game_id.c_str());
     for (std::uint32_t pc : in.native_block) overlay_loader_native_block_add(pc);
     if (!in.native_block.empty())
         std::printf("corvane: overlay native blocklist seeded with %zu entr%s\n", in.native_block.size(),
@@ -241,6 +244,8 @@ void prepare_overlay_caches(const OverlayCacheInputs& in) {
 }
 
 int start_mods_and_overlays(const char* argv0, const CorvaneV4::GameConfig* game, const StartupSettings& s) {
+    mod_controller_source_reset();
+    mod_pad_transform_reset();
     std::string error;
     if (!CorvaneV4::mod_runtime_initialize(exe_dir_from_argv(argv0) / "mods", game ? game->id : std::string(),
                                            game ? game->entry_pc : 0, game ? game->exe : fs::path(), &error))

@@ -12,6 +12,8 @@
 #include <system_error>
 #include <unistd.h>
 
+#include <vector>
+
 #include "app/startup.h"
 #include "config/codegen_hash.h"
 #include "config/game_options.h"
@@ -19,11 +21,14 @@
 #include "config/projection_scale.h"
 #include "config/user_settings.h"
 #include "runtime/core/code_integrity.h"
+#include "runtime/core/fntrace.h"
 #include "runtime/core/gte.h"
 #include "runtime/core/guest_cycle_scale.h"
 #include "runtime/core/idle_skip.h"
 #include "runtime/core/memory.h"
 #include "runtime/core/scheduler.h"
+#include "runtime/core/segment_miss.h"
+#include "runtime/core/vsync_query.h"
 #include "runtime/devices/pad.h"
 #include "runtime/devices/sio.h"
 
@@ -85,6 +90,15 @@ void apply_runtime_services(const CorvaneV4::GameConfig& game, const char* path)
     std::printf("corvane: overlay_region_floor = 0x%05X (game text end), text_image_lo = 0x%05X\n",
                 g_overlay_region_floor, g_text_image_lo);
     gte_ws_configure_dome_sites(game.call_sites.data(), static_cast<unsigned>(game.call_sites.size()));
+    {
+        std::vector<PsxDrawDistanceClampSite> sites;
+        for (const CorvaneV4::DrawDistanceClampSite& c : game.clamp) sites.push_back({c.address, c.expected, c.reg, c.max});
+        psx_draw_distance_set_clamp_sites(sites.data(), static_cast<int>(sites.size()));
+    }
+    fntrace_set_game_range(game.entry_pc);
+    for (u32 ra : game.event_horizon_sites) psx_vsync_query_hle_add_event_horizon_site(ra);
+    for (u32 ra : game.event_horizon_extra_sites) psx_vsync_query_hle_add_extra_event_horizon_site(ra);
+    if (game.event_horizon_any) psx_vsync_query_hle_set_horizon_any(1);
     apply_widescreen_config(game);
     std::printf("corvane: loaded game config %s (%s, %s)\n", path, game.name.c_str(), game.id.c_str());
 }

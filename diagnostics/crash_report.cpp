@@ -21,6 +21,7 @@
 #include "runtime/bios/bios_dispatch.h"
 #include "runtime/core/dirty_ram.h"
 #include "runtime/core/memory.h"
+#include "runtime/core/segment_miss.h"
 #include "runtime/core/pending_services.h"
 #include "runtime/core/scheduler_services.h"
 
@@ -292,7 +293,18 @@ void report_tails(DiagText* t) {
                      i ? "," : "", static_cast<unsigned long long>(r.seq), r.addr, r.phys, r.ra, r.a0, r.a1, r.frame);
     }
     diag_appendf(t, "]\n  },\n");
-    diag_appendf(t, "  \"segment_misses\": {\n    \"total\": %llu,\n    \"unique\": %u,\n    \"top\": [", 0ull, 0u);
+    diag_appendf(t, "  \"segment_misses\": {\n    \"total\": %llu,\n    \"unique\": %u,\n    \"top\": [",
+                 static_cast<unsigned long long>(psx_segment_miss_total()), psx_segment_miss_unique());
+    {
+        constexpr u32 k_top = 8;
+        u32 addrs[k_top], homes[k_top], kinds[k_top];
+        u64 counts[k_top];
+        const u32 n = psx_segment_miss_summary(addrs, homes, counts, kinds, k_top);
+        for (u32 i = 0; i < n; ++i)
+            diag_appendf(t, "%s{\"addr\":\"0x%08X\",\"home\":\"0x%08X\",\"count\":%llu,\"kind\":\"%s\"}", i ? "," : "",
+                         addrs[i], homes[i], static_cast<unsigned long long>(counts[i]),
+                         psx_segment_miss_kind_name(static_cast<int>(kinds[i])));
+    }
     diag_appendf(t, "]\n  },\n");
     diag_appendf(t, "  \"dirty_block_tail\": {\n    \"total\": %llu,\n    \"count\": %d,\n    \"entries\": [", 0ull, 0);
     diag_appendf(t, "]\n  }\n}\n");

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "diagnostics/diag_rings.h"
 #include "features/mods/mod_runtime.h"
 #include "frontend/frame_speed.h"
 #include "frontend/frontend_services.h"
@@ -26,6 +27,7 @@
 #include "runtime/cdrom/cdrom.h"
 #include "runtime/core/pending_services.h"
 #include "runtime/core/scheduler.h"
+#include "runtime/devices/audio_trace.h"
 #include "runtime/devices/mdec.h"
 #include "runtime/devices/pad.h"
 #include "runtime/devices/sio.h"
@@ -257,6 +259,7 @@ void sdl_vblank_present_body(VBlankFrameResult* out) {
     out->barrier_arg = -1;
     psx_scheduler_top_level_resume_clear();
     ++s_frame_count;
+    audio_trace_note_frame(s_frame_count);
     input_begin_frame(live_input_context() ? 1 : 0);
     runtime_perf_frame_begin();
     frame_report_tick();
@@ -290,6 +293,7 @@ void sdl_vblank_present_body(VBlankFrameResult* out) {
         return;
     }
     refresh_host_display_cadence(0, 0);
+    latency_ring_frame_begin();
 
     const bool ff_held = (window_has_focus() && input_keymap_action_down(k_keymap_fast_forward)) ||
                          g_manual_turbo_latched || menus_hotkey_down(2);
@@ -313,11 +317,13 @@ void sdl_vblank_present_body(VBlankFrameResult* out) {
             g_frame_report_wait_ticks += waited;
             runtime_perf_add_pacer(waited);
         }
+        latency_ring_mark(1);
         if (g_low_latency_input && !psx_selfcheck_input_locked()) {
             input_update_gamepads();
             SDL_PumpEvents();
             input_sample_pads();
             input_apply_env_pad_hold();
+            latency_ring_restamp_input();
         }
     }
     if (gpu_depth24_present_hold_tick()) return;
@@ -326,7 +332,9 @@ void sdl_vblank_present_body(VBlankFrameResult* out) {
     gpu_get_display_info(&d);
     depth24_cutover_tick(d.depth24);
     present_shot_env_tick(s_frame_count);
+    latency_ring_mark(2);
     present_frame(d);
+    latency_ring_mark(3);
 }
 
 // The render thread: started once on the first frame when it is asked for,

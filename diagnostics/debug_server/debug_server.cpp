@@ -3,6 +3,7 @@
 // answers "ping" itself and hands every other request to the emulation
 // thread, which runs it at its next poll point and hands the response back.
 #include "diagnostics/debug_server/debug_server.h"
+#include "diagnostics/diag_rings.h"
 
 #include <cerrno>
 #include <cstdarg>
@@ -274,6 +275,7 @@ void debug_server_init(int port) {
     pthread_cond_init(&s_io_resp_cv, &s_io_cv_attr);
     s_io_running = true;
     s_started = true;
+    if (s_cpu) guest_cycle_profile_install();  // the profile samples while a server is attached
     s_io_thread_started = pthread_create(&s_io_thread, nullptr, io_thread_main, nullptr) == 0;
     if (!s_io_thread_started) s_io_running = false;
 }
@@ -319,7 +321,7 @@ u32 debug_server_get_tcp_drops() { return 0; }
 int debug_server_set_cpu(CPUState* cpu) {
     s_cpu = cpu;
     debug_cpu_ptr = cpu;
-    return 0;  // no guest cycle profiler in this build
+    return s_started && cpu ? static_cast<int>(guest_cycle_profile_install()) : 0;
 }
 CPUState* debug_server_cpu() { return s_cpu; }
 void debug_server_abandon_command() {

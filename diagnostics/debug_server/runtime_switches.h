@@ -4,17 +4,8 @@
 #include <cstddef>
 #include "runtime/core/cpu_state.h"
 
-void ds_set_enabled(int on);
-int ds_stats_json(char* buf, int size);
-void psx_vsync_query_hle_set_enabled(int on);
-void psx_vsync_query_hle_set_horizon_enabled(int on);
-void psx_vsync_query_hle_set_extra_horizon_enabled(int on);
-int psx_vsync_query_hle_stats_json(char* buf, int size);
-void ls_set_record_only(int v);
-void ls_set_window(int lo, int hi);
-int ls_get_diverge_json(char* buf, int size);
-void ls_func_set_record_only(int v);
-void ls_func_set_window(int lo, int hi);
-int ls_get_func_json(char* buf, int size);
-u64 psx_segment_miss_total();
+#include "runtime/core/data_shards.h"
+#include "runtime/core/vsync_query.h"
+#include "runtime/core/lockstep.h"
+#include "runtime/core/segment_miss.h"
 int text_xlate_debug_json(const char* sub, char* buf, std::size_t size);

@@ -29,6 +29,8 @@ int psx_netplay_active();
 // Used by other devices; stand-in until built.
 // Per-VBlank work of the mod runtime, called from the GPU's VBlank tick.
 void mod_runtime_on_vblank();
+// The entry watch: every guest address the BIOS dispatcher is about to dispatch.
+void mod_runtime_on_dispatch(u32 target);
 // Used by other devices; stand-in until built.
 // Netplay (never active in this system) and its snapshot poll.
 int psx_netplay_active();

@@ -40,3 +40,6 @@ void psx_rewind_set_depth(int depth);
 void psx_rewind_set_interval(int frames);
 void psx_rewind_configure(std::uint32_t bios_checksum, std::uint32_t entry_pc);
 void psx_rewind_shutdown();
+// Writes the boot save state, when one was requested, at the moment the game starts.
+struct CPUState;
+void boot_state_trigger_capture(CPUState* cpu);

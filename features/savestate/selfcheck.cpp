@@ -27,7 +27,7 @@
 #include "runtime/devices/exceptions.h"
 #include "runtime/devices/interrupts.h"
 #include "runtime/devices/spu.h"
-#include "runtime/fakes/periphery_fake.h"
+#include "runtime/devices/pad_ext.h"
 #include "runtime/gpu/gpu.h"
 
 namespace {

@@ -18,9 +18,8 @@
 #include "runtime/bios/bios_module.h"
 #include "runtime/core/code_integrity.h"
 #include "runtime/core/memory.h"
+#include "runtime/core/mod_memory.h"
 
-u32 psx_mod_memory_snapshot_bytes();
-u32 psx_mod_memory_layout_cookie();
 
 namespace {
 constexpr u32 k_compress_min = 256;

@@ -12,10 +12,12 @@
 #include "runtime/core/code_integrity.h"
 #include "runtime/core/compiled_unit.h"
 #include "runtime/core/cycles.h"
+#include "runtime/core/fntrace.h"
 #include "runtime/core/gte.h"
 #include "runtime/core/guest_cycle_scale.h"
 #include "runtime/core/icache.h"
 #include "runtime/core/memory.h"
+#include "runtime/core/mod_memory.h"
 #include "runtime/core/pending_services.h"
 #include "runtime/cdrom/cdrom.h"
 #include "runtime/devices/dma.h"
@@ -28,11 +30,6 @@
 #include "runtime/gpu/gpu_backend.h"
 #include "runtime/gpu/vram_dirty.h"
 
-u32 psx_mod_memory_snapshot_bytes();
-void psx_mod_memory_snapshot_write(u8* body);
-int psx_mod_memory_snapshot_validate(const u8* body, u32 size);
-int psx_mod_memory_snapshot_read(const u8* body, u32 size);
-void fntrace_restore_game_started(int started);
 
 namespace {
 constexpr u32 k_vram_w = 1024, k_vram_h = 512;

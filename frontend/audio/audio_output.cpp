@@ -31,11 +31,12 @@ int s_legacy_cache = -1;
 bool s_audio_started = false;
 
 void SDLCALL psx_sdl3_audio_feed(void*, SDL_AudioStream* stream, int additional, int) {
-    uint8_t scratch[k_feed_chunk];
+    alignas(4) uint8_t scratch[k_feed_chunk];
     int remaining = additional;
     while (s_audio_callback && remaining > 0) {
         const int chunk = remaining < k_feed_chunk ? remaining : k_feed_chunk;
         s_audio_callback(s_audio_userdata, scratch, chunk);
+        audio_trace_pcm(2, reinterpret_cast<const int16_t*>(scratch), chunk / 4);  // what the host plays
         if (!SDL_PutAudioStreamData(stream, scratch, chunk)) break;
         remaining -= chunk;
     }
@@ -72,6 +73,7 @@ uint32_t psx_sdl_audio_open(const AudioStreamRequest* request, AudioStreamResult
     format.format = static_cast<SDL_AudioFormat>(request->format);
     format.channels = request->channels;
     format.freq = request->rate;
+    if (request->rate > 0) audio_trace_set_tap_rate(2, static_cast<u32>(request->rate));
     s_audio_stream = SDL_OpenAudioDeviceStream(SDL_AUDIO_DEVICE_DEFAULT_PLAYBACK, &format,
                                                request->callback ? psx_sdl3_audio_feed : nullptr, nullptr);
     if (!s_audio_stream) {

@@ -213,7 +213,7 @@ int cb_host_pad(void*, int slot, uint16_t* buttons, uint8_t sticks[4]) {
     return 1;
 }
 
-const PadExtCallbacks k_callbacks = {nullptr,           cb_guard,       cb_capture_local, cb_source_sample,
+const PadExtHostOps k_callbacks = {nullptr,           cb_guard,       cb_capture_local, cb_source_sample,
                                      cb_source_release, cb_source_resolve, cb_mouse_reset, cb_mouse_fold,
                                      cb_host_extras,    cb_pad_transform, cb_host_pad};
 
@@ -233,7 +233,7 @@ const char* input_keyboard_state() {
 }
 void input_set_keyboard_state_for_tests(const bool* state) { s_injected_keys = state; }
 
-const PadExtCallbacks* pad_ext_callbacks() { return &k_callbacks; }
+const PadExtHostOps* pad_ext_callbacks() { return &k_callbacks; }
 
 extern "C" void psx_stick_to_dualshock(int x, int y, int deadzone, int anti_deadzone, uint8_t* out_x,
                                        uint8_t* out_y) {
@@ -425,6 +425,7 @@ void sample_pad_into_sio(int) {
         return;
     }
     const int slots = g_offline_pad_count < 1 ? 1 : (g_offline_pad_count > 2 ? 2 : g_offline_pad_count);
+    mod_controller_source_begin_frame();  // each source is asked at most once per player and frame
     for (int slot = 0; slot < slots; ++slot) {
         PsxNetPad pad{};
         if (!pad_ext_resolve(&k_callbacks, static_cast<unsigned>(slot), &pad)) continue;

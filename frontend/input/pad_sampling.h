@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "frontend/input/button_map.h"
-#include "runtime/fakes/periphery_fake.h"
+#include "runtime/devices/pad_ext.h"
 
 struct SDL_Gamepad;
 
@@ -32,7 +32,7 @@ int controller_policy_resolve_mode(int slot, int player, int configured_mode, Pa
                                    const PlayerInput& p, uint16_t buttons, const uint8_t sticks[4]);
 int local_mouse_live(int unused);
 // The callback table handed to the resolver.
-const PadExtCallbacks* pad_ext_callbacks();
+const PadExtHostOps* pad_ext_callbacks();
 
 // The keyboard state read this frame (SDL's, or one injected by a test).
 const char* input_keyboard_state();

@@ -15,7 +15,7 @@
 #include "frontend/port_ini.h"
 #include "runtime/devices/pad.h"
 #include "runtime/devices/sio.h"
-#include "runtime/fakes/periphery_fake.h"
+#include "runtime/devices/pad_ext.h"
 
 namespace {
 constexpr int32_t k_axis_max = 32767;

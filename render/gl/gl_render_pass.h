@@ -12,3 +12,16 @@ int render_pass_vram_policy(i32 pass_x, i32 pass_y, i32 pass_w, i32 pass_h, i32 
 int render_pass_journal_add(const u16* vram, i32 x, i32 y, i32 w, i32 h);
 // Number of entries in the current pass's journal.
 int render_pass_journal_count();
+
+// A render pass's own store of a guest write outside the mod arenas: the
+// pass keeps RAM, scratchpad and device writes in its checkpoint. Returns
+// a dropped-write class (>= 0) when the write was not kept, else -1.
+struct RenderPassStoreContext {
+    u8* ram;
+    u32 ram_size;
+    u8* scratchpad;
+    u32 scratchpad_size;
+    int cache_isolated;
+    void (*mmio_write)(u32 phys, u32 value, int width);
+};
+int render_pass_store_to(const RenderPassStoreContext* ctx, u32 addr, u32 value, u32 width);

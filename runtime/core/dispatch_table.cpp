@@ -3,6 +3,7 @@
 // whether the row may run is decided afresh at every dispatch by the text
 // integrity check, nothing is cached here.
 #include "runtime/core/dispatch_table.h"
+#include "runtime/core/lockstep.h"
 
 #include "runtime/core/code_integrity.h"
 #include "runtime/devices/interrupts.h"
@@ -59,6 +60,8 @@ int psx_dispatch_game_compiled(CPUState* cpu, u32 addr) {
     psx_check_interrupts_dispatch_entry(cpu, addr);
     cpu->pc = row->resume_pc;
     if (psx_vsync_query_hle_try(cpu, addr)) return 1;
+    ls_func_enter(addr, row->resume_pc == 0);
     row->fn(cpu);
+    ls_func_exit(addr, cpu, 1);
     return 1;
 }

@@ -6,6 +6,7 @@
 //
 // Escapes leave these frames by long jump: plain C-style code only.
 #include "runtime/core/traps.h"
+#include "runtime/core/data_shards.h"
 
 #include <csetjmp>
 #include <cstdarg>
@@ -119,6 +120,7 @@ static int change_thread(CPUState* cpu) {
         return 0;
     }
     if (psx_tcb_state(cpu, next) != PSX_TCB_IN_USE) return restore_or_return(cpu);
+    ds_note_thread_switch();
     if (!psx_hle_scheduler_enabled()) return psx_fiber_change_thread(cpu, cur, next);
     if (overlay_loader_shadow_native_thread_switch_bail()) return 1;
     if (!g_in_scheduler_run) trap_crash("ChangeThread: thread switch requested outside the scheduler run");

@@ -305,6 +305,7 @@ void start_channel(int n) {
         }
         break;
     case DMA_SPU:
+        audio_trace_event((ch.chcr & CHCR_FROM_RAM) ? AUDIO_EV_DMA : AUDIO_EV_DMA_READ, count, addr);
         for (u32 i = 0; i < count; ++i) {
             if (ch.chcr & CHCR_FROM_RAM) spu_dma_write(psx_read_word(addr));
             else psx_write_word(addr, spu_dma_read());

@@ -5,6 +5,7 @@
 
 #include "runtime/devices/interrupts.h"
 #include "runtime/devices/spu_internal.h"
+#include "runtime/devices/spu_shadow.h"
 #include "runtime/core/scheduler_services.h"
 
 namespace spu_detail {
@@ -219,6 +220,7 @@ u16 spu_read(u32 phys) {
 void spu_write(u32 phys, u16 value) {
     spu_catch_up();
     if (phys < SPU_REG_BASE || phys > k_reg_end) return;
+    audio_trace_event(AUDIO_EV_REG, phys, value);
     const u32 idx = (phys - SPU_REG_BASE) >> 1;
     spu_regs[idx] = value;
     if (idx < SPU_HW_VOICES * 8) {
@@ -300,6 +302,8 @@ void spu_init() {
     std::memset(private_regs, 0, sizeof private_regs);
     std::memset(private_modes, 0, sizeof private_modes);
     private_enabled = 0;
+    spu_private_reset();
+    spu_shadow_reset();
     spu_event_reset();
     transfer_addr = 0;
     key_on_count = 0;

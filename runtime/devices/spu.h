@@ -65,6 +65,19 @@ int spu_snapshot_read(const u8* buffer, u32 size);
 // (512..3247) and the rest; for outside comparison tools.
 void spu_snapshot_part_digests(u32 out[3]);
 
+// --- Private voices and sample banks (mods) ---
+// Each refusal returns 0 and changes nothing. Banks: index 1..31, length a
+// multiple of 16 in 16..0x80000, copied; re-registering succeeds only with
+// identical bytes. A bound game voice plays its next key-on from the bank.
+// Private voices 0..23 (mixed as voices 24..47) take 8 register words in
+// the hardware voice layout; mode bit 0 noise, bit 1 reverb.
+int spu_register_sample_bank(u32 index, const u8* source, u32 length);
+int spu_bind_next_voice_bank(u32 voice, u32 bank);
+int spu_private_voice_play(u32 voice, u32 bank, const u16* registers, u32 mode);
+void spu_private_voice_stop(u32 mask);
+int spu_private_voice_volume(u32 voice, u16 left, u16 right);
+u32 spu_private_voice_active();
+
 // --- Event ring and statistics ---
 enum SpuEventKind : u8 { SPU_EV_KEYON = 1, SPU_EV_KEYOFF = 2, SPU_EV_END_STOP = 3, SPU_EV_END_LOOP = 4, SPU_EV_IRQ = 5 };
 struct SpuEvent {
@@ -102,10 +115,40 @@ struct SpuDebugInfo {
 };
 void spu_debug_info(SpuDebugInfo* out);
 
+// Register and latch summary (zeroed first; a null record is ignored).
+struct SpuGlobalDebug {
+    u16 ctrl;
+    u16 main_l, main_r;              // main volume registers
+    u32 kon, koff;                   // latches, 24 bits
+    u32 pmon, non, eon;              // register words at 0x1F801D90, D94, D98
+    u32 endx;                        // 24 bits
+    u32 active_mask;
+    u16 irq_flag;
+    u16 reverb_on;                   // SPUCNT bit 7
+    u32 irq_addr, reverb_mbase;      // registers x 8
+    u32 reverb_cur;
+    u32 capture_pos;
+    u16 noise_lfsr;
+    u32 sweep_l_mask, sweep_r_mask;  // voices whose volume register sweeps
+    u32 sweep_main;                  // bit 0 left, bit 1 right
+};
+void spu_get_global_state(SpuGlobalDebug* out);
+// One hardware voice (0..23; all zero for any other number).
+struct SpuVoiceDebug {
+    u32 active;
+    u16 vol_l, vol_r, pitch, start, adsr_lo, adsr_hi, loop;
+    u32 cur_addr, repeat_addr;
+    u8 flags;
+    u8 sample_idx;
+    u16 phase;
+    u16 env;
+    u8 env_phase;
+    i16 vol_cur_l, vol_cur_r;
+};
+void spu_get_voice_state(u32 voice, SpuVoiceDebug* out);
+
 // The published 512-entry Gaussian interpolation table.
 extern const i16 spu_gauss_table[512];
 
-// Used by other devices; stand-in until built.
-// Audio trace ring event (type, value, detail); the CD-ROM drive reports silence runs in
-// decoded XA audio with type 9.
-void audio_trace_event(u32 type, u32 value, u32 detail);
+// The audio trace (taps and events) that the SPU feeds.
+#include "runtime/devices/audio_trace.h"

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "runtime/core/cycles.h"
 #include "runtime/devices/spu_internal.h"
 
 using namespace spu_detail;
@@ -46,6 +47,8 @@ void spu_cd_audio_push(const i16* frames, int count) {
     }
     s_cd_frame_count += n;
     s_cd_push_frames += n;
+    audio_trace_pcm(1, frames, static_cast<int>(n));
+    audio_trace_event(AUDIO_EV_CD_PUSH, static_cast<u32>(psx_get_cycle_count()), n);
 }
 
 void spu_cd_audio_reset() {

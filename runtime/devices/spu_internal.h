@@ -111,6 +111,12 @@ void spu_mix_reset();
 void spu_mix_debug_fill(SpuDebugInfo* out);
 void sweep_env_step(SweepEnv* e, u16 reg);
 
+// --- spu_private.cpp ---
+// The 16-byte block at offset in a registered bank, or null (silence) when
+// the bank is not registered or the block does not lie wholly inside it.
+const u8* spu_bank_block(u32 bank, u32 offset);
+void spu_private_reset();  // frees every bank
+
 // --- spu_reverb.cpp ---
 extern u32 rev_cur;
 extern u8 rev_phase;

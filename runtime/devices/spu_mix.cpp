@@ -9,6 +9,7 @@
 
 #include "runtime/core/cycles.h"
 #include "runtime/devices/spu_internal.h"
+#include "runtime/devices/spu_shadow.h"
 
 namespace spu_detail {
 u64 s_clock = 0;
@@ -209,11 +210,13 @@ static void fetch_block(u32 vi, SpuVoice& v) {
     } else {
         addr = v.cur_addr & SPU_RAM_MASK;
     }
-    if (addr > 0x7FFF0) addr = 0;
-    const u8* src = k_silent_block;  // sample banks are not registered: they play the silent block
+    const u8* src = k_silent_block;
     if (v.bank == 0) {
+        if (addr > 0x7FFF0) addr = 0;
         spu_irq_check(addr, addr + 15);
         src = spu_ram + addr;
+    } else if (const u8* block = spu_bank_block(v.bank, addr)) {
+        src = block;  // a bank offset past its last whole block plays the silent block
     }
     v.hs[0] = v.hs[28];
     v.hs[1] = v.hs[29];
@@ -290,6 +293,25 @@ struct BatchVoice {
     SweepRate sweep_rate[2];
 };
 
+// The shadow mix's view of a playing voice in the current frame: the four
+// decoded samples around its position, its phase, envelope and volumes.
+static u32 s_tap_cur = 0;
+static void shadow_tap_voice(const BatchVoice& b, const SpuVoice& v) {
+    if (s_tap_cur >= SPU_SHADOW_MAX_FRAMES) return;
+    SpuShadowVoiceTap& t = spu_shadow_tap_buffer()[s_tap_cur].voice[b.index];
+    const i32 i = v.sample_idx;
+    const i16* cur = v.hs + 3;  // the current block's 28 samples
+    t.p0 = cur[(i > 1 ? i : 1) - 1];
+    t.p1 = cur[i < 27 ? i : 27];
+    t.p2 = cur[(i < 26 ? i : 26) + 1];
+    t.p3 = cur[(i < 25 ? i : 25) + 2];
+    t.t = static_cast<float>(v.phase) / 4096.0f;
+    t.env = static_cast<u16>(v.env);
+    t.vol_l = static_cast<i16>(spu_effective_volume(b.vol_l, b.sweep[0]) / 2);
+    t.vol_r = static_cast<i16>(spu_effective_volume(b.vol_r, b.sweep[1]) / 2);
+    t.valid = 1;
+}
+
 // One sample of a voice: its volume sweeps step (playing or not), then its
 // output before the volumes (0 when it does not play) and its two sides.
 [[gnu::always_inline]] static inline i32 voice_frame(const BatchVoice& b, i32 noise, i32* left, i32* right) {
@@ -305,6 +327,7 @@ struct BatchVoice {
         x = gauss_interpolate(v.hs + v.sample_idx, (v.phase >> 4) & 0xFF);
     }
     const i32 out = clamp16((x * v.env) >> 15);
+    if (s_shadow_tap_on) shadow_tap_voice(b, v);
     if (!(b.sustain_frozen && v.env_phase == SPU_ENV_SUSTAIN)) adsr_tick(v, b.adsr1, b.adsr2);
     if (v.env_phase == SPU_ENV_RELEASE && v.env == 0) v.active = 0;
     // Whole steps advance the sample index, never past 28 in one sample.
@@ -398,6 +421,7 @@ static void render_voices_voice_major(const BatchVoice* bv, u32 nv, u32 n, u16 c
         i32* cap = b.index == 1 ? s_cap[0] : (b.index == 3 ? s_cap[1] : nullptr);
         for (u32 f = 0; f < n; ++f) {
             s_event_frame = f;
+            s_tap_cur = f;
             i32 l, r;
             const i32 o = voice_frame(b, any_noise ? s_noise[f] : 0, &l, &r);
             if (cap) cap[f] = o;
@@ -417,8 +441,12 @@ static void render_voices_voice_major(const BatchVoice* bv, u32 nv, u32 n, u16 c
     flush_pending_events();
 }
 
+// The dry voice sum of each frame of the batch (the audio trace's tap 3).
+static i16 s_dry[2 * k_batch_frames];
+
 // Renders n frames (at most one batch) into s_block.
 static void render_batch(u32 n) {
+    spu_shadow_begin_batch(n);
     const u16 ctrl = spu_regs[SPU_R_CTRL];
     const bool enabled = ctrl & SPU_CTRL_ENABLE;
     const u32 eon = spu_regs[SPU_R_EON_LO] | static_cast<u32>(spu_regs[SPU_R_EON_HI]) << 16;
@@ -471,8 +499,14 @@ static void render_batch(u32 n) {
     for (u32 f = 0; f < n; ++f) {
         const i32 main_l = spu_effective_volume(spu_regs[SPU_R_MAIN_VOL_L], sweep_main_env[0]);
         const i32 main_r = spu_effective_volume(spu_regs[SPU_R_MAIN_VOL_R], sweep_main_env[1]);
+        if (s_shadow_tap_on && f < SPU_SHADOW_MAX_FRAMES) {
+            spu_shadow_tap_buffer()[f].footer = {static_cast<i16>(main_l / 2), static_cast<i16>(main_r / 2),
+                                                 enabled ? 1u : 0u};
+            s_shadow_tap_frame = f + 1;
+        }
         if (!enabled) {
             s_block[2 * f] = s_block[2 * f + 1] = 0;
+            s_dry[2 * f] = s_dry[2 * f + 1] = 0;
             continue;
         }
         sweep_env_step(&sweep_main_env[0], spu_regs[SPU_R_MAIN_VOL_L]);
@@ -488,6 +522,7 @@ static void render_batch(u32 n) {
                 out1 = s_cap[0][f];
                 out3 = s_cap[1][f];
             } else {
+                s_tap_cur = f;
                 for (u32 k = 0; k < n_voices; ++k) {
                     const BatchVoice& b = bv[k];
                     i32 l, r;
@@ -504,6 +539,8 @@ static void render_batch(u32 n) {
                 }
             }
         }
+        s_dry[2 * f] = static_cast<i16>(clamp16(dry_l));
+        s_dry[2 * f + 1] = static_cast<i16>(clamp16(dry_r));
         i16 cd_l, cd_r;
         spu_cd_audio_take(&cd_l, &cd_r, cd_on);
         if (cd_on) {
@@ -574,6 +611,9 @@ void spu_catch_up() {
     while (n) {
         const u32 b = n < k_batch_frames ? static_cast<u32>(n) : k_batch_frames;
         render_batch(b);
+        spu_shadow_process(s_block, b);
+        audio_trace_pcm(0, s_block, static_cast<int>(b));
+        audio_trace_pcm(3, s_dry, static_cast<int>(b));
         if (!suppressed) spu_output_push(s_block, b);
         n -= b;
     }

@@ -26,8 +26,8 @@ u32 mod_runtime_cdda_track_count() { return 0; }
 u32 mod_runtime_cdda_track_start(u32) { return 0; }
 int mod_runtime_read_cdda_sector(u32, u8*, u32, u32*) { return 0; }
 void mod_runtime_on_vblank() {}
-// Netplay is never active; no hook context exists; every GPU-DMA address
-// is a RAM offset (no mod arena is in use).
+void mod_runtime_on_dispatch(u32) {}
+// Netplay is never active; no hook context exists.
 int psx_netplay_active() { return 0; }
 void psx_netplay_poll_snap(CPUState*, u32) {}
 void mod_runtime_function_entry_context_save(ModFunctionEntryContext* ctx) {
@@ -35,7 +35,6 @@ void mod_runtime_function_entry_context_save(ModFunctionEntryContext* ctx) {
 }
 int psx_mod_function_entry_active() { return 0; }
 int psx_mod_host_output_scope() { return 0; }
-u32 psx_mod_gpu_dma_resolve_address(u32 addr) { return addr & g_psx_ram_mask & 0x7FFFFCu; }
 // Texture banks: a packet placed in the mod GPU-DMA arena names its bank in
 // the top bytes of words 3 and 6; no precision extensions are read.
 u32 mod_texture_packet_bank(u32 source, const u32* words, int count) {

@@ -7,7 +7,7 @@
 #include "features/netplay/netplay_session.h"
 #include "runtime/devices/pad.h"
 #include "runtime/devices/sio.h"
-#include "runtime/fakes/periphery_fake.h"
+#include "runtime/devices/pad_ext.h"
 
 void psx_netplay_config_defaults(PsxNetplayConfig* cfg) {
     std::memset(cfg, 0, sizeof *cfg);

@@ -40,6 +40,7 @@ void text_xlate_vram_upload(int x, int y, int, int) {
 // Text translation's debug report: no translation tables are loaded.
 #include "diagnostics/debug_server/runtime_switches.h"
 #include <cstdio>
+void text_xlate_on_dispatch(CPUState*, u32) {}
 int text_xlate_debug_json(const char* sub, char* buf, std::size_t size) {
     return std::snprintf(buf, size, "{\"sub\":\"%s\",\"loaded\":0}", sub && sub[0] == 's' ? "stats" : "other");
 }

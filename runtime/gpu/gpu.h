@@ -63,6 +63,43 @@ constexpr u32 GPU_SNAPSHOT_BYTES = 288;
 u32 gpu_snapshot_bytes();
 void gpu_snapshot_write(u8* buffer);
 int gpu_snapshot_read(const u8* buffer, u32 size);
+// One text line of the GpuSnapshot fields (without the 24-bit presentation
+// words) as " name value" in lower-case hex, the command buffer word by
+// word as " gp0_cmd_bufN %08x", then "\n". Stops, keeping what was written,
+// when fewer than 2 bytes remain; a null buffer or size below 2 writes
+// nothing.
+void gpu_cosim_dump(char* buf, int size);
+// GP0 traffic counters.
+u32 gpu_get_opcode_count(u32 command);
+u64 gpu_get_gp0_count();
+void gpu_get_gp0_stats(u64* nop, u64* fill, u64* draw, u64* env, u64* copy);
+// The GP0 packet ring is not built in: total, capacity and dumps are 0.
+void gpu_gp0_ring_set_frozen(int frozen);
+u64 gpu_gp0_ring_total();
+u32 gpu_gp0_ring_capacity();
+u32 gpu_gp0_ring_max_words();
+u32 gpu_gp0_ring_dump_frame(u32 frame, void* out, u32 max);
+void gpu_gp0_ring_frame_span(u32* oldest, u32* newest);
+// Upload history (GP0 A0): the first 128 uploads, index 0 <= i < count.
+int gpu_get_a0_count();
+int gpu_get_a0_history(int i, u16* x, u16* y, u16* w, u16* h, u32* fw0, u32* fw1, u32* words);
+int gpu_get_a0_extra(int i, u32* func, u32* sp, u32* ra, u32* s1, u32 stk[10]);
+int gpu_get_a0_src(int i, u32* s2, u32* a0, u32* a1, u32* frame);
+// VRAM-read history (GP0 C0): the last 256, oldest first.
+u64 gpu_get_c0_total();
+int gpu_get_c0_count();
+int gpu_get_c0_history(int i, u16* x, u16* y, u16* w, u16* h, u32* func, u32* sp, u32* s1, u32* fw0, u32* fw1,
+                       u32* reads);
+u32 gpu_get_c0_frame(int i);
+// Widescreen census of drawn primitives; the dump returns the rows written,
+// 0 without a census and -1 when the file cannot be created.
+void gpu_ws_census_set(int on);
+u64 gpu_ws_census_seq();
+long long gpu_ws_census_dump(u32 first_frame, u32 last_frame, const char* path);
+// Drawing area (left, top, right, bottom) and draw offset (x, y).
+void gpu_get_draw_area(i32 out[6]);
+u16* gpu_get_vram_ptr();
+u32 gpu_get_vram_bytes();
 u32 gpu_cosim_snapshot_bytes();
 void gpu_cosim_snapshot_write(u8* buffer);
 int gpu_pass_checkpoint_save();

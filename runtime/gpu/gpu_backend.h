@@ -3,6 +3,8 @@
 #pragma once
 #include "runtime/core/types.h"
 
+struct CPUState;
+
 // 44 slots in fixed order: a name, 40 operations, three hooks. Slots 10-12
 // and 33-43 may be empty; the call layer tests them before calling.
 struct GpuBackend {
@@ -168,3 +170,5 @@ void gpu_hd_textures_set_vram(u16* vram);
 void gpu_hd_textures_track_upload(i32 x, i32 y, i32 w, i32 h);
 // Text translation re-applies its VRAM patches inside a finished upload.
 void text_xlate_vram_upload(int x, int y, int w, int h);
+// Text translation's view of every guest function entry the BIOS dispatcher dispatches.
+void text_xlate_on_dispatch(CPUState* cpu, u32 target);

@@ -4,6 +4,7 @@
 // rejection and preparation are in gpu_triangle.cpp.
 #include <algorithm>
 
+#include "diagnostics/diag_rings.h"
 #include "features/mods/mod_runtime.h"
 #include "runtime/core/pgxp.h"
 #include "runtime/core/gte.h"
@@ -391,6 +392,7 @@ void gp0_exec_draw_mode() {
 void gp0_exec_draw_area_tl() {
     draw_area_left = gp0_cmd_buf[0] & 0x3FFu;
     draw_area_top = (gp0_cmd_buf[0] >> 10) & 0x3FFu;
+    gpu_timeline_note(3, draw_area_left | draw_area_top << 16, draw_area_right | draw_area_bottom << 16);
     split_trace_note_draw_area();
     gr_set_draw_area(static_cast<int>(draw_area_left), static_cast<int>(draw_area_top),
                      static_cast<int>(draw_area_right), static_cast<int>(draw_area_bottom));
@@ -400,6 +402,7 @@ void gp0_exec_draw_area_tl() {
 void gp0_exec_draw_area_br() {
     draw_area_right = gp0_cmd_buf[0] & 0x3FFu;
     draw_area_bottom = (gp0_cmd_buf[0] >> 10) & 0x3FFu;
+    gpu_timeline_note(3, draw_area_left | draw_area_top << 16, draw_area_right | draw_area_bottom << 16);
     split_trace_note_draw_area();
     gr_set_draw_area(static_cast<int>(draw_area_left), static_cast<int>(draw_area_top),
                      static_cast<int>(draw_area_right), static_cast<int>(draw_area_bottom));

@@ -1,5 +1,6 @@
 // GP0 command stream: word assembly, polylines, CPU-to-VRAM data, and the
 // VRAM transfer commands (fill, copy, upload, download).
+#include "diagnostics/diag_rings.h"
 #include "runtime/core/dirty_ram.h"
 #include "runtime/gpu/gpu_backend.h"
 #include "runtime/gpu/gpu_regs.h"
@@ -39,6 +40,7 @@ int gpu_gp0_command_word_count(int opcode) { return gp0_command_word_count(stati
 void gpu_set_gp0_source(u32 source) { gp0_next_source_addr = source; }
 
 void gp0_commit_cpu_to_vram() {
+    gpu_history_a0_end();
     const u32 w = vram_write_w ? vram_write_w : 1024u, h = vram_write_h ? vram_write_h : 512u;
     const u32 cw = w > 1024u ? 1024u : w, ch = h > 512u ? 512u : h;
     u16* dst = vram_write_pixels;
@@ -148,6 +150,7 @@ void gpu_write_gp0(u32 word) {
         }
         break;
     case 2: {
+        gpu_history_a0_word(word);
         if (upload_pixel(static_cast<u16>(word)) || upload_pixel(static_cast<u16>(word >> 16))) {
             gp0_commit_cpu_to_vram();
             break;
@@ -203,6 +206,7 @@ void gp0_execute_command() {
         ++gp0_draw_count;
     }
     gp0_dispatch_command(op);
+    if (op >= 0x20 && op < 0x80) gpu_history_census_note(op);
 }
 
 // Transfer commands of the dispatcher.
@@ -212,6 +216,7 @@ void gp0_transfer_command(u8 op) {
         const int x = static_cast<int>(w1 & 0x3F0u), y = static_cast<int>((w1 >> 16) & 0x1FFu);
         const int w = static_cast<int>(((w2 & 0x3FFu) + 15u) & ~15u), h = static_cast<int>((w2 >> 16) & 0x1FFu);
         gr_fill_rect(x, y, w, h, gpu_color15(gp0_cmd_buf[0]));
+        gpu_timeline_note(9, static_cast<u32>(x) | static_cast<u32>(y) << 16, static_cast<u32>(w) | static_cast<u32>(h) << 16);
         return;
     }
     if (op >= 0x80 && op <= 0x9F) {
@@ -233,6 +238,7 @@ void gp0_transfer_command(u8 op) {
         vram_write_w = w;
         vram_write_h = h;
         gr_vram_upload_begin(x, y, w, h);
+        gpu_history_a0_begin(x, y, w, h);
         vram_write_col = vram_write_row = 0;
         vram_write_remaining = (static_cast<u32>(w) * h + 1u) / 2u;
         gp0_state = 2;
@@ -243,5 +249,6 @@ void gp0_transfer_command(u8 op) {
         vram_read_h = h;
         vram_read_col = vram_read_row = 0;
         vram_read_active = 1;
+        gpu_history_c0_begin(x, y, w, h);
     }
 }

@@ -2,6 +2,7 @@
 // and the displayed-pixel readers.
 #include <cstdlib>
 
+#include "diagnostics/diag_rings.h"
 #include "runtime/devices/interrupts.h"
 #include "runtime/devices/video_timing.h"
 #include "runtime/gpu/color_lut.h"
@@ -50,6 +51,7 @@ void gpu_write_gp1(u32 word) {
         display_area_x = word & 0x3FFu;
         display_area_y = (word >> 10) & 0x1FFu;
         fb_list_note(display_area_x);
+        gpu_timeline_note(2, display_area_x, display_area_y);
         break;
     case 0x06:
         h_display_x1 = word & 0xFFFu;

@@ -72,3 +72,10 @@ void prepare_precise_triangle(u32 i0, u32 i1, u32 i2, const int* xs, const int* 
 void prepare_texture_triangle(u32 i0, u32 i1, u32 i2);
 void gpu_shaded_quad_capture_note(const int* xs, const int* ys, const u32* colours);
 void split_trace_reset();
+// Command history (gpu_history.cpp): uploads, VRAM reads and the census.
+void gpu_history_a0_begin(u16 x, u16 y, u16 w, u16 h);
+void gpu_history_a0_word(u32 word);
+void gpu_history_a0_end();
+void gpu_history_c0_begin(u16 x, u16 y, u16 w, u16 h);
+void gpu_history_c0_read(u32 word, int ended);
+void gpu_history_census_note(u8 op);

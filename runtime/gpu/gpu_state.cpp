@@ -161,6 +161,7 @@ u32 gpu_read_gpuread() {
     u32 word = gpuread_next_pixel();
     if (vram_read_active) word |= static_cast<u32>(gpuread_next_pixel()) << 16;
     gpuread_latch = word;
+    gpu_history_c0_read(word, !vram_read_active);
     return word;
 }
 

@@ -1,4 +1,5 @@
 // VBlank tick, deferred present and the split-screen trace.
+#include "diagnostics/diag_rings.h"
 #include "features/mods/mod_runtime.h"
 #include "runtime/devices/interrupts.h"
 #include "runtime/gpu/gpu_regs.h"
@@ -21,6 +22,7 @@ void split_trace_reset() {
 
 void gpu_vblank_tick() {
     lcf ^= 1u;
+    gpu_timeline_note(1, lcf, interlace_field);
     if (vertical_interlace == 1u) interlace_field = 1u - lcf;
     if (g_doff_cnt_this) {
         g_doff_min_last = g_doff_min_this;

@@ -9,8 +9,10 @@
 
 #include "runtime/core/code_integrity.h"
 #include "runtime/core/gte.h"
+#include "runtime/core/interp_backdrop.h"
 #include "runtime/core/interpreter.h"
 #include "runtime/core/memory.h"
+#include "runtime/core/segment_miss.h"
 #include "runtime/gpu/widescreen.h"
 
 namespace {
@@ -411,6 +413,7 @@ static i32 interp_activation() { return static_cast<i32>(psx_ws_activation_margi
 
 static const PsxInterpSiteHooks k_ws_sites = [] {
     PsxInterpSiteHooks h{};
+    h.draw_distance_clamp_find = psx_draw_distance_clamp_lookup;
     h.ws_x_margin = interp_margin;
     h.ws_activation_margin = interp_activation;
     h.ws_auto_cull_on = psx_ws_auto_cull_on;
@@ -453,6 +456,8 @@ static const PsxInterpSiteHooks k_ws_sites = [] {
     h.ws_clip_edge_load = ws_clip_edge_load;
     h.ws_is_backdrop_site = psx_ws_is_backdrop_site;
     h.ws_backdrop_x = psx_ws_backdrop_x;
+    h.ws_backdrop_preload = psx_ws_backdrop_preload;
+    h.ws_backdrop_site = ws_backdrop_interp_site;
     return h;
 }();
 

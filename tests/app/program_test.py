@@ -232,6 +232,22 @@ class HeadlessRun(Base):
         # Memory cards open in the program folder by default.
         self.assertTrue(os.path.exists(self.inst.path("card1.mcd")))
 
+    def test_start_up_creates_the_data_shard_folder_in_the_overlay_cache(self):
+        toml = game_toml(runtime="overlay_cache = true\n").replace('id = ""', 'id = "SCUS-99999"')
+        self.inst.write("game.toml", toml)
+        r = self.inst.run(["--headless"])
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertTrue(os.path.isdir(self.inst.path(os.path.join("cache", "SCUS-99999", "datashards"))), r.stdout)
+
+    def test_the_spu_float_shadow_is_announced_when_switched_on(self):
+        self.inst.write("game.toml", game_toml())
+        msg = "corvane: SPU float-shadow enabled (verified-enhancement)\n"
+        r = self.inst.run(["--headless"], env={"PSX_AUDIO_SHADOW": "yes"})
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn(msg, r.stdout)
+        r = self.inst.run(["--headless"])
+        self.assertNotIn(msg, r.stdout)
+
     def test_the_intro_stops_at_its_unbuilt_shell_with_the_trap_report(self):
         self.inst.write("game.toml", game_toml())
         r = self.inst.run(["--headless"], env={"PSX_BIOS_HLE_KEEP_INTRO": "1"}, survive=False)

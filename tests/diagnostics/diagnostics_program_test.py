@@ -127,6 +127,23 @@ class DebugServer(Folder):
         local = [w for w in listening if w.endswith(":%d" % self.port)]
         self.assertEqual(local, ["127.0.0.1:%d" % self.port])
 
+    def test_lockstep_reports_answer_with_their_windows(self):
+        self.start_looping()
+        func = debug_client.request(self.port, '{"cmd":"lockstep_func","id":3,"lo":2,"hi":900}')
+        self.assertTrue(func["ok"])
+        report = func["lockstep_func"]
+        self.assertEqual(list(report.keys()),
+                         ["found", "kind", "frame", "entry", "pc", "addr", "interp_expected", "compiled_actual", "reg",
+                          "segments_checked", "skipped_irq", "skipped_overflow", "skipped_unhandled",
+                          "skipped_conflict", "skipped_disabled", "window", "trace_ops", "replay_ops", "steps",
+                          "div_idx", "trace"])
+        self.assertEqual((report["found"], report["kind"], report["window"]), (0, "none", [2, 900]))
+        block = debug_client.request(self.port, '{"cmd":"lockstep","lo":5,"hi":6}')["lockstep"]
+        self.assertEqual(list(block.keys()),
+                         ["found", "kind", "frame", "block", "pc", "addr", "interp_expected", "compiled_actual", "reg",
+                          "blocks_checked", "window", "div_idx", "trace"])
+        self.assertEqual((block["window"], block["trace"]), ([5, 6], []))
+
     def test_survives_malformed_lines_and_bad_clients(self):
         self.start_looping()
         samples = [b"\x00\x01\x02\xff", b"{\"cmd\":", b"x" * 9000, b"{\"cmd\":\"read_ram\",\"addr\":\"zz\"}",

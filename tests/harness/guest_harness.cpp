@@ -26,6 +26,7 @@
 #include "runtime/core/memory.h"
 #include "runtime/core/mmio.h"
 #include "runtime/core/scheduler.h"
+#include "runtime/core/fntrace.h"
 #include "runtime/fakes/core_fake.h"
 #include "runtime/fakes/fake_log.h"
 
@@ -108,7 +109,7 @@ struct HarnessHooks {
     static int dispatch(CPUState* cpu, u32 phys) {
         GuestHarness& h = *s_active;
         RunReport& r = *h.report_;
-        const u32 pc = fake_fntrace_last_pc();
+        const u32 pc = g_disp_tail[(g_disp_tail_seq - 1) & (PSX_DISP_TAIL - 1)].target;
         // The outermost call finishes at the sentinel only at its own stack
         // depth; guest code that came back with another stack pointer reaches
         // the sentinel as a dispatch, which ends the run the same way.

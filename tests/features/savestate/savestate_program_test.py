@@ -140,10 +140,10 @@ class SaveAndLoad(unittest.TestCase):
         return err
 
     def run_b(self, name, **extra):
-        """Program B in a hidden window with PSX_LOAD_SLOT=3; its screenshot at frame 60."""
+        """Program B in a hidden window with PSX_LOAD_SLOT=3; its screenshot at frame 200."""
         cwd = self.cwd
         shot = os.path.join(cwd, "screenshots", name + ".png")
-        env = self.env(PSX_LOAD_SLOT="3", PSX_PRESENT_SHOT=name + ".png", PSX_PRESENT_SHOT_FRAME="60", **extra)
+        env = self.env(PSX_LOAD_SLOT="3", PSX_PRESENT_SHOT=name + ".png", PSX_PRESENT_SHOT_FRAME="200", **extra)
         proc = subprocess.Popen([PROGRAM, "--hidden-window", "--memcard-dir", cwd, "--game", self.games["b"]], cwd=cwd,
                                 env=env,
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)

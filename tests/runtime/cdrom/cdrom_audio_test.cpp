@@ -11,6 +11,7 @@
 #include "cdrom_test_util.h"
 #include "disc_fixture.h"
 #include "runtime/cdrom/cdrom_xa.h"
+#include "runtime/devices/audio_trace.h"
 #include "runtime/devices/spu.h"
 #include "runtime/fakes/fake_log.h"
 
@@ -157,11 +158,14 @@ TEST_F(XaStream, FilteredAudioIsDecodedAndTheEndOfFilePausesWithInt4) {
 }
 
 TEST_F(XaStream, SilenceRunsAreReportedBeforeAndAfterResampling) {
+    audio_trace_init();
     start(0xC8, 1, 2, 0x26);  // LBA 26
     run(451584 + 10);
+    std::vector<AudioTraceEvent> events(AUDIO_TRACE_EVENTS);
+    events.resize(audio_trace_events_get(events.data(), AUDIO_TRACE_EVENTS));
     std::vector<u32> details;
-    for (const FakeCall& c : fake_log())
-        if (std::strcmp(c.fn, "audio_trace_event") == 0 && c.a == 9) details.push_back(c.b);
+    for (const AudioTraceEvent& e : events)
+        if (e.kind == AUDIO_EV_XA_ZERO) details.push_back(e.b);
     ASSERT_GE(details.size(), 2u);
     EXPECT_EQ(details[0], 2016u);                 // one run from frame 0
     EXPECT_EQ(details[1], 0x10000000u + 2352u);  // the same after resampling

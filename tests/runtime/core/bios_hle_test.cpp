@@ -7,6 +7,7 @@
 #include "runtime/bios/bios_dispatch.h"
 #include "runtime/core/code_integrity.h"
 #include "runtime/core/cycles.h"
+#include "runtime/core/fntrace.h"
 #include "runtime/fakes/core_fake.h"
 #include "tests/harness/guest_harness.h"
 
@@ -32,7 +33,7 @@ protected:
     void TearDown() override {
         psx_bios_hle_reset();
         psx_bios_image = saved_;
-        fake_pending_set_game_started(0);
+        fntrace_restore_game_started(0);
     }
     u32 call(u32 fn, u32 a0 = 0, u32 a1 = 0, u32 a2 = 0, u32 a3 = 0) {
         cpu->gpr[9] = fn;
@@ -143,7 +144,7 @@ TEST_F(BiosHleTest, ShellIsSkippedOnceAndNeverAfterTheGameStarted) {
     EXPECT_EQ(bios_hle_dispatch(cpu, 0x30000u), 1);
     EXPECT_EQ(bios_hle_dispatch(cpu, 0x30000u), 0);
     psx_bios_hle_configure(1, 1);
-    fake_pending_set_game_started(1);
+    fntrace_restore_game_started(1);
     EXPECT_EQ(bios_hle_dispatch(cpu, 0x30000u), 0);
 }
 

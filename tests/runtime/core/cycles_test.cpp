@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "diagnostics/diag_rings.h"
 #include "runtime/core/compiled_unit.h"
 #include "runtime/cdrom/cdrom.h"
 #include "runtime/devices/dma.h"
@@ -211,11 +212,13 @@ TEST_F(CyclesTest, MmioSyncFlushesTheBatchAndBringsTheDevicesToNow) {
     g_psx_cyc_bb_defer = 0;
 }
 
-TEST_F(CyclesTest, WatchdogIsCheckedEvery0x10000CyclesOfService) {
-    synced_at(0);   // the first service checks at once
+// The starvation watchdog's check points (every 0x10000 cycles of service)
+// record nothing: the service runs through them unchanged.
+TEST_F(CyclesTest, WatchdogCheckPointsLeaveTheServiceAlone) {
+    synced_at(0);
     for (u32 i = 0; i < 0x30000 / 0x4000; ++i) psx_advance_cycles(0x4000);
-    // Checks at 0x10000, 0x20000 and 0x30000.
-    EXPECT_EQ(log_count("starvation_watchdog_check"), 3u);
+    EXPECT_EQ(psx_get_cycle_count(), 0x30000u);
+    EXPECT_EQ(starvation_ring_total(), 0u);
 }
 
 std::vector<std::pair<u64, u32>> g_samples;

@@ -1,6 +1,7 @@
 // Lookups over generated dispatch tables and the entry into compiled game
 // code, with the small test table generated from test_dispatch.toml.
 #include "runtime/core/dispatch_table.h"
+#include "runtime/core/vsync_query.h"
 #include "runtime/devices/interrupts.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +120,11 @@ TEST_F(DispatchTableTest, AddressInTextIsAPageTestInEverySegment) {
 }
 
 TEST_F(DispatchTableTest, EntryRowRunsFromTheStart) {
+    // The vertical-sync shortcut is offered the entry first; this call is
+    // not a query (a0 is not -1), so it declines and the body runs.
+    psx_vsync_query_hle_reset();
+    psx_vsync_query_hle_configure(0x80020000u, 0x80001000u, 0x80001004u, 0x80001008u, 0x8000100Cu);
+    cpu_.gpr[4] = 0;
     cpu_.pc = 0x12345678;
     u64 paths[6];
     psx_interrupt_check_path_diag(paths);
@@ -131,10 +137,10 @@ TEST_F(DispatchTableTest, EntryRowRunsFromTheStart) {
     EXPECT_EQ(g_test_dispatch_last.pc_on_entry, 0u);
     EXPECT_EQ(g_test_dispatch_last.resumed_at, 0u);
     EXPECT_EQ(cpu_.pc, k_test_dispatch_next_pc);
-    // Then the vertical-sync shortcut with the pc already set.
-    ASSERT_EQ(log_names(), (std::vector<std::string>{"vsync_query_hle_try"}));
-    EXPECT_EQ(fake_log()[0].a, 0x80020000u);
-    EXPECT_EQ(fake_log()[0].b, 0u);
+    char stats[1024];
+    psx_vsync_query_hle_stats_json(stats, sizeof stats);
+    EXPECT_NE(std::string(stats).find("\"calls\":1,\"handled\":0,\"fallback_mode\":1,"), std::string::npos) << stats;
+    psx_vsync_query_hle_reset();
 }
 
 TEST_F(DispatchTableTest, ResumeRowsEnterAtTheirOwnAddress) {

@@ -1,10 +1,13 @@
 #include "runtime/core/memory.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,11 +15,48 @@
 #include "runtime/core/cycles.h"
 #include "runtime/core/mmio.h"
 #include "runtime/core/pending_services.h"
+#include "runtime/core/fntrace.h"
 #include "runtime/fakes/core_fake.h"
 #include "runtime/fakes/fake_log.h"
 #include "features/overlays/overlay_loader.h"
 
 namespace {
+
+// A data-shard capture armed for one function, whose file tells what the
+// memory map noted: read and write byte counts, or -1 when nothing was
+// written (the capture was poisoned).
+struct ShardProbe {
+    std::filesystem::path dir;
+    CPUState cpu{};
+    ShardProbe() {
+        static int n = 0;
+        dir = std::filesystem::path(testing::TempDir()) / ("memprobe_" + std::to_string(getpid()) + "_" + std::to_string(n++));
+        ds_reset();
+        ds_init(dir.string().c_str(), "t");
+        ds_set_enabled(1);
+        cpu.gpr[29] = 0x801FFF00u;
+        cpu.gpr[31] = 0x80001234u;
+        psx_datashard_enter(&cpu, 0x80002000u);
+    }
+    std::pair<int, int> finish() {
+        psx_datashard_ret(&cpu);
+        for (const auto& e : std::filesystem::directory_iterator(dir / "t" / "datashards")) {
+            std::ifstream f(e.path(), std::ios::binary);
+            u8 h[32] = {};
+            f.read(reinterpret_cast<char*>(h), sizeof h);
+            u32 rb, wb;
+            std::memcpy(&rb, h + 24, 4);
+            std::memcpy(&wb, h + 28, 4);
+            std::filesystem::remove(e.path());
+            return {static_cast<int>(rb), static_cast<int>(wb)};
+        }
+        return {-1, -1};
+    }
+    ~ShardProbe() {
+        ds_reset();
+        std::filesystem::remove_all(dir);
+    }
+};
 
 // ROM word at offset o reads 0xB0000000 | o: every ROM read shows where it came from.
 std::vector<u8> make_rom() {
@@ -384,7 +424,7 @@ TEST_F(MemoryTest, LowMemoryStoreGuardsAfterGameStart) {
     psx_write_word(0x80000000u, 0);
     EXPECT_EQ(ram_word_at(0), 0u) << "guards hold only once the game has started";
 
-    fake_pending_set_game_started(1);
+    fntrace_restore_game_started(1);
     psx_write_word(0x80000000u, 0x1234u);
     EXPECT_EQ(ram_word_at(0), 0u) << "kernel store to word 0 dropped with any BIOS";
     psx_write_half(0x80000000u, 0x1234u);
@@ -422,7 +462,7 @@ TEST_F(MemoryTest, FiredCardEventIsNotRearmedWhenProtected) {
     set_word(evcb + 8, 0x2000u);
     std::memcpy(g_psx_ram + 0x1CE4, bios_rom + 0x117E4, 4);
     psx_bios_image = scph1001_image();
-    fake_pending_set_game_started(1);
+    fntrace_restore_game_started(1);
     g_debug_last_store_pc = 0x00001CE4u;
 
     psx_write_word(0x80000000u + evcb, 0x2000u);
@@ -440,46 +480,53 @@ TEST_F(MemoryTest, FiredCardEventIsNotRearmedWhenProtected) {
 
 TEST_F(MemoryTest, LockstepReplayTakesValuesFromTheRecord) {
     psx_write_word(0x80000100u, 0x12345678u);
-    g_ls_mode = 2;
-    EXPECT_EQ(psx_read_word(0x80000100u), 0u);  // the record's value (the stand-in returns 0)
-    psx_write_word(0x80000100u, 0xFFFFFFFFu);
-    EXPECT_TRUE(logged("ls_read_hook"));
-    EXPECT_TRUE(logged("ls_write_hook"));
-    g_ls_mode = 0;
+    ASSERT_EQ(ls_shadow_record_begin(), 1);
     EXPECT_EQ(psx_read_word(0x80000100u), 0x12345678u);
+    psx_write_word(0x80000100u, 0xFFFFFFFFu);
+    ASSERT_EQ(ls_shadow_record_end(nullptr, nullptr), 1);
+    psx_write_word(0x80000100u, 0x0BADF00Du);
+    ASSERT_EQ(ls_shadow_replay_begin(), 1);
+    EXPECT_EQ(psx_read_word(0x80000100u), 0x12345678u);  // the record's value, not memory's
+    psx_write_word(0x80000100u, 0xFFFFFFFFu);             // compared, not performed
+    EXPECT_EQ(ls_shadow_replay_end(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 1);
+    EXPECT_EQ(psx_read_word(0x80000100u), 0x0BADF00Du);
 }
 
 TEST_F(MemoryTest, LockstepRecordingReportsWritesBeforePerformingThem) {
-    g_ls_mode = 1;
+    ASSERT_EQ(ls_shadow_record_begin(), 1);
     psx_write_byte(0x80000100u, 0x42);
     EXPECT_EQ(psx_read_byte(0x80000100u), 0x42u);
-    ASSERT_GE(fake_log().size(), 2u);
-    EXPECT_STREQ(fake_log()[0].fn, "ls_write_hook");
-    EXPECT_EQ(fake_log()[0].b, 0x42u);
-    EXPECT_STREQ(fake_log()[1].fn, "ls_read_hook");
-    fake_log_clear();
     g_ls_suppress_record = 1;
-    psx_read_word(0x80000100u);
-    EXPECT_FALSE(logged("ls_read_hook"));
+    psx_read_word(0x80000100u);  // a host-side read: not recorded
+    g_ls_suppress_record = 0;
+    int count = 0;
+    ASSERT_EQ(ls_shadow_record_end(&count, nullptr), 1);
+    EXPECT_EQ(count, 2);
+    // The replay accepts the write first, then the read.
+    ASSERT_EQ(ls_shadow_replay_begin(), 1);
+    psx_write_byte(0x80000100u, 0x42);
+    EXPECT_EQ(psx_read_byte(0x80000100u), 0x42u);
+    EXPECT_EQ(ls_shadow_replay_end(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 1);
 }
 
 TEST_F(MemoryTest, RenderPassCapturesStores) {
     g_psx_render_pass_active = 1;
     psx_write_word(0x80000100u, 0x12345678u);
+    g_psx_render_pass_active = 0;
     EXPECT_EQ(ram_word_at(0x100), 0u);
-    EXPECT_TRUE(logged("render_pass_store"));
 }
 
 TEST_F(MemoryTest, DataShardCaptureSeesEveryWidth) {
-    g_ds_recording = 1;
+    ShardProbe probe;
     psx_read_word(0x80000100u);
     psx_read_byte(0x80000104u);
     psx_write_half(0x80000108u, 1);
+    EXPECT_EQ(probe.finish(), (std::pair<int, int>{5, 2}));
+    ShardProbe dma;
     g_dma_exec_depth = 1;
     psx_write_byte(0x8000010Cu, 1);
-    std::vector<std::string> got;
-    for (const FakeCall& c : fake_log()) got.push_back(c.fn);
-    EXPECT_EQ(got, (std::vector<std::string>{"ds_note_read", "ds_note_read", "ds_note_write", "ds_note_dma_write"}));
+    g_dma_exec_depth = 0;
+    EXPECT_EQ(dma.finish(), (std::pair<int, int>{-1, -1}));  // a DMA write poisons the capture
 }
 
 int s_flushes = 0;
@@ -633,11 +680,11 @@ TEST_F(TimedLoadTest, PollProofAddsCyclesToRamLoadsOnly) {
 TEST_F(TimedLoadTest, ByteLoadTakesTheMemoryMapWhenAHookListens) {
     psx_write_byte(0x80000005u, 0x5A);
     EXPECT_EQ(psx_cyc_load_byte(&cpu_, 0x80000005u, 2, 0), 0x5Au);
-    EXPECT_FALSE(logged("ds_note_read"));
-    g_ds_recording = 1;
-    EXPECT_EQ(psx_cyc_load_byte(&cpu_, 0x80000005u, 2, 0), 0x5Au);
-    EXPECT_TRUE(logged("ds_note_read"));
-    g_ds_recording = 0;
+    {
+        ShardProbe probe;
+        EXPECT_EQ(psx_cyc_load_byte(&cpu_, 0x80000005u, 2, 0), 0x5Au);
+        EXPECT_EQ(probe.finish(), (std::pair<int, int>{1, 0}));
+    }
     EXPECT_EQ(psx_cyc_load_byte(&cpu_, 0xBFC00001u, 2, 0), 0x00u);
     EXPECT_EQ(psx_cyc_load_byte(&cpu_, 0xBFC00003u, 2, 0), 0xB0u);
 }

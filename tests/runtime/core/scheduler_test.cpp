@@ -11,6 +11,7 @@
 #include "runtime/core/cycles.h"
 #include "runtime/core/guest_threads.h"
 #include "runtime/core/scheduler.h"
+#include "runtime/core/fntrace.h"
 #include "runtime/fakes/core_fake.h"
 #include "runtime/fakes/fake_log.h"
 #include "tests/harness/guest_harness.h"
@@ -31,7 +32,7 @@ std::string s_fatal;
 
 // Answers every dispatch at once: the chain ends when r31 is 0.
 int record_and_answer(CPUState* cpu, u32) {
-    const u32 pc = fake_fntrace_last_pc();
+    const u32 pc = g_disp_tail[(g_disp_tail_seq - 1) & (PSX_DISP_TAIL - 1)].target;
     s_seen.push_back(pc);
     return s_extra ? s_extra(cpu, pc) : 1;
 }
