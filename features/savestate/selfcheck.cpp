@@ -104,9 +104,13 @@ void cancel(const char* reason) {
     s_next_window = s_boundary + s_cfg.interval;
 }
 
+// The digests of the machine now. The CPU copy carries GTE data register
+// 31 as a restore leaves it (computed from register 30), so that a frame
+// of the recording and the same frame after a restore digest alike.
 void capture_digests(Row* row) {
     CPUState copy = *s_cpu;
     copy.pc = 0;
+    copy.gte_data[31] = boot_state_leading_count(copy.gte_data[30]);
     netplay_core_digest_parts(&copy, &row->core);
     row->av = netplay_av_digest();
     row->aux = netplay_aux_digest();
@@ -538,7 +542,13 @@ void psx_selfcheck_finish_frame(int hold) {
 
 void psx_selfcheck_poll(CPUState* cpu, u32 pc) {
     if (!cpu || s_phase != ARMED || psx_netplay_active()) return;
-    const u32 candidates[] = {pc, psx_last_irq_check_pc(), psx_compiled_irq_resume_pc(), cpu->gpr[31], cpu->pc};
+    // Interpreted code publishes the PC it resumes at for the duration of
+    // its interrupt check; the check's own PC may be left from an earlier
+    // check, and a snapshot resuming there would not be the machine it
+    // holds. So the published resume PC comes first.
+    const u32 published = psx_irq_resume_context_snapshot_site() ? psx_irq_resume_context_snapshot_pc() : 0u;
+    const u32 candidates[] = {published, pc, psx_last_irq_check_pc(), psx_compiled_irq_resume_pc(), cpu->gpr[31],
+                              cpu->pc};
     u32 chosen = 0;
     for (u32 c : candidates)
         if (acceptable(c)) {

@@ -66,6 +66,9 @@ enum BootStateSectionId : u32 {
     BSS_CPU_TIMING = 20, BSS_CD_AUDIO = 21,
 };
 constexpr u32 BSS_LAST = BSS_CD_AUDIO;
+// The leading-count result GTE data register 31 holds for register 30's
+// value (what a snapshot stores in place of the register's own word).
+u32 boot_state_leading_count(u32 v);
 // Sections a snapshot written now holds (19 to 21).
 u32 boot_state_section_count();
 // Brings batched cycles, the devices and the SPU up to now.

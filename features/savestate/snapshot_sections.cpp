@@ -46,13 +46,6 @@ bool s_last_incremental;
 char s_capture_path[k_capture_path + 1];
 u32 s_capture_bios, s_capture_entry;
 
-// The leading-count result of GTE data register 31 from register 30.
-u32 leading_count(u32 v) {
-    if (v == 0 || v == 0xFFFFFFFFu) return 32;
-    const u32 x = (v & 0x80000000u) ? ~v : v;
-    return static_cast<u32>(__builtin_clz(x));
-}
-
 // A device record: sized, filled by the device, written as a section.
 template <typename Size, typename Fill>
 int write_device(BootStateSink* sink, u32 id, Size size, Fill fill) {
@@ -118,6 +111,12 @@ void sync_vram_mirror_for_save() {
 u32 rd32(const u8* p) { u32 v; std::memcpy(&v, p, 4); return v; }
 }  // namespace
 
+u32 boot_state_leading_count(u32 v) {
+    if (v == 0 || v == 0xFFFFFFFFu) return 32;
+    const u32 x = (v & 0x80000000u) ? ~v : v;
+    return static_cast<u32>(__builtin_clz(x));
+}
+
 u32 boot_state_section_count() {
     return 19u + (psx_mod_memory_snapshot_bytes() != 0 ? 1u : 0u) + (psx_guest_cycle_scale_config() != 1 ? 1u : 0u);
 }
@@ -132,7 +131,7 @@ int boot_state_write_sections(BootStateSink* sink, CPUState* cpu) {
     if (!cpu) return 0;
     u8 regs[PSX_CPU_SAVED_BYTES];
     std::memcpy(regs, cpu, sizeof regs);
-    const u32 lzc = leading_count(cpu->gte_data[30]);
+    const u32 lzc = boot_state_leading_count(cpu->gte_data[30]);
     std::memcpy(regs + offsetof(CPUState, gte_data) + 31 * 4, &lzc, 4);
     if (!boot_state_write_section(sink, BSS_CPU, regs, sizeof regs)) return 0;
     if (!boot_state_write_section(sink, BSS_RAM, memory_get_ram_ptr(), memory_get_ram_bytes())) return 0;

@@ -17,3 +17,14 @@ add_test(NAME savestate_program_test
                  "$<TARGET_PROPERTY:guest_ss_scene_b,CORVANE_GUEST_EXE>"
                  ${CMAKE_SOURCE_DIR}/tests/tools/make_boot_disc.py "${CMAKE_CURRENT_BINARY_DIR}/savestate_output")
 set_tests_properties(savestate_program_test PROPERTIES TIMEOUT 300)
+
+# The self-check over 1,500 frames of the frames program, headless.
+corvane_guest_exe(frames_1500
+  SOURCES "${_fixtures}/boot/boot_start.S" "${_fixtures}/frames/frames.c"
+  LINKER_SCRIPT "${_fixtures}/guest/ram_80010000.ld"
+  COMPILE_OPTIONS -DFRAMES=1500)
+add_test(NAME selfcheck_program_test
+         COMMAND Python3::Interpreter ${CMAKE_CURRENT_LIST_DIR}/selfcheck_program_test.py $<TARGET_FILE:corvane>
+                 "$<TARGET_PROPERTY:guest_frames_1500,CORVANE_GUEST_EXE>"
+                 ${CMAKE_SOURCE_DIR}/tests/tools/make_boot_disc.py)
+set_tests_properties(selfcheck_program_test PROPERTIES TIMEOUT 300)
