@@ -372,7 +372,7 @@ void gl_dynres_ledger_note_swap(u64 ticks) {
 
 // Interpolated presents and render passes are not made by this renderer:
 // their ledger columns stay zero.
-void gl_renderer_dynres_ledger(DynresHostLedger* out) {
+void gl_renderer_host_ledger(DynresHostLedger* out) {
     if (!out) return;
     *out = DynresHostLedger{};
     out->swap_ticks = s_ledger_swap_ticks.load(std::memory_order_relaxed);

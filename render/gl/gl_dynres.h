@@ -22,7 +22,7 @@ struct DynresStats {
 struct DynresHostLedger {
     u64 interp_wait_ticks, pass_ticks, interp_present_ticks, swap_ticks, interp_presents, swaps;
 };
-void gl_renderer_dynres_ledger(DynresHostLedger* out);
+void gl_renderer_host_ledger(DynresHostLedger* out);
 // A swap of ticks (any thread that swaps).
 void gl_dynres_ledger_note_swap(u64 ticks);
 

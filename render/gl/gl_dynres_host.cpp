@@ -362,7 +362,7 @@ void dynres_vblank_sample() {
     if (!g_dynres.on || !g_gl_active) return;
     const u64 now = SDL_GetPerformanceCounter();
     DynresHostLedger ledger{};
-    gl_renderer_dynres_ledger(&ledger);
+    gl_renderer_host_ledger(&ledger);
     const u64 wait = g_frame_report_wait_ticks;
     if (!g_dynres.have_sample) {
         g_dynres.have_sample = true;
