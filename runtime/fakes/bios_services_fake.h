@@ -1,16 +1,11 @@
 // Stand-ins for the BIOS services the boot calls that are not built yet:
-// the CD-ROM device's sector read, the debug-port formatter's print and the
-// CD-ROM event set-up. Each works on the guest registers as the kernel
-// routine would (arguments a0-a3 and the stack, result v0) and does the
+// the CD-ROM device's sector read and the CD-ROM event set-up. Each works
+// on the guest registers as the kernel routine would (arguments a0-a3 and the stack, result v0) and does the
 // least the boot needs. The compiled stand-in rows of the boot and file
 // layer units call them, at the ROM addresses of the routines they stand for.
 #pragma once
 #include "runtime/core/cpu_state.h"
 
-// Formatted print: a0 = format, a1-a3 and the caller's stack words from
-// sp+16 on = values (%d %i %u %x %X %c %s %p %%, flags '-' '0', width,
-// 'l' and 'h' ignored); the text goes to the guest console. v0 = characters.
-void bios_fake_printf(CPUState* cpu);
 // The CD-ROM event set-up: nothing to do; v0 = 1.
 void bios_fake_cd_events(CPUState* cpu);
 

@@ -1,6 +1,6 @@
 // Compiled stand-in rows for the ROM routines of other BIOS areas that the
 // boot calls and that are not built yet: the C library's final halt, the
-// CD-ROM start-up and event set-up and the debug-port formatter.
+// CD-ROM start-up and event set-up.
 // Each does the least the boot needs (runtime/fakes/bios_services_fake.cpp)
 // and returns to ra. This file and its manifest go when those areas land.
 #include <cstdio>
@@ -41,17 +41,6 @@ void VidaVIVO_func_1FC02E70(CPUState* cpu) {
     BOOT_BLOCK(cpu, 0xBFC02E70, 2);
     bios_fake_cd_events(cpu);
     PSX_CYC_ESTIMATE(2);
-    BOOT_RETURN(cpu);
-    PSX_FN_END();
-}
-
-// The debug-port formatter (a0 = format, values in a1-a3 and the stack):
-// to the guest console, as printf.
-void VidaVIVO_func_1FC091EC(CPUState* cpu) {
-    PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC091EC);
-    BOOT_BLOCK(cpu, 0xBFC091EC, 2);
-    bios_fake_printf(cpu);
-    PSX_CYC_ESTIMATE(200);
     BOOT_RETURN(cpu);
     PSX_FN_END();
 }
