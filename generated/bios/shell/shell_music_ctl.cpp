@@ -183,14 +183,14 @@ void VidaVIVO_func_1FC0CFC0(CPUState* cpu) {
     {
         const bool pal = (psx_bh_lw(cpu, GPUSTAT, V0, ZERO) & GPUSTAT_PAL) != 0;
         const bool e = psx_bh_lb(cpu, ROM_REGION, V1, ZERO) == 0x45u;
-        R(T0) = pal ? (e ? 0x9896u : 0x99FEu) : (e ? 0x9841u : 0x99A8u);
+        R(V1) = pal ? (e ? 0x9896u : 0x99FEu) : (e ? 0x9841u : 0x99A8u);
     }
     PSX_CYC_ESTIMATE(14);
     if (R(A0) == 0) {
         psx_break(cpu, shell::DIV_ZERO_BREAK, 0xBFC0D010);
         PSX_FN_EXIT();
     }
-    R(V0) = shell::divu(cpu, R(T0), R(A0)).lo;
+    R(V0) = shell::divu(cpu, R(V1), R(A0)).lo;
     psx_bh_sw(cpu, 0x80032B1C, INTERVAL, V0, ZERO);
     PSX_CYC_ESTIMATE(4);
     BOOT_RETURN(cpu);

@@ -22,13 +22,15 @@ constexpr u32 VOLUME_SCALE = 0x80043D40u;
 constexpr u32 STATUS_DELAY = 2045u;
 constexpr u32 SOUND_RAM_START = 0x0202u;  // byte 0x1010 in 8-byte units
 
+// Stores through the assembler temporary: the player calls these routines
+// with its channel registers (t0-t9, a3) live.
 inline void sh(CPUState* cpu, u32 pc, u32 addr, u32 value) {
-    R(T9) = value;
-    psx_bh_sh(cpu, pc, addr, T9, T8);
+    R(AT) = value;
+    psx_bh_sh(cpu, pc, addr, AT, ZERO);
 }
 inline void sw(CPUState* cpu, u32 pc, u32 addr, u32 value) {
-    R(T9) = value;
-    psx_bh_sw(cpu, pc, addr, T9, T8);
+    R(AT) = value;
+    psx_bh_sw(cpu, pc, addr, AT, ZERO);
 }
 }  // namespace
 
@@ -36,7 +38,7 @@ inline void sw(CPUState* cpu, u32 pc, u32 addr, u32 value) {
 void VidaVIVO_func_1FC0CE9C(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC0CE9C);
     SHELL_BLOCK(cpu, 0xBFC0CE9C, 30);
-    sw(cpu, 0x800329A8, DPCR, psx_bh_lw(cpu, DPCR, V0, T8) | 0x000B0000u);
+    sw(cpu, 0x800329A8, DPCR, psx_bh_lw(cpu, DPCR, V0, ZERO) | 0x000B0000u);
     sh(cpu, 0x800329B0, MAIN_VOL_L, 0x3800);
     sh(cpu, 0x800329B4, MAIN_VOL_R, 0x3800);
     sh(cpu, 0x800329B8, SPUCNT, 0);
@@ -88,7 +90,7 @@ void VidaVIVO_func_1FC0CF50(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC0CF50);
     SHELL_BLOCK(cpu, 0xBFC0CF50, 16);
     {
-        const u32 scale = psx_bh_lw(cpu, VOLUME_SCALE, V1, T8);
+        const u32 scale = psx_bh_lw(cpu, VOLUME_SCALE, V1, ZERO);
         const u32 v = VOICES + (R(A0) << 4);
         sh(cpu, 0x80032A74, v, shell::mult_lo(cpu, scale, R(A1)) >> 16);
         sh(cpu, 0x80032A88, v + 2u, shell::mult_lo(cpu, scale, R(A2)) >> 16);
@@ -115,7 +117,7 @@ void VidaVIVO_func_1FC0CF90(CPUState* cpu) {
     PSX_GOTO(cpu, 0xBFC0CFA4);
     SHELL_BLOCK(cpu, 0xBFC0CFA4, 5);
     PSX_CYC_ESTIMATE(5);
-    if ((psx_bh_lhu(cpu, SPUSTAT, A0, T8) & 0x07FFu) != 0) {
+    if ((psx_bh_lhu(cpu, SPUSTAT, A0, ZERO) & 0x07FFu) != 0) {
         R(V1) = STATUS_DELAY;
         PSX_GOTO(cpu, 0xBFC0CF98);
     }
@@ -128,24 +130,24 @@ void VidaVIVO_func_1FC0CF90(CPUState* cpu) {
 void VidaVIVO_func_1FC0D588(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC0D588);
     SHELL_BLOCK(cpu, 0xBFC0D588, 12);
-    R(T0) = (R(A1) >> 6) + ((R(A1) & 63u) != 0 ? 1u : 0u);
+    R(A2) = (R(A1) >> 6) + ((R(A1) & 63u) != 0 ? 1u : 0u);
     sh(cpu, 0x8003309C, TRANSFER_ADDR, SOUND_RAM_START);
-    sh(cpu, 0x800330AC, SPUCNT, (psx_bh_lhu(cpu, SPUCNT, V0, T8) & 0xFFCFu) | 0x0020u);
+    sh(cpu, 0x800330AC, SPUCNT, (psx_bh_lhu(cpu, SPUCNT, V0, ZERO) & 0xFFCFu) | 0x0020u);
     PSX_CYC_ESTIMATE(12);
     PSX_GOTO(cpu, 0xBFC0D5B0);
     SHELL_BLOCK(cpu, 0xBFC0D5B0, 4);
     PSX_CYC_ESTIMATE(4);
-    if ((psx_bh_lhu(cpu, SPUCNT, V0, T8) & 0x0030u) != 0x0020u) PSX_GOTO(cpu, 0xBFC0D5B0);
+    if ((psx_bh_lhu(cpu, SPUCNT, V0, ZERO) & 0x0030u) != 0x0020u) PSX_GOTO(cpu, 0xBFC0D5B0);
     SHELL_BLOCK(cpu, 0xBFC0D5C0, 12);
-    sw(cpu, 0x800330D0, SPU_DELAY, psx_bh_lw(cpu, SPU_DELAY, V0, T8) & 0xF0FFFFFFu);
-    psx_bh_sw(cpu, 0x800330D8, MADR4, A0, T8);
-    sw(cpu, 0x800330E4, BCR4, (R(T0) << 16) | 0x0010u);
+    sw(cpu, 0x800330D0, SPU_DELAY, psx_bh_lw(cpu, SPU_DELAY, V0, ZERO) & 0xF0FFFFFFu);
+    psx_bh_sw(cpu, 0x800330D8, MADR4, A0, ZERO);
+    sw(cpu, 0x800330E4, BCR4, (R(A2) << 16) | 0x0010u);
     sw(cpu, 0x800330F0, CHCR4, 0x01000201u);
     PSX_CYC_ESTIMATE(12);
     PSX_GOTO(cpu, 0xBFC0D5F4);
     SHELL_BLOCK(cpu, 0xBFC0D5F4, 4);
     PSX_CYC_ESTIMATE(4);
-    if ((psx_bh_lw(cpu, CHCR4, V0, T8) & 0x01000000u) != 0) PSX_GOTO(cpu, 0xBFC0D5F4);
+    if ((psx_bh_lw(cpu, CHCR4, V0, ZERO) & 0x01000000u) != 0) PSX_GOTO(cpu, 0xBFC0D5F4);
     BOOT_RETURN(cpu);
     PSX_FN_END();
 }
