@@ -77,9 +77,6 @@ class ShellMain : public shelltest::ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        h_.stub(MUSIC_START, [](CPUState& c) { c.write_word(INTERVAL, 314); });
-        h_.stub(MUSIC_TICK);
-        h_.stub(SPU_RESET);
         h_.kernel_stub(0xA0, 0x3F, [this](CPUState& c) { printed_.push_back(c.gpr[4]); });
         h_.kernel_stub(0xA0, 0x18, [this](CPUState& c) {
             std::vector<char> a(c.gpr[6]), b(c.gpr[6]);
