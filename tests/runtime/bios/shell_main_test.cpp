@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "runtime/cdrom/cdrom.h"
+#include "runtime/devices/spu.h"
 #include "runtime/gpu/gpu.h"
 #include "tests/runtime/bios/shell_fixture.h"
 
@@ -130,6 +131,13 @@ TEST_F(ShellMain, WrongNamesKeepTheIntroWaiting) {
     cdrom_init(iso.c_str());
     h_.set_cycle_budget(3ull * 33'868'800ull);
     h_.set_dispatch_budget(400'000'000);
+    // The SPU's mixed output while the intro runs.
+    std::vector<i16> audio;
+    spu_output_flush();
+    h_.script_irq_checks([&](CPUState&, u32, u32) {
+        i16 frames[2 * 512];
+        while (const u32 n = spu_output_pop(frames, 512)) audio.insert(audio.end(), frames, frames + 2 * n);
+    });
     const harness::RunReport r = h_.call(ENTRY, {7});
     EXPECT_EQ(r.stop, harness::Stop::CycleBudget);
     EXPECT_GT(r.irq_check_count, 1000u);
@@ -159,6 +167,32 @@ TEST_F(ShellMain, WrongNamesKeepTheIntroWaiting) {
     ASSERT_FALSE(ec);
     EXPECT_NE(stbi_write_png(png.c_str(), W, H, 3, rgb.data(), W * 3), 0);
     std::cout << "intro VRAM written to " << png << "\n";
+
+    // The tune sounds: a WAV of the first seconds, 44,100 Hz stereo.
+    ASSERT_GT(audio.size(), 2u * 44100u);
+    double energy = 0;
+    for (i16 v : audio) energy += static_cast<double>(v) * v;
+    EXPECT_GT(energy / static_cast<double>(audio.size()), 1000.0);
+    const fs::path wav = png.parent_path() / "shell_intro_music.wav";
+    std::ofstream out(wav, std::ios::binary);
+    const auto u32le = [&](u32 v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    const auto u16le = [&](u16 v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    const u32 bytes = static_cast<u32>(audio.size() * 2);
+    out.write("RIFF", 4);
+    u32le(36 + bytes);
+    out.write("WAVEfmt ", 8);
+    u32le(16);
+    u16le(1);
+    u16le(2);
+    u32le(44100);
+    u32le(44100 * 4);
+    u16le(4);
+    u16le(16);
+    out.write("data", 4);
+    u32le(bytes);
+    out.write(reinterpret_cast<const char*>(audio.data()), bytes);
+    EXPECT_TRUE(out.good());
+    std::cout << "intro music written to " << wav << "\n";
 }
 
 // The start-up's GPU words and the first two frames (the frame wait

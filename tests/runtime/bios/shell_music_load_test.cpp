@@ -78,9 +78,9 @@ TEST_F(ShellMusicLoad, StartUpAndVoiceReset) {
 }
 
 TEST_F(ShellMusicLoad, VoiceVolumeAndStatusWait) {
-    ASSERT_EQ(h_.read_word(0x80043D40), 0x0000C000u);  // the image's scale
+    ASSERT_EQ(h_.read_word(0x80043D40), 0x00008000u);  // the image's scale
     run(VOICE_VOLUME, {3, 0x4000, 0xFFFFC000});
-    EXPECT_EQ(writes(), (std::vector<Write>{{0x1F801C30, 0x3000, 2}, {0x1F801C32, 0xD000, 2}}));
+    EXPECT_EQ(writes(), (std::vector<Write>{{0x1F801C30, 0x2000, 2}, {0x1F801C32, 0xE000, 2}}));
     run(VOICE_VOLUME, {3, 0, 0});
     EXPECT_EQ(writes(), (std::vector<Write>{{0x1F801C30, 0, 2}, {0x1F801C32, 0, 2}}));
     EXPECT_EQ(run(STATUS_WAIT), 2045u);

@@ -30,7 +30,7 @@ struct Write {
 
 class ShellPlayer : public shelltest::ShellTest {
 protected:
-    // Two channels, patterns 0 and 1 (orders 0, 1), one 32-byte sample of volume 40.
+    // Two channels, patterns 0 and 1 (orders 0, 1), one 32-byte sample of volume 40; the image's volume scale is 0.5.
     void load(const std::vector<Cell>& cells, std::vector<u8> orders = {0, 1}) {
         std::vector<u8> m(1084 + 2 * 512 + 32 + 64, 0);
         m[20 + 23] = 32;
@@ -58,7 +58,7 @@ protected:
             if (m.write && m.phys >= 0x1F801C00 && m.phys < 0x1F801D90) out.push_back({m.phys, m.value});
         return out;
     }
-    static u32 scaled(u32 level) { return ((0xC000u * (level << 8)) >> 16) & 0xFFFF; }
+    static u32 scaled(u32 level) { return ((0x8000u * (level << 8)) >> 16) & 0xFFFF; }
 };
 
 TEST_F(ShellPlayer, RowNoteWritesInOrder) {
