@@ -145,4 +145,73 @@ TEST_F(ShellPlayer, RowsOrdersBreakAndDelay) {
     EXPECT_EQ(h_.read_word(ROW), 0u);
 }
 
+// The channel record after a number of ticks of a module, for the effects'
+// row and per-tick results.
+class ShellEffects : public ShellPlayer {
+protected:
+    u32 volume_after(const std::vector<Cell>& cells, int ticks) {
+        load(cells);
+        for (int i = 0; i < ticks; ++i) tick();
+        return (h_.read_word(RECORDS + 4) >> 24) & 0xFF;
+    }
+};
+
+TEST_F(ShellEffects, VolumeEffects) {
+    const struct {
+        std::vector<Cell> cells;
+        int ticks;
+        u32 volume;
+    } cases[] = {
+        {{{0, 0, 1, 428, 0xA10}}, 2, 24},                         // 0x10 slides down by 16, not up by 1
+        {{{0, 0, 1, 428, 0xA11}}, 2, 41},                         // x = 1 up, y ignored
+        {{{0, 0, 1, 428, 0xC03}, {1, 0, 0, 0, 0xA0F}}, 8, 0},     // at least 0
+        {{{0, 0, 1, 428, 0xC3C}, {1, 0, 0, 0, 0xAF0}}, 8, 63},    // at most 63
+        {{{0, 0, 1, 428, 0xC40}}, 1, 64},                         // C40 stores 64
+        {{{0, 0, 1, 428, 0xC41}}, 1, 63},
+        {{{0, 0, 1, 428, 0xC00}}, 1, 0},
+        {{{0, 0, 1, 428, 0xC3C}, {1, 0, 0, 0, 0xEA5}}, 7, 63},    // EAy at most 63
+        {{{0, 0, 1, 428, 0xC03}, {1, 0, 0, 0, 0xEB5}}, 7, 0},     // EBy at least 0
+    };
+    for (const auto& c : cases) EXPECT_EQ(volume_after(c.cells, c.ticks), c.volume) << std::hex << c.cells.back().effect;
+}
+
+TEST_F(ShellEffects, ArpeggioAndClamps) {
+    load({{0, 0, 1, 428, 0x037}});
+    tick();
+    const u32 t3 = pitch(360), t7 = pitch(286), cur = pitch(428);  // table row 0: note 12 + 3, + 7
+    const u32 want[] = {t3, t7, cur, t3, t7};
+    for (int t = 1; t < 6; ++t) EXPECT_EQ(tick(), (std::vector<Write>{{0x1F801C04, want[t - 1]}})) << t;
+    // Slide up from 120 by 0x20 stops at 108; down from 856 by 0x20 at 907.
+    load({{0, 0, 1, 120, 0x000}, {1, 0, 0, 0, 0x120}});
+    for (int i = 0; i < 8; ++i) tick();
+    EXPECT_EQ(h_.read_word(RECORDS) >> 16, 108u);
+    load({{0, 0, 1, 856, 0x000}, {1, 0, 0, 0, 0x220}});
+    for (int i = 0; i < 9; ++i) tick();
+    EXPECT_EQ(h_.read_word(RECORDS) >> 16, 907u);
+}
+
+TEST_F(ShellEffects, RowSetUps) {
+    const auto cmd = [&](std::vector<Cell> cells, u32 offset) {
+        load(cells);
+        tick();
+        return (h_.read_word(RECORDS + (offset & ~3u)) >> (8 * (offset & 3))) & 0xFF;
+    };
+    EXPECT_EQ(cmd({{0, 0, 1, 428, 0x448}}, 11), 0x44u);                           // speed 4, depth takes x
+    EXPECT_EQ(cmd({{0, 0, 1, 428, 0x440}}, 11), 0x04u);                           // speed 4, depth kept
+    EXPECT_EQ(cmd({{0, 0, 1, 428, 0x748}}, 12), 0x84u);                           // tremolo: depth y
+    EXPECT_EQ(cmd({{0, 0, 1, 428, 0xE42}}, 13), 0x02u);                           // vibrato waveform
+    EXPECT_EQ(cmd({{0, 0, 1, 428, 0xE73}}, 13), 0x30u);                           // tremolo waveform
+    // Speed: F00 nothing, F01 one tick per row, F1F 31, F20 the tempo.
+    for (const auto& [effect, speed] : std::vector<std::pair<u32, u32>>{{0xF00, 6}, {0xF01, 1}, {0xF1F, 31}, {0xF20, 6}}) {
+        load({{0, 0, 1, 428, effect}});
+        tick();
+        EXPECT_EQ(h_.read_word(SPEED), speed) << std::hex << effect;
+    }
+    EXPECT_EQ(h_.read_word(0x80043D6C), 32u);  // the tempo F20 set
+    // Two B effects in one row: the first channel's target wins.
+    load({{0, 0, 0, 0, 0xB01}, {0, 1, 0, 0, 0xB00}}, {0, 1});
+    tick();
+    EXPECT_EQ(h_.read_word(0x80043D58), 1u);
+}
+
 }  // namespace
