@@ -214,4 +214,22 @@ TEST_F(ShellEffects, RowSetUps) {
     EXPECT_EQ(h_.read_word(0x80043D58), 1u);
 }
 
+TEST_F(ShellEffects, VibratoAndPatternLoop) {
+    // 448: speed 4, depth 4; the wave from the vibrato table at positions 0, 4, 8, ...
+    load({{0, 0, 1, 428, 0x448}});
+    tick();
+    const int table[] = {0, 97, 180, 235, 255};  // entries 0, 4, 8, 12, 16
+    for (int t = 1; t < 6; ++t)
+        EXPECT_EQ(tick(), (std::vector<Write>{{0x1F801C04, pitch(428 + ((4 * table[t - 1]) >> 7))}})) << t;
+    EXPECT_EQ((h_.read_word(RECORDS + 8) >> 8) & 0xFF, 20u);  // the position moved by 4 per tick
+    // E62 on row 3: rows 1 to 3 play three times in all (the loop row stays 0).
+    load({{3, 0, 0, 0, 0xE62}});
+    std::vector<u32> rows;
+    for (int r = 0; r < 11; ++r) {
+        rows.push_back(h_.read_word(ROW));
+        for (int t = 0; t < 6; ++t) tick();
+    }
+    EXPECT_EQ(rows, (std::vector<u32>{0, 1, 2, 3, 1, 2, 3, 1, 2, 3, 4}));
+}
+
 }  // namespace
