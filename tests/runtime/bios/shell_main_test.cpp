@@ -223,4 +223,28 @@ TEST_F(ShellMain, FirstFramesCommandStream) {
     EXPECT_EQ(words, want);
 }
 
+// The entry: expansion region 2's size field at least 8, the BSS cleared
+// up to 0x80045087, then the main routine with a0 = 1, a1 = the argument vector.
+TEST_F(ShellMain, EntryWidensRegion2AndClearsTheBss) {
+    h_.stub(0x80030064);
+    for (const auto& [before, after] : std::vector<std::pair<u32, u32>>{
+             {0x00030000, 0x00080000}, {0x00130000, 0x00130000}, {0x80000000, 0x00080000}}) {
+        h_.cpu().write_word(0x1F80101C, before);
+        h_.write_word(0x80043D44, 0xFFFFFFFF);
+        h_.write_word(0x80045084, 0xFFFFFFFF);
+        h_.write_word(0x80045088, 0x12345678);
+        run(ENTRY, {7});
+        std::vector<u32> writes;
+        for (const auto& m : last_.mmio)
+            if (m.write && m.phys == 0x1F80101Cu) writes.push_back(m.value);
+        EXPECT_EQ(writes, (std::vector<u32>{after})) << std::hex << before;
+        EXPECT_EQ(h_.read_word(0x80043D44), 0u);
+        EXPECT_EQ(h_.read_word(0x80045084), 0u);
+        EXPECT_EQ(h_.read_word(0x80045088), 0x12345678u);
+        ASSERT_EQ(last_.calls.size(), 1u);
+        EXPECT_EQ(last_.calls[0].args[0], 1u);
+        EXPECT_EQ(last_.calls[0].args[1], 0x80033B5Cu);
+    }
+}
+
 }  // namespace
