@@ -54,8 +54,8 @@ def period_table():
 
 
 def vibrato_table():
-    """32 values of a half sine wave scaled to 255."""
-    return [int(round(255.0 * math.sin(math.pi * i / 32.0))) for i in range(32)]
+    """32 values of a half sine wave scaled to 255, truncated (0, 24, 49, ...)."""
+    return [int(255.0 * math.sin(math.pi * i / 32.0)) for i in range(32)]
 
 
 def _clamp16(v):
