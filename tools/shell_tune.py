@@ -103,12 +103,12 @@ def encode_adpcm(pcm, loop):
     return bytes(out)
 
 
-def _synth(spec, where):
-    blocks = spec.get("blocks", 1)
-    cycles = spec.get("cycles", 1)
-    amp = spec.get("amplitude", 0.8) * 32767
-    decay = spec.get("decay", 0.0)
-    wave = spec.get("wave")
+def _synth(sample, where):
+    blocks = sample.get("blocks", 1)
+    cycles = sample.get("cycles", 1)
+    amp = sample.get("amplitude", 0.8) * 32767
+    decay = sample.get("decay", 0.0)
+    wave = sample.get("wave")
     if not isinstance(blocks, int) or not 1 <= blocks <= 256:
         raise TuneError(f"{where}: blocks must be 1 to 256")
     rng = random.Random(1234)
