@@ -26,6 +26,11 @@ Layout file
     # text = "CORVANE"                 # ASCII text, NUL-terminated unless
     # nul = false                      # nul = false
     # halves = [0x1234]                # little-endian 16-bit values
+    # module = "tune/intro.toml"       # the shell's tracker module, built by
+    #                                  # tools/shell_tune.py from that tune file
+    #                                  # (path relative to the layout file)
+    # period_table = true              # the player's period table
+    # vibrato_table = true             # the player's vibrato table
 
 Several layout files may be given: the first holds the [image] table, the
 others only items (each BIOS area keeps its data in a file of its own).
@@ -47,10 +52,15 @@ import sys
 import tomllib
 import zlib
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import shell_tune  # noqa: E402
+
 TRAP_WORD = 0x0000FFCD  # break 0x3FF
 
 IMAGE_KEYS = {"size", "kernel_rom", "kernel_ram"}
-ITEM_KEYS = {"name", "ram", "rom", "words", "bytes", "text", "nul", "halves"}
+ITEM_KEYS = {"name", "ram", "rom", "words", "bytes", "text", "nul", "halves", "module", "period_table",
+             "vibrato_table"}
+DATA_KINDS = ("words", "bytes", "text", "halves", "module", "period_table", "vibrato_table")
 
 
 class LayoutError(Exception):
@@ -58,11 +68,26 @@ class LayoutError(Exception):
 
 
 def item_bytes(item, where):
-    kinds = [k for k in ("words", "bytes", "text", "halves") if k in item]
+    kinds = [k for k in DATA_KINDS if k in item]
     if len(kinds) != 1:
-        raise LayoutError(f"{where}: exactly one of words, bytes, text, halves is required")
+        raise LayoutError(f"{where}: exactly one of {', '.join(DATA_KINDS)} is required")
     kind = kinds[0]
     value = item[kind]
+    if kind == "module":
+        base = item.get("_base", ".")
+        path = os.path.join(base, value) if isinstance(value, str) else None
+        try:
+            with open(path, "rb") as f:
+                tune = tomllib.load(f)
+            return shell_tune.build_module(tune)
+        except (OSError, TypeError, tomllib.TOMLDecodeError, shell_tune.TuneError, ValueError) as e:
+            raise LayoutError(f"{where}: tune {value!r}: {e}")
+    if kind in ("period_table", "vibrato_table"):
+        if value is not True:
+            raise LayoutError(f"{where}: {kind} must be true")
+        if kind == "period_table":
+            return b"".join(struct.pack("<36H", *row) for row in shell_tune.period_table())
+        return bytes(shell_tune.vibrato_table())
     if kind == "text":
         if not isinstance(value, str) or not value.isascii():
             raise LayoutError(f"{where}: text must be ASCII")
@@ -108,7 +133,7 @@ def build(layout):
     for i, item in enumerate(layout.get("item", [])):
         where = f"item {i} ({item.get('name', 'unnamed')})"
         for k in item:
-            if k not in ITEM_KEYS:
+            if k not in ITEM_KEYS and k != "_base":
                 errors.append(f"{where}: unknown key '{k}'")
         try:
             data = item_bytes(item, where)
@@ -199,6 +224,9 @@ def main(argv=None):
         except (OSError, tomllib.TOMLDecodeError) as e:
             print(f"bios_image: {path}: {e}", file=sys.stderr)
             return 1
+        for item in part.get("item", []):
+            if isinstance(item, dict):
+                item["_base"] = os.path.dirname(os.path.abspath(path))
         if layout is None:
             layout = part
             continue

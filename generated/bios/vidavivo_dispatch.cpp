@@ -111,7 +111,11 @@ static void dispatch_step(CPUState* ctx, u32 pc, u32 ret) {
     if ((phys == 0xA0u || phys == 0xB0u || phys == 0xC0u) && run_call_vector(ctx, pc)) return;
     bool in_shell = phys >= PSX_BIOS_SHELL_RAM_LO && phys < PSX_BIOS_SHELL_RAM_HI;
     bool in_text = psx_game_address_in_text(pc) != 0;
-    if (((in_shell && fntrace_is_game_started()) || (in_shell && in_text && dirty_ram_text_native_ok(phys)) ||
+    // Before the game starts, a shell pc that the game's loaded text does
+    // not hold is the BIOS's own shell copy: its compiled body runs.
+    bool shell_copy = in_shell && !fntrace_is_game_started() && !dirty_ram_text_covers(phys);
+    if (!shell_copy &&
+        ((in_shell && fntrace_is_game_started()) || (in_shell && in_text && dirty_ram_text_native_ok(phys)) ||
          (in_text && dirty_ram_is_dirty(phys))) &&
         dirty_ram_dispatch(ctx, pc, ret))
         return;

@@ -248,6 +248,11 @@ void dirty_ram_register_text_image(u32 phys, const u8* data, u32 size) {
 
 int dirty_ram_text_image_registered() { return text_ref_image != nullptr; }
 
+int dirty_ram_text_covers(u32 phys) {
+    const u32 b = psx_fold_phys(phys);
+    return text_ref_image && b >= text_ref_lo && b < text_ref_hi;
+}
+
 void text_guard_note_write(u32 phys, u32 value, u32 len) {
     if (!text_ref_image || len == 0 || len > 4) return;
     // A store that straddles either end of the image is clipped to the

@@ -38,6 +38,8 @@ void dirty_ram_reset_for_boot();
 
 void dirty_ram_register_text_image(u32 phys, const u8* data, u32 size);
 int dirty_ram_text_image_registered();
+// 1 when the registered game text image holds the physical address.
+int dirty_ram_text_covers(u32 phys);
 void text_guard_note_write(u32 phys, u32 value, u32 len);
 int dirty_ram_text_native_ok(u32 phys);
 int dirty_ram_text_native_ok_ranges_from(const u32* ranges, u32 count);

@@ -196,12 +196,12 @@ TEST_F(BootFailure, UnbootableDiscsEndTheRunWithTheBiosReason) {
         SCOPED_TRACE(c.what);
         const ProgramRun r = boot(c.disc);
         EXPECT_EQ(r.status, 1) << r.output.substr(r.output.size() > 3000 ? r.output.size() - 3000 : 0);
-        // The BIOS's own report on the console, then the fatal line with the reason.
-        EXPECT_NE(r.output.find("tty: Unhandled exception 00000042 0000038a "), std::string::npos) << r.output;
-        EXPECT_NE(r.output.find("tty: System halted\n"), std::string::npos);
+        // The BIOS's own report goes to the debug port, which drops it; the
+        // fatal line carries the reason.
+        EXPECT_EQ(r.output.find("tty: Unhandled exception"), std::string::npos) << r.output;
         const std::string fatal =
             "FATAL: BIOS: boot failed with code 0x38A (the executable could not be loaded: \"" + std::string(c.names);
-        EXPECT_NE(r.output.find(fatal), std::string::npos) << r.output.substr(r.output.rfind("tty: System"));
+        EXPECT_NE(r.output.find(fatal), std::string::npos) << r.output.substr(r.output.size() > 3000 ? r.output.size() - 3000 : 0);
     }
 }
 
@@ -222,7 +222,7 @@ std::string unbuilt_call_exe() {
 TEST_F(BootFailure, AKernelCallWithNoRoutineEndsTheRunWithTheBiosReason) {
     const ProgramRun r = boot(make_iso("call.iso", {{"SYSTEM.CNF", k_good_cnf}, {"DEMO.EXE", unbuilt_call_exe()}}));
     EXPECT_EQ(r.status, 1) << r.output;
-    EXPECT_NE(r.output.find("tty: Unhandled exception 000000b0 0000005c 8001000c\n"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("tty: Unhandled exception"), std::string::npos) << r.output;  // to the debug port
     EXPECT_NE(r.output.find("FATAL: BIOS: kernel call B0:5Ch has no routine (called from 0x8001000C); System halted"),
               std::string::npos)
         << r.output;

@@ -81,7 +81,10 @@ class Install:
         with open(os.path.join(folder or self.dir, rel), "rb") as f:
             return f.read()
 
-    def run(self, args, env=None, survive=True):
+    def run(self, args, env=None, survive=True, intro_waits=False):
+        """With intro_waits the run has no boot disc: the intro plays for
+        ever, so it is stopped after a while and returns what it printed
+        (returncode None)."""
         e = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.root}
         if survive:
             # An address without code is logged instead of ending the run
@@ -92,7 +95,14 @@ class Install:
             # Video drivers that SDL loads keep allocations until process exit;
             # under LeakSanitizer those are not ours to report.
             e["LSAN_OPTIONS"] = "detect_leaks=0"
-        return subprocess.run([self.exe] + args, capture_output=True, text=True, cwd=self.cwd, env=e, timeout=120)
+        if not intro_waits:
+            return subprocess.run([self.exe] + args, capture_output=True, text=True, cwd=self.cwd, env=e, timeout=120)
+        try:
+            r = subprocess.run([self.exe] + args, capture_output=True, text=True, cwd=self.cwd, env=e, timeout=20)
+        except subprocess.TimeoutExpired as t:
+            text = lambda b: b.decode() if isinstance(b, bytes) else (b or "")
+            return subprocess.CompletedProcess(t.cmd, None, text(t.stdout), text(t.stderr))
+        return r
 
     def close(self):
         self.tmp.cleanup()
@@ -126,15 +136,16 @@ class Base(unittest.TestCase):
         self.inst = Install()
 
     def assertBootEnded(self, r):
-        """The compiled BIOS booted and the run ended: cleanly, once the boot
-        skip (game.toml names the entry) let the boot exec the disc's program,
-        which jumps to 0; or, playing the intro, at the intro shell's entry,
-        whose code is not built, with the trap report."""
-        if r.returncode == 0:
-            self.assertIn("corvane runtime: execution completed, PC=0x00000000", r.stdout)
+        """The compiled BIOS booted: the run ended cleanly, once the boot (past
+        the intro, or skipping it when game.toml names the entry) exec'd the
+        disc's program, which jumps to 0; or, with no boot disc, the intro
+        plays on until the test stops the run."""
+        if r.returncode is None:
+            self.assertIn("tty: Corvane BIOS intro", r.stderr)
+            self.assertNotIn("FATAL", r.stderr)
         else:
-            self.assertEqual(r.returncode, 1, r.stderr)
-            self.assertIn("corvane: FATAL: BREAK @ PC=0x80030000", r.stderr)
+            self.assertEqual(r.returncode, 0, r.stderr[-2000:])
+            self.assertIn("corvane runtime: execution completed, PC=0x00000000", r.stdout)
 
     def tearDown(self):
         self.inst.close()
@@ -248,15 +259,15 @@ class HeadlessRun(Base):
         r = self.inst.run(["--headless"])
         self.assertNotIn(msg, r.stdout)
 
-    def test_the_intro_stops_at_its_unbuilt_shell_with_the_trap_report(self):
+    def test_the_intro_plays_then_the_disc_boots(self):
         self.inst.write("game.toml", game_toml())
         r = self.inst.run(["--headless"], env={"PSX_BIOS_HLE_KEEP_INTRO": "1"}, survive=False)
-        self.assertEqual(r.returncode, 1)
-        self.assertIn("corvane: FATAL: BREAK @ PC=0x80030000", r.stderr)
+        self.assertEqual(r.returncode, 0, r.stderr[-2000:])
         self.assertIn("corvane runtime: executing from PC=0xBFC00000", r.stdout)
         self.assertIn("corvane: bios_backend=LLE (recompiled BIOS)  bios_boot=LLE (real intro)  image=VIDAVIVO\n",
                       r.stdout)
-        self.assertNotIn("execution completed", r.stdout)
+        self.assertIn("tty: Corvane BIOS intro\ntty: Boot disc found\n", r.stderr)
+        self.assertIn("execution completed", r.stdout)
 
     def test_exit_halt_writes_the_trace_then_halts(self):
         self.inst.write("game.toml", game_toml())
@@ -357,7 +368,7 @@ class BiosChoice(Base):
 
     def test_the_shipped_image_wins_when_nothing_else_can_run(self):
         bad, _ = self.foreign()
-        r = self.inst.run(["--headless", "--bios", bad])
+        r = self.inst.run(["--headless", "--bios", bad], intro_waits=True)
         self.assertBootEnded(r)
         self.assertEqual(loaded_bios(r), self.inst.path("bios/vidavivo.bin"))
 
@@ -408,7 +419,7 @@ class BiosChoice(Base):
 
     def test_the_shipped_image_name_in_another_case(self):
         os.rename(self.inst.path("bios/vidavivo.bin"), self.inst.path("bios/VidaVIVO.BIN"))
-        r = self.inst.run(["--headless"])
+        r = self.inst.run(["--headless"], intro_waits=True)
         self.assertBootEnded(r)
         self.assertEqual(loaded_bios(r), self.inst.path("bios/VidaVIVO.BIN"))
 
@@ -420,7 +431,7 @@ class DiscChoice(Base):
         self.ntsc = make_disc(self.inst.root, "ntsc.iso", "SLUS_543.21")
 
     def test_no_game_configuration_no_disc(self):
-        r = self.inst.run(["--headless"])
+        r = self.inst.run(["--headless"], intro_waits=True)
         self.assertBootEnded(r)
         self.assertEqual(region_line(r), [])
         self.assertIn("corvane: guest video standard NTSC: pacing 59.94 Hz", r.stdout)

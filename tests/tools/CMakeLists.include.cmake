@@ -6,6 +6,8 @@ add_test(NAME gen_dispatch_test
          COMMAND Python3::Interpreter ${CMAKE_CURRENT_LIST_DIR}/gen_dispatch_test.py)
 add_test(NAME bios_tools_test
          COMMAND Python3::Interpreter ${CMAKE_CURRENT_LIST_DIR}/bios_tools_test.py)
+add_test(NAME shell_tune_test
+         COMMAND Python3::Interpreter ${CMAKE_CURRENT_LIST_DIR}/shell_tune_test.py)
 
 # Every compiled unit in the frame form: the test units with guest text and
 # the game's units.

@@ -207,7 +207,8 @@ TEST(BootDiscDefaults, AnOverlongBootLineIsCutAndTheLoadFails) {
     EXPECT_NE(b.fatal.find("BIOS: boot failed with code 0x38A (the executable could not be loaded: \"cdrom:\\LLL"),
               std::string::npos)
         << b.fatal;
-    EXPECT_NE(b.all.find("Unhandled exception 00000042 0000038a "), std::string::npos) << b.all;
+    // The kernel's report line goes to the debug port, which drops it.
+    EXPECT_EQ(b.all.find("Unhandled exception"), std::string::npos) << b.all;
     // The path is cut to 127 characters; the boot's jump buffer after it holds its return address.
     const std::string path = "cdrom:\\" + std::string(127 - 7, 'L');
     EXPECT_NE(b.all.find("BOOT " + path + "\n"), std::string::npos) << b.all;
