@@ -134,7 +134,7 @@ TEST_F(Print, RunsAndClamps) {
 // Test rows: an ordinal integer, an 8-byte skip, a string with control
 // characters shown, a character taken from the format, a two-byte prefix.
 TEST_F(Print, TestConversionRows) {
-    constexpr u32 LOW = 0xBFC09FC0;
+    constexpr u32 LOW = 0xBFC09E40;
     constexpr u32 PREFIX2 = 0xBFC7F000;  // two trap bytes stand in for a prefix text
     std::memcpy(&rom_[0x7F000], "ab", 3);
     row(11, 'r', 10, LOW, 0, 0, 12);
