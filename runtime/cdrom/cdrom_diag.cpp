@@ -4,6 +4,7 @@
 // drive's behaviour.
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "diagnostics/diag_services.h"
 #include "platform/env.h"
@@ -139,7 +140,10 @@ u64 cdrom_debug_get_trace(const CdromTraceRecord** out) {
     return s_trace_seq;
 }
 void cdrom_debug_clear_trace() {
-    std::memset(s_trace, 0, sizeof s_trace);
+    // Only the records written since the last clear: the rest were never
+    // touched, and clearing them would fault in the whole ring at start-up.
+    const u64 used = s_trace_seq < std::size(s_trace) ? s_trace_seq : std::size(s_trace);
+    std::memset(s_trace, 0, used * sizeof s_trace[0]);
     s_trace_seq = 0;
 }
 u64 cdrom_debug_get_command_history(const CdromCommandRecord** out) {
@@ -147,7 +151,8 @@ u64 cdrom_debug_get_command_history(const CdromCommandRecord** out) {
     return s_command_seq;
 }
 void cdrom_debug_clear_command_history() {
-    std::memset(s_commands, 0, sizeof s_commands);
+    const u64 used = s_command_seq < std::size(s_commands) ? s_command_seq : std::size(s_commands);
+    std::memset(s_commands, 0, used * sizeof s_commands[0]);
     s_command_seq = 0;
 }
 u64 cdrom_debug_get_sector_history(const CdromSectorRecord** out) {
@@ -155,7 +160,8 @@ u64 cdrom_debug_get_sector_history(const CdromSectorRecord** out) {
     return s_sector_seq;
 }
 void cdrom_debug_clear_sector_history() {
-    std::memset(s_sectors, 0, sizeof s_sectors);
+    const u64 used = s_sector_seq < std::size(s_sectors) ? s_sector_seq : std::size(s_sectors);
+    std::memset(s_sectors, 0, used * sizeof s_sectors[0]);
     s_sector_seq = 0;
 }
 
