@@ -330,6 +330,9 @@ int gl_renderer_fbo_peek(i32 x, i32 y, i32 w, i32 h, u16* out) {
     if (g_gl.raster_ok != 1 || !g_gl.ctx || w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > GL_VRAM_W ||
         y + h > GL_VRAM_H || !out)
         return 0;
+    // Batched primitives are drawn first: packing before them would mark
+    // the area clean and lose them from the mirror and the CPU copy.
+    GL_FLUSH_BOTH();
     flush_cpu_upload();
     rect_add(&g_gl.pack_dirty, x, y, x + w - 1, y + h - 1);
     pack_flush();
@@ -343,4 +346,12 @@ int gl_renderer_fbo_peek(i32 x, i32 y, i32 w, i32 h, u16* out) {
 }
 
 // Nothing is recorded for a render thread in this build: the peek runs at once.
-int gl_renderer_fbo_peek_deferred(i32 x, i32 y, i32 w, i32 h, u16* out) { return gl_renderer_fbo_peek(x, y, w, h, out); }
+// While recording, the read runs on the render thread when it reaches the
+// command: the destination must stay valid until then.
+int gl_renderer_fbo_peek_deferred(i32 x, i32 y, i32 w, i32 h, u16* out) {
+    if (!rth_record_mode()) return gl_renderer_fbo_peek(x, y, w, h, out);
+    if (g_gl.raster_ok != 1 || !g_gl.ctx || w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > GL_VRAM_W ||
+        y + h > GL_VRAM_H || !out)
+        return 0;
+    return rth_record_fbo_peek(x, y, w, h, out);
+}

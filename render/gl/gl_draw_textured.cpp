@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "render/gl/gl_render_thread.h"
 #include "render/gl/gl_batch.h"
 #include "render/gl/gl_batch_policy.h"
 #include "render/gl/gl_coherence.h"
@@ -51,6 +52,7 @@ int gl_renderer_projective_supported() {
 
 void gl_renderer_draw_projected_triangle(const double* vertices, u32 texpage, u32 clut_x, u32 clut_y, int raw,
                                          int semi, int perspective) {
+    if (rth_record_projected_triangle(vertices, texpage, clut_x, clut_y, raw, semi, perspective)) return;
     constexpr int k_max = 9;  // three vertices and one more per clipping plane, with room
     double poly[2][k_max * 2][8];
     int n = 3;

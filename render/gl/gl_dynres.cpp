@@ -14,6 +14,7 @@
 #include "render/gl/gl_batch.h"
 #include "render/gl/gl_coherence.h"
 #include "render/gl/gl_render_thread.h"
+#include "render/gl/gl_rt_ring.h"
 #include "render/gl/gl_renderer.h"
 #include "render/gl/gl_resources.h"
 #include "render/gl/gl_shaders.h"
@@ -33,6 +34,9 @@ GLuint s_keep_tex, s_keep_fbo;
 i32 s_keep_w, s_keep_h;
 DynresStats s_stats;
 std::atomic<u8> s_stats_lock{0};
+// The display description a recorded step carries, valid while it runs.
+bool s_rec_display_valid;
+GpuDisplayInfo s_rec_display;
 
 const char* const k_fs_to_1x = R"(#version 330
 uniform sampler2D u_hr;
@@ -188,16 +192,30 @@ int gl_renderer_dynamic_resolution_ceiling() { return s_dyn_on && g_gl.raster_ok
 int gl_renderer_request_internal_scale(int level) {
     if (!s_alloc_scale || g_gl.raster_ok != 1) return 0;
     level = std::clamp(level, 1, s_alloc_scale);
+    if (dyn_record_step(level)) return 1;
     s_dyn_pending = level == g_gl.out_scale ? 0 : level;
     return 1;
 }
 
 int gl_renderer_step_internal_scale_now(int level) {
-    gl_rth_acquire("dyn_step");
     if (!s_alloc_scale || g_gl.raster_ok != 1) return 0;
     level = std::clamp(level, 1, s_alloc_scale);
+    if (dyn_record_step(level)) return 1;
+    gl_rth_acquire("dyn_step");
     s_dyn_pending = 0;
     return dyn_apply(level) && g_gl.out_scale == level ? 1 : 0;
+}
+
+void dyn_apply_recorded(int level, int disabled, i32 x, i32 y, i32 w, i32 h) {
+    s_rec_display = GpuDisplayInfo{};
+    s_rec_display.disabled = disabled;
+    s_rec_display.display_x = x;
+    s_rec_display.display_y = y;
+    s_rec_display.width = w;
+    s_rec_display.height = h;
+    s_rec_display_valid = true;
+    dyn_apply(level);
+    s_rec_display_valid = false;
 }
 
 void dyn_apply_pending() {
@@ -243,9 +261,14 @@ int dyn_apply(int level) {
     // The displayed and drawing areas at full quality.
     Area keep[k_max_keep];
     int kept = 0;
+    // On the render thread the display described when the step was
+    // recorded stands in for the GPU's present one.
     GpuDisplayInfo d{};
-    gpu_get_display_info(&d);
-    const bool has_display = !rth_record_mode_peek() && !d.disabled && d.width > 0 && d.height > 0;
+    bool described = true;
+    if (s_rec_display_valid) d = s_rec_display;
+    else if (rt_on_render_thread()) described = false;
+    else gpu_get_display_info(&d);
+    const bool has_display = described && !rth_record_mode_peek() && !d.disabled && d.width > 0 && d.height > 0;
     Area disp{d.display_x, d.display_y, d.width, d.height};
     if (has_display && clip(&disp)) keep[kept++] = disp;
     Area area{g_gl.area_x1, g_gl.area_y1, g_gl.area_x2 - g_gl.area_x1 + 1, g_gl.area_y2 - g_gl.area_y1 + 1};

@@ -31,6 +31,9 @@ int gl_renderer_dynamic_resolution_ceiling();
 int gl_renderer_request_internal_scale(int level);
 int gl_renderer_step_internal_scale_now(int level);
 int dyn_apply(int level);
+// The render thread's side of a recorded step: the step with the display
+// description recorded with it.
+void dyn_apply_recorded(int level, int disabled, i32 x, i32 y, i32 w, i32 h);
 // Applies a pending step (called at the end of every present).
 void dyn_apply_pending();
 void gl_renderer_dynres_stats(DynresStats* out);

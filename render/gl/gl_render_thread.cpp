@@ -8,6 +8,7 @@
 #include <SDL3/SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -19,6 +20,8 @@
 #include "render/gl/gl_batch.h"
 #include "render/gl/gl_coherence.h"
 #include "render/gl/gl_display.h"
+#include "render/gl/gl_draw.h"
+#include "render/gl/gl_dynres.h"
 #include "render/gl/gl_present.h"
 #include "render/gl/gl_renderer.h"
 #include "render/gl/gl_rt_cost.h"
@@ -34,13 +37,18 @@ constexpr size_t k_vram_bytes = static_cast<size_t>(GL_VRAM_W) * GL_VRAM_H * siz
 constexpr int k_max_frames = 8;
 constexpr u32 k_present_header = 80;
 constexpr int k_present_args = 8;
+// A projected triangle: three vertices of eight doubles, then the page
+// word, CLUT x and y, the raw flag, semi-transparency mode and perspective flag.
+constexpr int k_projected_doubles = 24;
+constexpr u32 k_projected_payload = k_projected_doubles * 8 + 6 * 4;
 
 enum RtOp : u16 {
     OP_SET_SEMI = 1, OP_SET_MASK, OP_SET_TEXWIN, OP_SET_MOD, OP_SET_PRECISE, OP_SET_PERSPECTIVE, OP_FILL, OP_COPY,
     OP_FLAT_TRI, OP_GOURAUD_TRI, OP_TEX_TRI, OP_SHADED_TEX_TRI, OP_FLAT_RECT, OP_TEX_RECT, OP_TEX_RECT_SCALED,
     OP_LINE, OP_SHADED_LINE, OP_VRAM_WRITE, OP_TRANSFER_IN, OP_DRAW_AREA, OP_DRAW_OFFSET, OP_WIDE_CONFIGURE,
     OP_WIDE_VIEW, OP_WIDE_TARGET, OP_WIDE_DISABLE, OP_WIDE_CLEAR, OP_WIDE_CLEAR_MARGINS,
-    OP_PRESENT_VRAM = 31, OP_PRESENT_WIDE = 32, OP_RECORD_MODE = 33, OP_FRAME_BOUNDARY = 37,
+    OP_PROJECTED_TRI = 28, OP_PRESENT_VRAM = 31, OP_PRESENT_WIDE = 32, OP_RECORD_MODE = 33, OP_FBO_PEEK = 34,
+    OP_DYN_STEP = 36, OP_FRAME_BOUNDARY = 37,
     OP_DEPTH_TRI = 39, OP_HD_NOTE = 40, OP_SET_DITHER = 41,
 };
 
@@ -393,6 +401,22 @@ void exec_cmd(const RtCommand* cmd, const u8* p) {
             break;
         case OP_DEPTH_TRI: b.set_depth_triangle(i(0), ffrom(w[1]), ffrom(w[2]), ffrom(w[3])); break;
         case OP_SET_DITHER: b.set_dither(i(0)); break;
+        case OP_PROJECTED_TRI: {
+            double v[k_projected_doubles];
+            u32 tail[6];
+            std::memcpy(v, p, sizeof v);
+            std::memcpy(tail, p + sizeof v, sizeof tail);
+            gl_renderer_draw_projected_triangle(v, tail[0], tail[1], tail[2], static_cast<i32>(tail[3]),
+                                                static_cast<i32>(tail[4]), static_cast<i32>(tail[5]));
+            break;
+        }
+        case OP_FBO_PEEK: {
+            u64 dest = 0;
+            std::memcpy(&dest, p + 16, sizeof dest);
+            gl_renderer_fbo_peek(i(0), i(1), i(2), i(3), reinterpret_cast<u16*>(static_cast<uintptr_t>(dest)));
+            break;
+        }
+        case OP_DYN_STEP: dyn_apply_recorded(i(0), i(1), i(2), i(3), i(4), i(5)); break;
         default: break;
     }
 }
@@ -552,6 +576,41 @@ void gl_renderer_render_thread_frame_boundary() {
     }
     if (!rt_held() && rthf_wanted()) rec(OP_FRAME_BOUNDARY, 0, 0u);
     rt_frame_end();
+}
+
+int rth_record_projected_triangle(const double* vertices, u32 texpage, u32 clut_x, u32 clut_y, int raw, int semi,
+                                  int perspective) {
+    if (!rth_record_mode()) return 0;
+    u8* p = static_cast<u8*>(rt_cmd_begin(OP_PROJECTED_TRI, draw_flags(), k_projected_payload));
+    if (!p) {
+        gl_rth_acquire("projected_oversize");
+        return 0;
+    }
+    const u32 tail[6] = {texpage & 0xFFFFu, clut_x & 0xFFFFu, clut_y & 0xFFFFu, static_cast<u32>(raw),
+                         static_cast<u32>(semi), static_cast<u32>(perspective)};
+    std::memcpy(p, vertices, k_projected_doubles * sizeof(double));
+    std::memcpy(p + k_projected_doubles * sizeof(double), tail, sizeof tail);
+    rt_cmd_commit();
+    return 1;
+}
+
+int rth_record_fbo_peek(i32 x, i32 y, i32 w, i32 h, u16* out) {
+    if (!rth_record_mode()) return 0;
+    const u64 dest = static_cast<u64>(reinterpret_cast<uintptr_t>(out));
+    const u32 words[6] = {static_cast<u32>(x), static_cast<u32>(y), static_cast<u32>(w), static_cast<u32>(h),
+                          static_cast<u32>(dest), static_cast<u32>(dest >> 32)};
+    u8* p = static_cast<u8*>(rt_cmd_begin(OP_FBO_PEEK, 0, sizeof words));
+    if (!p) return 0;
+    std::memcpy(p, words, sizeof words);
+    rt_cmd_commit();
+    return 1;
+}
+
+int dyn_record_step(int level) {
+    if (!rth_record_mode_peek()) return 0;
+    GpuDisplayInfo d{};
+    gpu_get_display_info(&d);
+    return rec(OP_DYN_STEP, 0, level, d.disabled ? 1 : 0, d.display_x, d.display_y, d.width, d.height) ? 1 : 0;
 }
 
 int rth_record_present(int opcode, int argc, const i32* args) {

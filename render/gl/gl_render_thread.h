@@ -27,6 +27,13 @@ void gl_renderer_render_thread_sync(const char* reason);
 // the context instead); the peek form has no side effect.
 int rth_record_mode();
 int rth_record_mode_peek();
+// Records a projected triangle, a deferred surface read into out (the
+// words arrive when the render thread runs it) and a dynamic-resolution
+// step with the display of the moment; 0 when not recorded.
+int rth_record_projected_triangle(const double* vertices, u32 texpage, u32 clut_x, u32 clut_y, int raw, int semi,
+                                  int perspective);
+int rth_record_fbo_peek(i32 x, i32 y, i32 w, i32 h, u16* out);
+int dyn_record_step(int level);
 // Records a present (31 VRAM, 32 wide) with the overlays of the moment;
 // 0 when it was not recorded.
 int rth_record_present(int opcode, int argc, const i32* args);

@@ -17,7 +17,10 @@
 
 #include "frontend/screenshot.h"
 #include "render/gl/gl_backend.h"
+#include "render/gl/gl_coherence.h"
 #include "render/gl/gl_display.h"
+#include "render/gl/gl_draw.h"
+#include "render/gl/gl_dynres.h"
 #include "render/gl/gl_present.h"
 #include "render/gl/gl_present_thread.h"
 #include "render/gl/gl_render_thread.h"
@@ -260,6 +263,53 @@ TEST(GlRenderThread, MeasuresFrameCostsAndReportsStatus) {
     gl_renderer_shutdown();
     gr_set_backend(0);
     ::unsetenv("PSX_DYNRES_GPU_TIMER");
+}
+
+// The commands that carry more than a backend call: a projected triangle
+// (the same picture as drawn directly), a deferred surface read (its words
+// arrive once the render thread ran it, the batched triangle included) and
+// a dynamic-resolution step (the render thread steps the scale).
+TEST(GlRenderThread, ProjectedTrianglePeekAndStepAreRecorded) {
+    const double tri[24] = {10, 10, 1, 0, 0, 1, 1, 1, 138, 10, 1, 128, 0, 1, 1, 1, 10, 138, 1, 0, 128, 1, 1, 1};
+    auto draw = [&](bool render_thread) {
+        SDL_Window* w = gl_test::window();
+        EXPECT_NE(w, nullptr);
+        gr_set_backend(1);
+        gr_set_scale(2);
+        gl_renderer_set_dynamic_resolution(1);
+        EXPECT_EQ(gl_renderer_init_context(w), 1);
+        gpu_init();
+        const std::vector<u16> start = gl_scene::start_image();
+        gr_vram_transfer_in(0, 0, 1024, 512, start.data());
+        gr_set_draw_area(0, 0, 1023, 511);
+        if (render_thread) EXPECT_EQ(gl_renderer_render_thread_start(2), 1);
+        gl_renderer_draw_projected_triangle(tri, 0x0010u, 0, 480, 1, -1, 0);
+        std::vector<u16> peeked(64 * 64, 0xDEAD);
+        if (render_thread) {
+            RtStats before;
+            rt_get_stats(&before);
+            EXPECT_EQ(gl_renderer_fbo_peek_deferred(0, 0, 64, 64, peeked.data()), 1);
+            EXPECT_EQ(gl_renderer_step_internal_scale_now(1), 1);
+            RtStats after;
+            rt_get_stats(&after);
+            EXPECT_EQ(after.records - before.records, 2u);  // recorded, not drawn here
+            EXPECT_EQ(rt_held(), 0);
+            gl_renderer_render_thread_sync("test");
+            EXPECT_EQ(gr_scale(), 1);
+            EXPECT_NE(peeked[0], 0xDEAD);
+        } else {
+            EXPECT_EQ(gl_renderer_step_internal_scale_now(1), 1);
+        }
+        std::vector<u16> vram(1024 * 512);
+        gr_vram_transfer_out(0, 0, 1024, 512, vram.data());
+        gl_renderer_shutdown();
+        gl_renderer_set_dynamic_resolution(0);
+        gr_set_backend(0);
+        return vram;
+    };
+    const std::vector<u16> direct = draw(false);
+    const std::vector<u16> replayed = draw(true);
+    EXPECT_TRUE(direct == replayed);
 }
 
 }  // namespace
