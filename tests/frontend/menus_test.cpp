@@ -184,7 +184,7 @@ protected:
         xvfb = start_xvfb();
         ASSERT_GT(xvfb, 0);
         SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "x11");
-        ASSERT_TRUE(SDL_Init(SDL_INIT_VIDEO)) << SDL_GetError();
+        ASSERT_TRUE(sdl_init_on_xvfb([] { return SDL_Init(SDL_INIT_VIDEO); })) << SDL_GetError();
     }
     void TearDown() override {
         SDL_Quit();
@@ -234,7 +234,7 @@ namespace {
 // The pause loop reads its keys from SDL's queue until the menu closes.
 TEST(SaveStateMenuLoop, KeysPickASlotAndEscapeCloses) {
     SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "dummy");
-    ASSERT_TRUE(SDL_Init(SDL_INIT_VIDEO)) << SDL_GetError();
+    ASSERT_TRUE(sdl_init_on_xvfb([] { return SDL_Init(SDL_INIT_VIDEO); })) << SDL_GetError();
     savestate_menu_slot = 0;
     savestate_menu_set_open(true, SDLK_F7);
     for (SDL_Keycode k : {SDLK_F7, SDLK_3, SDLK_RIGHT, SDLK_L, SDLK_ESCAPE}) {

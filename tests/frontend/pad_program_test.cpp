@@ -80,7 +80,7 @@ protected:
     void boot(GuestHarness&) {
         SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "x11");
         SDL_SetHint(SDL_HINT_AUDIO_DRIVER, "dummy");
-        ASSERT_TRUE(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMEPAD)) << SDL_GetError();
+        ASSERT_TRUE(sdl_init_on_xvfb([] { return SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMEPAD); })) << SDL_GetError();
         SDL_VirtualJoystickDesc desc;
         SDL_INIT_INTERFACE(&desc);
         desc.type = SDL_JOYSTICK_TYPE_GAMEPAD;

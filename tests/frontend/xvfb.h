@@ -2,12 +2,40 @@
 // numbered from the test's pid, stopped at the end.
 #pragma once
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/types.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
+
+// 1 once the server accepts connections on its socket (the socket file
+// appears before it listens).
+inline bool xvfb_accepts(const std::string& sock) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0) return false;
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, sock.c_str(), sizeof addr.sun_path - 1);
+    const bool ok = ::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// SDL initialised on the test's Xvfb: a server that has just started can
+// refuse its first clients for a moment, so a failed start is tried again
+// for up to ten seconds.
+template <typename Init>
+inline bool sdl_init_on_xvfb(Init init) {
+    for (int i = 0; i < 100; ++i) {
+        if (init()) return true;
+        ::usleep(100000);
+    }
+    return false;
+}
 
 // Xvfb's pid (with DISPLAY set for it), or -1 when none could start.
 inline pid_t start_xvfb() {
@@ -25,7 +53,7 @@ inline pid_t start_xvfb() {
             ::_exit(127);
         }
         for (int i = 0; i < 300; ++i) {
-            if (fs::exists(sock)) {
+            if (fs::exists(sock) && xvfb_accepts(sock)) {
                 ::setenv("DISPLAY", name.c_str(), 1);
                 return pid;
             }
