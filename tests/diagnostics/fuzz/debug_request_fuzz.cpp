@@ -11,6 +11,7 @@
 #include "diagnostics/debug_server/debug_hooks.h"
 #include "diagnostics/debug_server/debug_recording.h"
 #include "diagnostics/debug_server/debug_server.h"
+#include "diagnostics/diag_rings.h"
 #include "runtime/core/memory.h"
 #include "runtime/core/pgxp.h"
 #include "runtime/core/scheduler_services.h"
@@ -29,6 +30,7 @@ void pgxp_set_trace_sources(const int32_t*, const int32_t*) {}
 u32 g_debug_last_store_pc = 0;
 u32 s_frame_count = 0;
 void debug_frame_history_allocate() {}
+u32 guest_cycle_profile_install() { return 0; }
 
 namespace {
 
