@@ -253,15 +253,15 @@ void dynres_setup() {
         }
         return;
     }
-    int spec = g_video_dynres_min_env ? g_video_dynres_min_env : g_video_dynres_min;
-    if (spec == -1) {
+    int wanted = g_video_dynres_min_env ? g_video_dynres_min_env : g_video_dynres_min;
+    if (wanted == -1) {
         const int request = g_video_internal_res_env ? g_video_internal_res_env : g_video_internal_res;
-        spec = request ? request : -1;
+        wanted = request ? request : -1;
     }
-    const int target = spec == -1 ? display_lines() : spec;
+    const int target = wanted == -1 ? display_lines() : wanted;
     const int lines = ref_lines();
     int floor = 1;
-    if (spec == -1 || spec >= 2)
+    if (wanted == -1 || wanted >= 2)
         if (target > lines) floor = std::clamp((target + lines - 1) / lines, 1, ceiling);
     dynres_init(&g_dynres.ctl, nullptr, floor, ceiling, ceiling);
     dynrt_init(&g_dynres.rt, nullptr, floor, ceiling, ceiling);

@@ -212,7 +212,7 @@ void VidaVIVO_func_1FC00CFC(CPUState* cpu) {
     PSX_FN_END();
 }
 
-// Request end (a0 = port, a1 = spec): the port's state, sub-state and
+// Request end (a0 = port, a1 = specifier): the port's state, sub-state and
 // counter 0, then the card event delivered (tail call of B0:07h).
 void VidaVIVO_func_1FC00E98(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC00E98);
@@ -368,7 +368,7 @@ void VidaVIVO_func_1FC00EE0(CPUState* cpu) {
 }
 
 // Write finish (state 7): the file's completion event, the last frame's
-// 128 added to the position, then the finish with spec 4.
+// 128 added to the position, then the finish with specifier 4.
 void VidaVIVO_func_1FC00F8C(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC00F8C);
     B(0xBFC00F8C, 3);
@@ -383,7 +383,7 @@ void VidaVIVO_func_1FC00F8C(CPUState* cpu) {
     PSX_FN_END();
 }
 
-// Finish with spec 4 (state 1: a probe ended).
+// Finish with specifier 4 (state 1: a probe ended).
 void VidaVIVO_func_1FC00FB0(CPUState* cpu) {
     PSX_BIOS_FN_BEGIN(cpu, VidaVIVO_func_1FC00FB0);
     B(0xBFC00FB0, 2);
@@ -582,7 +582,7 @@ void VidaVIVO_func_1FC011E0(CPUState* cpu) {
     SW(0xBFC01264, LOAD_COUNTER + R(S1), ZERO, S1);
     SWI(0xBFC01268, R(S6) + R(S1), T0, 2u, S6);
     JUMP(RC_PLAIN_RETURN);
-    B(0xBFC0127C, 13);  // finish exit: spec in a1
+    B(0xBFC0127C, 13);  // finish exit: specifier in a1
     R(A0) = R(S0);
     load10(cpu, 0x50u);
     R(SP) += 0x78u;
@@ -746,13 +746,13 @@ void VidaVIVO_func_1FC016C0(CPUState* cpu) {
 
 // ---------------------------------------------------------------------------
 // Failure callbacks (A0:A8h-AAh): the flag raised; a pending request on the
-// port ended with the failure's spec.
+// port ended with the failure's specifier.
 namespace {
 constexpr u32 k_callback_frame = 24u;
 }  // namespace
 
 // E is the entry, RET_ROW the return row of its B0:58h call.
-#define CARD_CALLBACK(FN, E, RET_ROW, FLAG, SPEC)                         \
+#define CARD_CALLBACK(FN, E, RET_ROW, FLAG, SPECIFIER)                         \
     void FN(CPUState* cpu) {                                             \
         PSX_BIOS_FN_BEGIN(cpu, FN);                                      \
         B(E, 6);                                                         \
@@ -767,7 +767,7 @@ constexpr u32 k_callback_frame = 24u;
         R(A0) = port_of(R(V0));                                          \
         LW(RET_ROW + 20u, PORT_STATE + 4u * R(A0), T0, A0);              \
         if (R(T0) == 0) RET();                                           \
-        R(A1) = SPEC;                                                    \
+        R(A1) = SPECIFIER;                                                    \
         JUMP(RC_REQ_END);                                                \
         PSX_FN_END();                                                    \
     }

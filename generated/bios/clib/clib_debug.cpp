@@ -9,7 +9,7 @@
 // pointer at sp+56, the character argument at sp+52, the decimal digits
 // built backwards below a zero byte at sp+48; a1-a3 go to the caller's
 // argument slots sp+108..sp+116 so that every value lies in one row.
-// Registers through the print: s1 the conversion specification, s2 the digit
+// Registers through the print: s1 the conversion directive, s2 the digit
 // characters, s3 '%', s4 the width; s0 and s5-s7 hold loop state across the
 // writer calls.
 #include "generated/bios/boot/boot_common.h"

@@ -32,7 +32,7 @@ constexpr u32 kDeliverEvent = 0x80078128u;
 constexpr u32 kStartup = 0x80087C38u;
 
 // The DMA-completion event.
-constexpr u32 kEventClass = 0xF0000009u, kEventSpec = 0x20u, kEventMode = 0x2000u;
+constexpr u32 kEventClass = 0xF0000009u, kEventSpecifier = 0x20u, kEventMode = 0x2000u;
 constexpr u32 kCallbackArg = 0xF0000000u;
 
 // Hardware reset values.
@@ -326,7 +326,7 @@ void func_80087E14(CPUState* cpu) {
 // ---------------------------------------------------------------------------
 
 // Event set-up: once, while dma_event_open is 0, installs the completion
-// handler and opens and enables the event (class 0xF0000009, spec 0x20).
+// handler and opens and enables the event (class 0xF0000009, specifier 0x20).
 void func_80087D00(CPUState* cpu) {
     PSX_FN_BEGIN(cpu, func_80087D00);
 
@@ -354,7 +354,7 @@ void func_80087D00(CPUState* cpu) {
     PSX_BH_BLOCK(cpu, 0x80087D3C, 7);
     set(cpu, A0, kEventClass & 0xFFFF0000u);
     set(cpu, A0, kEventClass, PSX_RM(A0));
-    set(cpu, A1, kEventSpec);
+    set(cpu, A1, kEventSpecifier);
     set(cpu, A2, kEventMode);
     set(cpu, A3, 0);
     steps(cpu, 1);  // jal
@@ -862,7 +862,7 @@ void func_80088898(CPUState* cpu) {
     PSX_BH_BLOCK(cpu, 0x80088A28, 3);
     set(cpu, A0, kEventClass, PSX_RM(A0));
     step(cpu, 0);  // jal
-    set(cpu, A1, kEventSpec);
+    set(cpu, A1, kEventSpecifier);
     PSX_CALL(cpu, kDeliverEvent, 0x80088A34);
 
     PSX_BH_BLOCK(cpu, 0x80088A34, 4);

@@ -66,7 +66,7 @@ struct Card {
     std::vector<u8> image = std::vector<u8>(kFrameBytes * kFrames, 0);
     std::function<Out(u32 call, u32 frame)> plan = [](u32, u32) { return Out::Done; };
     std::vector<std::pair<u32, u32>> transfers;  // (call, frame) accepted, in order
-    std::vector<std::pair<u32, u32>> events;     // B0:07h (class, spec)
+    std::vector<std::pair<u32, u32>> events;     // B0:07h (class, specifier)
     int pending = -1;
     u32 pending_unit = 0;
 
@@ -605,7 +605,7 @@ TEST(CardFiles, AsynchronousTransfersThroughTheCompletionDriver) {
     EXPECT_EQ(k.h.read_word(kState), 0u);
     EXPECT_EQ(k.h.read_word(kFcb + 0x10), 2 * kFrameBytes);
     EXPECT_EQ(k.events, (std::vector<std::pair<u32, u32>>{{5, 4}, {0xF4000001u, 4}}));
-    // A negative count is refused; a transfer past the chain fails (spec 0x8000).
+    // A negative count is refused; a transfer past the chain fails (specifier 0x8000).
     k.call(kWrite, {kFcb, kData, 0xFFFFFF00u});
     EXPECT_EQ(k.v0(), 0xFFFFFFFFu);
     EXPECT_EQ(k.h.read_word(kFcb + 0x18), 0x16u);
@@ -671,7 +671,7 @@ TEST(CardDirectory, InterruptDrivenLoad) {
 
 TEST(CardFiles, FailureCallbacksEndOnlyPendingRequests) {
     struct Case {
-        u32 entry, flag, spec;
+        u32 entry, flag, specifier;
     } cases[] = {{0xBFC01570, 0x8000AE9Cu, 0x8000}, {0xBFC015E0, 0x8000AEA0u, 0x100}, {0xBFC01650, 0x8000AEA4u, 0x2000}};
     for (const auto& c : cases) {
         Card k;
@@ -684,7 +684,7 @@ TEST(CardFiles, FailureCallbacksEndOnlyPendingRequests) {
         k.call(c.entry);
         EXPECT_EQ(k.h.read_word(kState + 4), 0u);
         EXPECT_EQ(k.h.read_word(0x80004C84u), 0u);
-        EXPECT_EQ(k.events, (std::vector<std::pair<u32, u32>>{{0xF4000001u, c.spec}}));
+        EXPECT_EQ(k.events, (std::vector<std::pair<u32, u32>>{{0xF4000001u, c.specifier}}));
         // A unit the device does not serve: only the flag.
         k.events.clear();
         k.h.write_word(kState, 2);
