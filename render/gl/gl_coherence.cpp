@@ -325,23 +325,27 @@ int gl_renderer_present_rect_dirty(i32 x, i32 y, i32 w, i32 h) {
     return 0;
 }
 
-int gl_renderer_fbo_peek(i32 x, i32 y, i32 w, i32 h, u16* out) {
-    gl_rth_acquire("fbo_peek");
-    if (g_gl.raster_ok != 1 || !g_gl.ctx || w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > GL_VRAM_W ||
-        y + h > GL_VRAM_H || !out)
-        return 0;
+void read_raw_mirror(u8 kind, i32 x, i32 y, i32 w, i32 h, u16* out) {
     // Batched primitives are drawn first: packing before them would mark
     // the area clean and lose them from the mirror and the CPU copy.
     GL_FLUSH_BOTH();
     flush_cpu_upload();
     rect_add(&g_gl.pack_dirty, x, y, x + w - 1, y + h - 1);
     pack_flush();
-    coh_event(COH_PEEK, x, y, x + w - 1, y + h - 1);
+    coh_event(kind, x, y, x + w - 1, y + h - 1);
     p_glBindFramebuffer(GL_READ_FRAMEBUFFER, g_gl.raw_fbo);
     p_glPixelStorei(GL_PACK_ALIGNMENT, 2);
     p_glReadPixels(x, y, w, h, GL_RED_INTEGER, GL_UNSIGNED_SHORT, out);
     p_glPixelStorei(GL_PACK_ALIGNMENT, 4);
     p_glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+}
+
+int gl_renderer_fbo_peek(i32 x, i32 y, i32 w, i32 h, u16* out) {
+    gl_rth_acquire("fbo_peek");
+    if (g_gl.raster_ok != 1 || !g_gl.ctx || w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > GL_VRAM_W ||
+        y + h > GL_VRAM_H || !out)
+        return 0;
+    read_raw_mirror(COH_PEEK, x, y, w, h, out);
     return 1;
 }
 

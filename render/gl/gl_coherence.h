@@ -26,6 +26,10 @@ void ensure_cpu();
 void pack_flush();
 void rect_add(DirtyRect* r, i32 x1, i32 y1, i32 x2, i32 y2);
 void coh_event(u8 kind, i32 x1, i32 y1, i32 x2, i32 y2);
+// Draws the batched primitives, sends the pending uploads, packs the
+// rectangle into the 16-bit mirror (recording a coherence event of the
+// given kind) and reads the mirror's raw values of it into out.
+void read_raw_mirror(u8 kind, i32 x, i32 y, i32 w, i32 h, u16* out);
 // Sets (set 1) or clears the present-dirty tiles of an inclusive rectangle.
 void present_dirty_rect(i32 x1, i32 y1, i32 x2, i32 y2, int set);
 // Grows the pack-dirty and (unless the CPU copy is authoritative) the

@@ -108,15 +108,7 @@ int gl_renderer_vram_diff(u32* count, VramDiffBox* box, i32 positions[16], u16 v
     if (!gl_renderer_ready() || !g_gl.ctx || !g_gl.vram) return 0;
     u16* gpu = static_cast<u16*>(std::malloc(GL_VRAM_W * GL_VRAM_H * sizeof(u16)));
     if (!gpu) return 0;
-    flush_cpu_upload();
-    rect_add(&g_gl.pack_dirty, 0, 0, GL_VRAM_W - 1, GL_VRAM_H - 1);
-    pack_flush();
-    coh_event(COH_COMPARE, 0, 0, GL_VRAM_W - 1, GL_VRAM_H - 1);
-    p_glBindFramebuffer(GL_READ_FRAMEBUFFER, g_gl.raw_fbo);
-    p_glPixelStorei(GL_PACK_ALIGNMENT, 2);
-    p_glReadPixels(0, 0, GL_VRAM_W, GL_VRAM_H, GL_RED_INTEGER, GL_UNSIGNED_SHORT, gpu);
-    p_glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    p_glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    read_raw_mirror(COH_COMPARE, 0, 0, GL_VRAM_W, GL_VRAM_H, gpu);
     u32 n = 0;
     VramDiffBox b{GL_VRAM_W, GL_VRAM_H, -1, -1};
     int samples = 0;
