@@ -180,35 +180,6 @@ int boot_state_write_sections(BootStateSink* sink, CPUState* cpu) {
     return 1;
 }
 
-int boot_state_section_valid(u32 id, const u8* data, u64 len) {
-    const u32 n = static_cast<u32>(len);
-    if (len > BOOT_STATE_MAX_BYTES) return 0;
-    switch (id) {
-    case BSS_CPU: return len == PSX_CPU_SAVED_BYTES;
-    case BSS_RAM: return len == memory_get_ram_bytes();
-    case BSS_SCRATCHPAD: return len == PSX_SCRATCH_SIZE;
-    case BSS_IRQ: return interrupts_snapshot_validate(data, n);
-    case BSS_TIMERS: return timers_snapshot_validate(data, n);
-    case BSS_CYCLES: return psx_cycles_snapshot_counter_validate(data, n);
-    case BSS_GPU: return len == gpu_snapshot_bytes();
-    case BSS_VRAM: return len == k_vram_bytes;
-    case BSS_SPU: return spu_snapshot_len_ok(n);
-    case BSS_SPU_RAM: return len == spu_get_ram_bytes();
-    case BSS_CDROM: return len == cdrom_snapshot_bytes();
-    case BSS_DMA: return len == dma_snapshot_bytes();
-    case BSS_SIO: return sio_snapshot_validate(data, n);
-    case BSS_DIRTY_RAM: return len % 4 == 0 && len / 4 <= dirty_ram_get_bitmap_word_count();
-    case BSS_MDEC: return mdec_snapshot_validate(data, n);
-    case BSS_ICACHE: return len == k_icache_bytes;
-    case BSS_MOD_MEMORY: return psx_mod_memory_snapshot_validate(data, n);
-    case BSS_GAME_STARTED: return len == 4 && data[0] <= 1 && data[1] == 0 && data[2] == 0 && data[3] == 0;
-    case BSS_CYCLE_SCALE: return len == k_scale_bytes;
-    case BSS_CPU_TIMING: return len == PSX_CYCLES_CPU_TIMING_BYTES;
-    case BSS_CD_AUDIO: return len >= 4 && len % 4 == 0;
-    default: return 1;
-    }
-}
-
 int boot_state_section_size_ok(u32 id, u64 len) {
     if (len > BOOT_STATE_MAX_BYTES) return 0;
     const u32 n = static_cast<u32>(len);
@@ -232,6 +203,21 @@ int boot_state_section_size_ok(u32 id, u64 len) {
     case BSS_CPU_TIMING: return len == PSX_CYCLES_CPU_TIMING_BYTES;
     case BSS_CD_AUDIO: return len >= 4 && len % 4 == 0;
     default: return 1;  // serial port, movie decoder, mod arenas: their validators judge the bytes
+    }
+}
+
+int boot_state_section_valid(u32 id, const u8* data, u64 len) {
+    if (!boot_state_section_size_ok(id, len)) return 0;
+    const u32 n = static_cast<u32>(len);
+    switch (id) {
+    case BSS_IRQ: return interrupts_snapshot_validate(data, n);
+    case BSS_TIMERS: return timers_snapshot_validate(data, n);
+    case BSS_CYCLES: return psx_cycles_snapshot_counter_validate(data, n);
+    case BSS_SIO: return sio_snapshot_validate(data, n);
+    case BSS_MDEC: return mdec_snapshot_validate(data, n);
+    case BSS_MOD_MEMORY: return psx_mod_memory_snapshot_validate(data, n);
+    case BSS_GAME_STARTED: return data[0] <= 1 && data[1] == 0 && data[2] == 0 && data[3] == 0;
+    default: return 1;
     }
 }
 
