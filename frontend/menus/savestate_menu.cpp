@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "features/savestate/savestate.h"
+#include "features/savestate/slots.h"
 #include "frontend/frontend_services.h"
 #include "frontend/host_frame.h"
 #include "frontend/input/button_map.h"

@@ -23,7 +23,3 @@ void rewind_poll_nav(uint32_t now);
 void savestate_menu_set_open(bool open, int open_key);
 // One key-down event inside the menu (the loop's step 2); false when ignored.
 bool savestate_menu_key(int keycode, bool repeat, unsigned mods);
-// The save-state services (not built yet in this program).
-int savestate_slot_exists(int slot);
-int savestate_request_save(int slot);
-bool savestate_title_blocked();
