@@ -55,22 +55,7 @@ bool is_regular(const char* path, long long* size = nullptr, long long* mtime = 
 
 // Reads a regular file of 1..max bytes whole into a new block.
 bool read_whole(const char* path, long max, u8** out, size_t* len) {
-    *out = nullptr;
-    *len = 0;
-    long long size = 0;
-    if (!is_regular(path, &size) || size < 1 || size > max) return false;
-    std::FILE* f = std::fopen(path, "rb");
-    if (!f) return false;
-    u8* block = static_cast<u8*>(std::malloc(static_cast<size_t>(size)));
-    const bool ok = block && std::fread(block, 1, static_cast<size_t>(size), f) == static_cast<size_t>(size);
-    std::fclose(f);
-    if (!ok) {
-        std::free(block);
-        return false;
-    }
-    *out = block;
-    *len = static_cast<size_t>(size);
-    return true;
+    return boot_state_read_bounded(path, 1, static_cast<size_t>(max), out, len) == BSR_OK;
 }
 
 // "state_" 1..8 hex digits "_slot" two digits ".pst": the older naming

@@ -307,25 +307,26 @@ int boot_state_load_buffer(const u8* data, size_t len, u32 bios, u32 entry, CPUS
     return 1;
 }
 
-int boot_state_read_file(const char* path, u8** out, size_t* out_len) {
+BootStateRead boot_state_read_bounded(const char* path, size_t min, size_t max, u8** out, size_t* out_len,
+                                      long* size_seen) {
     *out = nullptr;
     *out_len = 0;
+    if (size_seen) *size_seen = -1;
     const int fd = path ? host_open_regular_file(path) : -1;
     std::FILE* f = fd >= 0 ? fdopen(fd, "rb") : nullptr;
     if (!f) {
         if (fd >= 0) close(fd);
-        std::fprintf(stderr, "boot_state: reject — missing %s\n", path ? path : "(null)");
-        return 0;
+        return BSR_MISSING;
     }
     if (std::fseek(f, 0, SEEK_END) != 0) {
         std::fclose(f);
-        return 0;
+        return BSR_FAILED;
     }
     const long size = std::ftell(f);
-    if (size < static_cast<long>(BOOT_STATE_HEADER_BYTES) || size > static_cast<long>(BOOT_STATE_MAX_BYTES)) {
-        std::fprintf(stderr, "boot_state: reject — bad size %ld for %s\n", size, path);
+    if (size_seen) *size_seen = size;
+    if (size < 0 || static_cast<size_t>(size) < min || static_cast<size_t>(size) > max) {
         std::fclose(f);
-        return 0;
+        return BSR_BAD_SIZE;
     }
     std::rewind(f);
     u8* block = static_cast<u8*>(std::malloc(static_cast<size_t>(size)));
@@ -333,11 +334,22 @@ int boot_state_read_file(const char* path, u8** out, size_t* out_len) {
     std::fclose(f);
     if (!read) {
         std::free(block);
-        return 0;
+        return BSR_FAILED;
     }
     *out = block;
     *out_len = static_cast<size_t>(size);
-    return 1;
+    return BSR_OK;
+}
+
+int boot_state_read_file(const char* path, u8** out, size_t* out_len) {
+    long size = -1;
+    switch (boot_state_read_bounded(path, BOOT_STATE_HEADER_BYTES, BOOT_STATE_MAX_BYTES, out, out_len, &size)) {
+    case BSR_OK: return 1;
+    case BSR_MISSING: std::fprintf(stderr, "boot_state: reject — missing %s\n", path ? path : "(null)"); return 0;
+    case BSR_BAD_SIZE: std::fprintf(stderr, "boot_state: reject — bad size %ld for %s\n", size, path); return 0;
+    case BSR_FAILED: return 0;
+    }
+    return 0;
 }
 
 int boot_state_load(const char* path, u32 bios, u32 entry, CPUState* cpu) {

@@ -44,6 +44,12 @@ int boot_state_save_buffer_raw(CPUState* cpu, u32 bios, u32 entry, u8** out, siz
 int boot_state_check_buffer(const u8* data, size_t len, u32 bios, u32 entry, char* reason, size_t reason_size);
 int boot_state_load_buffer(const u8* data, size_t len, u32 bios, u32 entry, CPUState* cpu);
 int boot_state_load(const char* path, u32 bios, u32 entry, CPUState* cpu);
+enum BootStateRead { BSR_OK, BSR_MISSING, BSR_BAD_SIZE, BSR_FAILED };
+// Reads a regular file of min..max bytes whole into a new malloc'd block
+// (BSR_MISSING also for a folder, device or pipe); size_seen, when given,
+// receives the size found (-1 when the file could not be opened).
+BootStateRead boot_state_read_bounded(const char* path, size_t min, size_t max, u8** out, size_t* out_len,
+                                      long* size_seen = nullptr);
 // Reads a snapshot file of 36 bytes to 64 MiB whole (a regular file only),
 // logging the refusal of a missing or badly sized one.
 int boot_state_read_file(const char* path, u8** out, size_t* out_len);
