@@ -1,6 +1,7 @@
 // Xvfb for the tests that need a real X display: started on a free display
 // numbered from the test's pid, stopped at the end.
 #pragma once
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/types.h>
@@ -48,6 +49,12 @@ inline pid_t start_xvfb() {
         const std::string name = ":" + std::to_string(display);
         const pid_t pid = ::fork();
         if (pid == 0) {
+            // The server's own chatter stays out of the test's output.
+            const int null_fd = ::open("/dev/null", O_WRONLY);
+            if (null_fd >= 0) {
+                ::dup2(null_fd, 1);
+                ::dup2(null_fd, 2);
+            }
             ::execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
                      static_cast<char*>(nullptr));
             ::_exit(127);

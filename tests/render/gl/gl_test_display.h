@@ -1,22 +1,13 @@
 // A private X server and a hidden OpenGL window for the renderer's tests
-// and benchmarks: Xvfb is started on a display number derived from the
-// process id (the next candidate when that one is taken), SDL opens a
-// hidden window on it, and the server is stopped at process exit.
+// and benchmarks: the test Xvfb is started (see tests/frontend/xvfb.h), SDL
+// opens a hidden window on it, and the server is stopped at process exit.
 #pragma once
 #include <SDL3/SDL.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 
-extern char** environ;
+#include "tests/frontend/xvfb.h"
 
 namespace gl_test {
 
@@ -25,52 +16,15 @@ inline pid_t& server_pid() {
     return pid;
 }
 
-inline bool path_exists(const std::string& p) {
-    struct stat st;
-    return ::stat(p.c_str(), &st) == 0;
-}
-
 inline void stop_server() {
     SDL_Quit();
-    pid_t& pid = server_pid();
-    if (pid > 0) {
-        ::kill(pid, SIGTERM);
-        ::waitpid(pid, nullptr, 0);
-        pid = -1;
-    }
+    stop_xvfb(server_pid());
+    server_pid() = -1;
 }
 
 inline bool start_server() {
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        const int n = 200 + static_cast<int>((::getpid() + attempt * 7919) % 30000);
-        const std::string num = std::to_string(n), name = ":" + num;
-        if (path_exists("/tmp/.X" + num + "-lock")) continue;
-        const char* argv[] = {"Xvfb", name.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", nullptr};
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-        pid_t pid = -1;
-        const int rc = posix_spawnp(&pid, "Xvfb", &fa, nullptr, const_cast<char* const*>(argv), environ);
-        posix_spawn_file_actions_destroy(&fa);
-        if (rc != 0) return false;
-        bool up = false, gone = false;
-        for (int i = 0; i < 300 && !up && !gone; ++i) {  // up to 30 s on a loaded machine
-            if (::waitpid(pid, nullptr, WNOHANG) == pid) gone = true;  // display taken: next number
-            else if (path_exists("/tmp/.X11-unix/X" + num)) up = true;
-            else ::usleep(100000);
-        }
-        if (up) {
-            server_pid() = pid;
-            ::setenv("DISPLAY", name.c_str(), 1);
-            return true;
-        }
-        if (!gone) {
-            ::kill(pid, SIGTERM);
-            ::waitpid(pid, nullptr, 0);
-        }
-    }
-    return false;
+    server_pid() = start_xvfb();
+    return server_pid() > 0;
 }
 
 // The hidden OpenGL window on the private display (null when none could be
