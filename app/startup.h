@@ -65,6 +65,8 @@ struct StartupSettings {
     int ref_lines = 240;             // guest lines that scale 1 stands for
     bool dynamic_resolution = false;
     int dynres_min = 720;            // output lines; -1 match the display, below 2 native
+    int internal_res_env = 0;        // "PSX_INTERNAL_RESOLUTION" parsed, 0 when unset or not understood
+    int dynres_min_env = 0;          // "PSX_DYNRES_MIN" parsed, 0 when unset or not understood
     int texture_filter = 0;
     bool antialiasing = true;
     bool geometry_correction = false;

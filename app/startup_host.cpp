@@ -56,13 +56,9 @@ void set_dynamic_resolution(const StartupSettings& s) {
     g_video_dynres_env = sw && *sw ? std::atoi(sw) : -1;
     g_video_dynres = s.dynamic_resolution ? 1 : 0;
     g_video_dynres_min = s.dynres_min;
-    g_video_dynres_min_env = 0;
-    if (const char* v = std::getenv("PSX_DYNRES_MIN"); !v || !psx_ir_parse(v, &g_video_dynres_min_env))
-        g_video_dynres_min_env = 0;
+    g_video_dynres_min_env = s.dynres_min_env;
     g_video_internal_res = s.internal_res;
-    g_video_internal_res_env = 0;
-    if (const char* v = std::getenv("PSX_INTERNAL_RESOLUTION"); !v || !psx_ir_parse(v, &g_video_internal_res_env))
-        g_video_internal_res_env = 0;
+    g_video_internal_res_env = s.internal_res_env;
     g_video_ref_lines = s.ref_lines;
 }
 

@@ -122,6 +122,7 @@ int choose_renderer(StartupSettings& s) {
                         "display, or lines)\n",
                         v);
     }
+    s.internal_res_env = env_ir;
     if (const char* v = env_nonempty("PSX_SUPERSAMPLE")) {
         const int m = psx_ss_parse_milli(v);
         if (m) s.ss_milli = m;
@@ -137,8 +138,7 @@ int choose_renderer(StartupSettings& s) {
     if (target) s.video_scale = internal_resolution_scale(target, s.ss_milli, s.ref_lines, opengl, 0);
     if (s.video_scale < 1) s.video_scale = 1;
     if (const char* v = env_nonempty("PSX_DYNRES_MIN")) {
-        int ignored = 0;
-        if (!psx_ir_parse(v, &ignored))
+        if (!psx_ir_parse(v, &s.dynres_min_env))
             std::printf("corvane: PSX_DYNRES_MIN=%s not understood (native, 720p, 1080p, 1440p, 4k, 5k, 8k, display, or "
                         "lines)\n",
                         v);
