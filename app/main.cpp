@@ -21,6 +21,7 @@
 #include "features/mods/mod_runtime.h"
 #include "features/netplay/netplay_session.h"
 #include "features/savestate/savestate.h"
+#include "features/textures/text_xlate.h"
 #include "frontend/host_frontend.h"
 #include "runtime/bios/bios_backend.h"
 #include "runtime/bios/bios_dispatch.h"
@@ -213,6 +214,7 @@ int main(int argc, char** argv) {
         commit.record().ok = 1;
     }
     mod_runtime_activate_plugins();
+    text_xlate_set_language(s.language.c_str());
     if (choose_bios(argv0, s)) return 1;
     // The execution core and every device, once the memory map exists.
     static CPUState cpu;

@@ -20,6 +20,7 @@
 #include "config/host_paths.h"
 #include "config/projection_scale.h"
 #include "config/user_settings.h"
+#include "features/textures/text_xlate.h"
 #include "runtime/core/code_integrity.h"
 #include "runtime/core/fntrace.h"
 #include "runtime/core/gte.h"
@@ -122,6 +123,7 @@ int apply_game_config(const char* path, CorvaneV4::GameConfig& game, StartupSett
     if (rt.has_memcard_dir) s.memcard_dir = rt.memcard_dir.string();
     if (rt.has_debug_port && !s.has_debug_port_arg) s.debug_port = rt.debug_port;
     if (rt.has_window_title) s.window_title = rt.window_title;
+    text_xlate_init(game.project_root.string().c_str(), rt.language.c_str());
     s.language = rt.language;
     s.renderer = rt.renderer;
     s.fast_boot = rt.fast_boot;

@@ -1,5 +1,5 @@
-// Texture replacement and text translation until they are built: no pack
-// is loaded; calls are logged like the other stand-ins.
+// Texture replacement until it is built: no pack is loaded; calls are
+// logged like the other stand-ins.
 #include "runtime/fakes/fake_log.h"
 #include "runtime/fakes/textures_fake.h"
 #include "runtime/gpu/gpu_backend.h"
@@ -33,18 +33,6 @@ void gpu_hd_textures_set_vram(u16*) {}
 void gpu_hd_textures_track_upload(i32 x, i32 y, i32, i32) {
     fake_log_note("gpu_hd_textures_track_upload", static_cast<u32>(x), static_cast<u32>(y));
 }
-void text_xlate_vram_upload(int x, int y, int, int) {
-    fake_log_note("text_xlate_vram_upload", static_cast<u32>(x), static_cast<u32>(y));
-}
-
-// Text translation's debug report: no translation tables are loaded.
-#include "diagnostics/debug_server/runtime_switches.h"
-#include <cstdio>
-void text_xlate_on_dispatch(CPUState*, u32) {}
-int text_xlate_debug_json(const char* sub, char* buf, std::size_t size) {
-    return std::snprintf(buf, size, "{\"sub\":\"%s\",\"loaded\":0}", sub && sub[0] == 's' ? "stats" : "other");
-}
-
 // No texture pack: no residency to save or restore.
 int gpu_hd_textures_residency_save(u8** blob, size_t* size) {
     *blob = nullptr;

@@ -1,0 +1,14 @@
+# Text translation: the tables, the dispatch hook, the fixed-address and
+# VRAM patches and the reports, in process; the program test runs our guest
+# printing through the kernel with a translations folder beside game.toml.
+corvane_test_dir(textures_tests ${CMAKE_CURRENT_LIST_DIR})
+
+set(_fixtures "${CMAKE_SOURCE_DIR}/tests/fixtures")
+corvane_guest_exe(xlate_prog
+  SOURCES "${_fixtures}/xlate/xlate_start.S" "${_fixtures}/xlate/xlate_prog.c"
+  LINKER_SCRIPT "${_fixtures}/guest/ram_80010000.ld")
+add_test(NAME text_xlate_program_test
+         COMMAND Python3::Interpreter ${CMAKE_CURRENT_LIST_DIR}/text_xlate_program_test.py $<TARGET_FILE:corvane>
+                 "$<TARGET_PROPERTY:guest_xlate_prog,CORVANE_GUEST_EXE>"
+                 ${CMAKE_SOURCE_DIR}/tests/tools/make_boot_disc.py "${CMAKE_CURRENT_BINARY_DIR}/xlate_output")
+set_tests_properties(text_xlate_program_test PROPERTIES TIMEOUT 300)
