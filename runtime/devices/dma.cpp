@@ -61,6 +61,10 @@ PsxGpuHoldStats s_hold_stats;
 PsxGpuHoldRecord s_hold_ring[PSX_GPU_HOLD_RING_SIZE];
 u64 s_hold_seq = 0;
 
+PsxCdDmaRecord s_cd_history[PSX_DMA_CD_HISTORY_SIZE];
+u64 s_cd_history_total = 0;
+PsxCdDmaRecord* s_cd_open = nullptr;  // the transfer in progress
+
 constexpr u32 k_cd_log_size = 65536;
 CdDmaLogEntry cd_dma_log[k_cd_log_size];
 u64 cd_dma_log_total = 0;
@@ -96,6 +100,64 @@ void trace(u8 kind, int channel, u32 address, u32 words, u32 dicr_before, u32 is
                           address, words, c.madr, c.bcr, c.chcr, dpcr, dicr_before, stored_dicr(), istat_before,
                           i_stat, g_debug_current_func_addr, g_debug_last_store_pc, {0, 0, 0, 0}};
     ++dma_trace_seq;
+}
+
+void cd_history_drive(i32* pos, u8* available, PsxCdDmaRecord* r) {
+    CdromDebugSnapshot snap{};
+    cdrom_debug_snapshot(&snap);
+    *pos = snap.slot_pos;
+    *available = snap.slot_unread > 0 ? 1 : 0;
+    if (r) {
+        r->lba = snap.last_sector_lba;
+        r->sector_size = snap.slot_size;
+        r->mode = snap.mode_reg;
+    }
+}
+
+void cd_history_begin(u32 start, u32 words) {
+    const PsxDmaChannel& c = channels[DMA_CDROM];
+    PsxCdDmaRecord& r = s_cd_history[s_cd_history_total % PSX_DMA_CD_HISTORY_SIZE];
+    r = PsxCdDmaRecord{};
+    r.seq = s_cd_history_total++;
+    r.frame_start = r.frame_end = psx_sched_frame_counter();
+    r.start_addr = r.final_addr = start;
+    r.requested_words = words;
+    r.bcr = c.bcr;
+    r.chcr = c.chcr;
+    r.dpcr = dpcr;
+    r.dicr_start = r.dicr_end = stored_dicr();
+    r.i_stat_start = r.i_stat_end = i_stat;
+    r.func = g_debug_current_func_addr;
+    r.pc = g_debug_last_store_pc;
+    cd_history_drive(&r.sector_read_pos_start, &r.sector_available_start, &r);
+    r.sector_read_pos_end = r.sector_read_pos_start;
+    r.sector_available_end = r.sector_available_start;
+    s_cd_open = &r;
+}
+
+void cd_history_word(u32 w) {
+    PsxCdDmaRecord* r = s_cd_open;
+    if (!r) return;
+    if (r->first_count < 16) r->first_words[r->first_count++] = w;
+    if (r->last_count < 16) {
+        r->last_words[r->last_count++] = w;
+    } else {
+        std::memmove(r->last_words, r->last_words + 1, 15 * sizeof(u32));
+        r->last_words[15] = w;
+    }
+    ++r->moved_words;
+}
+
+void cd_history_end(u32 final_addr, u8 completed) {
+    PsxCdDmaRecord* r = s_cd_open;
+    if (!r) return;
+    r->frame_end = psx_sched_frame_counter();
+    r->final_addr = final_addr;
+    r->dicr_end = stored_dicr();
+    r->i_stat_end = i_stat;
+    r->completed = completed;
+    cd_history_drive(&r->sector_read_pos_end, &r->sector_available_end, nullptr);
+    s_cd_open = nullptr;
 }
 
 void complete_transfer(int n) {
@@ -212,6 +274,8 @@ void start_gpu(u32 words) {
         gpu_ws_prepass_linked_list(start);
         dma_gpu_ll_start(&gpu_linked_list, start, PSX_GPU_LL_NODE_LIMIT);
         gpu_ot_stats.start_cycle = psx_get_cycle_count();
+        ++gpu_ot_stats.starts;
+        gpu_ot_stats.walk_start_polls = gpu_ot_stats.ot_polls;
         gpu_timeline_note(4, start, 0);
         event_ring_record_aux(EV_DELAYED, DMA_GPU, ch.chcr);
         if (g_psx_render_pass_active) {
@@ -299,9 +363,11 @@ void start_channel(int n) {
         }
         if (cdrom_async.active) break;
         cdrom_async = AsyncRecord{1, 0, count, count, 0, addr};
+        cd_history_begin(addr, count);
         if (count == 0) {
             cdrom_async.active = 0;
             complete_transfer(DMA_CDROM);
+            cd_history_end(addr, 1);
         }
         break;
     case DMA_SPU:
@@ -346,12 +412,23 @@ void start_channel(int n) {
 
 void cancel_channel(int n) {
     if (n == DMA_MDEC_IN || n == DMA_MDEC_OUT) mdec_async[n] = AsyncRecord{};
-    if (n == DMA_CDROM) cdrom_async = AsyncRecord{};
+    if (n == DMA_CDROM) {
+        if (cdrom_async.active) cd_history_end(ram_offset(channels[DMA_CDROM].madr), 0);
+        cdrom_async = AsyncRecord{};
+    }
     if (n == DMA_GPU && gpu_linked_list.active) {
         PsxGpuOtStats& st = gpu_ot_stats;
-        st.cancel_ring[st.cancels % 8] = PsxGpuOtCancel{psx_get_cycle_count(), gpu_linked_list.node,
-                                                        gpu_linked_list.nodes, gpu_linked_list.words,
-                                                        channels[DMA_GPU].madr};
+        const u64 now = psx_get_cycle_count();
+        st.cancel_ring[st.cancels % 8] =
+            PsxGpuOtCancel{now,
+                           gpu_linked_list.node,
+                           gpu_linked_list.nodes,
+                           gpu_linked_list.words,
+                           channels[DMA_GPU].madr,
+                           g_debug_last_store_pc,
+                           channels[DMA_GPU].chcr,
+                           static_cast<u32>(now - st.start_cycle),
+                           static_cast<u32>(st.ot_polls - st.walk_start_polls)};
         ++st.cancels;
         gpu_ws_end_linked_list();
         dma_gpu_ll_cancel(&gpu_linked_list);
@@ -435,7 +512,9 @@ void cdrom_step(u32 cycles) {
     if (r.remaining == r.total) addr = start;
     u32 moved = 0;
     while (r.remaining && moved < r.credit && cdrom_dma_ready()) {
-        psx_write_word(addr, cdrom_dma_read());
+        const u32 w = cdrom_dma_read();
+        cd_history_word(w);
+        psx_write_word(addr, w);
         dirty_ram_mark_executable_range(addr, 4);
         addr = next_addr(addr, ch.chcr);
         --r.remaining;
@@ -453,6 +532,7 @@ void cdrom_step(u32 cycles) {
     r = AsyncRecord{};
     delayed_complete[DMA_CDROM] = DelayedCompletion{};
     complete_transfer(DMA_CDROM);
+    cd_history_end(addr, 1);
 }
 
 void put_u32(u8* p, u32 v) {
@@ -472,6 +552,7 @@ u32 dma_read(u32 phys) {
         case 0: return channels[n].madr;
         case 4: return channels[n].bcr;
         case 8:
+            if (n == DMA_GPU) ++gpu_ot_stats.chcr_reads;
             if (n == DMA_GPU && gpu_linked_list.active) {
                 ++s_ot_polls;
                 ++gpu_ot_stats.ot_polls;
@@ -596,12 +677,16 @@ void dma_init() {
     dpcr = PSX_DPCR_RESET;
     dicr = 0;
     mdec_async[0] = mdec_async[1] = cdrom_async = AsyncRecord{};
+    s_cd_open = nullptr;
     for (DelayedCompletion& d : delayed_complete) d = DelayedCompletion{};
     dma_gpu_ll_cancel(&gpu_linked_list);
     std::memset(s_dma_ch_initiator_pc, 0, sizeof s_dma_ch_initiator_pc);
     s_open_bus_reads = s_open_bus_writes = s_ot_polls = s_ll_restarts = 0;
     cd_dma_log_total = 0;
     dma_debug_clear_trace();
+    std::memset(s_cd_history, 0, sizeof s_cd_history);
+    s_cd_history_total = 0;
+    s_cd_open = nullptr;
     gpu_ot_stats = PsxGpuOtStats{};
     s_hold_stats = PsxGpuHoldStats{};
     s_hold_seq = 0;
@@ -677,7 +762,14 @@ void dma_debug_clear_trace() {
     dma_trace_seq = 0;
 }
 
+u64 dma_debug_get_cdrom_history(const PsxCdDmaRecord** ring) {
+    if (ring) *ring = s_cd_history;
+    return s_cd_history_total;
+}
+
 const PsxGpuOtStats* dma_debug_get_gpu_ot_stats() { return &gpu_ot_stats; }
+int dma_debug_gpu_ot_active() { return gpu_linked_list.active ? 1 : 0; }
+u32 dma_debug_initiator_pc(int ch) { return ch >= 0 && ch < PSX_DMA_CHANNELS ? s_dma_ch_initiator_pc[ch] : 0; }
 
 const PsxGpuHoldStats* dma_debug_get_gpu_hold(const PsxGpuHoldRecord** ring, u64* seq) {
     if (ring) *ring = s_hold_ring;
@@ -818,6 +910,7 @@ int dma_snapshot_read(const u8* in, u32 size) {
     mdec_async[0] = mdec[0];
     mdec_async[1] = mdec[1];
     cdrom_async = cd;
+    s_cd_open = nullptr;  // the history does not follow a transfer across a restore
     gpu_linked_list = w;
     std::memcpy(delayed_complete, delayed, sizeof delayed_complete);
     if (was_walking) gpu_ws_end_linked_list();

@@ -50,15 +50,34 @@ struct PsxDmaTraceRecord {
 };
 static_assert(sizeof(PsxDmaTraceRecord) == 80);
 constexpr u32 PSX_DMA_TRACE_SIZE = 16384;
-// Linked-list walk statistics (288 bytes).
-struct PsxGpuOtCancel { u64 cycle; u32 node, nodes, words, madr; };
+// One record per CD-ROM DMA transfer (channel 3, drive to RAM): where it
+// went, how much moved, the controller and drive state at its start and
+// end, and the first and last 16 words it moved.
+struct PsxCdDmaRecord {
+    u64 seq;
+    u32 frame_start, frame_end, start_addr, final_addr, requested_words, moved_words;
+    u32 bcr, chcr, dpcr, dicr_start, dicr_end, i_stat_start, i_stat_end, func, pc;
+    i32 lba, sector_size, sector_read_pos_start, sector_read_pos_end;
+    u8 mode, sector_available_start, sector_available_end, completed, first_count, last_count, pad[2];
+    u32 first_words[16], last_words[16];
+};
+constexpr u32 PSX_DMA_CD_HISTORY_SIZE = 8192;
+// Linked-list walk statistics: starts (and starts dropped while a walk
+// runs), walks completed, cancellations, guest reads of channel 2's CHCR,
+// the last and largest walk, and the last eight cancellations.
+struct PsxGpuOtCancel {
+    u64 cycle;
+    u32 node, nodes, words, madr;
+    u32 pc, chcr, cycles, polls;  // store pc and CHCR at the cancel, cycles and CHCR reads of the walk
+};
 struct PsxGpuOtStats {
     u64 walks, limited_walks, restarts, cancels, ot_polls, total_nodes, total_words, start_cycle;
     u32 last_nodes, last_words, max_nodes, max_words;
     u64 last_cycles, max_cycles;
+    u64 starts, chcr_reads;  // walks begun; every guest read of channel 2's CHCR
+    u64 walk_start_polls;     // ot_polls when the current walk began
     PsxGpuOtCancel cancel_ring[8];  // the last eight cancellations, slot = cancels mod 8
 };
-static_assert(sizeof(PsxGpuOtStats) == 288);
 // CPU holds while a linked list is walked.
 struct PsxGpuHoldRecord {
     u64 start_cycle, cycles_held, host_us;
@@ -77,7 +96,12 @@ void dma_debug_get_state(PsxDmaDebugState* out);
 // The trace ring and its sequence (records older than the window are gone).
 const PsxDmaTraceRecord* dma_debug_get_trace(u64* seq);
 void dma_debug_clear_trace();
+// The CD-ROM DMA history ring (record s at slot s mod 8,192); returns the
+// number of records written.
+u64 dma_debug_get_cdrom_history(const PsxCdDmaRecord** ring);
 const PsxGpuOtStats* dma_debug_get_gpu_ot_stats();
+int dma_debug_gpu_ot_active();      // a linked-list walk is in progress
+u32 dma_debug_initiator_pc(int ch); // store pc of the write that started the channel
 const PsxGpuHoldStats* dma_debug_get_gpu_hold(const PsxGpuHoldRecord** ring, u64* seq);
 
 // Save-state section 12 (253 bytes, packed).

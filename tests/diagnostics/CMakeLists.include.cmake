@@ -10,3 +10,13 @@ add_test(NAME diagnostics_program_test
                  $<TARGET_FILE:corvane> "${CORVANE_DEMO_DIR}" $<TARGET_FILE:diag_helper>
                  ${CMAKE_CURRENT_SOURCE_DIR}/tools)
 set_tests_properties(diagnostics_program_test PROPERTIES TIMEOUT 600)
+
+# The device debug commands against our program booted from an xorriso disc.
+corvane_guest_exe(devstate
+  SOURCES "${CMAKE_SOURCE_DIR}/tests/fixtures/boot/boot_start.S" "${CMAKE_SOURCE_DIR}/tests/fixtures/devstate/devstate.c"
+  LINKER_SCRIPT "${CMAKE_SOURCE_DIR}/tests/fixtures/guest/ram_80010000.ld")
+add_test(NAME device_commands_program_test
+         COMMAND Python3::Interpreter ${CMAKE_CURRENT_LIST_DIR}/device_commands_program_test.py $<TARGET_FILE:corvane>
+                 "$<TARGET_PROPERTY:guest_devstate,CORVANE_GUEST_EXE>" ${CMAKE_SOURCE_DIR}/tests/tools/make_boot_disc.py
+                 ${CMAKE_SOURCE_DIR}/tests/tools)
+set_tests_properties(device_commands_program_test PROPERTIES TIMEOUT 300)

@@ -1,0 +1,149 @@
+#!/usr/bin/env python3
+"""The device debug commands seen from outside: the program binary boots our
+device-state program from a disc made here with xorriso (it programs root
+counter 1 with a target and its interrupt, sets the interrupt mask and
+spins), with a debug port the test picks. The CD-ROM sector history and the
+CD-ROM DMA history name the sectors of SYSTEM.CNF and of the executable at
+the LBAs xorriso reports; the timer, interrupt, DMA and drive reports show
+what the program wrote; the clears empty their rings.
+
+    device_commands_program_test.py PROGRAM DEVSTATE_EXE MAKE_BOOT_DISC TOOLS_DIR
+"""
+
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+PROGRAM = os.path.abspath(sys.argv.pop(1))
+DEVSTATE = os.path.abspath(sys.argv.pop(1))
+MAKE_BOOT_DISC = os.path.abspath(sys.argv.pop(1))
+sys.path.insert(0, os.path.abspath(sys.argv.pop(1)))
+import debug_client  # noqa: E402
+
+
+def file_lbas(iso):
+    """{name: (first lba, sectors)} of the image's files, as xorriso reports them."""
+    r = subprocess.run(["xorriso", "-indev", iso, "-find", "/", "-type", "f", "-exec", "report_lba"],
+                       capture_output=True, text=True, check=True)
+    out = {}
+    for line in (r.stdout + r.stderr).splitlines():
+        m = re.match(r"File data lba:\s+\d+\s*,\s*(\d+)\s*,\s*(\d+)\s*,\s*\d+\s*,\s*'/?([^']+)'", line)
+        if m:
+            out[m.group(3)] = (int(m.group(1)), int(m.group(2)))
+    return out
+
+
+class DeviceCommands(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.mkdtemp(prefix="corvane-devcmd-")
+        disc = os.path.join(cls.tmp, "disc")
+        subprocess.run([sys.executable, MAKE_BOOT_DISC, disc, DEVSTATE], check=True, stdout=subprocess.DEVNULL)
+        cls.iso = os.path.join(disc, "boot.iso")
+        cls.lbas = file_lbas(cls.iso)
+        game = os.path.join(cls.tmp, "game.toml")
+        with open(game, "w") as f:
+            f.write("[game]\nname = \"device commands\"\nid = \"\"\nexe = \"DEMO.EXE\"\nload_address = \"80010000\"\n"
+                    "text_size = \"800\"\nentry_pc = \"0x80010000\"\nstack_base = \"801FFF00\"\n"
+                    "discs = [\"%s\"]\n\n[recompiler]\nseeds = \"seeds.txt\"\n" % cls.iso)
+        cls.port = debug_client.free_port()
+        cls.err_path = os.path.join(cls.tmp, "stderr.txt")
+        cls.err = open(cls.err_path, "wb")
+        cls.proc = subprocess.Popen([PROGRAM, "--headless", "--game", game, "--debug-port", str(cls.port)],
+                                    cwd=cls.tmp, env={"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": cls.tmp},
+                                    stdout=subprocess.DEVNULL, stderr=cls.err)
+        deadline = time.time() + 120
+        while time.time() < deadline and cls.proc.poll() is None:
+            with open(cls.err_path, "rb") as f:
+                if b"tty: devstate: ready" in f.read():
+                    break
+            time.sleep(0.1)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.proc.kill()
+        cls.proc.wait()
+        cls.err.close()
+        shutil.rmtree(cls.tmp, ignore_errors=True)
+
+    def ask(self, **fields):
+        answer = debug_client.request(self.port, fields)
+        self.assertIsNotNone(answer)
+        self.assertTrue(answer.get("ok"), answer)
+        return answer
+
+    def test_1_boot_reads_in_the_histories(self):
+        self.assertIn("SYSTEM.CNF", self.lbas)
+        self.assertIn("DEMO.EXE", self.lbas)
+        sectors = self.ask(cmd="cdrom_sector_history", count=8192)
+        read = {e["lba"] for e in sectors["entries"]}
+        cnf_lba, _ = self.lbas["SYSTEM.CNF"]
+        exe_lba, exe_sectors = self.lbas["DEMO.EXE"]
+        self.assertIn(cnf_lba, read)
+        for lba in range(exe_lba, exe_lba + exe_sectors):
+            self.assertIn(lba, read)
+        # Newest first, each record shown once.
+        seqs = [e["seq"] for e in sectors["entries"]]
+        self.assertEqual(seqs, sorted(seqs, reverse=True))
+        only = self.ask(cmd="cdrom_sector_history", lba="0x%x" % cnf_lba, count=8192)
+        self.assertTrue(only["entries"])
+        self.assertTrue(all(e["lba"] == cnf_lba for e in only["entries"]))
+        # The CD-ROM DMA history moved the executable's header sector: its
+        # first words are "PS-X EXE".
+        dma = self.ask(cmd="dma_cdrom_history", count=8192)
+        self.assertGreater(dma["emitted"], 0)
+        header = [e for e in dma["entries"] if e["first_words"][:2] == ["0x582D5350", "0x45584520"]]
+        self.assertTrue(header, dma["entries"][:4])
+        self.assertEqual(header[0]["completed"], 1)
+        self.assertEqual(header[0]["moved_words"], header[0]["requested_words"])
+        self.assertIn(header[0]["lba"], read)
+        newest = self.ask(cmd="dma_cdrom_history", count=1, newest=1)
+        self.assertEqual(newest["entries"][0]["seq"], dma["total"] - 1)
+
+    def test_2_reports_show_what_the_program_wrote(self):
+        timers = self.ask(cmd="timers_state")["timers"]
+        self.assertEqual(timers[1]["target"], 0x1234)
+        self.assertEqual(int(timers[1]["mode"], 16) & 0x3FF, 0x058)
+        irq = self.ask(cmd="irq_state")
+        self.assertEqual(irq["i_mask"], "0x00000021")
+        self.assertEqual(irq["IEc"], 0)  # inside the critical section
+        rate = self.ask(cmd="vblank_rate")
+        self.assertEqual(rate["video_standard"], "NTSC")
+        self.assertEqual(rate["lines_per_frame"], 263)
+        nxt = self.ask(cmd="cycles_to_next_event")
+        self.assertEqual(nxt["i_mask"], "0x00000021")
+        self.assertEqual(nxt["cdrom"], 4294967295)  # masked
+        state = self.ask(cmd="dma_state")
+        self.assertEqual(len(state["channels"]), 7)
+        self.assertIn("gpu_ot", state)
+        cd = self.ask(cmd="cdrom_state")
+        self.assertEqual(cd["has_disc"], 1)
+        sector = self.ask(cmd="cdrom_sector_dump", offset=0, len=16)
+        self.assertEqual(sector["len"], len(sector["hex"]) // 2)
+        beyond = self.ask(cmd="cdrom_sector_dump", offset=100000)
+        self.assertEqual((beyond["len"], beyond["hex"]), (0, ""))
+        commands = self.ask(cmd="cdrom_command_history", count=16)
+        self.assertTrue(all(e["kind"] in ("exec", "queued") for e in commands["entries"]))
+        trace = self.ask(cmd="cdrom_trace_dump", count=4)
+        self.assertLessEqual(trace["emitted"], 4)
+        self.assertEqual(self.ask(cmd="cdrom_trace_dump", count=8, frame_lo=10 ** 9)["emitted"], 0)
+        dtrace = self.ask(cmd="dma_trace_dump", count=8)
+        self.assertTrue(all(e["kind"] in ("write", "start", "complete") for e in dtrace["entries"]))
+
+    def test_3_clears_empty_their_rings(self):
+        for clear, window in (("cdrom_sector_history_clear", "cdrom_sector_history"),
+                              ("cdrom_command_history_clear", "cdrom_command_history"),
+                              ("cdrom_trace_clear", "cdrom_trace_dump"), ("dma_trace_clear", "dma_trace_dump")):
+            self.ask(cmd=clear)
+            after = self.ask(cmd=window)
+            self.assertEqual((after["total"], after["oldest"], after["entries"], after["emitted"]), (0, 0, [], 0),
+                             window)
+
+
+if __name__ == "__main__":
+    unittest.main()
