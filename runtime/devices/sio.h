@@ -118,6 +118,15 @@ const SioImmediateAudit* sio_get_immediate_audit(int kind);
 const SioImmediateAudit* sio_get_card_arm_audit();
 i32 sio_get_card_arm_countdown_after();
 
+// Burst statistics: this port services bytes one at a time and keeps none,
+// so the record is all zero (calls, iterations, largest, breaks by reason,
+// interrupts fired in a burst, the last count and break reason).
+struct SioBurstStats {
+    u64 calls, iters_total, iter_max, break_idle, break_mode_clear, break_capped, fires_in_burst, last_iters,
+        last_break_reason;
+};
+void sio_get_burst_stats(SioBurstStats* out);
+
 // --- Diagnostic rings (sio_diag.cpp), read by the debug server ---------------
 
 // One byte handed to a device.

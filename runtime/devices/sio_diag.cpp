@@ -104,6 +104,10 @@ void sio_diag_txn_byte(u8 tx, u8 card_before) {
     sio_diag_txn_close(card_before == 1 ? 5 : card_before == 0 ? 6 : 1);
 }
 
+void sio_get_burst_stats(SioBurstStats* out) {
+    if (out) *out = SioBurstStats{};
+}
+
 const SioTraceRecord* sio_get_trace(u64* count) {
     if (count) *count = s_trace_count;
     return sio_trace_buf;

@@ -1,0 +1,89 @@
+// Device debug commands in process: request -> exact answer for the serial
+// port and card rows (a card image in a folder of the test's own), the
+// ring windows' clamps and the reports without a CPU.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "diagnostics/debug_server/debug_server.h"
+#include "runtime/devices/memcard.h"
+#include "runtime/devices/sio.h"
+#include "tests/harness/guest_harness.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string run(const std::string& line) { return debug_execute_for_test(line.c_str()); }
+
+class DeviceCommands : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/devcmd_test_XXXXXX";
+        dir_ = mkdtemp(tmpl);
+        memcard_init(dir_.c_str());  // both cards created formatted
+    }
+    void TearDown() override {
+        memcard_init(nullptr);
+        fs::remove_all(dir_);
+    }
+    harness::GuestHarness h_;
+    std::string dir_;
+};
+
+TEST_F(DeviceCommands, CardBufferDumpChecksInTableOrder) {
+    struct Case {
+        const char* request;
+        const char* answer;
+    } cases[] = {
+        {R"({"cmd":"card_buffer_dump","id":1,"slot":-1})", "{\"id\":1,\"ok\":false,\"error\":\"bad slot\"}\n"},
+        {R"({"cmd":"card_buffer_dump","id":1,"slot":2})", "{\"id\":1,\"ok\":false,\"error\":\"bad slot\"}\n"},
+        {R"({"cmd":"card_buffer_dump","id":1,"offset":131073})", "{\"id\":1,\"ok\":false,\"error\":\"bad offset\"}\n"},
+        {R"({"cmd":"card_buffer_dump","id":1,"len":0})", "{\"id\":1,\"ok\":false,\"error\":\"bad len\"}\n"},
+        {R"({"cmd":"card_buffer_dump","id":1,"offset":131072})",
+         "{\"id\":1,\"ok\":false,\"error\":\"slot empty or read failed\"}\n"},
+        // A formatted card begins with "MC".
+        {R"({"cmd":"card_buffer_dump","id":2,"slot":1,"len":2})",
+         "{\"id\":2,\"ok\":true,\"slot\":1,\"offset\":0,\"len\":2,\"hex\":\"4d43\"}\n"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(run(c.request), c.answer) << c.request;
+    EXPECT_NE(run(R"({"cmd":"card_buffer_dump","offset":131000})").find("\"len\":72,"), std::string::npos);
+    EXPECT_NE(run(R"({"cmd":"card_buffer_dump","offset":131064,"len":500000})").find("\"len\":8,"), std::string::npos);
+}
+
+TEST_F(DeviceCommands, CardSlotsAndSerialPortReports) {
+    const std::string status = run(R"({"cmd":"mc_status","id":3})");
+    EXPECT_EQ(status.rfind("{\"id\":3,\"ok\":true,\"slot0\":{\"present\":true,\"dirty\":false,\"path\":\"", 0), 0u) << status;
+    EXPECT_NE(status.find("\"magic\":\"MC\",\"magic_hex\":\"4D43\"}"), std::string::npos) << status;
+    EXPECT_EQ(run(R"({"cmd":"sio_burst_stats","id":4})"),
+              "{\"id\":4,\"ok\":true,\"calls\":0,\"iters_total\":0,\"iter_max\":0,\"break_idle\":0,\"break_mode_clear\":0,"
+              "\"break_capped\":0,\"fires_in_burst\":0,\"last_iters\":0,\"last_break_reason\":\"n/a\"}\n\n");
+    const std::string pace = run(R"({"cmd":"pace_state"})");
+    EXPECT_NE(pace.find("\"sio_model\":\"cycle_paced\",\"sio_quantum_cycles\":64,"), std::string::npos) << pace;
+    // The audit arrives in seven lines that form one object.
+    const std::string audit = run(R"({"cmd":"sio_arm_audit","id":5})");
+    EXPECT_EQ(audit.rfind("{\"id\":5,\"ok\":true,\"countdown_after_last_card\":", 0), 0u);
+    EXPECT_NE(audit.find("\n,\n\"pad\":{\"tx_total\":"), std::string::npos) << audit;
+    EXPECT_EQ(run(R"({"cmd":"sio_trace_window","id":6})"), "{\"id\":6,\"ok\":false,\"error\":\"missing seq\"}\n");
+    u64 total = 0;
+    sio_get_trace(&total);
+    const std::string window = run(R"({"cmd":"sio_trace_window","id":7,"seq":4000000000,"before":-5})");
+    EXPECT_NE(window.find("\"emitted\":0}"), std::string::npos) << window;
+}
+
+TEST_F(DeviceCommands, ReportsWithoutACpuAndRingClamps) {
+    debug_server_set_cpu(nullptr);
+    const std::string irq = run(R"({"cmd":"irq_state","id":8})");
+    EXPECT_NE(irq.find("\"cop0_sr\":\"0x00000000\",\"IEc\":0,\"IM2\":0,\"BEV\":0,"), std::string::npos) << irq;
+    run(R"({"cmd":"cdrom_sector_history_clear"})");
+    EXPECT_EQ(run(R"({"cmd":"cdrom_sector_history","id":9,"count":0})"),
+              "{\"id\":9,\"ok\":true,\"total\":0,\"oldest\":0,\"entries\":[],\"emitted\":0}\n");
+    const std::string dump = run(R"({"cmd":"cdrom_sector_dump","id":10,"offset":5000})");
+    EXPECT_NE(dump.find("\"offset\":5000,\"len\":0,\"hex\":\"\"}"), std::string::npos) << dump;
+    const std::string dma = run(R"({"cmd":"dma_state","id":11})");
+    EXPECT_NE(dma.find("\"gpu_ot_cancels\":[]}"), std::string::npos) << dma;
+}
+
+}  // namespace
