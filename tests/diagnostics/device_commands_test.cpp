@@ -10,6 +10,7 @@
 #include "diagnostics/debug_server/debug_server.h"
 #include "runtime/devices/memcard.h"
 #include "runtime/devices/sio.h"
+#include "runtime/devices/spu.h"
 #include "tests/harness/guest_harness.h"
 
 namespace fs = std::filesystem;
@@ -84,6 +85,26 @@ TEST_F(DeviceCommands, ReportsWithoutACpuAndRingClamps) {
     EXPECT_NE(dump.find("\"offset\":5000,\"len\":0,\"hex\":\"\"}"), std::string::npos) << dump;
     const std::string dma = run(R"({"cmd":"dma_state","id":11})");
     EXPECT_NE(dma.find("\"gpu_ot_cancels\":[]}"), std::string::npos) << dma;
+}
+
+TEST_F(DeviceCommands, SoundReports) {
+    spu_init();
+    const u8 adpcm[4] = {0x12, 0x34, 0x56, 0x78};
+    for (u32 i = 0; i < 4; ++i) spu_get_ram()[0x7FFFC + i] = adpcm[i];
+    EXPECT_EQ(run(R"({"cmd":"spu_ram","id":1,"addr":524284,"len":16})"),
+              "{\"id\":1,\"ok\":true,\"addr\":\"0x7FFFC\",\"len\":4,\"hex\":\"12345678\"}\n");
+    EXPECT_EQ(run(R"({"cmd":"spu_ram","id":1,"addr":524288})"),
+              "{\"id\":1,\"ok\":true,\"addr\":\"0x80000\",\"len\":0,\"hex\":\"\"}\n");
+    EXPECT_EQ(run(R"({"cmd":"spu_events_reset","id":2})"), "{\"id\":2,\"ok\":true}\n\n");
+    EXPECT_EQ(run(R"({"cmd":"spu_events","id":3,"count":100000})"),
+              "{\"id\":3,\"ok\":true,\"total\":0,\"count\":0,\"events\":[]}\n");
+    EXPECT_EQ(run(R"({"cmd":"audio_wav","id":4,"tap":1})"), "{\"id\":4,\"ok\":false,\"err\":\"missing path\"}\n");
+    EXPECT_EQ(run(R"({"cmd":"audio_wav","id":4,"path":"x.wav"})"),
+              "{\"id\":4,\"ok\":false,\"err\":\"dump failed (bad tap/path or empty ring)\"}\n");
+    const std::string voices = run(R"({"cmd":"spu_voices","id":5})");
+    EXPECT_NE(voices.find("{\"v\":23,\"active\":0,"), std::string::npos) << voices;
+    const std::string stats = run(R"({"cmd":"audio_stats","id":6})");
+    EXPECT_NE(stats.find("\"taps\":[{\"name\":\"spu_out\""), std::string::npos) << stats;
 }
 
 }  // namespace
