@@ -107,4 +107,26 @@ TEST_F(DeviceCommands, SoundReports) {
     EXPECT_NE(stats.find("\"taps\":[{\"name\":\"spu_out\""), std::string::npos) << stats;
 }
 
+TEST_F(DeviceCommands, CardAndSerialTraces) {
+    struct Case {
+        const char* request;
+        const char* answer;
+    } cases[] = {
+        {R"({"cmd":"card_trace_dump","id":1,"count":-5})",
+         "{\"id\":1,\"ok\":true,\"total\":0,\"count\":-5,\"filtered\":0,\"entries\":[]}\n\n"},
+        {R"({"cmd":"card_trace_dump","id":1,"addr_lo":"0x10"})",
+         "{\"id\":1,\"ok\":true,\"total\":0,\"count\":200,\"filtered\":1,\"entries\":[]}\n\n"},
+        {R"({"cmd":"card_read_summary_reset","id":2})", "{\"id\":2,\"ok\":true}\n\n"},
+        {R"({"cmd":"card_read_summary","id":3})", "{\"id\":3,\"ok\":true,\"count\":0,\"cap\":32,\"entries\":[]}\n"},
+        {R"({"cmd":"card_data_writes_reset","id":4})", "{\"id\":4,\"ok\":true}\n\n"},
+        {R"({"cmd":"card_data_writes","id":5})",
+         "{\"id\":5,\"ok\":true,\"total_seq\":0,\"avail\":0,\"count\":0,\"entries\":[]}\n"},
+        {R"({"cmd":"sio_irq_window","id":6,"byte_seq":-1})", "{\"id\":6,\"ok\":false,\"error\":\"missing byte_seq\"}\n"},
+        {R"({"cmd":"card_handoff","id":7,"count":0})",
+         "{\"id\":7,\"ok\":true,\"armed\":0,\"total\":0,\"count\":0,\"entries\":[\n]}\n\n"},
+    };
+    sio_init();
+    for (const Case& c : cases) EXPECT_EQ(run(c.request), c.answer) << c.request;
+}
+
 }  // namespace
