@@ -258,6 +258,11 @@ void hold_cpu_for_walk() {
     s_hold_stats.iterations += iterations;
     s_hold_stats.host_us += us;
     if (held > s_hold_stats.max_cycles) s_hold_stats.max_cycles = held;
+    if (psx_get_in_exception()) {
+        ++s_hold_stats.exc_holds;
+        s_hold_stats.exc_cycles += held;
+        s_hold_stats.exc_host_us += us;
+    }
 }
 
 void start_gpu(u32 words) {

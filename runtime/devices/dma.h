@@ -84,7 +84,10 @@ struct PsxGpuHoldRecord {
     u32 words, iterations, frame, store_pc, madr;
     u8 in_exception, still_running, pad[2];
 };
-struct PsxGpuHoldStats { u64 holds, cycles, words, iterations, host_us, max_cycles; };
+struct PsxGpuHoldStats {
+    u64 holds, cycles, words, iterations, host_us, max_cycles;
+    u64 exc_holds, exc_cycles, exc_host_us;  // the holds begun inside an exception
+};
 constexpr u32 PSX_GPU_HOLD_RING_SIZE = 4096;
 struct PsxDmaDebugState {
     u32 dpcr, dicr;

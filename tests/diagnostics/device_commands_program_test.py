@@ -135,7 +135,25 @@ class DeviceCommands(unittest.TestCase):
         dtrace = self.ask(cmd="dma_trace_dump", count=8)
         self.assertTrue(all(e["kind"] in ("write", "start", "complete") for e in dtrace["entries"]))
 
-    def test_3_clears_empty_their_rings(self):
+    def test_3_every_device_row_answers_one_json_object(self):
+        rows = ["irq_state", "vblank_rate", "cycles_to_next_event", "timers_state", "cdrom_state", "cdrom_sector_dump",
+                "cdrom_sector_history", "cdrom_command_history", "cdrom_trace_dump", "dma_trace_dump",
+                "dma_cdrom_history", "dma_state", "sio_state", "mc_status", "card_buffer_dump", "sio_arm_audit",
+                "sio_burst_stats", "pace_state", "sio_trace", "spu_status", "spu_voices", "spu_ram", "spu_events",
+                "audio_stats", "audio_events", "card_trace_dump", "card_txn_dump", "card_read_summary",
+                "card_data_writes", "sio_irq_dump", "card_handoff", "freeze_check", "d44_ring", "irqctx_ring",
+                "irq_exc_stats", "dma_hold_stats", "dma_hold_ring", "sp_ring", "disp_ring", "cdrom_timing_dump"]
+        for row in rows:
+            answer = self.ask(cmd=row, id=7)
+            self.assertEqual(answer["id"], 7, row)
+        self.assertEqual(self.ask(cmd="sio_trace_window", seq=0)["seq"], 0)
+        self.assertEqual(self.ask(cmd="freeze_check", window=0)["window"], 1)
+        self.assertEqual(len(self.ask(cmd="irq_exc_stats")["src"]), 12)
+        self.assertGreater(self.ask(cmd="disp_ring", count=4)["entries"][-1]["seq"], 0)
+        frozen = self.ask(cmd="capture_freeze", frame=5)
+        self.assertEqual((frozen["freeze_frame"], frozen["frozen"]), (5, 1))
+
+    def test_4_clears_empty_their_rings(self):
         for clear, window in (("cdrom_sector_history_clear", "cdrom_sector_history"),
                               ("cdrom_command_history_clear", "cdrom_command_history"),
                               ("cdrom_trace_clear", "cdrom_trace_dump"), ("dma_trace_clear", "dma_trace_dump")):
