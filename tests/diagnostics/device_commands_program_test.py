@@ -142,7 +142,8 @@ class DeviceCommands(unittest.TestCase):
                 "sio_burst_stats", "pace_state", "sio_trace", "spu_status", "spu_voices", "spu_ram", "spu_events",
                 "audio_stats", "audio_events", "card_trace_dump", "card_txn_dump", "card_read_summary",
                 "card_data_writes", "sio_irq_dump", "card_handoff", "freeze_check", "d44_ring", "irqctx_ring",
-                "irq_exc_stats", "dma_hold_stats", "dma_hold_ring", "sp_ring", "disp_ring", "cdrom_timing_dump"]
+                "irq_exc_stats", "dma_hold_stats", "dma_hold_ring", "sp_ring", "disp_ring", "cdrom_timing_dump",
+                "mdec_state", "mdec_trace", "fmv_state"]
         for row in rows:
             answer = self.ask(cmd=row, id=7)
             self.assertEqual(answer["id"], 7, row)

@@ -129,4 +129,13 @@ TEST_F(DeviceCommands, CardAndSerialTraces) {
     for (const Case& c : cases) EXPECT_EQ(run(c.request), c.answer) << c.request;
 }
 
+TEST_F(DeviceCommands, MovieDecoderReports) {
+    EXPECT_EQ(run(R"({"cmd":"mdec_trace","id":1,"seq_lo":"5","count":9})"),
+              "{\"id\":1,\"ok\":true,\"total\":0,\"oldest\":0,\"seq_lo\":0,\"seq_hi\":0,\"entries\":[],\"emitted\":0}\n");
+    EXPECT_NE(run(R"({"cmd":"mdec_state","id":2})").find("\"trace_total\":0}"), std::string::npos);
+    EXPECT_EQ(run(R"({"cmd":"mdec_trace_clear","id":3})"), "{\"id\":3,\"ok\":true}\n");
+    const std::string fmv = run(R"({"cmd":"fmv_state","id":4})");
+    EXPECT_EQ(fmv.rfind("{\"id\":4,\"ok\":true,\"config_path\":\"", 0), 0u) << fmv;
+}
+
 }  // namespace
