@@ -135,6 +135,17 @@ class DeviceCommands(unittest.TestCase):
         dtrace = self.ask(cmd="dma_trace_dump", count=8)
         self.assertTrue(all(e["kind"] in ("write", "start", "complete") for e in dtrace["entries"]))
 
+    def test_2b_gpu_and_gte_reports(self):
+        opcodes = self.ask(cmd="gpu_opcodes")["opcodes"]
+        self.assertGreaterEqual(opcodes.get("0x02", 0), 2)
+        gte = self.ask(cmd="gte_state")
+        self.assertEqual(gte["gte_data"][0], "0x00050004")
+        self.assertEqual(gte["gte_data"][6], "0x11223344")
+        self.assertEqual(self.ask(cmd="gpu_frame_dump", frame=1)["entries"], [])
+        ring = self.ask(cmd="gpu_ring_stats")
+        self.assertEqual((ring["total"], ring["max_words"]), (0, 12))
+        self.assertEqual(self.ask(cmd="gte_ring_dump", count=0)["emitted"], 0)
+
     def test_3_every_device_row_answers_one_json_object(self):
         rows = ["irq_state", "vblank_rate", "cycles_to_next_event", "timers_state", "cdrom_state", "cdrom_sector_dump",
                 "cdrom_sector_history", "cdrom_command_history", "cdrom_trace_dump", "dma_trace_dump",
@@ -143,7 +154,8 @@ class DeviceCommands(unittest.TestCase):
                 "audio_stats", "audio_events", "card_trace_dump", "card_txn_dump", "card_read_summary",
                 "card_data_writes", "sio_irq_dump", "card_handoff", "freeze_check", "d44_ring", "irqctx_ring",
                 "irq_exc_stats", "dma_hold_stats", "dma_hold_ring", "sp_ring", "disp_ring", "cdrom_timing_dump",
-                "mdec_state", "mdec_trace", "fmv_state"]
+                "mdec_state", "mdec_trace", "fmv_state", "a0_history", "c0_history", "capture_quads", "get_quads",
+                "gte_intpl_dump", "gte_frame_stats", "gte_latch_dump"]
         for row in rows:
             answer = self.ask(cmd=row, id=7)
             self.assertEqual(answer["id"], 7, row)
