@@ -104,6 +104,16 @@ class DeviceCommands(unittest.TestCase):
         self.assertIn(header[0]["lba"], read)
         newest = self.ask(cmd="dma_cdrom_history", count=1, newest=1)
         self.assertEqual(newest["entries"][0]["seq"], dma["total"] - 1)
+        # The read log names the same sectors with where they went: the
+        # executable's header sector went to the BIOS's load buffer, 2,048 bytes.
+        log = self.ask(cmd="cd_read_log", tail=65536)
+        by_lba = {e["lba"]: e for e in log["entries"]}
+        self.assertIn(cnf_lba, by_lba)
+        self.assertIn(exe_lba, by_lba)
+        self.assertEqual(by_lba[exe_lba]["size"], 2048)
+        self.assertEqual(int(by_lba[exe_lba]["dest"], 16) & 0x1FFFFF, int(header[0]["start_addr"], 16))
+        self.assertEqual(self.ask(cmd="cd_read_log", lba_lo=16, lba_hi=15)["entries"], [])
+        self.assertEqual(self.ask(cmd="cd_read_log", max_entries=0)["entries"], [])
 
     def test_2_reports_show_what_the_program_wrote(self):
         timers = self.ask(cmd="timers_state")["timers"]
@@ -146,6 +156,19 @@ class DeviceCommands(unittest.TestCase):
         self.assertEqual((ring["total"], ring["max_words"]), (0, 12))
         self.assertEqual(self.ask(cmd="gte_ring_dump", count=0)["emitted"], 0)
 
+    def test_2c_loading_aids(self):
+        # One disc: start-up registers no multi-disc roster.
+        self.assertEqual(debug_client.request(self.port, {"cmd": "disc_select", "n": 0}),
+                         {"id": 0, "ok": False, "error": "no multi-disc roster registered"})
+        turbo = self.ask(cmd="turbo_loads")
+        self.assertEqual(self.ask(cmd="turbo_loads", n=2)["enabled"], turbo["enabled"])
+        self.assertEqual(self.ask(cmd="cdrom_instant_rate", n=3)["instant_max_per_frame"], 3)
+        self.assertEqual(self.ask(cmd="cd_overwrite")["overwrites"], 0)
+        self.assertIn("total", self.ask(cmd="cdrom_bursts"))
+        self.assertTrue(self.ask(cmd="cdrom_timing", reset=2)["ok"])
+        self.assertIn("edges", self.ask(cmd="load_transitions"))
+        self.assertIn("discarded_spu_frames", self.ask(cmd="turbo_audio_sink", n=2))
+
     def test_3_every_device_row_answers_one_json_object(self):
         rows = ["irq_state", "vblank_rate", "cycles_to_next_event", "timers_state", "cdrom_state", "cdrom_sector_dump",
                 "cdrom_sector_history", "cdrom_command_history", "cdrom_trace_dump", "dma_trace_dump",
@@ -165,6 +188,13 @@ class DeviceCommands(unittest.TestCase):
         self.assertGreater(self.ask(cmd="disp_ring", count=4)["entries"][-1]["seq"], 0)
         frozen = self.ask(cmd="capture_freeze", frame=5)
         self.assertEqual((frozen["freeze_frame"], frozen["frozen"]), (5, 1))
+
+    def test_5_lid_cycle(self):
+        self.assertFalse(self.ask(cmd="cd_reinsert")["has_disc"])
+        deadline = time.time() + 60
+        while time.time() < deadline and not self.ask(cmd="cdrom_state")["has_disc"]:
+            time.sleep(0.1)
+        self.assertEqual(self.ask(cmd="cdrom_state")["has_disc"], 1)
 
     def test_4_clears_empty_their_rings(self):
         for clear, window in (("cdrom_sector_history_clear", "cdrom_sector_history"),
