@@ -155,6 +155,21 @@ class DeviceCommands(unittest.TestCase):
         ring = self.ask(cmd="gpu_ring_stats")
         self.assertEqual((ring["total"], ring["max_words"]), (0, 12))
         self.assertEqual(self.ask(cmd="gte_ring_dump", count=0)["emitted"], 0)
+        state = self.ask(cmd="gpu_state")
+        self.assertEqual((state["display_x"], state["display_y"]), (16, 8))
+        self.assertGreaterEqual(state["gp0_fill"], 2)
+        self.assertEqual(self.ask(cmd="vram_peek", x=0, y=0, w=2)["hex"], "001f001f")
+        self.assertEqual(self.ask(cmd="vram_peek", x=79, y=47, w=2)["hex"], "03e00000")
+        self.assertEqual(self.ask(cmd="vram_peek", x=1020, w=8)["hex"][16:], "0000" * 4)
+        shadow = self.ask(cmd="pgxp_shadow", space="gpr", index=30, count=10)
+        self.assertEqual([s["key"] for s in shadow["slots"]], ["0x0000001E", "0x0000001F", "0x00000020", "0x00000021"])
+        before = self.ask(cmd="nclip_stats", reset=1)
+        self.assertIn("funcs", before)
+        self.assertEqual(self.ask(cmd="nclip_stats")["funcs"], [])
+        self.assertIn("pgxp", self.ask(cmd="geom_correction"))
+        self.assertEqual(self.ask(cmd="pgxp", tolerance="0.5")["tolerance"], 0.5)
+        self.assertEqual(self.ask(cmd="pgxp_miss_ring", count=0)["entries"], [])
+        self.assertEqual(self.ask(cmd="pgxp_tri_ring", x1=100)["count"], self.ask(cmd="pgxp_tri_ring")["count"])
 
     def test_2c_loading_aids(self):
         # One disc: start-up registers no multi-disc roster.
