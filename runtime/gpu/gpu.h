@@ -1,6 +1,7 @@
 // GPU register side: GP0/GP1 ports and status, VRAM, the display
 // description, the VBlank tick and the GPU snapshot.
 #pragma once
+#include <cstdio>
 #include "runtime/core/types.h"
 
 u32 gpu_read_gpustat();
@@ -96,6 +97,9 @@ u32 gpu_get_c0_frame(int i);
 void gpu_ws_census_set(int on);
 u64 gpu_ws_census_seq();
 long long gpu_ws_census_dump(u32 first_frame, u32 last_frame, const char* path);
+// The same rows into an open file; 0 without a census.
+int gpu_ws_census_recorded();
+long long gpu_ws_census_write(u32 first_frame, u32 last_frame, std::FILE* f);
 // Drawing area (left, top, right, bottom) and draw offset (x, y).
 void gpu_get_draw_area(i32 out[6]);
 u16* gpu_get_vram_ptr();

@@ -260,10 +260,10 @@ u32 gpu_get_c0_frame(int i) {
 void gpu_ws_census_set(int on) { ws_census_on = on != 0; }
 u64 gpu_ws_census_seq() { return ws_census_seq; }
 
-long long gpu_ws_census_dump(u32 first_frame, u32 last_frame, const char* path) {
-    if (!ws_census) return 0;
-    FILE* f = path ? std::fopen(path, "w") : nullptr;
-    if (!f) return -1;
+int gpu_ws_census_recorded() { return ws_census ? 1 : 0; }
+
+long long gpu_ws_census_write(u32 first_frame, u32 last_frame, FILE* f) {
+    if (!ws_census || !f) return 0;
     std::fputs("frame,src_addr,cam_x,cam_y,x,y,xmin,xmax,base_x,opcode,tagged\n", f);
     long long rows = 0;
     const u64 n = ws_census_seq < k_census_ring ? ws_census_seq : k_census_ring;
@@ -274,6 +274,13 @@ long long gpu_ws_census_dump(u32 first_frame, u32 last_frame, const char* path) 
                      r.xmin, r.xmax, r.base_x, r.opcode, r.tagged);
         ++rows;
     }
-    std::fclose(f);
     return rows;
+}
+
+long long gpu_ws_census_dump(u32 first_frame, u32 last_frame, const char* path) {
+    if (!ws_census) return 0;
+    FILE* f = path ? std::fopen(path, "w") : nullptr;
+    if (!f) return -1;
+    const long long rows = gpu_ws_census_write(first_frame, last_frame, f);
+    return std::fclose(f) == 0 ? rows : -1;
 }

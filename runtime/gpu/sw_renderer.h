@@ -45,6 +45,11 @@ extern i32 view_shift, view_pad_left, view_pad_right;
 // settings; the software renderer reads them).
 extern i32 g_ws_bd_stretch_on;
 extern i32 g_ws_bd_stretch_pct;
+// Its phase threshold and mode, and the last frame's stretch results
+// (primitives stretched, wide column, base, width, offset); nothing fills
+// the results until the wide pass stretches backdrops.
+extern i32 g_ws_bd_phase_thresh, g_ws_bd_phase_mode;
+extern i32 g_bdg_applied, g_bdg_prims, g_bdg_cur, g_bdg_base, g_bdg_w, g_bdg_off;
 
 // State and configuration.
 void sw_renderer_init(u16* vram);

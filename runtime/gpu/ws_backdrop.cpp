@@ -11,7 +11,7 @@
 
 static u32 s_backdrop_sites[16];
 static int s_backdrop_site_n = 0;
-static i32 g_ws_bd_margin = 0;  // -2 adaptive preload, else a fixed outward move
+i32 g_ws_bd_margin = 0;  // -2 adaptive preload, else a fixed outward move
 i32 g_ws_bd_from_interp = 0;
 WsBackdropRecord s_bd_ring[512];
 u32 s_bd_ring_seq = 0;

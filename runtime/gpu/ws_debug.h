@@ -25,6 +25,11 @@ struct WsDebugRecord {
 };
 
 void gpu_ws_get_debug(WsDebugRecord* out);
+// Backdrop margin mode (-2 adaptive, other negatives whole row, 0 off, a
+// positive value widens by that many columns) and this frame's range of
+// backdrop primitive source addresses.
+extern i32 g_ws_bd_margin;
+extern u32 g_bdg_src_lo, g_bdg_src_hi;
 void gpu_ws_get_tag_stats(WsTagStats* hud, WsTagStats* background);
 int gpu_ws_get_aspect_cone_site_debug(u32 pc, u32 out[18]);
 int psx_ws_ui_groups_json(char* buf, int size);

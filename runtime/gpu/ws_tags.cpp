@@ -32,7 +32,7 @@ static int ws_nw_backdrop = 0, ws_nw_flat_backdrop = 0, ws_nw_phase_backdrop = 0
 static u32 s_bg_phase_frame = 0xFFFFFFFFu;
 static int s_bg_phase_over = 0;
 static u32 bdg_src_frame = 0xFFFFFFFFu;
-static u32 g_bdg_src_lo = 0, g_bdg_src_hi = 0;
+u32 g_bdg_src_lo = 0, g_bdg_src_hi = 0;
 
 namespace {
 

@@ -184,6 +184,20 @@ class DeviceCommands(unittest.TestCase):
         self.assertIn("edges", self.ask(cmd="load_transitions"))
         self.assertIn("discarded_spu_frames", self.ask(cmd="turbo_audio_sink", n=2))
 
+    def test_2d_census_file_stays_in_debug_out(self):
+        self.assertEqual(self.ask(cmd="ws_census", action="on")["on"], 1)
+        dump = self.ask(cmd="ws_census", start=10, end=5, out="census.csv")
+        self.assertEqual(dump["rows"], 0)
+        path = os.path.join(self.tmp, "debug_out", "census.csv")
+        if os.path.exists(path):  # a census ring exists once anything was recorded
+            with open(path) as f:
+                self.assertEqual(f.read(), "frame,src_addr,cam_x,cam_y,x,y,xmin,xmax,base_x,opcode,tagged\n")
+        refused = debug_client.request(self.port, {"cmd": "ws_census", "start": 0, "end": 5, "out": "../escape.csv"})
+        if refused["ok"]:
+            self.assertEqual(refused["rows"], 0)  # no census recorded: nothing written
+        self.assertFalse(os.path.exists(os.path.join(self.tmp, "escape.csv")))
+        self.ask(cmd="ws_census", action="off")
+
     def test_3_every_device_row_answers_one_json_object(self):
         rows = ["irq_state", "vblank_rate", "cycles_to_next_event", "timers_state", "cdrom_state", "cdrom_sector_dump",
                 "cdrom_sector_history", "cdrom_command_history", "cdrom_trace_dump", "dma_trace_dump",
@@ -193,7 +207,8 @@ class DeviceCommands(unittest.TestCase):
                 "card_data_writes", "sio_irq_dump", "card_handoff", "freeze_check", "d44_ring", "irqctx_ring",
                 "irq_exc_stats", "dma_hold_stats", "dma_hold_ring", "sp_ring", "disp_ring", "cdrom_timing_dump",
                 "mdec_state", "mdec_trace", "fmv_state", "a0_history", "c0_history", "capture_quads", "get_quads",
-                "gte_intpl_dump", "gte_frame_stats", "gte_latch_dump"]
+                "gte_intpl_dump", "gte_frame_stats", "gte_latch_dump", "ws_tag_stats", "ws_nw", "ws_far_threshold",
+                "ws_dome_probe", "ws_ui_groups", "ws_backdrop_stretch"]
         for row in rows:
             answer = self.ask(cmd=row, id=7)
             self.assertEqual(answer["id"], 7, row)

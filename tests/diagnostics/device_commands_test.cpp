@@ -129,6 +129,39 @@ TEST_F(DeviceCommands, CardAndSerialTraces) {
     for (const Case& c : cases) EXPECT_EQ(run(c.request), c.answer) << c.request;
 }
 
+TEST_F(DeviceCommands, WidescreenRows) {
+    struct Case {
+        const char* request;
+        const char* answer;  // the answer's start
+    } cases[] = {
+        {R"({"cmd":"ws_margin","id":1,"value":-2})",
+         "{\"id\":1,\"ok\":false,\"error\":\"missing value (>=0 to force, -1 to clear)\"}"},
+        {R"({"cmd":"ws_margin","id":1,"value":-1})", "{\"id\":1,\"ok\":true,\"override\":-1,"},
+        {R"({"cmd":"ws_hud_mode","id":2,"tag_rects":5})", "{\"id\":2,\"ok\":true,\"tag_rects\":1}"},
+        {R"({"cmd":"ws_hud_mode","id":2})", "{\"id\":2,\"ok\":false,\"error\":\"missing tag_rects (0|1)\"}"},
+        {R"({"cmd":"ws_aspect","id":3,"num":16})", "{\"id\":3,\"ok\":false,\"error\":\"need num>0 den>0 (4 3 = squash off)\"}"},
+        {R"({"cmd":"ws_aspect","id":3,"num":4,"den":3})", "{\"id\":3,\"ok\":true,\"num\":4,\"den\":3}"},
+        {R"({"cmd":"ws_dome","id":4})", "{\"id\":4,\"ok\":true,\"on\":1,\"num\":16,\"den\":9}"},
+        {R"({"cmd":"ws_dome","id":4,"on":0})", "{\"id\":4,\"ok\":true,\"on\":0,"},
+        {R"({"cmd":"ws_aspect_cone_site","id":5})", "{\"id\":5,\"ok\":false,\"error\":\"missing address\"}"},
+        {R"({"cmd":"ws_aspect_cone_site","id":5,"address":"0x80012345"})",
+         "{\"id\":5,\"ok\":false,\"error\":\"aspect-cone site not configured\"}"},
+        {R"({"cmd":"ws_backdrop_margin","id":6,"m":-2})", "{\"id\":6,\"ok\":true,\"margin\":-2,\"mode\":\"adaptive\"}"},
+        {R"({"cmd":"ws_backdrop_margin","id":6,"m":-1})", "{\"id\":6,\"ok\":true,\"margin\":-1,\"mode\":\"whole-row\"}"},
+        {R"({"cmd":"ws_backdrop_margin","id":6,"m":8})", "{\"id\":6,\"ok\":true,\"margin\":8,\"mode\":\"widen-cols\"}"},
+        {R"({"cmd":"ws_backdrop_margin","id":6,"m":0})", "{\"id\":6,\"ok\":true,\"margin\":0,\"mode\":\"off\"}"},
+        {R"({"cmd":"ws_dbg_stretch","id":7,"mode":0,"lo":"0x80100000"})",
+         "{\"id\":7,\"ok\":true,\"mode\":0,\"on\":1,"},
+        {R"({"cmd":"ws_census","id":8,"action":"ON"})",
+         "{\"id\":8,\"ok\":false,\"error\":\"missing start/end (or action on|off)\"}"},
+        {R"({"cmd":"ryl6_freshfix","id":9})", "{\"id\":9,\"ok\":true,\"freshfix\":"},
+        {R"({"cmd":"ws_backdrop_ring","id":10})", "{\"id\":10,\"ok\":true,"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(run(c.request).rfind(c.answer, 0), 0u) << c.request << " -> " << run(c.request);
+    EXPECT_NE(run(R"({"cmd":"ws_dbg_stretch"})").find("\"lo\":\"00100000\""), std::string::npos);
+    EXPECT_NE(run(R"({"cmd":"ryl6_freshfix"})").find("\"validate_total\":0,\"validate_bad\":-1}"), std::string::npos);
+}
+
 TEST_F(DeviceCommands, MovieDecoderReports) {
     EXPECT_EQ(run(R"({"cmd":"mdec_trace","id":1,"seq_lo":"5","count":9})"),
               "{\"id\":1,\"ok\":true,\"total\":0,\"oldest\":0,\"seq_lo\":0,\"seq_hi\":0,\"entries\":[],\"emitted\":0}\n");
