@@ -29,7 +29,7 @@ void sio_diag_reset_live() { s_txn_open = 0; }
 
 void sio_diag_byte(u8 tx, u8 card_before, u8 owner_before, u8 abort_counted) {
     SioTraceRecord& r = sio_trace_buf[s_trace_count % SIO_TRACE_ENTRIES];
-    r.seq = sio_byte_seq;
+    r.seq = sio_byte_seq - 1;  // this byte's own number, counted from 0 like its slot
     r.tx = tx;
     r.rx = sio_rx_data;
     r.card_state_before = card_before;

@@ -20,3 +20,14 @@ add_test(NAME device_commands_program_test
                  "$<TARGET_PROPERTY:guest_devstate,CORVANE_GUEST_EXE>" ${CMAKE_SOURCE_DIR}/tests/tools/make_boot_disc.py
                  ${CMAKE_SOURCE_DIR}/tests/tools)
 set_tests_properties(device_commands_program_test PROPERTIES TIMEOUT 300)
+
+# The driver program that spins when done: card commands read what it wrote.
+corvane_guest_exe(drv_program_spin
+  SOURCES "${CMAKE_SOURCE_DIR}/tests/fixtures/biosdrv/drv_start.S" "${CMAKE_SOURCE_DIR}/tests/fixtures/biosdrv/drv_cd.c"
+          "${CMAKE_SOURCE_DIR}/tests/fixtures/biosdrv/drv_pad.c" "${CMAKE_SOURCE_DIR}/tests/fixtures/biosdrv/drv_card.c"
+  LINKER_SCRIPT "${CMAKE_SOURCE_DIR}/tests/fixtures/guest/ram_80010000.ld"
+  COMPILE_OPTIONS -DDRV_SPIN)
+add_test(NAME card_commands_program_test
+         COMMAND Python3::Interpreter ${CMAKE_CURRENT_LIST_DIR}/card_commands_program_test.py $<TARGET_FILE:corvane>
+                 "$<TARGET_PROPERTY:guest_drv_program_spin,CORVANE_GUEST_EXE>" ${CMAKE_SOURCE_DIR}/tests/tools)
+set_tests_properties(card_commands_program_test PROPERTIES TIMEOUT 300)
