@@ -226,6 +226,43 @@ class DeviceCommands(unittest.TestCase):
             time.sleep(0.1)
         self.assertEqual(self.ask(cmd="cdrom_state")["has_disc"], 1)
 
+    def test_6_two_disc_roster(self):
+        """A second run whose game names two discs: disc_select mounts the
+        other one (larger, so its sector count differs) and reports it."""
+        second = os.path.join(self.tmp, "disc2")
+        os.makedirs(second)
+        staging = os.path.join(second, "staging")
+        os.makedirs(staging)
+        shutil.copyfile(DEVSTATE, os.path.join(staging, "DEMO.EXE"))
+        with open(os.path.join(staging, "SYSTEM.CNF"), "wb") as f:
+            f.write(b"BOOT = cdrom:\\DEMO.EXE;1\r\nTCB = 4\r\nEVENT = 10\r\nSTACK = 801FFF00\r\n")
+        with open(os.path.join(staging, "ONLY2.BIN"), "wb") as f:
+            f.write(bytes(range(256)) * 2048)
+        iso2 = os.path.join(second, "two.iso")
+        subprocess.run(["xorriso", "-as", "mkisofs", "-quiet", "-iso-level", "2", "-V", "DISC TWO", "-o", iso2, staging],
+                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        game = os.path.join(self.tmp, "game2.toml")
+        with open(game, "w") as f:
+            f.write("[game]\nname = \"two discs\"\nid = \"\"\nexe = \"DEMO.EXE\"\nload_address = \"80010000\"\n"
+                    "text_size = \"800\"\nentry_pc = \"0x80010000\"\nstack_base = \"801FFF00\"\n"
+                    "discs = [\"%s\", \"%s\"]\n\n[recompiler]\nseeds = \"seeds.txt\"\n" % (self.iso, iso2))
+        port = debug_client.free_port()
+        proc = subprocess.Popen([PROGRAM, "--headless", "--game", game, "--debug-port", str(port)], cwd=self.tmp,
+                                env={"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.tmp},
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            self.assertTrue(debug_client.wait_listening(port, proc))
+            first = debug_client.request(port, {"cmd": "disc_select", "n": 0})
+            self.assertEqual((first["ok"], first["count"], first["selected"]), (True, 2, 1))
+            self.assertEqual(first["discs"], [self.iso, iso2])
+            swapped = debug_client.request(port, {"cmd": "disc_select", "n": 2})
+            self.assertEqual((swapped["ok"], swapped["selected"]), (True, 2))
+            self.assertGreater(swapped["sectors"], first["sectors"])
+            self.assertFalse(debug_client.request(port, {"cmd": "disc_select", "n": 3})["ok"])
+        finally:
+            proc.kill()
+            proc.wait()
+
     def test_4_clears_empty_their_rings(self):
         for clear, window in (("cdrom_sector_history_clear", "cdrom_sector_history"),
                               ("cdrom_command_history_clear", "cdrom_command_history"),
