@@ -98,7 +98,7 @@ TEST(DebugRequests, IdsNamesAndErrors) {
     EXPECT_EQ(run(R"({"cmd":"frame","id":0x10})").rfind(R"({"id":16,)", 0), 0u);
     EXPECT_EQ(run(R"({"cmd":"frame","id":99999999999999999999})").rfind(R"({"id":2147483647,)", 0), 0u);
     EXPECT_EQ(run(R"({"cmd":"no_such","id":3})"), "{\"id\":3,\"ok\":false,\"error\":\"unknown command\"}\n");
-    EXPECT_EQ(run(R"({"cmd":"gpu_state","id":4})"), "{\"id\":4,\"ok\":false,\"error\":\"not built\"}\n");
+    EXPECT_EQ(run(R"({"cmd":"openxr_stats","id":4})"), "{\"id\":4,\"ok\":false,\"error\":\"not built\"}\n");
     EXPECT_EQ(run("frame  \r").rfind(R"({"id":0,"ok":true,"frame":)", 0), 0u);  // a bare name works
     EXPECT_EQ(run(""), "");
     const std::string quote_name = run(R"({"cmd":"a\"b","id":1})");
