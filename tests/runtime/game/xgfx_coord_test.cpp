@@ -281,5 +281,24 @@ TEST(XgfxCoord, ChainArrayAndScreenMatrixNeverCached) {
     expect_eq(got, world, "world");
 }
 
+
+// The walkers do not bound the depth: a chain of 34 records writes its
+// last two entries past the 32-entry array, over the words that follow it
+// (the second of them is the lighting-mode word).
+TEST(XgfxCoord, DeepChainOverrunsTheArray) {
+    constexpr u32 kRecords = 0x80130000u, kDepth = 34;
+    GuestHarness h;
+    Rig rig;
+    prepare(h, rig);
+    run(h, kScreenParams, {320, 240});
+    for (u32 i = kDepth; i-- > 0;)
+        run(h, kInitRecord, {i + 1 == kDepth ? 0u : kRecords + 80 * (i + 1), kRecords + 80 * i});
+    const RunReport r = run_report(h, kWorld, {kRecords, kOut});
+    EXPECT_EQ(products(r), kDepth - 1);
+    EXPECT_EQ(h.read_word(kChain + 4 * 31), kRecords + 80 * 31);
+    EXPECT_EQ(h.read_word(kChain + 4 * 32), kRecords + 80 * 32);
+    EXPECT_EQ(h.read_word(kLightMode), kRecords + 80 * 33);
+}
+
 }  // namespace
 }  // namespace xgfxtest
