@@ -41,6 +41,7 @@ void func_800740E8(CPUState* cpu) {
     {
         Ins I(cpu, 0x8007415Cu, 1);
         sub_setup(I, k800740E8);
+        I.pad();
         done(I);
     }
     PSX_RUN_ON(cpu, 0x80074160);
@@ -85,6 +86,7 @@ void func_800740E8(CPUState* cpu) {
     {
         Ins I(cpu, 0x8007431Cu, 1);
         sub_take(I, k800740E8);
+        I.pad();
         done(I);
     }
     PSX_RUN_ON(cpu, 0x80074320);

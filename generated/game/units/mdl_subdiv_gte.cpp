@@ -379,6 +379,7 @@ void func_800720C4(CPUState* cpu) {
         I.lw(T1, SP, 52);
         I.mfc2(T2, G_OTZ_REG);
         I.sw(T2, T1, 0);
+        I.pad();
         done(I);
     }
     PSX_RUN_ON(cpu, 0x800721BC);
@@ -478,6 +479,7 @@ void func_8007319C(CPUState* cpu) {
         I.cop2(kAvsz4);
         I.lw(T0, SP, 36);
         I.swc2(G_OTZ_REG, T0, 0);
+        I.pad();
         done(I);
     }
     PSX_RUN_ON(cpu, 0x80073244);

@@ -97,6 +97,7 @@ void func_80072F14(CPUState* cpu) {
     {
         Ins I(cpu, 0x80072F8Cu, 1);
         sub_setup(I, k80072F14);
+        I.pad();
         done(I);
     }
     PSX_RUN_ON(cpu, 0x80072F90);
@@ -149,6 +150,7 @@ void func_80072F14(CPUState* cpu) {
     {
         Ins I(cpu, 0x8007311Cu, 1);
         sub_take(I, k80072F14);
+        I.pad();
         done(I);
     }
     PSX_RUN_ON(cpu, 0x80073120);
@@ -198,6 +200,7 @@ void func_8007324C(CPUState* cpu) {
     {
         Ins I(cpu, 0x800732C4u, 1);
         sub_setup(I, k8007324C);
+        I.pad();
         done(I);
     }
     PSX_RUN_ON(cpu, 0x800732C8);
@@ -250,6 +253,7 @@ void func_8007324C(CPUState* cpu) {
     {
         Ins I(cpu, 0x80073458u, 1);
         sub_take(I, k8007324C);
+        I.pad();
         done(I);
     }
     PSX_RUN_ON(cpu, 0x8007345C);
@@ -299,6 +303,7 @@ void func_800734B8(CPUState* cpu) {
     {
         Ins I(cpu, 0x80073528u, 1);
         sub_setup(I, k800734B8);
+        I.pad();
         done(I);
     }
     PSX_RUN_ON(cpu, 0x8007352C);
@@ -343,6 +348,7 @@ void func_800734B8(CPUState* cpu) {
     {
         Ins I(cpu, 0x800736A0u, 1);
         sub_take(I, k800734B8);
+        I.pad();
         done(I);
     }
     PSX_RUN_ON(cpu, 0x800736A4);
@@ -392,6 +398,7 @@ void func_800736F0(CPUState* cpu) {
     {
         Ins I(cpu, 0x80073764u, 1);
         sub_setup(I, k800736F0);
+        I.pad();
         done(I);
     }
     PSX_RUN_ON(cpu, 0x80073768);
@@ -436,6 +443,7 @@ void func_800736F0(CPUState* cpu) {
     {
         Ins I(cpu, 0x800738DCu, 1);
         sub_take(I, k800736F0);
+        I.pad();
         done(I);
     }
     PSX_RUN_ON(cpu, 0x800738E0);
@@ -485,6 +493,7 @@ void func_8007392C(CPUState* cpu) {
     {
         Ins I(cpu, 0x800739ACu, 1);
         sub_setup(I, k8007392C);
+        I.pad();
         done(I);
     }
     PSX_RUN_ON(cpu, 0x800739B0);
@@ -537,6 +546,7 @@ void func_8007392C(CPUState* cpu) {
     {
         Ins I(cpu, 0x80073B78u, 1);
         sub_take(I, k8007392C);
+        I.pad();
         done(I);
     }
     PSX_RUN_ON(cpu, 0x80073B7C);
@@ -586,6 +596,7 @@ void func_80073BC8(CPUState* cpu) {
     {
         Ins I(cpu, 0x80073C48u, 1);
         sub_setup(I, k80073BC8);
+        I.pad();
         done(I);
     }
     PSX_RUN_ON(cpu, 0x80073C4C);
@@ -638,6 +649,7 @@ void func_80073BC8(CPUState* cpu) {
     {
         Ins I(cpu, 0x80073E18u, 1);
         sub_take(I, k80073BC8);
+        I.pad();
         done(I);
     }
     PSX_RUN_ON(cpu, 0x80073E1C);
@@ -687,6 +699,7 @@ void func_80073E68(CPUState* cpu) {
     {
         Ins I(cpu, 0x80073EE4u, 1);
         sub_setup(I, k80073E68);
+        I.pad();
         done(I);
     }
     PSX_RUN_ON(cpu, 0x80073EE8);
@@ -731,6 +744,7 @@ void func_80073E68(CPUState* cpu) {
     {
         Ins I(cpu, 0x80074098u, 1);
         sub_take(I, k80073E68);
+        I.pad();
         done(I);
     }
     PSX_RUN_ON(cpu, 0x8007409C);

@@ -122,6 +122,7 @@ void func_80070D6C(CPUState* cpu) {
     {
         Ins I(cpu, 0x80070DD0u, 1);
         sub_setup(I, k80070D6C);
+        I.pad();
         done(I);
     }
     PSX_RUN_ON(cpu, 0x80070DD4);
@@ -168,6 +169,7 @@ void func_80070D6C(CPUState* cpu) {
     {
         Ins I(cpu, 0x80070F08u, 1);
         sub_take(I, k80070D6C);
+        I.pad();
         done(I);
     }
     PSX_RUN_ON(cpu, 0x80070F0C);
@@ -218,6 +220,7 @@ void func_80070F54(CPUState* cpu) {
     {
         Ins I(cpu, 0x80070FCCu, 1);
         sub_setup(I, k80070F54);
+        I.pad();
         done(I);
     }
     PSX_RUN_ON(cpu, 0x80070FD0);
@@ -283,6 +286,7 @@ void func_80070F54(CPUState* cpu) {
     {
         Ins I(cpu, 0x80071160u, 1);
         addiu(I, A0, k80070F54.r_slot[0], kSlotZ);
+        I.pad();
         done(I);
     }
     PSX_RUN_ON(cpu, 0x80071164);
@@ -309,6 +313,7 @@ void func_80070F54(CPUState* cpu) {
     {
         Ins I(cpu, 0x800711FCu, 1);
         sub_take(I, k80070F54);
+        I.pad();
         done(I);
     }
     PSX_RUN_ON(cpu, 0x80071200);
@@ -358,6 +363,7 @@ void func_8007142C(CPUState* cpu) {
     {
         Ins I(cpu, 0x800714A4u, 1);
         sub_setup(I, k8007142C);
+        I.pad();
         done(I);
     }
     PSX_RUN_ON(cpu, 0x800714A8);
@@ -423,6 +429,7 @@ void func_8007142C(CPUState* cpu) {
     {
         Ins I(cpu, 0x80071640u, 1);
         addiu(I, A0, k8007142C.r_slot[0], kSlotZ);
+        I.pad();
         done(I);
     }
     PSX_RUN_ON(cpu, 0x80071644);
@@ -449,6 +456,7 @@ void func_8007142C(CPUState* cpu) {
     {
         Ins I(cpu, 0x800716DCu, 1);
         sub_take(I, k8007142C);
+        I.pad();
         done(I);
     }
     PSX_RUN_ON(cpu, 0x800716E0);
@@ -499,6 +507,7 @@ void func_8007172C(CPUState* cpu) {
     {
         Ins I(cpu, 0x800717A0u, 1);
         sub_setup(I, k8007172C);
+        I.pad();
         done(I);
     }
     PSX_RUN_ON(cpu, 0x800717A4);
@@ -557,6 +566,7 @@ void func_8007172C(CPUState* cpu) {
     {
         Ins I(cpu, 0x800718C4u, 4);
         tex_after_double(I, k8007172C);
+        I.pad();
         done(I);
     }
     PSX_RUN_ON(cpu, 0x800718D4);
@@ -582,6 +592,7 @@ void func_8007172C(CPUState* cpu) {
     {
         Ins I(cpu, 0x80071964u, 1);
         sub_take(I, k8007172C);
+        I.pad();
         done(I);
     }
     PSX_RUN_ON(cpu, 0x80071968);
@@ -632,6 +643,7 @@ void func_800719B4(CPUState* cpu) {
     {
         Ins I(cpu, 0x80071A20u, 1);
         sub_setup(I, k800719B4);
+        I.pad();
         done(I);
     }
     PSX_RUN_ON(cpu, 0x80071A24);
@@ -690,6 +702,7 @@ void func_800719B4(CPUState* cpu) {
     {
         Ins I(cpu, 0x80071B44u, 4);
         tex_after_double(I, k800719B4);
+        I.pad();
         done(I);
     }
     PSX_RUN_ON(cpu, 0x80071B54);
@@ -715,6 +728,7 @@ void func_800719B4(CPUState* cpu) {
     {
         Ins I(cpu, 0x80071BECu, 1);
         sub_take(I, k800719B4);
+        I.pad();
         done(I);
     }
     PSX_RUN_ON(cpu, 0x80071BF0);
@@ -765,6 +779,7 @@ void func_80071C3C(CPUState* cpu) {
     {
         Ins I(cpu, 0x80071CACu, 1);
         sub_setup(I, k80071C3C);
+        I.pad();
         done(I);
     }
     PSX_RUN_ON(cpu, 0x80071CB0);
@@ -811,6 +826,7 @@ void func_80071C3C(CPUState* cpu) {
     {
         Ins I(cpu, 0x80071E2Cu, 1);
         sub_take(I, k80071C3C);
+        I.pad();
         done(I);
     }
     PSX_RUN_ON(cpu, 0x80071E30);
@@ -860,6 +876,7 @@ void func_80071E80(CPUState* cpu) {
     {
         Ins I(cpu, 0x80071EF0u, 1);
         sub_setup(I, k80071E80);
+        I.pad();
         done(I);
     }
     PSX_RUN_ON(cpu, 0x80071EF4);
@@ -906,6 +923,7 @@ void func_80071E80(CPUState* cpu) {
     {
         Ins I(cpu, 0x80072070u, 1);
         sub_take(I, k80071E80);
+        I.pad();
         done(I);
     }
     PSX_RUN_ON(cpu, 0x80072074);
@@ -956,6 +974,7 @@ void func_800721C4(CPUState* cpu) {
     {
         Ins I(cpu, 0x8007222Cu, 1);
         sub_setup(I, k800721C4);
+        I.pad();
         done(I);
     }
     PSX_RUN_ON(cpu, 0x80072230);
@@ -1002,6 +1021,7 @@ void func_800721C4(CPUState* cpu) {
     {
         Ins I(cpu, 0x8007236Cu, 1);
         sub_take(I, k800721C4);
+        I.pad();
         done(I);
     }
     PSX_RUN_ON(cpu, 0x80072370);
@@ -1051,6 +1071,7 @@ void func_800723BC(CPUState* cpu) {
     {
         Ins I(cpu, 0x80072420u, 1);
         sub_setup(I, k800723BC);
+        I.pad();
         done(I);
     }
     PSX_RUN_ON(cpu, 0x80072424);
@@ -1097,6 +1118,7 @@ void func_800723BC(CPUState* cpu) {
     {
         Ins I(cpu, 0x8007256Cu, 1);
         sub_take(I, k800723BC);
+        I.pad();
         done(I);
     }
     PSX_RUN_ON(cpu, 0x80072570);
@@ -1146,6 +1168,7 @@ void func_800725B8(CPUState* cpu) {
     {
         Ins I(cpu, 0x80072630u, 1);
         sub_setup(I, k800725B8);
+        I.pad();
         done(I);
     }
     PSX_RUN_ON(cpu, 0x80072634);
@@ -1192,6 +1215,7 @@ void func_800725B8(CPUState* cpu) {
     {
         Ins I(cpu, 0x800727E0u, 1);
         sub_take(I, k800725B8);
+        I.pad();
         done(I);
     }
     PSX_RUN_ON(cpu, 0x800727E4);
@@ -1241,6 +1265,7 @@ void func_80072830(CPUState* cpu) {
     {
         Ins I(cpu, 0x800728A8u, 1);
         sub_setup(I, k80072830);
+        I.pad();
         done(I);
     }
     PSX_RUN_ON(cpu, 0x800728AC);
@@ -1287,6 +1312,7 @@ void func_80072830(CPUState* cpu) {
     {
         Ins I(cpu, 0x80072A58u, 1);
         sub_take(I, k80072830);
+        I.pad();
         done(I);
     }
     PSX_RUN_ON(cpu, 0x80072A5C);
@@ -1336,6 +1362,7 @@ void func_80072AA8(CPUState* cpu) {
     {
         Ins I(cpu, 0x80072B18u, 1);
         sub_setup(I, k80072AA8);
+        I.pad();
         done(I);
     }
     PSX_RUN_ON(cpu, 0x80072B1C);
@@ -1382,6 +1409,7 @@ void func_80072AA8(CPUState* cpu) {
     {
         Ins I(cpu, 0x80072C88u, 1);
         sub_take(I, k80072AA8);
+        I.pad();
         done(I);
     }
     PSX_RUN_ON(cpu, 0x80072C8C);
@@ -1432,6 +1460,7 @@ void func_80072CD8(CPUState* cpu) {
     {
         Ins I(cpu, 0x80072D3Cu, 1);
         sub_setup(I, k80072CD8);
+        I.pad();
         done(I);
     }
     PSX_RUN_ON(cpu, 0x80072D40);
@@ -1478,6 +1507,7 @@ void func_80072CD8(CPUState* cpu) {
     {
         Ins I(cpu, 0x80072EC8u, 1);
         sub_take(I, k80072CD8);
+        I.pad();
         done(I);
     }
     PSX_RUN_ON(cpu, 0x80072ECC);

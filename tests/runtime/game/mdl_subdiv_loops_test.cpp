@@ -129,7 +129,7 @@ TEST_P(SubdivLoop, DroppedPolygonLeavesOnlyCopiesAndFlag) {
 
 // OTZ equal to the depth offset gives entry 0; one below it wraps to a
 // huge index (32-bit subtraction, logical shift, no bound), as the guest
-// does; the high half of the depth word never counts.
+// does; only the low 5 bits of the shift count.
 TEST_P(SubdivLoop, EntryAtAndBelowTheOffset) {
     const Loop L = GetParam();
     const std::vector<Poly> ps = polys();
