@@ -50,6 +50,7 @@ struct Sub {
     u32 w_otz, w_flag, w_ir0, w_tmpl, w_chain, w_norm, w_cnt;
     u32 r_prim, r_raw, r_vert, r_norm, r_pkt, r_rec, r_slot[4], r_idx, r_hdr, r_cnt, r_tmpl;
     bool clear_raw;  // bit 0 of the command byte cleared first
+    u32 w_prim = 0;  // frame word keeping the first primitive's address (0: none)
 };
 
 // Argument words in the caller's frame.
@@ -89,6 +90,7 @@ inline bool sub_entry(Ins& I, const Sub& L) {
     move(I, L.r_pkt, L.seven ? A2 : A3);
     if (L.seven && L.r_cnt) move(I, L.r_cnt, A3);
     if (L.seven && L.w_cnt) I.sw(A3, SP, L.w_cnt);
+    if (L.w_prim) I.sw(A0, SP, L.w_prim);
     if (L.r_hdr) I.lw(L.r_hdr, SP, arg_hdr(L));
     if (L.tmpl) {
         const u32 t = L.r_tmpl ? L.r_tmpl : T0;

@@ -18,14 +18,15 @@ namespace {
 constexpr u32 kTexQuadTemplate = 0x2C808080u;
 
 // Flat quadrilaterals: s0 primitive + 3, s1 vertices, s2 work record,
-// s3-s6 slots 0-3, s7 counter, fp packet pointer; the 7-argument loop
-// keeps its count at sp+0x40.
+// s3-s6 slots 0-3, s7 counter, fp packet pointer; the first primitive's
+// address also kept at sp+0x40 (the 7-argument loop: its count there, the
+// address at sp+0x44).
 constexpr Sub k80072F14 = {
     .fam = kFamFlat, .var = kVarLit, .quad = true, .seven = false, .frame = 0x88, .saves = 0x60, .stride = 20,
     .bias = 3, .v = {0x0A, 0x0C, 0x0E, 0x10}, .n = {0x08}, .tmpl = 0,
     .w_otz = 0x34, .w_flag = 0x38, .w_ir0 = 0x30, .w_tmpl = 0, .w_chain = 0x48, .w_norm = 0x44, .w_cnt = 0,
     .r_prim = S0, .r_raw = 0, .r_vert = S1, .r_norm = 0, .r_pkt = FP, .r_rec = S2, .r_slot = {S3, S4, S5, S6},
-    .r_idx = S7, .r_hdr = 0, .r_cnt = 0, .r_tmpl = 0, .clear_raw = false};
+    .r_idx = S7, .r_hdr = 0, .r_cnt = 0, .r_tmpl = 0, .clear_raw = false, .w_prim = 0x40};
 constexpr Sub k8007324C = [] {
     Sub s = k80072F14;
     s.var = kVarCue;
@@ -50,6 +51,7 @@ constexpr Sub k800736F0 = [] {
     s.n[0] = 0;
     s.w_norm = 0;
     s.w_cnt = 0x40;
+    s.w_prim = 0x44;
     return s;
 }();
 
