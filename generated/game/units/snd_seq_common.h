@@ -219,6 +219,33 @@ struct Blk {
         psx_bh_sb(cpu, pc, addr, rt, base);
         pc += 4u;
     }
+    // The unaligned word loads and stores (LWL, LWR, SWL, SWR).
+    u32 lwl(u32 rt, u32 addr, u32 base) {
+        pc += 4u;
+        const u32 old = r(rt);
+        const u32 v = psx_lwl_merge(old, psx_cyc_load_word(cpu, addr & ~3u, rt, PSX_RM(base)), addr & 3u);
+        psx_cu_set(cpu, rt, v);
+        return v;
+    }
+    u32 lwr(u32 rt, u32 addr, u32 base) {
+        pc += 4u;
+        const u32 old = r(rt);
+        const u32 v = psx_lwr_merge(old, psx_cyc_load_word(cpu, addr & ~3u, rt, PSX_RM(base)), addr & 3u);
+        psx_cu_set(cpu, rt, v);
+        return v;
+    }
+    void swl(u32 rt, u32 addr, u32 base) {
+        psx_bh_store_step(cpu, pc, rt, base);
+        const u32 w = cpu->read_word(addr & ~3u);
+        cpu->write_word(addr & ~3u, psx_swl_merge(w, r(rt), addr & 3u));
+        pc += 4u;
+    }
+    void swr(u32 rt, u32 addr, u32 base) {
+        psx_bh_store_step(cpu, pc, rt, base);
+        const u32 w = cpu->read_word(addr & ~3u);
+        cpu->write_word(addr & ~3u, psx_swr_merge(w, r(rt), addr & 3u));
+        pc += 4u;
+    }
     // Globals: lui at, then the access through at.
     u32 lw_abs(u32 rt, u32 addr) {
         set(AT, hi(addr));
