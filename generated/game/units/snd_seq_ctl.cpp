@@ -103,7 +103,7 @@ void psx_alias_body_8007DD60(CPUState* cpu, u32 entry) {
         Blk b(cpu, 0x8007DE08);
         b.sh(S2, R(S4) + kBankId, S4);
     }
-    PSX_GOTO(cpu, 0x8007E0BC);
+    PSX_GOTO(cpu, 0x8007E0B8);
 
     // Data entry.
     PSX_BH_BLOCK(cpu, 0x8007DE20, 6);
