@@ -127,6 +127,18 @@ TEST(SndSeqStep, EndOfTrackByPlayCount) {
     }
 }
 
+TEST(SndSeqStep, AnEndlessTrackWithoutTimeNeverEndsItsTick) {
+    GuestHarness h;
+    prepare(h);
+    open_sequence(h, {0x00, 0xFF, 0x2F});
+    put16(h, kRec + kPlayCount, 0);
+    h.set_cycle_budget(2000000);
+    RunReport r = h.call(kStep, {0, 0});
+    EXPECT_EQ(r.stop, Stop::CycleBudget);
+    EXPECT_GT(r.irq_check_count, 1000u);
+    EXPECT_GT(get16(h, kRec + kPlaysDone), 100u);
+}
+
 TEST(SndSeqStep, LastEndStartsTheNextSequenceAndReleasesItsVoices) {
     GuestHarness h;
     prepare(h);

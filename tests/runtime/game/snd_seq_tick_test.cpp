@@ -147,6 +147,19 @@ TEST(SndSeqTick, VerticalBlankRoutesAndStop) {
         EXPECT_EQ(calls_to(r, kSetVsyncCallback)[0].args[0], 0u);
         EXPECT_EQ(s.h.read_word(kVsyncSlotCount), 0u);
     }
+    {  // Interrupt route started twice: the second start keeps its own callback as the one to run first.
+        Source s(5);
+        u32 installed = 0x80001234u;
+        s.h.stub(kSetIrqCallback, [&installed](CPUState& c) {
+            c.gpr[V0] = installed;
+            installed = c.gpr[A1];
+        });
+        s.start(1);
+        EXPECT_EQ(s.h.read_word(kSavedVblank), 0x80001234u);
+        s.start(1);
+        EXPECT_EQ(s.h.read_word(kSavedVblank), kVblankCallback);
+        EXPECT_EQ(installed, kVblankCallback);
+    }
     {  // Stop with manual ticking does nothing; with no source it still enters and leaves.
         Source s(2, 1);
         s.h.write_word(kTickHalve, 3);
