@@ -111,7 +111,9 @@ TEST(SndSeqControl, LabelsThroughEitherLayout) {
             EXPECT_EQ(r.calls[0].target, handlers[i]);
             EXPECT_EQ(r.calls[0].args[0], 0u);
             EXPECT_EQ(r.calls[0].args[1], 0u);
-            if (handlers[i] != kResetH) EXPECT_EQ(r.calls[0].args[2], 77u);
+            if (handlers[i] != kResetH) {
+                EXPECT_EQ(r.calls[0].args[2], 77u);
+            }
             EXPECT_EQ(c.h.read_word(kRec + kTimeToNext), 0xAAAAu);
         }
     }
@@ -291,7 +293,9 @@ TEST(SndSeqDataEntry, ParameterNumberAndAttributeValue) {
         put8(t.h, kRec + kNrpnHigh, high);
         t.call(kDataEntry, 5);
         EXPECT_EQ(t.written.size(), high < 3 ? 2u : 0u);
-        if (high < 3) EXPECT_EQ(t.written[1][0x0C], 0x1Cu);
+        if (high < 3) {
+            EXPECT_EQ(t.written[1][0x0C], 0x1Cu);
+        }
         EXPECT_EQ(get8(t.h, kRec + kNrpnCount), 0u);
     }
     {  // Attribute value: the decoder with the loop mark as tone index.
