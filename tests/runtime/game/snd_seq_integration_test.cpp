@@ -1,7 +1,8 @@
 // The sequencer on the real tick source: the compiled RAM kernel, the
 // compiled system library's interrupt callbacks and critical sections, the
 // root-counter routines, root counter 2 and the interrupt controller, with
-// the SPU start-up templates written to the real SPU. The voice layer is not
+// the SPU start-up templates written to the real SPU and the volumes set
+// through the real SPU library. The voice layer is not
 // built yet: its routines are recorders that note the tick at which each
 // call arrives (the play step is a two-word guest jump into the step).
 #include <gmock/gmock.h>
@@ -41,7 +42,8 @@ struct Machine {
             const u32 idle[6] = {addiu(T0, A0, 0), addiu(T0, T0, 0xFFFF), bne(T0, ZERO, -2), nop, jr(RA), nop};
             for (u32 i = 0; i < 6; ++i) h.write_word(kIdle + 4 * i, idle[i]);
         }
-        h.load_text(sdktest::kTextLo, std::vector<u8>(0x80081000u - sdktest::kTextLo, 0));
+        h.load_text(sdktest::kTextLo, std::vector<u8>(0x8008C000u - sdktest::kTextLo, 0));
+        h.write_word(0x800AE94Cu, 0x1F801C00u);  // the SPU library's register base
         sdktest::plant_system_data(h);
         h.write_word(0x800956A0u, 0x1F801100u);
         h.write_word(0x8009569Cu, sdktest::kIrqStatus);
@@ -92,6 +94,20 @@ TEST(SndSeqIntegration, AThreePartSequencePlaysOnCounterTwo) {
     // The SPU got the templates: main volume and every voice's envelope word.
     EXPECT_EQ(spu_read(0x1F801D80u) & 0xFFFF, 0x3FFFu);
     EXPECT_EQ(spu_read(0x1F801C08u + 16 * 23) & 0xFFFF, 0x00FFu);
+
+    // Master volume, reverb depth and CD input through the real SPU library.
+    m.run(0x8007D04Cu, {127, 64});
+    EXPECT_EQ(spu_read(0x1F801D80u) & 0xFFFF, 0x3FFFu);
+    EXPECT_EQ(spu_read(0x1F801D82u) & 0xFFFF, 8256u);
+    m.run(0x8007CFCCu, {0x80130000u});
+    EXPECT_EQ(get16(m.h, 0x80130000u), 127u);
+    EXPECT_EQ(get16(m.h, 0x80130002u), 64u);
+    m.run(0x8007D09Cu, {127, 64});
+    EXPECT_EQ(spu_read(0x1F801D84u) & 0xFFFF, 32767u);
+    EXPECT_EQ(spu_read(0x1F801D86u) & 0xFFFF, 16512u);
+    m.run(0x8007D1B8u, {0, 200, 1});
+    EXPECT_EQ(spu_read(0x1F801DB0u) & 0xFFFF, 32767u);
+    EXPECT_EQ(spu_read(0x1F801DB2u) & 0xFFFF, 258u);
 
     // Three parts at resolution 480 and 120 per minute: 96 time units a tick.
     // Part 0: note 60 at delta 0 for 480, note 62 for 240, then the end.
