@@ -170,3 +170,51 @@ TEST(ModInstall, TexturePackFoldersAreMadeForHdTexturePackages) {
 }
 
 }  // namespace
+
+namespace {
+
+// A derived disc from a cue sheet keeps the sheet's audio track; from a CHD it is refused.
+TEST(ModDerivedDisc, CueSheetAudioTracksStayAndChdImagesAreRefused) {
+    mods_test::TempDir dir;
+    const std::string data(4 * 2352, 'd'), variant = std::string(4 * 2352, 'e');
+    mods_test::write_file(dir.path() / "disc/data.bin", data);
+    mods_test::write_file(dir.path() / "disc/audio.bin", std::string(2352, 'a'));
+    const fs::path cue = mods_test::write_file(
+        dir.path() / "disc/game.cue",
+        "FILE \"data.bin\" BINARY\n  TRACK 01 MODE2/2352\n    INDEX 01 00:00:00\n"
+        "FILE \"audio.bin\" BINARY\n  TRACK 02 AUDIO\n    INDEX 01 00:00:00\n");
+    const fs::path variant_path = mods_test::write_file(dir.path() / "variant.bin", variant);
+    const fs::path patch = dir.path() / "p.vcdiff";
+    ASSERT_EQ(std::system(("xdelta3 -e -f -s '" + (dir.path() / "disc/data.bin").string() + "' '" +
+                           variant_path.string() + "' '" + patch.string() + "'")
+                              .c_str()),
+              0);
+    ModResolution::DerivedDisc d;
+    d.patch = patch;
+    ASSERT_TRUE(sha256_file(patch, d.patch_sha256, nullptr));
+    d.output_size = variant.size();
+    d.output_sha256 = sha_of(variant);
+    d.package_id = "pkg";
+    const fs::path mods = dir.path() / "mods";
+    fs::path effective;
+    std::string error;
+    testing::internal::CaptureStdout();
+    const bool built = build_derived_disc(mods, "fp", d, cue, effective, &error);
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(built) << error;
+    EXPECT_EQ(effective, mods / "cache/fp.cue");
+    EXPECT_EQ(mods_test::read_text(mods / "cache/fp.bin"), variant);
+    EXPECT_EQ(mods_test::read_text(effective),
+              "FILE \"fp.bin\" BINARY\r\n  TRACK 01 MODE2/2352\r\n    INDEX 01 00:00:00\r\n"
+              "FILE \"fp.track1.bin\" BINARY\r\n  TRACK 02 AUDIO\r\n    INDEX 01 00:00:00\r\n");
+    EXPECT_EQ(mods_test::read_text(mods / "cache/fp.track1.bin"), std::string(2352, 'a'));
+
+    const fs::path chd = mods_test::write_file(dir.path() / "g.CHD", "x");
+    EXPECT_FALSE(build_derived_disc(mods, "fp2", d, chd, effective, &error));
+    EXPECT_EQ(error, "pkg: a derived disc cannot be built from a CHD image; use a cue/bin image");
+    d.patch_sha256 = std::string(64, '0');
+    EXPECT_FALSE(build_derived_disc(mods, "fp", d, cue, effective, &error));
+    EXPECT_EQ(error, "pkg: derived-disc patch checksum failed");
+}
+
+}  // namespace
