@@ -45,6 +45,11 @@ bool ModPackageManager::prepare_resources(const std::string& game_id, const fs::
                     if (path.empty() && r.required) return fail(p->name + ": select " + r.label);
                     context.inputs[r.id] = path;
                 }
+                // Preparers write below a private per-user folder (mode 0700).
+                std::error_code ec;
+                fs::create_directories(imports_dir, ec);
+                if (!ec) fs::permissions(imports_dir, fs::perms::owner_all, fs::perm_options::replace, ec);
+                if (ec) return fail("cannot create imports folder: " + ec.message());
                 std::map<std::string, fs::path> outputs;
                 std::string why;
                 const ModPrepareFunction& call = alternate ? preparer->prepare_alternate : preparer->prepare;

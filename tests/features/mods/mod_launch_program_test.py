@@ -115,6 +115,19 @@ class RefusedPlan(unittest.TestCase):
                       "alpha conflicts with beta\n", r.stderr)
 
 
+    def test_an_unreadable_state_file_leaves_mods_unavailable_and_untouched(self):
+        inst = Install()
+        self.addCleanup(inst.tmp.cleanup)
+        disc = make_disc(inst.root, "game.iso", "SLES_123.45")
+        inst.write("game.toml", GAME_TOML % disc)
+        state = inst.write("mods/state.toml", "format_version = [\n")
+        r = inst.run(["--headless", "--disc", disc])
+        self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+        self.assertIn("corvane: mods unavailable: %s: " % state, r.stderr)
+        with open(state) as f:
+            self.assertEqual(f.read(), "format_version = [\n")
+
+
 class DerivedDisc(unittest.TestCase):
     def test_built_once_mounted_and_reused_from_the_cache(self):
         inst = Install()

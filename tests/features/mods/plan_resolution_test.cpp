@@ -12,6 +12,7 @@
 
 using namespace CorvaneV4;
 using Bytes = std::vector<std::uint8_t>;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -255,6 +256,51 @@ TEST(ModResolve, AThrowingBuiltinResolverFailsThePlan) {
     add(m, p);
     const ModResolution plan = m.resolve("GAME", "", "", false);
     EXPECT_EQ(plan.errors, std::vector<std::string>{"p: built-in resolver failed: boom"});
+}
+
+}  // namespace
+
+namespace {
+
+// Media preparers: outputs are bound only when every preparer of the call succeeded.
+TEST(ModPrepare, OutputsAreBoundAllOrNothing) {
+    mods_test::TempDir dir;
+    mod_register_media_preparer(
+        "prepare-test.ok",
+        [](const ModPrepareContext& c, std::map<std::string, fs::path>& out, std::string&) {
+            out["made"] = c.imports_dir / (c.package->id + ".bin");
+            return true;
+        },
+        nullptr);
+    mod_register_media_preparer(
+        "prepare-test.throws",
+        [](const ModPrepareContext&, std::map<std::string, fs::path>&, std::string&) -> bool {
+            throw std::runtime_error("preparer broke");
+        },
+        nullptr);
+    ModPackageManager m(dir.path() / "mods");
+    ModPackage a = package("a"), b = package("b");
+    a.prepare = "prepare-test.ok";
+    ModResource made;
+    made.feature = "main", made.id = "made", made.label = "Made", made.sha256 = mods_test::kShaAbc, made.size = 3;
+    made.required = true;
+    a.resources = {made};
+    b.prepare = "prepare-test.throws";
+    add(m, a);
+    const fs::path imports = dir.path() / "imports";
+    std::string error;
+    ASSERT_TRUE(m.prepare_resources("GAME", "", imports, &error, false)) << error;
+    const std::string expected = (imports / "a.bin").string();
+    EXPECT_EQ(m.selections["a"].features["main"].resources["made"], expected);
+    EXPECT_EQ(fs::status(imports).permissions() & fs::perms::all, fs::perms::owner_all);
+
+    m.selections.clear();
+    add(m, b);
+    EXPECT_FALSE(m.prepare_resources("GAME", "", imports, &error, false));
+    EXPECT_EQ(error, "preparer broke");
+    EXPECT_TRUE(m.selections.empty());
+    EXPECT_FALSE(m.prepare_resources("GAME", "", imports, &error, true));
+    EXPECT_EQ(error, "a: ");
 }
 
 }  // namespace
