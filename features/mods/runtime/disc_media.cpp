@@ -244,6 +244,7 @@ bool build_derived_disc(const fs::path& mods_root, const std::string& fingerprin
     const fs::path decoder = xdelta_decoder_path(mods_root);
     if (!host_is_regular_file(decoder.string()))
         return fail(error, "this mod needs the trusted xdelta3 decoder, but it is missing: " + decoder.string());
+    if (stock_disc.empty()) return fail(error, disc.package_id + ": a derived disc needs a stock disc image");
     const fs::path raw = raw_image_path(stock_disc, error);
     if (raw.empty()) return false;
     const fs::path tmp = cache / (fingerprint + ".tmp." + std::to_string(::getpid()));
