@@ -2,6 +2,9 @@
 // sheet, stock overlay ranges, donor media, and plan installation.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include "features/mods/plan/plan_build.h"
 #include "features/mods/runtime/disc_media.h"
@@ -208,6 +211,23 @@ TEST(ModDerivedDisc, CueSheetAudioTracksStayAndChdImagesAreRefused) {
               "FILE \"fp.bin\" BINARY\r\n  TRACK 01 MODE2/2352\r\n    INDEX 01 00:00:00\r\n"
               "FILE \"fp.track1.bin\" BINARY\r\n  TRACK 02 AUDIO\r\n    INDEX 01 00:00:00\r\n");
     EXPECT_EQ(mods_test::read_text(mods / "cache/fp.track1.bin"), std::string(2352, 'a'));
+
+    // A decoder whose output has the wrong size or the wrong bytes publishes nothing.
+    struct Bad {
+        std::string body;
+        const char* message;
+    } bad[] = {{"printf x > \"$7\"\n", "pkg: derived disc has the wrong output size"},
+               {"head -c " + std::to_string(variant.size()) + " /dev/zero > \"$7\"\n", "pkg: derived disc checksum failed"}};
+    for (const Bad& b : bad) {
+        ::setenv("CORVANE_XDELTA3", script(dir.path() / "bad-decoder", b.body).c_str(), 1);
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(build_derived_disc(mods, "other", d, cue, effective, &error));
+        testing::internal::GetCapturedStdout();
+        ::unsetenv("CORVANE_XDELTA3");
+        EXPECT_EQ(error, b.message);
+        EXPECT_FALSE(fs::exists(mods / "cache/other.bin"));
+        EXPECT_FALSE(fs::exists(mods / ("cache/other.tmp." + std::to_string(::getpid()))));
+    }
 
     const fs::path chd = mods_test::write_file(dir.path() / "g.CHD", "x");
     EXPECT_FALSE(build_derived_disc(mods, "fp2", d, chd, effective, &error));
