@@ -238,3 +238,36 @@ TEST(ModDerivedDisc, CueSheetAudioTracksStayAndChdImagesAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A CHD is fingerprinted and range-checked through its decoded sectors (at
+// least 160 sectors: chdman fails on smaller images).
+TEST(ModDiscMedia, ChdImagesAreReadThroughTheirSectors) {
+    mods_test::TempDir dir;
+    std::string image(200 * 2352, '\0');
+    for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<char>(i * 13 + i / 2352);
+    mods_test::write_file(dir.path() / "g.bin", image);
+    mods_test::write_file(dir.path() / "g.cue", "FILE \"g.bin\" BINARY\n  TRACK 01 MODE2/2352\n    INDEX 01 00:00:00\n");
+    const fs::path chd = dir.path() / "g.CHD";
+    ASSERT_EQ(std::system(("chdman createcd -i '" + (dir.path() / "g.cue").string() + "' -o '" + chd.string() +
+                           "' > /dev/null 2>&1")
+                              .c_str()),
+              0);
+    std::string digest, error;
+    ASSERT_TRUE(sha256_file(chd, digest, &error)) << error;
+    EXPECT_EQ(digest, sha_of(image));
+
+    ModResolution plan;
+    ModResolution::Overlay o;
+    o.target = ModPatchTarget::disc_user, o.offset = 2044, o.payload.resize(10), o.package_id = "p", o.feature_id = "f";
+    o.expected_sha256 = sha_of(image.substr(2068, 4) + image.substr(2376, 6));
+    plan.overlays = {o};
+    EXPECT_TRUE(verify_stock_overlays(plan, chd, &error)) << error;
+    plan.overlays[0].target = ModPatchTarget::disc_raw;
+    plan.overlays[0].offset = image.size() - 4;
+    EXPECT_FALSE(verify_stock_overlays(plan, chd, &error));
+    EXPECT_EQ(error, "overlay expected range exceeds stock CHD");
+}
+
+}  // namespace
