@@ -36,8 +36,21 @@ std::uint64_t now_us() {
 }
 }  // namespace
 
-HostLaunchTimingScope::HostLaunchTimingScope(std::uint32_t stage) : ring_(host_launch_timing_ring()) {
+namespace {
+// At most 63 bytes of a label are kept; a label of 64 or more is marked as cut.
+void copy_label(char (&field)[64], const char* label, std::uint32_t& truncated) {
+    if (!label) return;
+    const std::size_t n = std::strlen(label);
+    std::memcpy(field, label, n < 63 ? n : 63);
+    if (n >= 64) truncated = 1;
+}
+}  // namespace
+
+HostLaunchTimingScope::HostLaunchTimingScope(std::uint32_t stage, const char* package, const char* feature)
+    : ring_(host_launch_timing_ring()) {
     std::memset(&record_, 0, sizeof record_);
+    copy_label(record_.package, package, record_.labels_truncated);
+    copy_label(record_.feature, feature, record_.labels_truncated);
     ThreadParent& parent = host_launch_timing_parent();
     saved_ring_ = parent.ring;
     saved_id_ = parent.id;
@@ -74,6 +87,7 @@ std::size_t host_launch_timing_snapshot(CorvaneV4::HostLaunchTimingEntry* out, s
     const std::uint64_t written = ring->written;
     if (total) *total = written;
     if (overwritten) *overwritten = written >= CorvaneV4::kLaunchTimingRingSize ? written - CorvaneV4::kLaunchTimingRingSize : 0;
+    if (!out) return 0;
     std::uint64_t n = written;
     if (n > CorvaneV4::kLaunchTimingRingSize) n = CorvaneV4::kLaunchTimingRingSize;
     if (n > maximum) n = maximum;

@@ -18,7 +18,7 @@ struct HostLaunchTimingRecord {
     std::uint32_t ok;
     std::uint32_t labels_truncated;
     char package[64];
-    char feature[68];
+    char feature[64];
 };
 
 struct HostLaunchTimingEntry {
@@ -32,7 +32,7 @@ HostLaunchTimingRing* host_launch_timing_ring();
 // Times one launch step from construction to destruction.
 class HostLaunchTimingScope {
 public:
-    explicit HostLaunchTimingScope(std::uint32_t stage);
+    explicit HostLaunchTimingScope(std::uint32_t stage, const char* package = nullptr, const char* feature = nullptr);
     ~HostLaunchTimingScope();
     HostLaunchTimingScope(const HostLaunchTimingScope&) = delete;
     HostLaunchTimingScope& operator=(const HostLaunchTimingScope&) = delete;
@@ -54,6 +54,15 @@ std::size_t host_launch_timing_snapshot(CorvaneV4::HostLaunchTimingEntry* out, s
 // "provider_commit" .. "provider_netplay_commit"; "unknown" above 15.
 const char* host_launch_timing_stage_name(std::uint32_t stage);
 
-// Stages timed by start-up itself.
+// Stages timed by start-up and by the mod runtime.
 constexpr std::uint32_t kLaunchStageRuntimeCommit = 1;
+constexpr std::uint32_t kLaunchStageCommit = 2;
+constexpr std::uint32_t kLaunchStageDiscHash = 3;
+constexpr std::uint32_t kLaunchStagePrepareResources = 4;
+constexpr std::uint32_t kLaunchStageMediaProvider = 5;
+constexpr std::uint32_t kLaunchStageResolve = 6;
+constexpr std::uint32_t kLaunchStageOverlayVerify = 7;
+constexpr std::uint32_t kLaunchStageDerivedDisc = 8;
+constexpr std::uint32_t kLaunchStageSaveState = 9;
+constexpr std::uint32_t kLaunchStageBuildDiscIndex = 10;
 constexpr std::uint32_t kLaunchStageOverlayJoin = 12;

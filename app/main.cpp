@@ -170,6 +170,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "corvane: execution=%s identity=%s\n", "ENHANCED", k_execution_identity);
     std::fflush(stderr);
     if (has_argument(argc, argv, "--audit-mod-plugins")) return run_plugin_audit(argc, argv);
+    if (const int status = run_mod_package_command(argc, argv, argv0); status >= 0) return status;
 
     // Process set-up: the crash, abort and exit handlers come first.
     psx_crash_trace_install_handlers();

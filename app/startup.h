@@ -142,6 +142,9 @@ std::uint32_t env_u32_or(const char* name, std::uint32_t fallback);
 void parse_command_line(int argc, char** argv, std::vector<std::string>& kept, StartupSettings& s);
 // "--audit-mod-plugins": 0 pass, 1 fail.
 int run_plugin_audit(int argc, char** argv);
+// "--install-mod ARCHIVE" or "--remove-mod ID VERSION": 0 done, 1 refused,
+// -1 when the command line holds neither (mod_commands.cpp).
+int run_mod_package_command(int argc, char** argv, const char* argv0);
 
 // ---- Game configuration and user settings (startup_config.cpp)
 // Phase 13: 0 on success, 1 (after the message) when game.toml is refused.

@@ -59,7 +59,7 @@ APT_PACKAGES=(
   libwebp-dev libxxhash-dev zlib1g-dev libzstd-dev liblzma-dev libflac-dev
   # guest fixtures (MIPS I cross compiler) and disc/image/audio tools used by tests
   gcc-mipsel-linux-gnu binutils-mipsel-linux-gnu qemu-user-static
-  xorriso genisoimage mame-tools xdelta3 sox xvfb xdotool
+  xorriso genisoimage mame-tools xdelta3 zip sox xvfb xdotool
   # debug-server tests: answer checks and listening sockets
   jq iproute2
   # SDL3 build: Mesa/GL, X11, ALSA, PulseAudio, udev, D-Bus

@@ -50,14 +50,6 @@ int mod_texture_packet_precision(u32 source, float weights[3], float positions[6
 // Used by other devices; stand-in until built.
 // Start-up: the mod runtime rooted in the "mods" folder beside the program,
 // the plan committed against the chosen disc, the plug-ins activated.
-#include <filesystem>
-#include <string>
-namespace CorvaneV4 {
-bool mod_runtime_initialize(const std::filesystem::path& mods_root, const std::string& game_id, u32 entry_pc,
-                            const std::filesystem::path& exe_path, std::string* error);
-bool mod_runtime_commit(const std::filesystem::path& disc, std::string* error, bool offline);
-// The private copy of the disc a mod plan mounts instead of the stock disc, or empty.
-std::filesystem::path mod_runtime_effective_disc_path();
-}  // namespace CorvaneV4
+#include "features/mods/runtime/runtime_mods.h"
 void mod_runtime_activate_plugins();
 void mod_runtime_enable_disc_patches();

@@ -1,4 +1,4 @@
-// Mod runtime until it is built: no hooks are registered.
+// The mod runtime's at-play half until it is built: no hooks are registered.
 #include "features/mods/mod_runtime.h"
 #include "runtime/core/memory.h"
 #include "runtime/core/pending_services.h"
@@ -48,13 +48,10 @@ u32 mod_texture_packet_bank(u32 source, const u32* words, int count) {
     return (words[6] >> 24) << 8 | (words[3] >> 24);
 }
 int mod_texture_packet_precision(u32, float*, float*) { return 0; }
-// Start-up: no packages are scanned, the empty plan commits, nothing is activated.
-bool CorvaneV4::mod_runtime_initialize(const std::filesystem::path&, const std::string&, u32,
-                                       const std::filesystem::path&, std::string*) {
-    return true;
-}
-bool CorvaneV4::mod_runtime_commit(const std::filesystem::path&, std::string*, bool) { return true; }
-std::filesystem::path CorvaneV4::mod_runtime_effective_disc_path() { return {}; }
+// The named event counters and the netplay session's plan check of the mod
+// runtime: no counter is kept, and no netplay session ever exists.
+extern "C" int psx_mod_counter_add(const char*, std::uint64_t) { return 1; }
+bool CorvaneV4::mod_runtime_verify_session_plan_fp(std::string*) { return true; }
 void mod_runtime_activate_plugins() {}
 void mod_runtime_enable_disc_patches() {}
 // Netplay never runs: save states are always supported and no peer is host.

@@ -1,6 +1,7 @@
 // The launch-timing ring: sequence numbers, nesting per thread, snapshots.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -70,4 +71,18 @@ TEST(LaunchTiming, StageNames) {
     EXPECT_STREQ(host_launch_timing_stage_name(12), "overlay_join");
     EXPECT_STREQ(host_launch_timing_stage_name(15), "provider_netplay_commit");
     EXPECT_STREQ(host_launch_timing_stage_name(16), "unknown");
+}
+
+TEST(LaunchTiming, LabelsKeep63BytesAndANullOutputCopiesNothing) {
+    const std::string package(70, 'p'), feature(63, 'f');
+    { HostLaunchTimingScope s(5, package.c_str(), feature.c_str()); }
+    const HostLaunchTimingEntry e = newest();
+    EXPECT_EQ(std::string(e.record.package), package.substr(0, 63));
+    EXPECT_EQ(std::string(e.record.feature), feature);
+    EXPECT_EQ(e.record.labels_truncated, 1u);
+    { HostLaunchTimingScope s(5, "", feature.c_str()); }
+    EXPECT_EQ(newest().record.labels_truncated, 0u);
+    std::uint64_t total = 0;
+    EXPECT_EQ(host_launch_timing_snapshot(nullptr, 1000, &total, nullptr), 0u);
+    EXPECT_GT(total, 0u);
 }

@@ -18,8 +18,27 @@ bool refuse(std::string* error, const std::string& text) {
 
 bool only_legacy(const ModPackage& p) { return p.features.size() == 1 && p.features[0].legacy; }
 
-// Switches on, with their required values, the features that `feature_id`
-// requires, and theirs in turn; a cycle ends at its first repeat.
+// Switches off, until nothing changes, every enabled feature whose
+// requires_feature constraint no longer holds.
+void cascade_unsatisfied_feature_requirements(const ModPackage& package, ModSelection& selection) {
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (const ModConstraint& c : package.constraints) {
+            if (c.kind != ModConstraintKind::requires_feature) continue;
+            const ModFeature* own = find_feature(package, c.feature);
+            if (!own || own->legacy || !feature_selected(*own, selection)) continue;
+            if (runtime_constraint_satisfied(package, selection, c, nullptr)) continue;
+            ModFeatureSelection& entry = selection.features[c.feature];
+            entry.enabled = false;
+            entry.explicitly_set = true;
+            changed = true;
+        }
+    }
+}
+
+}  // namespace
+
+// A cycle ends at its first repeat.
 bool apply_feature_requirements(const ModPackage& package, ModSelection& selection, const std::string& feature_id,
                                 std::set<std::string>& applying, std::string* error) {
     if (!applying.insert(feature_id).second) return true;
@@ -42,26 +61,6 @@ bool apply_feature_requirements(const ModPackage& package, ModSelection& selecti
     applying.erase(feature_id);
     return true;
 }
-
-// Switches off, until nothing changes, every enabled feature whose
-// requires_feature constraint no longer holds.
-void cascade_unsatisfied_feature_requirements(const ModPackage& package, ModSelection& selection) {
-    for (bool changed = true; changed;) {
-        changed = false;
-        for (const ModConstraint& c : package.constraints) {
-            if (c.kind != ModConstraintKind::requires_feature) continue;
-            const ModFeature* own = find_feature(package, c.feature);
-            if (!own || own->legacy || !feature_selected(*own, selection)) continue;
-            if (runtime_constraint_satisfied(package, selection, c, nullptr)) continue;
-            ModFeatureSelection& entry = selection.features[c.feature];
-            entry.enabled = false;
-            entry.explicitly_set = true;
-            changed = true;
-        }
-    }
-}
-
-}  // namespace
 
 const ModPackage* ModPackageManager::selected_package(const std::string& package_id) const {
     auto it = selections.find(package_id);
