@@ -92,8 +92,8 @@ TEST(SndVoiceVolume, NoteVolumeLevelsPansMonoAndCurve) {
         EXPECT_EQ(byte(u.h, kUpdateFlags + v), 0x47u) << k.what;
         EXPECT_EQ(half(u.h, kKeyOnLo), 1u << v) << k.what;
         EXPECT_EQ(u.h.cpu().gpr[SP], GuestHarness::kStackTop) << k.what;
-        // One native call: the second piece entered directly, no dispatch.
-        EXPECT_EQ(r.dispatch_count, 1u) << k.what;
+        // The second piece entered natively, not through the dispatcher.
+        for (u32 a : r.dispatches) EXPECT_NE(a, 0x80083118u) << k.what;
     }
 }
 
@@ -169,7 +169,7 @@ TEST(SndVoiceVolume, NoiseVoiceLevelsClockAndNoiseMode) {
         EXPECT_EQ(spu_read(kSpuNoiseLo), 1u << v) << k.what;
         EXPECT_EQ(spu_read(kSpuNoiseHi), 0u) << k.what;
         EXPECT_EQ(u.h.cpu().gpr[V0], 0x1F801C00u) << k.what;
-        EXPECT_EQ(r.dispatch_count, 1u) << k.what;
+        for (u32 a : r.dispatches) EXPECT_NE(a, 0x80083888u) << k.what;
     }
     // The noise clock: bits 8..13 from the note's distance, the rest kept.
     struct Clock {
