@@ -115,6 +115,10 @@ struct Blk {
     void pad() {
         while (pc < end) op(0);
     }
+    // The block up to its last n instructions.
+    void pad_to(u32 n) {
+        while (pc + 4u * n < end) op(0);
+    }
     // Timed loads into rt (base names the address register).
     u32 lw(u32 rt, u32 addr, u32 base = AT) {
         advance();
@@ -256,6 +260,31 @@ static inline void key_masks(Blk& B) {
     B.set(V1, B.r(V1) & B.r(V0), PSX_RM(V1) | PSX_RM(V0));
     B.sh(V1, kKeyOffHi);
     B.set(V0, B.r(V1) & 0xFFFFu, PSX_RM(V1));
+}
+
+// SequenceRecord fields.
+constexpr u32 kRequestBits = 0x90u;
+constexpr u32 kSeqPlaying = 0x1u, kSeqPause = 0x2u, kSeqStop = 0x4u, kSeqResume = 0x8u;
+constexpr u32 kSeqSlideUp = 0x10u, kSeqSlideDown = 0x20u, kSeqHalt = 0x100u, kSeqEnded = 0x200u;
+
+// The SequenceRecord of (seq, sub), the registers holding the numbers
+// sign-extended, into out (not v0 or v1): the table word plus 172 * sub
+// (6 instructions).
+static inline u32 seq_record(Blk& B, u32 out, u32 seq, u32 sub) {
+    B.set(V0, B.r(seq) << 2, PSX_RM(seq));
+    B.set(AT, psx_lui(0x800C), 0);
+    B.set(AT, B.r(AT) + B.r(V0), PSX_RM(AT) | PSX_RM(V0));
+    B.lw(out, kSequenceTable + B.r(V0));
+    B.set(V1, B.r(sub) * kSequenceRecordBytes, PSX_RM(sub));
+    return B.set(out, B.r(out) + B.r(V1), PSX_RM(out) | PSX_RM(V1));
+}
+
+// One load, modify and store of requestBits of the record in rec (3
+// instructions, through v0).
+static inline void bits_update(Blk& B, u32 rec, u32 clear, u32 set) {
+    B.lw(V0, B.r(rec) + kRequestBits, rec);
+    B.set(V0, (B.r(V0) & ~clear) | set, PSX_RM(V0));
+    B.sw(V0, B.r(rec) + kRequestBits, rec);
 }
 
 // A constant division whose magic is already in register mreg.
