@@ -182,6 +182,16 @@ struct Blk {
         psx_muldiv_set(cpu, kDivLatency);
         psx_pgxp_muldiv(cpu, (rs << 21) | (rt << 16) | 0x1Au, p.hi, p.lo, a, b);
     }
+    // DIVU rs, rt (no host trap: a zero divisor gives the guest's result).
+    void divu(u32 rs, u32 rt) {
+        op(PSX_RM(rs) | PSX_RM(rt));
+        const u32 a = r(rs), b = r(rt);
+        const PsxHiLo p = psx_divu(a, b);
+        cpu->hi = p.hi;
+        cpu->lo = p.lo;
+        psx_muldiv_set(cpu, kDivLatency);
+        psx_pgxp_muldiv(cpu, (rs << 21) | (rt << 16) | 0x1Bu, p.hi, p.lo, a, b);
+    }
     // MFLO / MFHI rd: wait for the multiply unit.
     u32 mflo(u32 rd) {
         op(PSX_RM(rd));
