@@ -124,7 +124,7 @@ TEST(SndVoiceRows, EveryRowResumesItsFunction) {
         const PsxDispatchRow& row = k_psx_game_tables.rows[i];
         rows += row.addr >= kUnitLo && row.addr < kUnitHi;
     }
-    EXPECT_EQ(rows, 396u);
+    EXPECT_EQ(rows, 415u);
     std::vector<std::string> missed;
     for (const std::string& m : harness::rows_not_resumed(p.h, k_psx_game_tables)) {
         const u32 addr = static_cast<u32>(std::stoul(m, nullptr, 16));
