@@ -81,9 +81,12 @@ constexpr u32 kFnCheck = 0x8008A854u, kFnLock = 0x8008A8FCu, kFnBusy = 0x8008A92
 // The instructions of one block. Each call is one guest instruction; pad()
 // charges the rest of the block (moves, constants, branches and delay
 // slots written as plain register arithmetic), so that every block costs
-// its count. The first block found charging more than its count is kept
-// here (the tests check it stays 0).
+// its count. The first block found charging more than its count, and the
+// first found leaving with less, are kept here (the tests check they stay
+// 0); a block is checked for the second when the next block starts.
 inline u32 g_blk_overrun = 0;
+inline u32 g_blk_underrun = 0;
+inline u32 g_blk_open_start = 0, g_blk_open_pc = 0, g_blk_open_end = 0;
 
 namespace {
 
@@ -93,9 +96,15 @@ struct Blk {
     u32 pc;
     u32 end;
 
-    Blk(CPUState* c, u32 s, u32 ninsns) : cpu(c), start(s), pc(s), end(s + 4u * ninsns) {}
+    Blk(CPUState* c, u32 s, u32 ninsns) : cpu(c), start(s), pc(s), end(s + 4u * ninsns) {
+        if (g_blk_open_pc != g_blk_open_end && !g_blk_underrun) g_blk_underrun = g_blk_open_start;
+        g_blk_open_start = s;
+        g_blk_open_pc = s;
+        g_blk_open_end = end;
+    }
     void advance() {
         pc += 4u;
+        g_blk_open_pc = pc;
         if (pc > end && !g_blk_overrun) g_blk_overrun = start;
     }
 

@@ -88,6 +88,7 @@ void func_80083C78(CPUState* cpu) {
         B.op(0);
         const bool none = R(T4) == 0;
         B.op(PSX_RM(T4));
+        B.pad_to(1);
         B.set(T3, 0);
         PSX_BRANCH_BEGIN(none)
         PSX_BRANCH_END(cpu, 0x80083D78, 0x80083D28)

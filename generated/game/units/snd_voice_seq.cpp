@@ -193,6 +193,7 @@ void func_80081380(CPUState* cpu) {
         sext_reg(B, A0);
         B.lhu(A1, R(A2) + kRecVolumeLeft, A2);
         B.lhu(A2, R(A2) + kRecVolumeRight, A2);
+        B.pad_to(2);
         B.op(PSX_RM(RA));
         B.set(A3, 0);
     }
@@ -268,6 +269,7 @@ void func_800814B8(CPUState* cpu) {
         sext_reg(B, A1);
         B.set(A2, R(A2) & 0xFFu, PSX_RM(A2));
         sext_reg(B, A3);
+        B.pad_to(2);
         B.op(PSX_RM(RA));
         B.op(0);
     }
@@ -530,6 +532,7 @@ void func_8008174C(CPUState* cpu) {
         B.set(A0, 0);
         B.set(T4, kPanCentre);
         B.set(T5, kFullVolume);
+        B.pad();
     }
     PSX_RUN_ON(cpu, 0x80081878);
 

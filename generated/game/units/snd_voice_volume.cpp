@@ -617,6 +617,7 @@ void func_80083888(CPUState* cpu) {
         B.op(0);
         const bool none = R(T4) == 0;
         B.op(PSX_RM(T4));
+        B.pad_to(1);
         B.set(T3, 0);
         PSX_BRANCH_BEGIN(none)
         PSX_BRANCH_END(cpu, 0x80083B68, 0x80083B0C)

@@ -54,9 +54,13 @@ struct Unit {
         h.write_word(kSpuRegBase, 0x1F801C00u);
         h.set_dispatch_budget(1000000);
         h.set_cycle_budget(100000000);
-        g_blk_overrun = 0;
+        g_blk_overrun = g_blk_underrun = 0;
+        g_blk_open_pc = g_blk_open_end = 0;
     }
-    ~Unit() { EXPECT_EQ(g_blk_overrun, 0u) << std::hex << "block over its count: 0x" << g_blk_overrun; }
+    ~Unit() {
+        EXPECT_EQ(g_blk_overrun, 0u) << std::hex << "block over its count: 0x" << g_blk_overrun;
+        EXPECT_EQ(g_blk_underrun, 0u) << std::hex << "block under its count: 0x" << g_blk_underrun;
+    }
     u32 call(u32 fn, std::vector<u32> args = {}, RunReport* out = nullptr) {
         RunReport r = h.call(fn, std::move(args));
         EXPECT_EQ(r.stop, Stop::Returned) << std::hex << fn << " " << r.fatal_reason;

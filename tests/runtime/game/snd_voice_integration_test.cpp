@@ -86,9 +86,13 @@ struct Machine {
         h.set_dispatch_budget(50000000);
         h.set_cycle_budget(2000000000);
         h.write_word(sndv::kSpuRegBase, 0x1F801C00u);
-        sndv::g_blk_overrun = 0;
+        sndv::g_blk_overrun = sndv::g_blk_underrun = 0;
+        sndv::g_blk_open_pc = sndv::g_blk_open_end = 0;
     }
-    ~Machine() { EXPECT_EQ(sndv::g_blk_overrun, 0u); }
+    ~Machine() {
+        EXPECT_EQ(sndv::g_blk_overrun, 0u);
+        EXPECT_EQ(sndv::g_blk_underrun, 0u) << std::hex << sndv::g_blk_underrun;
+    }
     u32 run(u32 entry, std::vector<u32> args) {
         RunReport r = h.call(entry, std::move(args));
         EXPECT_EQ(r.stop, Stop::Returned) << std::hex << entry << " " << r.fatal_reason;
