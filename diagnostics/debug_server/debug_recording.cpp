@@ -35,26 +35,31 @@ namespace {
 
 UnknownDispatchRecord s_unknown_ring[PSX_UNKNOWN_RING];
 u64 s_unknown_seq = 0;
-struct UniqueSlot {
-    u32 phys;
-    u64 count;
-};
-UniqueSlot s_unknown_unique[1024];
+DebugUnknownSlot s_unknown_unique[PSX_UNKNOWN_SLOTS];
 u32 s_unknown_unique_count = 0;
 
-struct BiosCallRecord {
-    u64 seq;
-    u32 table, index, func, a0, a1, a2, a3, ra, current_func, frame;
-    u8 in_exc;
-};
-BiosCallRecord s_bioscall_ring[65536];
+BiosCallRecord s_bioscall_ring[PSX_BIOSCALL_RING];
 u64 s_bioscall_seq = 0;
-struct BiosCallSlot {
-    u32 table, index;
-    u64 count;
-};
-BiosCallSlot s_bioscall_unique[2048];
+BiosCallSlot s_bioscall_unique[PSX_BIOSCALL_SLOTS];
 u32 s_bioscall_unique_count = 0;
+
+// Counts one physical address: probes (k >> 2) + 2i and (k >> 2) + 2i + 1
+// (10 bits) for i = 0..511; a full table leaves the address uncounted.
+void unknown_count(u32 phys) {
+    for (u32 i = 0; i < PSX_UNKNOWN_SLOTS / 2; ++i)
+        for (u32 j = 0; j < 2; ++j) {
+            DebugUnknownSlot& slot = s_unknown_unique[((phys >> 2) + 2 * i + j) & (PSX_UNKNOWN_SLOTS - 1)];
+            if (slot.phys == phys && phys != 0) {
+                ++slot.count;
+                return;
+            }
+            if (slot.phys == 0) {
+                slot = {phys, 1};
+                ++s_unknown_unique_count;
+                return;
+            }
+        }
+}
 
 FrameAccessRecord s_rec_buf[PSX_REC_RECORDS];
 
@@ -90,34 +95,29 @@ void write_empty(DiagText* t) {
 void psx_unknown_dispatch_record(u32 addr, u32 phys, u32 ra, u32 a0, u32 a1) {
     const u64 s = s_unknown_seq++;
     s_unknown_ring[s % PSX_UNKNOWN_RING] = {s, addr, phys, ra, a0, a1, static_cast<u32>(s_frame_count)};
-    u32 h = (phys >> 2) % 1024u;
-    for (u32 i = 0; i < 1024; ++i, h = (h + 1) % 1024u) {
-        UniqueSlot& slot = s_unknown_unique[h];
-        if (slot.phys == phys && slot.count) {
-            ++slot.count;
-            return;
-        }
-        if (slot.count == 0) {
-            slot = {phys, 1};
-            ++s_unknown_unique_count;
-            return;
-        }
-    }
+    unknown_count(phys);
 }
 u64 crash_trace_unknown_seq_get() { return s_unknown_seq; }
 void crash_trace_unknown_get(UnknownDispatchRecord* out, u64 seq) {
     if (out) *out = s_unknown_ring[seq % PSX_UNKNOWN_RING];
 }
 u32 debug_unknown_unique_count() { return s_unknown_unique_count; }
+DebugUnknownSlot* debug_unknown_slots() { return s_unknown_unique; }
+void debug_unknown_recount() {
+    std::memset(s_unknown_unique, 0, sizeof s_unknown_unique);
+    s_unknown_unique_count = 0;
+    const u64 n = s_unknown_seq < PSX_UNKNOWN_RING ? s_unknown_seq : PSX_UNKNOWN_RING;
+    for (u64 q = s_unknown_seq - n; q < s_unknown_seq; ++q) unknown_count(s_unknown_ring[q % PSX_UNKNOWN_RING].phys);
+}
 u64 crash_trace_dispatch_seq_get() { return 0; }
 u32 crash_trace_dispatch_ring_get(u16) { return 0; }
 
 void psx_bioscall_record(u32 table, u32 index, u32 func, u32 a0, u32 a1, u32 a2, u32 a3, u32 ra) {
     const u64 s = s_bioscall_seq++;
-    s_bioscall_ring[s % 65536] = {s,  table, index, func, a0, a1, a2, a3, ra, g_debug_current_func_addr,
+    s_bioscall_ring[s % PSX_BIOSCALL_RING] = {s,  table, index, func, a0, a1, a2, a3, ra, g_debug_current_func_addr,
                                   static_cast<u32>(s_frame_count), static_cast<u8>(psx_get_in_exception() ? 1 : 0)};
-    u32 h = ((table >> 2) ^ (index * 433u)) % 2048u;
-    for (u32 i = 0; i < 2048; ++i, h = (h + 1) % 2048u) {
+    u32 h = ((table >> 2) ^ (index * 433u)) % PSX_BIOSCALL_SLOTS;
+    for (u32 i = 0; i < PSX_BIOSCALL_SLOTS; ++i, h = (h + 1) % PSX_BIOSCALL_SLOTS) {
         BiosCallSlot& slot = s_bioscall_unique[h];
         if (slot.count && slot.table == table && slot.index == index) {
             ++slot.count;
@@ -131,6 +131,9 @@ void psx_bioscall_record(u32 table, u32 index, u32 func, u32 a0, u32 a1, u32 a2,
     }
 }
 u64 debug_bioscall_seq() { return s_bioscall_seq; }
+const BiosCallRecord* debug_bioscall_ring() { return s_bioscall_ring; }
+const BiosCallSlot* debug_bioscall_slots() { return s_bioscall_unique; }
+u32 debug_bioscall_unique_count() { return s_bioscall_unique_count; }
 
 void debug_server_trace_ram_read_watch(u32 phys, u32 value) {
     if (phys < g_debug_rwatch_lo || phys >= g_debug_rwatch_hi || g_debug_rec_frame < 0 ||

@@ -14,9 +14,33 @@ struct UnknownDispatchRecord {
 u64 crash_trace_unknown_seq_get();
 void crash_trace_unknown_get(UnknownDispatchRecord* out, u64 seq);
 u32 debug_unknown_unique_count();
+// The count table of unknown-dispatch addresses (1,024 slots, phys 0 =
+// empty) and its rebuild from the ring's current records.
+constexpr u32 PSX_UNKNOWN_SLOTS = 1024;
+struct DebugUnknownSlot {
+    u32 phys;
+    u64 count;
+};
+DebugUnknownSlot* debug_unknown_slots();
+void debug_unknown_recount();
 
+// Kernel calls through the A0/B0/C0 vectors: a ring of 65,536 and a count
+// table of 2,048 (count 0 = empty).
+constexpr u32 PSX_BIOSCALL_RING = 65536, PSX_BIOSCALL_SLOTS = 2048;
+struct BiosCallRecord {
+    u64 seq;
+    u32 table, index, func, a0, a1, a2, a3, ra, current_func, frame;
+    u8 in_exc;
+};
+struct BiosCallSlot {
+    u32 table, index;
+    u64 count;
+};
 void psx_bioscall_record(u32 table, u32 index, u32 func, u32 a0, u32 a1, u32 a2, u32 a3, u32 ra);
 u64 debug_bioscall_seq();
+const BiosCallRecord* debug_bioscall_ring();
+const BiosCallSlot* debug_bioscall_slots();
+u32 debug_bioscall_unique_count();
 
 // Frame-access recording (read watch).
 constexpr u32 PSX_REC_RECORDS = 400000;

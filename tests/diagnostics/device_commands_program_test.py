@@ -10,6 +10,7 @@ what the program wrote; the clears empty their rings.
     device_commands_program_test.py PROGRAM DEVSTATE_EXE MAKE_BOOT_DISC TOOLS_DIR
 """
 
+import hashlib
 import os
 import re
 import shutil
@@ -18,6 +19,7 @@ import sys
 import tempfile
 import time
 import unittest
+import zlib
 
 PROGRAM = os.path.abspath(sys.argv.pop(1))
 DEVSTATE = os.path.abspath(sys.argv.pop(1))
@@ -197,6 +199,23 @@ class DeviceCommands(unittest.TestCase):
             self.assertEqual(refused["rows"], 0)  # no census recorded: nothing written
         self.assertFalse(os.path.exists(os.path.join(self.tmp, "escape.csv")))
         self.ask(cmd="ws_census", action="off")
+
+    def test_2e_console_bios_and_dispatch_reports(self):
+        tty = self.ask(cmd="guest_tty_dump")
+        self.assertTrue(bytes.fromhex(tty["hex"]).endswith(b"devstate: ready\n"))
+        self.assertEqual(self.ask(cmd="guest_tty_dump", tail=0)["hex"], "")
+        bios = os.path.join(os.path.dirname(PROGRAM), "bios", "vidavivo.bin")
+        with open(bios, "rb") as f:
+            image = f.read()
+        info = self.ask(cmd="bios_info")
+        self.assertEqual(info["size"], len(image))
+        self.assertEqual(int(info["crc32"], 16), zlib.crc32(image))
+        self.assertEqual(info["sha256"], hashlib.sha256(image).hexdigest())
+        self.assertEqual(info["match"], 1)
+        self.assertEqual(self.ask(cmd="bioscall_dump", table="0xB0")["counts"], [])
+        self.assertIn("summary", self.ask(cmd="unknown_dispatch_log", tail=0))
+        self.assertIn("backend", self.ask(cmd="hle_dump"))
+        self.assertIn("truncated", self.ask(cmd="hle_dump", tail=16))
 
     def test_3_every_device_row_answers_one_json_object(self):
         rows = ["irq_state", "vblank_rate", "cycles_to_next_event", "timers_state", "cdrom_state", "cdrom_sector_dump",
