@@ -642,13 +642,17 @@ class HostileFiles(Base):
                     if os.path.exists(self.inst.path(name)):
                         os.remove(self.inst.path(name))
                     os.mkfifo(self.inst.path(name))
-                r = self.inst.run(["--headless"] + args)
-                if status is not None:
-                    self.assertEqual(r.returncode, status, r.stderr)
-                if line:
-                    self.assertIn(line, r.stderr)
-                if name:
-                    os.remove(self.inst.path(name))
+                try:
+                    r = self.inst.run(["--headless"] + args)
+                    if status is not None:
+                        self.assertEqual(r.returncode, status, r.stderr)
+                    if line:
+                        self.assertIn(line, r.stderr)
+                finally:
+                    # A failed case must not leave its FIFO for the next case
+                    # to open (and wait on) when it writes the file.
+                    if name:
+                        os.remove(self.inst.path(name))
 
 
 class MemoryCards(Base):
