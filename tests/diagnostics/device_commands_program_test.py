@@ -216,6 +216,14 @@ class DeviceCommands(unittest.TestCase):
         self.assertIn("summary", self.ask(cmd="unknown_dispatch_log", tail=0))
         self.assertIn("backend", self.ask(cmd="hle_dump"))
         self.assertIn("truncated", self.ask(cmd="hle_dump", tail=16))
+        # SYSTEM.CNF asks for 10 event blocks: the kernel's table holds at least those.
+        snap = self.ask(cmd="evcb_snapshot")["snapshot"]
+        self.assertEqual(snap["entry_count"], min(snap["evcb_total_bytes"] // 28, 32))
+        self.assertEqual(len(snap["entries"]), snap["entry_count"])
+        self.assertGreaterEqual(snap["entry_count"], 10)
+        imask = self.ask(cmd="imask_trace", count=4)
+        self.assertEqual(imask["entries"][-1]["new"], "0x021")
+        self.assertEqual(self.ask(cmd="evcb_walk_stats")["ring_cap"], 4096)
 
     def test_3_every_device_row_answers_one_json_object(self):
         rows = ["irq_state", "vblank_rate", "cycles_to_next_event", "timers_state", "cdrom_state", "cdrom_sector_dump",
