@@ -3,6 +3,7 @@
 // ring windows' clamps and the reports without a CPU.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -160,6 +161,43 @@ TEST_F(DeviceCommands, WidescreenRows) {
     for (const Case& c : cases) EXPECT_EQ(run(c.request).rfind(c.answer, 0), 0u) << c.request << " -> " << run(c.request);
     EXPECT_NE(run(R"({"cmd":"ws_dbg_stretch"})").find("\"lo\":\"00100000\""), std::string::npos);
     EXPECT_NE(run(R"({"cmd":"ryl6_freshfix"})").find("\"validate_total\":0,\"validate_bad\":-1}"), std::string::npos);
+}
+
+TEST_F(DeviceCommands, TracesWithoutARecording) {
+    struct Case {
+        const char* request;
+        const char* answer;
+    } cases[] = {
+        {R"({"cmd":"chain_trace","id":1,"count":5})", "{\"id\":1,\"ok\":true,\"total\":0,\"available\":0,\"entries\":[]}\n"},
+        {R"({"cmd":"sio_pc_trace","id":2})", "{\"id\":2,\"ok\":true,\"total\":0,\"available\":0,\"entries\":[\n]}\n\n"},
+        {R"({"cmd":"sio_pc_window","id":3})", "{\"id\":3,\"ok\":false,\"error\":\"missing byte_seq\"}\n"},
+        {R"({"cmd":"sio_pc_window","id":3,"byte_seq":5})",
+         "{\"id\":3,\"ok\":true,\"total\":0,\"available\":0,\"byte_seq\":5,\"entries\":[\n],\"emitted\":0}\n\n"},
+        {R"({"cmd":"sio_ctrl_reg_window","id":4,"byte_seq":-1})", "{\"id\":4,\"ok\":false,\"error\":\"missing byte_seq\"}\n"},
+        {R"({"cmd":"sio_ctrl_reg_clear","id":5})", "{\"id\":5,\"ok\":true}\n"},
+        {R"({"cmd":"restore_trace","id":6})", "{\"id\":6,\"ok\":true,\"total\":0,\"available\":0,\"entries\":[]}\n"},
+        {R"({"cmd":"restore_trace_window","id":7,"byte_seq":9})",
+         "{\"id\":7,\"ok\":true,\"total\":0,\"available\":0,\"byte_seq\":9,\"entries\":[],\"emitted\":0}\n"},
+        {R"({"cmd":"thread_trace","id":8,"kind":"x"})",
+         "{\"id\":8,\"ok\":true,\"total\":0,\"available\":0,\"entries\":[],\"emitted\":0,\"oldest_seq\":0}\n"},
+        {R"({"cmd":"sreg_trace_find","id":9})", "{\"id\":9,\"ok\":true,\"found\":false,\"total\":0,\"entries\":[]}\n"},
+        {R"({"cmd":"sreg_trace_stats","id":10})", "{\"id\":10,\"ok\":true,\"total\":0,\"available\":0,\"capacity\":262144}\n"},
+        {R"({"cmd":"probe_trace","id":11})", "{\"id\":11,\"ok\":true,\"total\":0,\"available\":0,\"entries\":[\n]}\n\n"},
+        {R"({"cmd":"probe_clear","id":12})", "{\"id\":12,\"ok\":true}\n"},
+        {R"({"cmd":"dirty_block_log","id":13})",
+         "{\"id\":13,\"ok\":true,\"total\":0,\"available\":0,\"target_lo\":\"0x00000000\",\"target_hi\":\"0xFFFFFFFF\","
+         "\"entries\":[],\"emitted\":0}\n\n"},
+        {R"({"cmd":"thread_ctx_ring","id":14,"count":0})",
+         "{\"id\":14,\"ok\":true,\"total\":0,\"available\":0,\"entries\":[]}\n\n"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(run(c.request), c.answer) << c.request;
+    const std::string stats = run(R"({"cmd":"dirty_ram_stats","id":15,"lo":"0x80010000","skip":5})");
+    EXPECT_NE(stats.find("\"per_pc\":[],\"per_pc_matching\":0,\"per_pc_skipped\":0,\"per_pc_emitted\":0,"), std::string::npos)
+        << stats;
+    const std::size_t words = stats.find("\"dirty_bitmap_words\":[");
+    ASSERT_NE(words, std::string::npos);
+    const std::string list = stats.substr(words, stats.find(']', words) - words);
+    EXPECT_EQ(std::count(list.begin(), list.end(), ','), 15);  // 16 words for 2 MiB
 }
 
 TEST_F(DeviceCommands, MovieDecoderReports) {
