@@ -25,6 +25,11 @@ enum : u32 {
 constexpr u32 kFlagWord0 = 0x800C3000u, kFlagWord1 = 0x800C3004u;
 constexpr u32 kEntityCount = 0x800C3022u;
 
+// DisplayBufferState and the PacketWorkArea.
+constexpr u32 kBufferIndex = 0x800C3010u, kFrameStep = 0x800C301Cu;
+constexpr u32 kPacketStart0 = 0x800BAC98u, kPacketStart1 = 0x800BAC9Cu;
+constexpr u32 kPacketArea0 = 0x800CAB28u, kPacketArea1 = 0x800CD0A8u;
+
 // Actors.
 constexpr u32 kPlayer = 0x800C5124u;
 constexpr u32 kEntities = 0x800C52A4u;
