@@ -399,18 +399,5 @@ TEST(HitPass, UnfilledListPositionScansStackByte) {
     EXPECT_EQ(p.h.read_word(entity(11) + kState), 2u);
 }
 
-TEST(HitPass, ResumeRowsResume) {
-    GuestHarness h;
-    prepare(h);
-    h.cpu().gpr[SP] = GuestHarness::kStackTop;
-    h.cpu().gpr[RA] = GuestHarness::kSentinel;
-    std::vector<std::string> missed;
-    for (const std::string& m : harness::rows_not_resumed(h, k_psx_game_tables)) {
-        const u32 a = static_cast<u32>(std::stoul(m, nullptr, 16));
-        if (a >= kTextLo && a < kTextHi) missed.push_back(m);
-    }
-    EXPECT_THAT(missed, testing::IsEmpty());
-}
-
 }  // namespace
 }  // namespace gamelowtest

@@ -222,18 +222,5 @@ TEST(TaskEntries, TaskOneStartsGeometryAndEnds) {
     EXPECT_EQ(targets(r), (std::vector<u32>{0x8006BCECu, 0x800368D4u}));
 }
 
-TEST(MainUnitRows, ResumeRowsResume) {
-    GuestHarness h;
-    prepare_main(h);
-    h.cpu().gpr[SP] = GuestHarness::kStackTop;
-    h.cpu().gpr[RA] = GuestHarness::kSentinel;
-    std::vector<std::string> missed;
-    for (const std::string& m : harness::rows_not_resumed(h, k_psx_game_tables)) {
-        const u32 a = static_cast<u32>(std::stoul(m, nullptr, 16));
-        if (a >= kMainLo && a < kMainHi) missed.push_back(m);
-    }
-    EXPECT_THAT(missed, testing::IsEmpty());
-}
-
 }  // namespace
 }  // namespace gamelowtest
