@@ -2,9 +2,10 @@
 """Runs the real program headless on a disc whose executable puts the
 game's start-up routine at its entry: the compiled start-up clears the
 uninitialised data, sets the stack from the RAM-size word, has the kernel
-set up the heap and calls main, whose first word here jumps to 0 and ends
-the run. The exit trace shows main entered with the start-up's stack and
-return address.
+set up the heap and calls main. Main is compiled: it runs its set-up,
+which re-initialises the display through the extended graphics start-up,
+whose first word here jumps to 0 and ends the run. The exit trace shows
+main entered with the start-up's stack and return address.
 
     sdk_program_test.py PROGRAM BIOS_IMAGE
 """
@@ -24,6 +25,8 @@ LOAD = 0x80031000
 SIZE = 0x4C000
 ENTRY = 0x8005F58C
 MAIN = 0x80031294
+# The first routine on main's way that the program does not compile.
+STOP = 0x800670E4
 RAM_SIZE_WORD = 0x8005F63C
 RAM_SIZE = 0x200000
 
@@ -34,7 +37,7 @@ def start_up_exe():
     for off, value in ((0x10, ENTRY), (0x18, LOAD), (0x1C, SIZE), (0x30, 0x801FFFF0)):
         header[off:off + 4] = value.to_bytes(4, "little")
     text = bytearray(SIZE)
-    text[MAIN - LOAD:MAIN - LOAD + 4] = (0x00000008).to_bytes(4, "little")  # jr $zero
+    text[STOP - LOAD:STOP - LOAD + 4] = (0x00000008).to_bytes(4, "little")  # jr $zero
     text[RAM_SIZE_WORD - LOAD:RAM_SIZE_WORD - LOAD + 4] = RAM_SIZE.to_bytes(4, "little")
     return bytes(header + text)
 
@@ -69,7 +72,7 @@ class StartUpRun(unittest.TestCase):
 
     def test_compiled_start_up_enters_main(self):
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.tmp.name,
-               "PSX_FAIL_FAST_UNKNOWN_DISPATCH": "0"}
+               "PSX_FAIL_FAST_UNKNOWN_DISPATCH": "0", "PSX_FNTRACE_ALL": "1"}
         r = subprocess.run([self.exe, "--headless", "--disc", self.disc], capture_output=True, text=True,
                            cwd=self.cwd, env=env, timeout=120)
         self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
@@ -78,8 +81,10 @@ class StartUpRun(unittest.TestCase):
         self.assertIn("corvane runtime: execution completed, PC=0x00000000", r.stdout)
         with open(os.path.join(self.cwd, "psx_cps_exit_trace.json")) as f:
             doc = json.load(f)
-        self.assertEqual(doc["final_sp"], "0x%08X" % (0x80000000 | RAM_SIZE))
-        self.assertEqual(doc["final_ra"], "0x8005F634")
+        entries = [e for e in doc["tail"] if e["target"] == "0x%08X" % MAIN]
+        self.assertTrue(entries, doc["tail"])
+        self.assertEqual(entries[0]["sp"], "0x%08X" % (0x80000000 | RAM_SIZE))
+        self.assertEqual(entries[0]["ra"], "0x8005F634")
 
 
 if __name__ == "__main__":
