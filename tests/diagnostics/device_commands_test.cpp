@@ -200,6 +200,33 @@ TEST_F(DeviceCommands, TracesWithoutARecording) {
     EXPECT_EQ(std::count(list.begin(), list.end(), ','), 15);  // 16 words for 2 MiB
 }
 
+TEST_F(DeviceCommands, DispatchCountersAndFunctionTraces) {
+    struct Case {
+        const char* request;
+        const char* answer;
+    } cases[] = {
+        {R"({"cmd":"dispatch_check","id":1,"addr":"0"})",
+         "{\"id\":1,\"ok\":true,\"addr\":\"0x00000000\",\"found\":true,\"total\":0}\n\n"},
+        {R"({"cmd":"dispatch_check","id":1})", "{\"id\":1,\"ok\":true,\"addr\":\"0x00000000\",\"found\":true,\"total\":0}\n\n"},
+        {R"({"cmd":"dispatch_check","id":1,"addr":"0x80010000"})",
+         "{\"id\":1,\"ok\":true,\"addr\":\"0x80010000\",\"found\":false,\"total\":0}\n\n"},
+        {R"({"cmd":"dispatch_tail","id":2,"count":9})", "{\"id\":2,\"ok\":true,\"total\":0,\"count\":0,\"addrs\":[\n]}\n\n"},
+        {R"({"cmd":"card_mgr_trace","id":3})", "{\"id\":3,\"ok\":true,\"total\":0,\"oldest\":0,\"entries\":[]}\n"},
+        {R"({"cmd":"fn_filter","id":4,"lo":"0x80010000"})",
+         "{\"id\":4,\"ok\":true,\"lo\":\"0x80010000\",\"hi\":\"0xFFFFFFFF\",\"active\":1}\n\n"},
+        {R"({"cmd":"fn_filter","id":4,"hi":"0x80020000"})",
+         "{\"id\":4,\"ok\":true,\"lo\":\"0x80010000\",\"hi\":\"0x80020000\",\"active\":1}\n\n"},
+        {R"({"cmd":"fn_disable","id":5})", "{\"id\":5,\"ok\":true,\"active\":0}\n\n"},
+        {R"({"cmd":"fn_entry_tail","id":6,"count":1000})", "{\"id\":6,\"ok\":true,\"total\":0,\"entries\":[],\"emitted\":0}\n"},
+        {R"({"cmd":"fn_entry_dump","id":7,"seq_lo":"12"})",
+         "{\"id\":7,\"ok\":true,\"total\":0,\"oldest\":0,\"seq_lo\":12,\"seq_hi\":0,\"entries\":[],\"emitted\":0}\n"},
+        {R"({"cmd":"fn_clear","id":8})", "{\"id\":8,\"ok\":true}\n"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(run(c.request), c.answer) << c.request;
+    EXPECT_NE(run(R"({"cmd":"fn_stats"})").find("\"entry_capacity\":262144,\"exit_capacity\":262144,"), std::string::npos);
+    EXPECT_NE(run(R"({"cmd":"segment_misses","tail":10000})").find("\"tail\":"), std::string::npos);
+}
+
 TEST_F(DeviceCommands, MovieDecoderReports) {
     EXPECT_EQ(run(R"({"cmd":"mdec_trace","id":1,"seq_lo":"5","count":9})"),
               "{\"id\":1,\"ok\":true,\"total\":0,\"oldest\":0,\"seq_lo\":0,\"seq_hi\":0,\"entries\":[],\"emitted\":0}\n");
