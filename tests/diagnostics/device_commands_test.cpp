@@ -227,6 +227,39 @@ TEST_F(DeviceCommands, DispatchCountersAndFunctionTraces) {
     EXPECT_NE(run(R"({"cmd":"segment_misses","tail":10000})").find("\"tail\":"), std::string::npos);
 }
 
+TEST_F(DeviceCommands, InstructionWatches) {
+    struct Case {
+        const char* request;
+        const char* answer;
+    } cases[] = {
+        {R"({"cmd":"callret_watch","id":1,"lo":"0x80010000"})",
+         "{\"id\":1,\"ok\":false,\"error\":\"lo without hi\",\"armed\":false,\"lo\":\"0x00000000\",\"hi\":\"0x00000000\","
+         "\"note\":\"pass BOTH lo and hi (hi > lo) to arm, or disarm=true to stop; window left unchanged\"}\n\n"},
+        {R"({"cmd":"callret_watch","id":2,"lo":"0x80020000","hi":"0x80010000"})",
+         "{\"id\":2,\"ok\":true,\"lo\":\"0x80020000\",\"hi\":\"0x80010000\",\"armed\":false,"
+         "\"note\":\"empty window (hi <= lo) - NOT recording\"}\n\n"},
+        {R"({"cmd":"callret_watch","id":3,"lo":"0x80010000","hi":"0x80020000"})",
+         "{\"id\":3,\"ok\":true,\"lo\":\"0x80010000\",\"hi\":\"0x80020000\",\"armed\":true}\n\n"},
+        {R"({"cmd":"callret_watch","id":4})",
+         "{\"id\":4,\"ok\":true,\"armed\":true,\"lo\":\"0x80010000\",\"hi\":\"0x80020000\",\"total\":0,\"entries\":[]}\n"},
+        {R"({"cmd":"callret_watch","id":5,"disarm":true})",
+         "{\"id\":5,\"ok\":true,\"armed\":false,\"lo\":\"0x00000000\",\"hi\":\"0x00000000\"}\n\n"},
+        {R"({"cmd":"callret_watch","id":6,"lo":"0"})",
+         "{\"id\":6,\"ok\":true,\"armed\":false,\"lo\":\"0x00000000\",\"hi\":\"0x00000000\","
+         "\"note\":\"disarmed (legacy lo=0 spelling; prefer disarm=true)\"}\n\n"},
+        {R"({"cmd":"insn_freeze","id":7,"addr":"0x80012340","nth":3})",
+         "{\"id\":7,\"ok\":true,\"freeze_addr\":\"0x00012340\",\"nth\":3}\n\n"},
+        {R"({"cmd":"s3_smear_watch","id":8,"lo":"0x10"})",
+         "{\"id\":8,\"ok\":true,\"armed\":false,\"lo\":\"0x00000010\",\"hi\":\"0x00000000\",\"excl\":\"0x00000000\","
+         "\"valid\":0,\"pc\":\"0x00000000\",\"insn\":\"0x00000000\",\"s3_old\":\"0x00000000\",\"s3_new\":\"0x00000000\","
+         "\"call_target\":\"0x00000000\",\"frame\":0}\n\n"},
+        {R"({"cmd":"dirty_insn_gate","id":9,"hi":"0x100"})",
+         "{\"id\":9,\"ok\":true,\"gate_lo\":\"0x00000000\",\"gate_hi\":\"0x00000100\"}\n\n"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(run(c.request), c.answer) << c.request;
+    EXPECT_NE(run(R"({"cmd":"insn_freeze_snapshot"})").find("\"regs\":{\"zero\":\"0x00000000\",\"at\""), std::string::npos);
+}
+
 TEST_F(DeviceCommands, MovieDecoderReports) {
     EXPECT_EQ(run(R"({"cmd":"mdec_trace","id":1,"seq_lo":"5","count":9})"),
               "{\"id\":1,\"ok\":true,\"total\":0,\"oldest\":0,\"seq_lo\":0,\"seq_hi\":0,\"entries\":[],\"emitted\":0}\n");
