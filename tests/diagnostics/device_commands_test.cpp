@@ -260,6 +260,41 @@ TEST_F(DeviceCommands, InstructionWatches) {
     EXPECT_NE(run(R"({"cmd":"insn_freeze_snapshot"})").find("\"regs\":{\"zero\":\"0x00000000\",\"at\""), std::string::npos);
 }
 
+TEST_F(DeviceCommands, WatchesAndTraceRanges) {
+    run(R"({"cmd":"frame"})");  // the first request registers the groups and their presets
+    EXPECT_EQ(run(R"({"cmd":"watch","id":1,"addr":"0x80010000"})"), "{\"id\":1,\"ok\":true,\"slot\":0,\"addr\":\"0x80010000\"}\n");
+    EXPECT_EQ(run(R"({"cmd":"watch","id":1,"addr":"0x80010000"})"), "{\"id\":1,\"ok\":true,\"slot\":1,\"addr\":\"0x80010000\"}\n");
+    for (int i = 2; i < 8; ++i) run(R"({"cmd":"watch","addr":"0x80020000"})");
+    EXPECT_EQ(run(R"({"cmd":"watch","id":2,"addr":"0x80010000"})"),
+              "{\"id\":2,\"ok\":false,\"error\":\"all watchpoint slots full (max 8)\"}\n");
+    EXPECT_EQ(run(R"({"cmd":"unwatch","id":3,"addr":"0x80010000"})"), "{\"id\":3,\"ok\":true}\n");
+    EXPECT_EQ(run(R"({"cmd":"watch","id":4,"addr":"0x80030000"})"), "{\"id\":4,\"ok\":true,\"slot\":0,\"addr\":\"0x80030000\"}\n");
+    EXPECT_EQ(run(R"({"cmd":"unwatch","id":5,"addr":"0x80040000"})"), "{\"id\":5,\"ok\":false,\"error\":\"watchpoint not found\"}\n");
+
+    const std::string ranges = run(R"({"cmd":"wtrace_ranges"})");
+    EXPECT_NE(ranges.find("\"count\":22,\"ranges\":[{\"slot\":0,\"lo\":\"0x00079EB0\""), std::string::npos) << ranges;
+    EXPECT_EQ(run(R"({"cmd":"wtrace_del","id":6,"slot":0})"), "{\"id\":6,\"ok\":true}\n");
+    EXPECT_NE(run(R"({"cmd":"wtrace_ranges"})").find("\"count\":21,\"ranges\":[{\"slot\":0,\"lo\":\"0x00079DF0\""), std::string::npos);
+    EXPECT_EQ(run(R"({"cmd":"wtrace_disarm","id":7,"slot":21})"), "{\"id\":7,\"ok\":false,\"error\":\"invalid slot\"}\n");
+    EXPECT_EQ(run(R"({"cmd":"wtrace_arm","id":8,"lo":"0x80100010","hi":"0x80100000"})"),
+              "{\"id\":8,\"ok\":true,\"slot\":21,\"lo\":\"0x00100010\",\"hi\":\"0x00100000\"}\n");
+    EXPECT_EQ(run(R"({"cmd":"wtrace_range","id":9,"lo":"0x100","hi":"0x100"})"),
+              "{\"id\":9,\"ok\":true,\"lo\":\"0x00000100\",\"hi\":\"0x00000100\"}\n");
+    EXPECT_NE(run(R"({"cmd":"wtrace_stats"})").find("\"ranges\":0}"), std::string::npos);
+    EXPECT_EQ(run(R"({"cmd":"wtrace_dump","id":10,"pc_lo":"0x10"})"),
+              "{\"id\":10,\"ok\":true,\"total\":0,\"available\":0,\"pc_lo\":\"0x00000010\",\"pc_hi\":\"0xFFFFFFFF\","
+              "\"entries\":[],\"emitted\":0}\n");
+    EXPECT_EQ(run(R"({"cmd":"wtrace_clear","id":11})"), "{\"id\":11,\"ok\":true}\n");
+
+    EXPECT_NE(run(R"({"cmd":"rtrace_ranges"})").find("\"count\":2,"), std::string::npos);
+    EXPECT_EQ(run(R"({"cmd":"rtrace_arm","id":12,"lo":"0xBF801800","hi":"0xBF801804"})"),
+              "{\"id\":12,\"ok\":true,\"slot\":2,\"lo\":\"0x1F801800\",\"hi\":\"0x1F801804\"}\n");
+    for (int i = 3; i < 8; ++i) run(R"({"cmd":"rtrace_arm","lo":"0x10","hi":"0x20"})");
+    EXPECT_EQ(run(R"({"cmd":"rtrace_arm","id":13,"lo":"0x10","hi":"0x20"})"), "{\"id\":13,\"ok\":false,\"error\":\"max ranges reached\"}\n");
+    EXPECT_EQ(run(R"({"cmd":"gp1_dump","id":14,"count":0})"),
+              "{\"id\":14,\"ok\":true,\"total\":0,\"available\":0,\"entries\":[],\"emitted\":0}\n");
+}
+
 TEST_F(DeviceCommands, MovieDecoderReports) {
     EXPECT_EQ(run(R"({"cmd":"mdec_trace","id":1,"seq_lo":"5","count":9})"),
               "{\"id\":1,\"ok\":true,\"total\":0,\"oldest\":0,\"seq_lo\":0,\"seq_hi\":0,\"entries\":[],\"emitted\":0}\n");

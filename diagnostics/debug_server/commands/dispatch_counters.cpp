@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "diagnostics/debug_server/debug_hooks.h"
 #include "diagnostics/debug_server/debug_recording.h"
 #include "diagnostics/debug_server/debug_server.h"
 #include "runtime/bios/bios_unit.h"
@@ -20,8 +21,10 @@ constexpr std::size_t k_fn_entry_bytes = 18874368, k_fn_exit_bytes = 10485760;
 // The trace rings, allocated with the command group (the server's start).
 u8* s_fn_entry = nullptr;
 u8* s_fn_exit = nullptr;
-int s_fn_trace_active = 0;
-u32 s_fn_trace_filter_lo = 0, s_fn_trace_filter_hi = 0xFFFFFFFFu;
+// The filter lives with the start's presets (PSX_FN_FILTER).
+int& s_fn_trace_active = g_debug_trace_ranges.fn_filter_on;
+u32& s_fn_trace_filter_lo = g_debug_trace_ranges.fn_filter_lo;
+u32& s_fn_trace_filter_hi = g_debug_trace_ranges.fn_filter_hi;
 
 unsigned long long ull(u64 v) { return static_cast<unsigned long long>(v); }
 
