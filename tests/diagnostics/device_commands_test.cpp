@@ -295,6 +295,21 @@ TEST_F(DeviceCommands, WatchesAndTraceRanges) {
               "{\"id\":14,\"ok\":true,\"total\":0,\"available\":0,\"entries\":[],\"emitted\":0}\n");
 }
 
+TEST_F(DeviceCommands, CycleWatchAndPcProbes) {
+    EXPECT_EQ(run(R"({"cmd":"cyc_watch","id":1})"), "{\"id\":1,\"ok\":false,\"error\":\"cyc_watch requires pc\"}\n");
+    EXPECT_EQ(run(R"({"cmd":"cyc_watch","id":2,"pc":"0x80012345"})"),
+              "{\"id\":2,\"ok\":true,\"anchor\":\"0x80012345\",\"anchor_phys\":\"0x00012345\",\"end\":\"0x00000000\","
+              "\"end_phys\":\"0x00000000\",\"region\":0,\"max_hits\":16}\n");
+    EXPECT_NE(run(R"({"cmd":"cyc_watch","pc":"0x10","n":5000})").find("\"max_hits\":1024}"), std::string::npos);
+    EXPECT_NE(run(R"({"cmd":"cyc_watch_dump"})").find("\"armed\":1,\"max_hits\":1024,\"hits\":0,\"entries\":[\n]}"),
+              std::string::npos);
+    EXPECT_EQ(run(R"({"cmd":"pc_probe_arm","id":3,"pcs":"0x80010000,0x80010000,0"})"),
+              "{\"id\":3,\"ok\":true,\"armed\":1,\"n_pcs\":1,\"sample_max\":32,\"vq_intro\":0}\n");
+    EXPECT_EQ(run(R"({"cmd":"pc_probe_arm","id":4,"vq_intro":0})"),
+              "{\"id\":4,\"ok\":false,\"error\":\"pc_probe_arm needs pcs=... and/or vq_intro=1..5\"}\n");
+    EXPECT_NE(run(R"({"cmd":"pc_probe_dump"})").find("\"armed\":0,\"n_pcs\":0,"), std::string::npos);
+}
+
 TEST_F(DeviceCommands, MovieDecoderReports) {
     EXPECT_EQ(run(R"({"cmd":"mdec_trace","id":1,"seq_lo":"5","count":9})"),
               "{\"id\":1,\"ok\":true,\"total\":0,\"oldest\":0,\"seq_lo\":0,\"seq_hi\":0,\"entries\":[],\"emitted\":0}\n");
