@@ -3,6 +3,7 @@
 // answers "ping" itself and hands every other request to the emulation
 // thread, which runs it at its next poll point and hands the response back.
 #include "diagnostics/debug_server/debug_server.h"
+#include "runtime/core/fntrace.h"
 #include "diagnostics/diag_rings.h"
 
 #include <cerrno>
@@ -270,6 +271,7 @@ void debug_server_init(int port) {
     pgxp_set_trace_sources(reinterpret_cast<const int32_t*>(&g_debug_last_store_pc),
                            reinterpret_cast<const int32_t*>(&s_frame_count));
     debug_trace_ranges_read_env();
+    fntrace_arm_from_env("PSX_FNTRACE_ARM");
     pthread_condattr_init(&s_io_cv_attr);
     pthread_condattr_setclock(&s_io_cv_attr, CLOCK_MONOTONIC);
     pthread_cond_init(&s_io_resp_cv, &s_io_cv_attr);

@@ -290,6 +290,36 @@ class DeviceCommands(unittest.TestCase):
             proc.kill()
             proc.wait()
 
+    def test_7_function_trace_armed_from_the_environment(self):
+        """PSX_FNTRACE_ARM names the kernel-call vector B0: every console
+        character the program printed through B0:3Dh is a record with the
+        character in a0, in order."""
+        port = debug_client.free_port()
+        game = os.path.join(self.tmp, "game.toml")
+        err_path = os.path.join(self.tmp, "fntrace_stderr.txt")
+        with open(err_path, "wb") as err:
+            proc = subprocess.Popen([PROGRAM, "--headless", "--game", game, "--debug-port", str(port)], cwd=self.tmp,
+                                    env={"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.tmp,
+                                         "PSX_FNTRACE_ARM": "0xB0"},
+                                    stdout=subprocess.DEVNULL, stderr=err)
+            try:
+                deadline = time.time() + 120
+                while time.time() < deadline and proc.poll() is None:
+                    with open(err_path, "rb") as f:
+                        if b"tty: devstate: ready" in f.read():
+                            break
+                    time.sleep(0.1)
+                armed = debug_client.request(port, {"cmd": "fntrace_armed"})
+                self.assertEqual(armed["targets"], ["0x000000B0"])
+                dump = debug_client.request(port, {"cmd": "fntrace_dump", "count": 100000})
+                chars = bytes(int(e["a0"], 16) & 0xFF for e in reversed(dump["entries"]) if e["target"] == "0x000000B0")
+                self.assertIn(b"devstate: ready\n", chars)
+                self.assertEqual(debug_client.request(port, {"cmd": "fntrace_clear"})["ok"], True)
+                self.assertEqual(debug_client.request(port, {"cmd": "fntrace_dump"})["total"], 0)
+            finally:
+                proc.kill()
+                proc.wait()
+
     def test_4_clears_empty_their_rings(self):
         for clear, window in (("cdrom_sector_history_clear", "cdrom_sector_history"),
                               ("cdrom_command_history_clear", "cdrom_command_history"),

@@ -221,6 +221,16 @@ TEST_F(DeviceCommands, DispatchCountersAndFunctionTraces) {
         {R"({"cmd":"fn_entry_dump","id":7,"seq_lo":"12"})",
          "{\"id\":7,\"ok\":true,\"total\":0,\"oldest\":0,\"seq_lo\":12,\"seq_hi\":0,\"entries\":[],\"emitted\":0}\n"},
         {R"({"cmd":"fn_clear","id":8})", "{\"id\":8,\"ok\":true}\n"},
+        {R"({"cmd":"dirty_flow_log","id":9,"target_hi":"0x100"})",
+         "{\"id\":9,\"ok\":true,\"total\":0,\"available\":0,\"target_lo\":\"0x00000000\",\"target_hi\":\"0x00000100\","
+         "\"entries\":[],\"emitted\":0}\n\n"},
+        {R"({"cmd":"fntrace_arm","id":10,"target":"0"})", "{\"id\":10,\"ok\":true}\n"},
+        {R"({"cmd":"fntrace_arm","id":11})", "{\"id\":11,\"ok\":false,\"error\":\"missing target\"}\n"},
+        {R"({"cmd":"fntrace_arm","id":12,"target":"0x80012340"})",
+         "{\"id\":12,\"ok\":true,\"target\":\"0x80012340\",\"armed\":1}\n"},
+        {R"({"cmd":"fntrace_arm","id":13,"target":"-1"})", "{\"id\":13,\"ok\":true,\"target\":\"0xFFFFFFFF\",\"armed\":1}\n"},
+        {R"({"cmd":"fntrace_armed","id":14})", "{\"id\":14,\"ok\":true,\"count\":1,\"targets\":[\"0x80012340\"]}\n"},
+        {R"({"cmd":"fntrace_arm_clear","id":15})", "{\"id\":15,\"ok\":true}\n"},
     };
     for (const Case& c : cases) EXPECT_EQ(run(c.request), c.answer) << c.request;
     EXPECT_NE(run(R"({"cmd":"fn_stats"})").find("\"entry_capacity\":262144,\"exit_capacity\":262144,"), std::string::npos);
