@@ -82,8 +82,7 @@ int guest_cycle_profile_get(u64 seq, GcpRecord* out) {
     return 1;
 }
 
-int guest_cycle_profile_write_csv(const char* path, u32 frame_lo, u32 frame_hi, u64* rows, u64* weight_sum) {
-    FILE* f = path ? std::fopen(path, "w") : nullptr;
+int guest_cycle_profile_write_csv_to(std::FILE* f, u32 frame_lo, u32 frame_hi, u64* rows, u64* weight_sum) {
     if (!f) return 0;
     std::fputs("seq,cycle,frame,weight,phase,flags,block,fn,ra,native,disp\n", f);
     u64 n = 0, w = 0;
@@ -96,10 +95,16 @@ int guest_cycle_profile_write_csv(const char* path, u32 frame_lo, u32 frame_hi, 
         ++n;
         w += r.weight;
     }
-    std::fclose(f);
     if (rows) *rows = n;
     if (weight_sum) *weight_sum = w;
-    return 1;
+    return std::ferror(f) ? 0 : 1;
+}
+
+int guest_cycle_profile_write_csv(const char* path, u32 frame_lo, u32 frame_hi, u64* rows, u64* weight_sum) {
+    FILE* f = path ? std::fopen(path, "w") : nullptr;
+    if (!f) return 0;
+    const int ok = guest_cycle_profile_write_csv_to(f, frame_lo, frame_hi, rows, weight_sum);
+    return std::fclose(f) == 0 ? ok : 0;
 }
 
 // ---------------------------------------------------------------- latency ring

@@ -8,6 +8,7 @@
 // first record; the latency ring 160 KiB (static); the present-image store
 // 98.9 MiB, allocated at the first push or acceptance query.
 #pragma once
+#include <cstdio>
 #include "runtime/core/types.h"
 
 // Starvation ring: no storage.
@@ -35,6 +36,8 @@ u64 guest_cycle_profile_capacity();
 u64 guest_cycle_profile_oldest();
 int guest_cycle_profile_get(u64 seq, GcpRecord* out);
 int guest_cycle_profile_write_csv(const char* path, u32 frame_lo, u32 frame_hi, u64* rows, u64* weight_sum);
+// The same rows into an open file; 0 when writing failed.
+int guest_cycle_profile_write_csv_to(std::FILE* f, u32 frame_lo, u32 frame_hi, u64* rows, u64* weight_sum);
 
 // Latency ring (host presentation side).
 constexpr u32 LATENCY_RING_SLOTS = 4096;

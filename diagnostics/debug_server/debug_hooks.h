@@ -122,6 +122,8 @@ struct DebugPhaseBucket {
     u32 total, interp, native, stat, gpu, exc;
 };
 const DebugPhaseBucket* debug_phase_buckets();
+// Samples since the sampler started, and those of them in the interpreter.
+void debug_phase_totals(u64* all, u64* interp);
 DebugHotTable* debug_phase_hot_native();
 DebugHotTable* debug_phase_hot_static();
 int host_sampler_supported();

@@ -44,6 +44,11 @@ void phot_add_to(u32* addrs, u64* counts, u64* drops, u32 addr) {
     ++*drops;
 }
 
+void debug_phase_totals(u64* all, u64* interp) {
+    if (all) *all = s_samples_all;
+    if (interp) *interp = s_interp_all;
+}
+
 void phase_sampler_sample(u64 now_ms) {
     const u64 sec = now_ms / 1000;
     DebugPhaseBucket& b = s_buckets[sec % PSX_PHASE_BUCKETS];

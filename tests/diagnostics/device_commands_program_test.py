@@ -10,6 +10,7 @@ what the program wrote; the clears empty their rings.
     device_commands_program_test.py PROGRAM DEVSTATE_EXE MAKE_BOOT_DISC TOOLS_DIR
 """
 
+import csv
 import hashlib
 import os
 import re
@@ -225,6 +226,32 @@ class DeviceCommands(unittest.TestCase):
         self.assertEqual(imask["entries"][-1]["new"], "0x021")
         self.assertEqual(self.ask(cmd="evcb_walk_stats")["ring_cap"], 4096)
 
+    def test_2f_profiles(self):
+        time.sleep(2.2)  # two whole seconds of phase samples
+        phase = self.ask(cmd="phase_profile", window=2)
+        if phase["samples"]:
+            parts = sum(phase[k] for k in ("interp_share", "native_share", "static_share", "gpu_share", "other_share"))
+            self.assertAlmostEqual(parts, 1.0, delta=0.0005 * 5)
+        head = self.ask(cmd="gcp_ring")
+        self.assertGreater(head["total"], 0)
+        hi = head["newest_frame"] - 1
+        csv_answer = self.ask(cmd="gcp_ring", path="gcp.csv", frame_hi=hi)
+        with open(os.path.join(self.tmp, "debug_out", "gcp.csv")) as f:
+            rows = list(csv.DictReader(f))
+        self.assertEqual(len(rows), csv_answer["rows"])
+        self.assertEqual(sum(int(r["weight"]) for r in rows), csv_answer["weight"])
+        by_fn = {}
+        for r in rows:
+            by_fn[r["fn"]] = by_fn.get(r["fn"], 0) + int(r["weight"])
+        top = self.ask(cmd="gcp_ring", key="fn", frame_hi=hi)
+        if by_fn:
+            heaviest = max(by_fn.values())
+            self.assertEqual(top["top"][0]["weight"], heaviest)
+            self.assertEqual(by_fn[top["top"][0]["addr"][2:]], heaviest)
+        self.assertEqual(debug_client.request(self.port, {"cmd": "gcp_ring", "path": "../x.csv"})["ok"], False)
+        self.assertEqual(self.ask(cmd="phase_hot", set="sx")["set"], "static")
+        self.assertEqual(self.ask(cmd="vk_perf")["vk_perf"], [])
+
     def test_3_every_device_row_answers_one_json_object(self):
         rows = ["irq_state", "vblank_rate", "cycles_to_next_event", "timers_state", "cdrom_state", "cdrom_sector_dump",
                 "cdrom_sector_history", "cdrom_command_history", "cdrom_trace_dump", "dma_trace_dump",
@@ -235,7 +262,11 @@ class DeviceCommands(unittest.TestCase):
                 "irq_exc_stats", "dma_hold_stats", "dma_hold_ring", "sp_ring", "disp_ring", "cdrom_timing_dump",
                 "mdec_state", "mdec_trace", "fmv_state", "a0_history", "c0_history", "capture_quads", "get_quads",
                 "gte_intpl_dump", "gte_frame_stats", "gte_latch_dump", "ws_tag_stats", "ws_nw", "ws_far_threshold",
-                "ws_dome_probe", "ws_ui_groups", "ws_backdrop_stretch"]
+                "ws_dome_probe", "ws_ui_groups", "ws_backdrop_stretch", "phase_profile", "phase_hot", "starv_ring",
+                "host_profile", "latency", "stack_profile", "ce_profile", "thread_ctx_ring", "dirty_ram_stats",
+                "dirty_ram_unsupported", "dirty_block_log", "dirty_flow_log", "dirty_insn_log", "fntrace_armed",
+                "dispatch_stats", "segment_misses", "fn_stats", "fn_entry_tail", "wtrace_ranges", "wtrace_stats",
+                "rtrace_ranges", "mmio_dump", "cyc_watch_dump", "pc_probe_dump", "insn_freeze_status", "callret_watch"]
         for row in rows:
             answer = self.ask(cmd=row, id=7)
             self.assertEqual(answer["id"], 7, row)
