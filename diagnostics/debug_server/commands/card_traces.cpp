@@ -8,31 +8,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "diagnostics/debug_server/command_text.h"
 #include "diagnostics/debug_server/debug_server.h"
 #include "runtime/core/card_audit.h"
 #include "runtime/devices/sio.h"
 
 namespace {
 
-struct Text {
-    char* buf;
-    std::size_t size, len = 0;
-    void put(const char* fmt, ...) __attribute__((format(printf, 2, 3))) {
-        if (len + 1 >= size) return;
-        va_list ap;
-        va_start(ap, fmt);
-        const int n = std::vsnprintf(buf + len, size - len, fmt, ap);
-        va_end(ap);
-        if (n > 0) len += static_cast<std::size_t>(n) < size - len ? static_cast<std::size_t>(n) : size - len - 1;
-    }
-};
 
-int int_field(const char* line, const char* key, int def) {
-    int v = def;
-    json_get_int(line, key, &v);
-    return v;
-}
-int clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 const char* end_reason(u8 code) {
     static const char* names[] = {"open", "success", "abort_reselect", "abort_reset", "abort_slot", "abort_bad_cmd",
@@ -63,7 +46,7 @@ void emit_card_txn_json(const SioCardTxn& t, int live) {
 }
 
 void handle_card_trace_dump(int id, const char* line) {
-    int count = int_field(line, "count", 200);
+    int count = cmd_int_field(line, "count", 200);
     if (count > 65536) count = 65536;
     char probe[32];
     const int filtered = json_get_str(line, "addr_lo", probe, sizeof probe) || json_get_str(line, "addr_hi", probe, sizeof probe);
@@ -74,8 +57,8 @@ void handle_card_trace_dump(int id, const char* line) {
 }
 
 void handle_card_txn_dump(int id, const char* line) {
-    const int count = clamp(int_field(line, "count", 16), 1, static_cast<int>(SIO_TXN_ENTRIES));
-    const int slot = int_field(line, "slot", -1);
+    const int count = cmd_clamp(cmd_int_field(line, "count", 16), 1, static_cast<int>(SIO_TXN_ENTRIES));
+    const int slot = cmd_int_field(line, "slot", -1);
     u64 closed64 = 0;
     const SioCardTxn* ring = sio_get_card_txns(&closed64);
     const SioCardTxn* live = sio_get_card_txn_live();
@@ -104,7 +87,7 @@ void handle_card_read_summary(int id, const char*) {
     CardReadSummary* recs = nullptr;
     const u32 count = card_read_summary_get(&recs);
     char buf[16384];
-    Text t{buf, sizeof buf};
+    CommandText t{buf, sizeof buf};
     buf[0] = '\0';
     t.put("{\"id\":%d,\"ok\":true,\"count\":%u,\"cap\":%d,\"entries\":[", id, count,
           static_cast<int>(CARD_READ_SUMMARY_MAX));
@@ -128,7 +111,7 @@ void handle_card_read_summary_reset(int id, const char*) {
 }
 
 void handle_card_data_writes(int id, const char* line) {
-    const int count = clamp(int_field(line, "count", 256), 1, static_cast<int>(CARD_DATA_WRITES_RING));
+    const int count = cmd_clamp(cmd_int_field(line, "count", 256), 1, static_cast<int>(CARD_DATA_WRITES_RING));
     CardDataWrite* ring = nullptr;
     u64 total = 0;
     u32 next = 0;
@@ -137,7 +120,7 @@ void handle_card_data_writes(int id, const char* line) {
     const u32 n = static_cast<u32>(count) < avail ? static_cast<u32>(count) : avail;
     char* buf = static_cast<char*>(std::malloc(65536));
     if (!buf) return debug_send_error(id, "oom");
-    Text t{buf, 65536};
+    CommandText t{buf, 65536};
     buf[0] = '\0';
     t.put("{\"id\":%d,\"ok\":true,\"total_seq\":%llu,\"avail\":%u,\"count\":%d,\"entries\":[", id,
           static_cast<unsigned long long>(total), avail, static_cast<int>(n));
@@ -168,8 +151,8 @@ void send_irq_record(const SioIrqRecord& r) {
 }
 
 void handle_sio_irq_dump(int id, const char* line) {
-    const int count = clamp(int_field(line, "count", 64), 1, static_cast<int>(SIO_IRQ_ENTRIES));
-    const int src = int_field(line, "src", -1);
+    const int count = cmd_clamp(cmd_int_field(line, "count", 64), 1, static_cast<int>(SIO_IRQ_ENTRIES));
+    const int src = cmd_int_field(line, "src", -1);
     u64 total64 = 0;
     const SioIrqRecord* ring = sio_get_irq_ring(&total64);
     const u32 total = static_cast<u32>(total64);
@@ -191,8 +174,8 @@ void handle_sio_irq_dump(int id, const char* line) {
 void handle_sio_irq_window(int id, const char* line) {
     int byte_seq = -1;
     if (!json_get_int(line, "byte_seq", &byte_seq) || byte_seq < 0) return debug_send_error(id, "missing byte_seq");
-    int before = int_field(line, "before", 8), after = int_field(line, "after", 16);
-    const int src = int_field(line, "src", -1);
+    int before = cmd_int_field(line, "before", 8), after = cmd_int_field(line, "after", 16);
+    const int src = cmd_int_field(line, "src", -1);
     if (before < 0) before = 0;
     if (after < 0) after = 0;
     u64 total64 = 0;
@@ -220,7 +203,7 @@ const char* handoff_kind(u8 k) {
 }
 
 void handle_card_handoff(int id, const char* line) {
-    const int count = int_field(line, "count", 64);
+    const int count = cmd_int_field(line, "count", 64);
     u32 total = 0;
     const SioCardHandoff* ring = sio_get_card_handoff(&total);
     const u32 cap = sio_card_handoff_cap();

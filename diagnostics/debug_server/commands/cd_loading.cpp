@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "diagnostics/debug_server/command_text.h"
 #include "diagnostics/debug_server/debug_server.h"
 #include "frontend/audio/audio_output.h"
 #include "frontend/frame_speed.h"
@@ -17,16 +18,11 @@
 
 namespace {
 
-int int_field(const char* line, const char* key, int def) {
-    int v = def;
-    json_get_int(line, key, &v);
-    return v;
-}
 
 void handle_cd_read_log(int id, const char* line) {
-    const int tail = int_field(line, "tail", 256), lba_lo = int_field(line, "lba_lo", -1);
-    const u32 lba_hi = static_cast<u32>(int_field(line, "lba_hi", -1));
-    const int max_entries = int_field(line, "max_entries", 65536);
+    const int tail = cmd_int_field(line, "tail", 256), lba_lo = cmd_int_field(line, "lba_lo", -1);
+    const u32 lba_hi = static_cast<u32>(cmd_int_field(line, "lba_hi", -1));
+    const int max_entries = cmd_int_field(line, "max_entries", 65536);
     const u64 total = cd_dma_log_get_total();
     u64 count = total < static_cast<u32>(tail) ? total : static_cast<u32>(tail);
     if (count > 65536) count = 65536;
@@ -63,7 +59,7 @@ void escape(const char* in, char* out, std::size_t max) {
 }
 
 void handle_disc_select(int id, const char* line) {
-    const int n = int_field(line, "n", 0);
+    const int n = cmd_int_field(line, "n", 0);
     const int count = cdrom_disc_roster_count();
     if (count <= 0) return debug_send_error(id, "no multi-disc roster registered");
     const bool ok = n == 0 || cdrom_disc_select(n) != 0;
@@ -102,7 +98,7 @@ void handle_cd_overwrite(int id, const char*) {
 }
 
 void handle_cdrom_bursts(int id, const char* line) {
-    int count = int_field(line, "count", 32);
+    int count = cmd_int_field(line, "count", 32);
     count = count < 1 ? 1 : (count > 128 ? 128 : count);
     CdromBurst bursts[128];
     const int n = cdrom_get_bursts(bursts, count);
@@ -120,7 +116,7 @@ void handle_cdrom_bursts(int id, const char* line) {
 }
 
 void handle_cdrom_timing(int id, const char* line) {
-    if (int_field(line, "reset", 0) == 1) cdrom_timing_reset();
+    if (cmd_int_field(line, "reset", 0) == 1) cdrom_timing_reset();
     char stats[2048];
     stats[0] = '\0';
     cdrom_timing_stats_json(stats, sizeof stats);
@@ -144,7 +140,7 @@ void handle_turbo_audio_sink(int id, const char* line) {
 }
 
 void handle_load_transitions(int id, const char* line) {
-    int count = int_field(line, "count", 128);
+    int count = cmd_int_field(line, "count", 128);
     count = count < 1 ? 1 : (count > 512 ? 512 : count);
     const u64 total = load_transition_total();
     const u64 n = total < static_cast<u64>(count) ? total : static_cast<u64>(count);

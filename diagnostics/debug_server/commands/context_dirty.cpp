@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "diagnostics/debug_server/command_text.h"
 #include "diagnostics/debug_server/debug_server.h"
 #include "runtime/core/code_integrity.h"
 #include "runtime/core/dirty_ram.h"
@@ -15,25 +16,8 @@
 
 namespace {
 
-struct Text {
-    char* buf;
-    std::size_t size, len = 0;
-    void put(const char* fmt, ...) __attribute__((format(printf, 2, 3))) {
-        if (len + 1 >= size) return;
-        va_list ap;
-        va_start(ap, fmt);
-        const int n = std::vsnprintf(buf + len, size - len, fmt, ap);
-        va_end(ap);
-        if (n > 0) len += static_cast<std::size_t>(n) < size - len ? static_cast<std::size_t>(n) : size - len - 1;
-    }
-};
 
 unsigned long long ull(u64 v) { return static_cast<unsigned long long>(v); }
-int int_field(const char* line, const char* key, int def) {
-    int v = def;
-    json_get_int(line, key, &v);
-    return v;
-}
 
 // JSON-escaped copy of a text (quotes, backslashes, control characters).
 void escape(const char* in, char* out, std::size_t size) {
@@ -48,12 +32,12 @@ void escape(const char* in, char* out, std::size_t size) {
 }
 
 void handle_thread_ctx_ring(int id, const char* line) {
-    int count = int_field(line, "count", 64);
+    int count = cmd_int_field(line, "count", 64);
     count = count < 0 ? 0 : (count > 256 ? 256 : count);
     const u64 total = g_thread_ctx_ring_seq, available = total < 256 ? total : 256;
     const u64 n = total < static_cast<u64>(count) ? total : static_cast<u64>(count);
     const std::size_t size = n * 240 + 256;
-    Text t{static_cast<char*>(std::malloc(size)), size};
+    CommandText t{static_cast<char*>(std::malloc(size)), size};
     if (!t.buf) return debug_send_error(id, "oom");
     t.buf[0] = '\0';
     t.put("{\"id\":%d,\"ok\":true,\"total\":%llu,\"available\":%llu,\"entries\":[", id, ull(total), ull(available));
@@ -68,7 +52,7 @@ void handle_thread_ctx_ring(int id, const char* line) {
     std::free(t.buf);
 }
 
-void bitmap_words(Text& t, u32 (*word)(u32), u32 count) {
+void bitmap_words(CommandText& t, u32 (*word)(u32), u32 count) {
     for (u32 i = 0; i < count && t.len <= 65471; ++i) t.put("%s\"0x%08X\"", i ? "," : "", word(i));
 }
 
@@ -78,8 +62,8 @@ void handle_dirty_ram_stats(int id, const char* line) {
     u32 lo = 0, hi = 0xFFFFFFFFu;
     if (json_get_hex(line, "lo", &lo)) lo &= 0x1FFFFFFFu;
     if (json_get_hex(line, "hi", &hi)) hi &= 0x1FFFFFFFu;
-    const int skip = int_field(line, "skip", 0);
-    Text t{s_stats_text, sizeof s_stats_text};
+    const int skip = cmd_int_field(line, "skip", 0);
+    CommandText t{s_stats_text, sizeof s_stats_text};
     s_stats_text[0] = '\0';
     t.put("{\"id\":%d,\"ok\":true,\"blocks_run\":%llu,\"insns_run\":%llu,\"aborts\":%llu,\"guard_yields\":%llu,\"native_handoffs\":%llu,"
           "\"dirty_bitmap\":\"0x%08X\",\"per_pc\":[",

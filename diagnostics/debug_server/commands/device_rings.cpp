@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "diagnostics/debug_server/command_text.h"
 #include "diagnostics/debug_server/debug_server.h"
 #include "runtime/cdrom/cdrom.h"
 #include "runtime/devices/dma.h"
@@ -51,11 +52,6 @@ int clamp_count(const char* line, int def, int max) {
     int v = def;
     json_get_int(line, "count", &v);
     return v < 1 ? 1 : (v > max ? max : v);
-}
-int int_field(const char* line, const char* key, int def) {
-    int v = def;
-    json_get_int(line, key, &v);
-    return v;
 }
 bool in_frames(long long frame, int lo, int hi) { return (lo < 0 || frame >= lo) && (hi < 0 || frame <= hi); }
 u64 oldest_of(u64 total, u64 n) { return total > n ? total - n : 0; }
@@ -147,9 +143,9 @@ void handle_cdrom_state(int id, const char*) {
 }
 
 void handle_cdrom_sector_dump(int id, const char* line) {
-    int offset = int_field(line, "offset", 0);
+    int offset = cmd_int_field(line, "offset", 0);
     if (offset < 0) offset = 0;
-    int len = int_field(line, "len", 128);
+    int len = cmd_int_field(line, "len", 128);
     len = len < 1 ? 1 : (len > 2340 ? 2340 : len);
     u8* bytes = static_cast<u8*>(std::malloc(static_cast<std::size_t>(len)));
     if (!bytes) return debug_send_error(id, "oom");
@@ -201,7 +197,7 @@ void handle_cdrom_sector_history(int id, const char* line) {
 
 void handle_cdrom_command_history(int id, const char* line) {
     const int count = clamp_count(line, 128, k_cd_command_ring);
-    const int lo = int_field(line, "frame_lo", -1), hi = int_field(line, "frame_hi", -1);
+    const int lo = cmd_int_field(line, "frame_lo", -1), hi = cmd_int_field(line, "frame_hi", -1);
     Out o;
     if (!o.open(static_cast<std::size_t>(count) * 800 + 256)) return debug_send_error(id, "oom");
     const CdromCommandRecord* ring = nullptr;
@@ -259,7 +255,7 @@ const char* trace_kind(u8 k) {
 
 void handle_cdrom_trace_dump(int id, const char* line) {
     const int count = clamp_count(line, 256, k_cd_trace_ring);
-    const int lo = int_field(line, "frame_lo", -1), hi = int_field(line, "frame_hi", -1);
+    const int lo = cmd_int_field(line, "frame_lo", -1), hi = cmd_int_field(line, "frame_hi", -1);
     Out o;
     if (!o.open(static_cast<std::size_t>(count) * 640 + 256)) return debug_send_error(id, "oom");
     const CdromTraceRecord* ring = nullptr;
@@ -317,8 +313,8 @@ void handle_dma_trace_dump(int id, const char* line) {
 
 void handle_dma_cdrom_history(int id, const char* line) {
     const int count = clamp_count(line, 256, k_cd_dma_ring);
-    const int lo = int_field(line, "frame_lo", -1), hi = int_field(line, "frame_hi", -1);
-    const int newest = int_field(line, "newest", 0);
+    const int lo = cmd_int_field(line, "frame_lo", -1), hi = cmd_int_field(line, "frame_hi", -1);
+    const int newest = cmd_int_field(line, "newest", 0);
     Out o;
     if (!o.open(static_cast<std::size_t>(count) * 1152 + 256)) return debug_send_error(id, "oom");
     const PsxCdDmaRecord* ring = nullptr;

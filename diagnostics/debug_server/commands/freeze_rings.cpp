@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "diagnostics/debug_server/command_text.h"
 #include "diagnostics/debug_server/debug_server.h"
 #include "diagnostics/diag_services.h"
 #include "runtime/cdrom/cdrom.h"
@@ -27,24 +28,7 @@ u32 g_capture_freeze_frame = 0;
 
 namespace {
 
-struct Text {
-    char* buf;
-    std::size_t size, len = 0;
-    void put(const char* fmt, ...) __attribute__((format(printf, 2, 3))) {
-        if (len + 1 >= size) return;
-        va_list ap;
-        va_start(ap, fmt);
-        const int n = std::vsnprintf(buf + len, size - len, fmt, ap);
-        va_end(ap);
-        if (n > 0) len += static_cast<std::size_t>(n) < size - len ? static_cast<std::size_t>(n) : size - len - 1;
-    }
-};
 
-int int_field(const char* line, const char* key, int def) {
-    int v = def;
-    json_get_int(line, key, &v);
-    return v;
-}
 u64 window_n(int count, u64 total, u64 cap) {
     u64 n = count < 1 ? 1 : static_cast<u64>(count);
     if (n > total) n = total;
@@ -54,7 +38,7 @@ u64 window_n(int count, u64 total, u64 cap) {
 bool frame_ok(long long frame, int lo, int hi) { return (lo < 0 || frame >= lo) && (hi < 0 || frame <= hi); }
 
 void handle_freeze_check(int id, const char* line) {
-    int window = int_field(line, "window", 256);
+    int window = cmd_int_field(line, "window", 256);
     window = window < 1 ? 1 : (window > 65536 ? 65536 : window);
     u64 checks = 0, cooldown = 0, entries = 0, reentry = 0;
     int dispatch = 0, in_exc = 0;
@@ -66,7 +50,7 @@ void handle_freeze_check(int id, const char* line) {
     u64 irq_total = 0;
     sio_get_irq_ring(&irq_total);
     char buf[8192];
-    Text t{buf, sizeof buf};
+    CommandText t{buf, sizeof buf};
     buf[0] = '\0';
     t.put("{\"id\":%d,\"ok\":true,\"current_func\":\"0x%08X\",\"last_store_pc\":\"0x%08X\"", id, g_debug_current_func_addr,
           g_debug_last_store_pc);
@@ -112,7 +96,7 @@ void handle_freeze_check(int id, const char* line) {
 
 void handle_d44_ring(int id, const char*) {
     char buf[8192];
-    Text t{buf, sizeof buf};
+    CommandText t{buf, sizeof buf};
     buf[0] = '\0';
     t.put("{\"id\":%d,\"ok\":true,\"total\":%llu,\"entries\":[", id, static_cast<unsigned long long>(g_d44_seq));
     const u64 n = g_d44_seq < 32 ? g_d44_seq : 32;
@@ -128,7 +112,7 @@ void handle_d44_ring(int id, const char*) {
 }
 
 // A window's text buffer: budget plus room for the head and tail.
-bool open_text(Text& t, std::size_t budget, int id) {
+bool open_text(CommandText& t, std::size_t budget, int id) {
     t.buf = static_cast<char*>(std::malloc(budget + 512));
     t.size = budget + 512;
     t.len = 0;
@@ -141,11 +125,11 @@ bool open_text(Text& t, std::size_t budget, int id) {
 }
 
 void handle_irqctx_ring(int id, const char* line) {
-    const int lo = int_field(line, "frame_lo", -1), hi = int_field(line, "frame_hi", -1);
-    int count = int_field(line, "count", 128);
+    const int lo = cmd_int_field(line, "frame_lo", -1), hi = cmd_int_field(line, "frame_hi", -1);
+    int count = cmd_int_field(line, "count", 128);
     count = count > 4096 ? 4096 : count;
     const u64 n = window_n(count, g_irqctx_seq, PSX_IRQCTX_RING_SIZE);
-    Text t{};
+    CommandText t{};
     const std::size_t budget = 480 * (n ? n : 1);
     if (!open_text(t, budget, id)) return;
     t.put("{\"id\":%d,\"ok\":true,\"total\":%llu,\"entries\":[", id, static_cast<unsigned long long>(g_irqctx_seq));
@@ -175,7 +159,7 @@ void handle_irq_exc_stats(int id, const char*) {
     static const char* names[12] = {"vblank", "gpu", "cdrom", "dma", "tmr0", "tmr1",
                                     "tmr2",   "sio0", "sio1", "spu", "lightpen", "sw"};
     char buf[2048];
-    Text t{buf, sizeof buf};
+    CommandText t{buf, sizeof buf};
     buf[0] = '\0';
     t.put("{\"id\":%d,\"ok\":true,\"cycle\":%llu,\"frame\":%llu,\"deliveries\":%llu,\"exits\":%llu,\"exc_cycles\":%llu,"
           "\"src\":{",
@@ -204,13 +188,13 @@ void handle_dma_hold_stats(int id, const char*) {
 }
 
 void handle_dma_hold_ring(int id, const char* line) {
-    const int lo = int_field(line, "frame_lo", -1), hi = int_field(line, "frame_hi", -1);
+    const int lo = cmd_int_field(line, "frame_lo", -1), hi = cmd_int_field(line, "frame_hi", -1);
     const PsxGpuHoldRecord* ring = nullptr;
     u64 seq = 0;
     const PsxGpuHoldStats* st = dma_debug_get_gpu_hold(&ring, &seq);
     const u64 total = st->holds;
-    const u64 n = window_n(int_field(line, "count", 256), total, PSX_GPU_HOLD_RING_SIZE);
-    Text t{};
+    const u64 n = window_n(cmd_int_field(line, "count", 256), total, PSX_GPU_HOLD_RING_SIZE);
+    CommandText t{};
     const std::size_t budget = 260 * (n ? n : 1) - 4;
     if (!open_text(t, budget, id)) return;
     t.put("{\"id\":%d,\"ok\":true,\"total\":%llu,\"entries\":[", id, static_cast<unsigned long long>(total));
@@ -231,8 +215,8 @@ void handle_dma_hold_ring(int id, const char* line) {
 }
 
 void handle_sp_ring(int id, const char* line) {
-    const u64 n = window_n(int_field(line, "count", 64), g_spdom_seq, PSX_SPDOM_RING);
-    Text t{};
+    const u64 n = window_n(cmd_int_field(line, "count", 64), g_spdom_seq, PSX_SPDOM_RING);
+    CommandText t{};
     const std::size_t budget = 200 * (n ? n : 1);
     if (!open_text(t, budget, id)) return;
     t.put("{\"id\":%d,\"ok\":true,\"total\":%llu,\"entries\":[", id, static_cast<unsigned long long>(g_spdom_seq));
@@ -249,8 +233,8 @@ void handle_sp_ring(int id, const char* line) {
 }
 
 void handle_disp_ring(int id, const char* line) {
-    const u64 n = window_n(int_field(line, "count", 64), g_disp_tail_seq, PSX_DISP_TAIL);
-    Text t{};
+    const u64 n = window_n(cmd_int_field(line, "count", 64), g_disp_tail_seq, PSX_DISP_TAIL);
+    CommandText t{};
     const std::size_t budget = 130 * (n ? n : 1) + 56;
     if (!open_text(t, budget, id)) return;
     t.put("{\"id\":%d,\"ok\":true,\"total\":%llu,\"entries\":[", id, static_cast<unsigned long long>(g_disp_tail_seq));
@@ -265,9 +249,9 @@ void handle_disp_ring(int id, const char* line) {
 }
 
 void handle_cdrom_timing_dump(int id, const char* line) {
-    int tail = int_field(line, "tail", 1024);
+    int tail = cmd_int_field(line, "tail", 1024);
     tail = tail < 1 ? 1 : (tail > 4096 ? 4096 : tail);
-    const int lo = int_field(line, "lba_lo", -1), hi = int_field(line, "lba_hi", -1);
+    const int lo = cmd_int_field(line, "lba_lo", -1), hi = cmd_int_field(line, "lba_hi", -1);
     const u64 total = cdrom_timing_total();
     debug_server_send_fmt("{\"id\":%d,\"ok\":true,\"total\":%llu,\"entries\":[", id, static_cast<unsigned long long>(total));
     int emitted = 0;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "diagnostics/debug_server/command_text.h"
 #include "diagnostics/debug_server/debug_server.h"
 #include "runtime/core/gte.h"
 #include "runtime/gpu/gpu.h"
@@ -24,25 +25,7 @@ struct Gp0RingRecord {
 };
 static_assert(sizeof(Gp0RingRecord) == 104);
 
-struct Text {
-    char* buf;
-    std::size_t size, len = 0;
-    void put(const char* fmt, ...) __attribute__((format(printf, 2, 3))) {
-        if (len + 1 >= size) return;
-        va_list ap;
-        va_start(ap, fmt);
-        const int n = std::vsnprintf(buf + len, size - len, fmt, ap);
-        va_end(ap);
-        if (n > 0) len += static_cast<std::size_t>(n) < size - len ? static_cast<std::size_t>(n) : size - len - 1;
-    }
-};
 
-int int_field(const char* line, const char* key, int def) {
-    int v = def;
-    json_get_int(line, key, &v);
-    return v;
-}
-int clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 void handle_gpu_opcodes(int id, const char*) {
     char buf[4096];
@@ -74,12 +57,12 @@ void handle_gpu_ring_stats(int id, const char*) {
 void handle_gpu_frame_dump(int id, const char* line) {
     int frame = -1;
     if (!json_get_int(line, "frame", &frame) || frame < 0) return debug_send_error(id, "missing frame");
-    const int count = clamp(int_field(line, "count", 8192), 1, 65536);
+    const int count = cmd_clamp(cmd_int_field(line, "count", 8192), 1, 65536);
     auto* recs = static_cast<Gp0RingRecord*>(std::malloc(static_cast<std::size_t>(count) * sizeof(Gp0RingRecord)));
     if (!recs) return debug_send_error(id, "alloc failed");
     const u32 n = gpu_gp0_ring_dump_frame(static_cast<u32>(frame), recs, static_cast<u32>(count));
     const std::size_t size = static_cast<std::size_t>(n) * 400 + 256;
-    Text t{static_cast<char*>(std::malloc(size)), size};
+    CommandText t{static_cast<char*>(std::malloc(size)), size};
     if (!t.buf) {
         std::free(recs);
         return debug_send_error(id, "alloc failed");
@@ -109,7 +92,7 @@ void handle_gpu_frame_dump(int id, const char* line) {
 }
 
 void handle_a0_history(int id, const char*) {
-    Text t{static_cast<char*>(std::malloc(65536)), 65536};
+    CommandText t{static_cast<char*>(std::malloc(65536)), 65536};
     if (!t.buf) return debug_server_send_fmt("{\"id\":%d,\"ok\":false,\"error\":\"OOM\"}", id);
     t.buf[0] = '\0';
     const int count = gpu_get_a0_count();
@@ -134,7 +117,7 @@ void handle_a0_history(int id, const char*) {
 }
 
 void handle_c0_history(int id, const char*) {
-    Text t{static_cast<char*>(std::malloc(65536)), 65536};
+    CommandText t{static_cast<char*>(std::malloc(65536)), 65536};
     if (!t.buf) return debug_send_error(id, "oom");
     t.buf[0] = '\0';
     const int count = gpu_get_c0_count();
@@ -163,7 +146,7 @@ void handle_get_quads(int id, const char*) {
     const ShadedQuadCapture* q = nullptr;
     const int count = gpu_get_shaded_quad_capture(&q);
     char buf[8192];
-    Text t{buf, sizeof buf};
+    CommandText t{buf, sizeof buf};
     buf[0] = '\0';
     t.put("{\"id\":%d,\"ok\":true,\"count\":%d,\"quads\":[", id, count);
     for (int i = 0; q && i < count && t.len < 7936; ++i)
@@ -179,7 +162,7 @@ void handle_gte_state(int id, const char*) {
     const CPUState* cpu = debug_server_cpu();
     if (!cpu) return debug_send_error(id, "no cpu");
     char buf[2048];
-    Text t{buf, sizeof buf};
+    CommandText t{buf, sizeof buf};
     buf[0] = '\0';
     t.put("{\"id\":%d,\"ok\":true,\"gte_exec\":%llu,\"gte_ctrl\":[", id,
           static_cast<unsigned long long>(gte_get_exec_count()));
@@ -213,11 +196,11 @@ void gte_dump(int id, std::size_t entry_size, std::size_t extra, Dump dump) {
 }
 
 void handle_gte_ring_dump(int id, const char* line) {
-    const int count = clamp(int_field(line, "count", 64), 1, 4096);
-    const int newest = newest_field(line), frame = int_field(line, "frame", -1);
-    int offset = int_field(line, "offset", 0);
+    const int count = cmd_clamp(cmd_int_field(line, "count", 64), 1, 4096);
+    const int newest = newest_field(line), frame = cmd_int_field(line, "frame", -1);
+    int offset = cmd_int_field(line, "offset", 0);
     if (offset < 0) offset = 0;
-    int render = int_field(line, "render", -1);
+    int render = cmd_int_field(line, "render", -1);
     if (render != 0 && render != 1) render = -1;
     const std::size_t size = static_cast<std::size_t>(count) * 720 + 256;
     gte_dump(id, size, 256, [&](char* entries, char* out, std::size_t out_size) {
@@ -229,9 +212,9 @@ void handle_gte_ring_dump(int id, const char* line) {
 }
 
 void handle_gte_intpl_dump(int id, const char* line) {
-    const int count = clamp(int_field(line, "count", 64), 1, 512);
-    const int newest = newest_field(line), frame = int_field(line, "frame", -1);
-    const int offset_read = int_field(line, "offset", 0);
+    const int count = cmd_clamp(cmd_int_field(line, "count", 64), 1, 512);
+    const int newest = newest_field(line), frame = cmd_int_field(line, "frame", -1);
+    const int offset_read = cmd_int_field(line, "offset", 0);
     const int offset = offset_read < 0 ? 0 : offset_read;
     const std::size_t size = static_cast<std::size_t>(count) * 420 + 256;
     gte_dump(id, size, 256, [&](char* entries, char* out, std::size_t out_size) {
@@ -242,7 +225,7 @@ void handle_gte_intpl_dump(int id, const char* line) {
 }
 
 void handle_gte_frame_stats(int id, const char* line) {
-    const int frames = clamp(int_field(line, "frames", 120), 1, 512);
+    const int frames = cmd_clamp(cmd_int_field(line, "frames", 120), 1, 512);
     const std::size_t size = static_cast<std::size_t>(frames) * 96 + 256;
     gte_dump(id, size, 128, [&](char* entries, char* out, std::size_t out_size) {
         const int emitted = gte_fstat_dump_json(entries, static_cast<int>(size), frames);
@@ -251,7 +234,7 @@ void handle_gte_frame_stats(int id, const char* line) {
 }
 
 void handle_gte_latch_dump(int id, const char* line) {
-    const int count = clamp(int_field(line, "count", 64), 1, 256);
+    const int count = cmd_clamp(cmd_int_field(line, "count", 64), 1, 256);
     const std::size_t size = static_cast<std::size_t>(count) * 720 + 256;
     gte_dump(id, size, 128, [&](char* entries, char* out, std::size_t out_size) {
         const int emitted = gte_latch_dump_json(entries, static_cast<int>(size), count);

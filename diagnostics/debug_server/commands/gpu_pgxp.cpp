@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "diagnostics/debug_server/command_text.h"
 #include "diagnostics/debug_server/debug_server.h"
 #include "render/gl/gl_pgxp.h"
 #include "runtime/core/gte.h"
@@ -18,25 +19,7 @@
 
 namespace {
 
-struct Text {
-    char* buf;
-    std::size_t size, len = 0;
-    void put(const char* fmt, ...) __attribute__((format(printf, 2, 3))) {
-        if (len + 1 >= size) return;
-        va_list ap;
-        va_start(ap, fmt);
-        const int n = std::vsnprintf(buf + len, size - len, fmt, ap);
-        va_end(ap);
-        if (n > 0) len += static_cast<std::size_t>(n) < size - len ? static_cast<std::size_t>(n) : size - len - 1;
-    }
-};
 
-int int_field(const char* line, const char* key, int def) {
-    int v = def;
-    json_get_int(line, key, &v);
-    return v;
-}
-int clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 unsigned long long ull(u64 v) { return static_cast<unsigned long long>(v); }
 
 void handle_gpu_state(int id, const char*) {
@@ -53,7 +36,7 @@ void handle_gpu_state(int id, const char*) {
     WsDebugRecord w{};
     gpu_ws_get_debug(&w);
     char buf[6144];
-    Text t{buf, sizeof buf};
+    CommandText t{buf, sizeof buf};
     buf[0] = '\0';
     t.put("{\"id\":%d,\"ok\":true,\"display_x\":%d,\"display_y\":%d,\"width\":%d,\"height\":%d,\"screen_offset_y\":%d,"
           "\"depth\":%d,\"depth24\":%d,\"disabled\":%d,\"h_display\":[%u,%u],\"v_display\":[%u,%u],\"hres1\":%u,"
@@ -99,7 +82,7 @@ void handle_geom_correction(int id, const char*) {
     u64 p[27] = {};
     pgxp_get_stats(p);
     char buf[3072];
-    Text t{buf, sizeof buf};
+    CommandText t{buf, sizeof buf};
     buf[0] = '\0';
     t.put("{\"id\":%d,\"ok\":true,\"geometry_correction\":%d,\"texture_correction\":%d,\"geometry_vertex_hits\":%u,"
           "\"perspective_triangles\":%u,\"texcorr\":{\"attempts\":%llu,\"armed\":%llu,\"no_correction\":%llu,"
@@ -172,11 +155,11 @@ T read_at(const u8* b, std::size_t off) {
 }
 
 void handle_pgxp_tri_ring(int id, const char* line) {
-    const int frame = int_field(line, "frame", -1), pass = int_field(line, "pass", -1);
+    const int frame = cmd_int_field(line, "frame", -1), pass = cmd_int_field(line, "pass", -1);
     const bool rect = std::strstr(line, "\"x0\"") != nullptr;
-    const int x0 = int_field(line, "x0", -2048), y0 = int_field(line, "y0", -2048);
-    const int x1 = int_field(line, "x1", 2047), y1 = int_field(line, "y1", 2047);
-    const int count = clamp(int_field(line, "count", 4096), 1, 16384);
+    const int x0 = cmd_int_field(line, "x0", -2048), y0 = cmd_int_field(line, "y0", -2048);
+    const int x1 = cmd_int_field(line, "x1", 2047), y1 = cmd_int_field(line, "y1", 2047);
+    const int count = cmd_clamp(cmd_int_field(line, "count", 4096), 1, 16384);
     PgxpTriangleRecord* ring = nullptr;
     u32 cap = 0;
     const u64 total = pgxp_tri_ring(&ring, &cap);
@@ -198,7 +181,7 @@ void handle_pgxp_tri_ring(int id, const char* line) {
         picked.push_back(s);
     }
     const std::size_t size = picked.size() * 400 + 256;
-    Text t{static_cast<char*>(std::malloc(size)), size};
+    CommandText t{static_cast<char*>(std::malloc(size)), size};
     if (!t.buf) return debug_send_error(id, "oom");
     t.buf[0] = '\0';
     t.put("{\"id\":%d,\"ok\":true,\"total\":%llu,\"count\":%d,\"tris\":[", id, ull(total), static_cast<int>(picked.size()));
@@ -222,8 +205,8 @@ void handle_pgxp_store_ring(int id, const char* line) {
     json_get_hex(line, "addr_lo", &lo);
     json_get_hex(line, "addr_hi", &hi);
     const bool pc_given = json_get_hex(line, "pc", &pc) != 0;
-    const int frame = int_field(line, "frame", -1);
-    const int count = clamp(int_field(line, "count", 1024), 1, 65536);
+    const int frame = cmd_int_field(line, "frame", -1);
+    const int count = cmd_clamp(cmd_int_field(line, "count", 1024), 1, 65536);
     PgxpStoreRecord* ring = nullptr;
     u32 cap = 0;
     const u64 total = pgxp_store_ring(&ring, &cap);
@@ -239,7 +222,7 @@ void handle_pgxp_store_ring(int id, const char* line) {
         picked.push_back(s);
     }
     const std::size_t size = picked.size() * 200 + 256;
-    Text t{static_cast<char*>(std::malloc(size)), size};
+    CommandText t{static_cast<char*>(std::malloc(size)), size};
     if (!t.buf) return debug_send_error(id, "oom");
     t.buf[0] = '\0';
     t.put("{\"id\":%d,\"ok\":true,\"total\":%llu,\"count\":%d,\"stores\":[", id, ull(total), static_cast<int>(picked.size()));
@@ -261,11 +244,11 @@ void handle_pgxp_shadow(int id, const char* line) {
     char space[16] = "";
     json_get_str(line, "space", space, sizeof space);
     const int kind = std::strcmp(space, "gpr") == 0 ? 1 : (std::strcmp(space, "gte") == 0 ? 2 : 0);
-    const int count = clamp(int_field(line, "count", 1), 1, 256);
+    const int count = cmd_clamp(cmd_int_field(line, "count", 1), 1, 256);
     u32 key = 0;
-    if (kind) key = static_cast<u32>(int_field(line, "index", 0));
+    if (kind) key = static_cast<u32>(cmd_int_field(line, "index", 0));
     else json_get_hex(line, "addr", &key);
-    Text t{s_shadow_text, sizeof s_shadow_text};
+    CommandText t{s_shadow_text, sizeof s_shadow_text};
     s_shadow_text[0] = '\0';
     t.put("{\"id\":%d,\"ok\":true,\"slots\":[", id);
     for (int i = 0; i < count && t.len <= 28671; ++i, key += kind ? 1u : 4u) {
@@ -285,7 +268,7 @@ const char* miss_reason(u8 r) {
 }
 
 void handle_pgxp_miss_ring(int id, const char* line) {
-    int count = int_field(line, "count", 256);
+    int count = cmd_int_field(line, "count", 256);
     if (count < 0) count = 0;
     PgxpWordMissRecord* ring = nullptr;
     u32 cap = 0;
@@ -293,7 +276,7 @@ void handle_pgxp_miss_ring(int id, const char* line) {
     u64 n = total < cap ? total : cap;
     if (n > static_cast<u64>(count)) n = static_cast<u64>(count);
     const std::size_t size = n * 160 + 256;
-    Text t{static_cast<char*>(std::malloc(size)), size};
+    CommandText t{static_cast<char*>(std::malloc(size)), size};
     if (!t.buf) return debug_send_error(id, "oom");
     t.buf[0] = '\0';
     t.put("{\"id\":%d,\"ok\":true,\"total\":%llu,\"entries\":[", id, ull(total));
@@ -315,7 +298,7 @@ void handle_nclip_stats(int id, const char* line) {
     u64 hits = 0, fallbacks = 0, disagreements = 0;
     gte_nclip_precise_stats(&hits, &fallbacks, &disagreements);
     const std::size_t size = static_cast<std::size_t>(funcs + sites) * 72 + 256;
-    Text t{static_cast<char*>(std::malloc(size)), size};
+    CommandText t{static_cast<char*>(std::malloc(size)), size};
     if (!t.buf) return debug_send_error(id, "alloc failed");
     t.buf[0] = '\0';
     t.put("{\"id\":%d,\"ok\":true,\"enabled\":%d,\"exact\":%d,\"hits\":%llu,\"fallbacks\":%llu,\"disagreements\":%llu,"
@@ -332,14 +315,14 @@ void handle_nclip_stats(int id, const char* line) {
     debug_server_send_fmt("%s", t.buf);
     std::free(t.buf);
     // The answer shows the state before these changes.
-    if (int_field(line, "reset", 0) != 0) gte_nclip_stats_reset();
+    if (cmd_int_field(line, "reset", 0) != 0) gte_nclip_stats_reset();
     int exact = -1;
     if (json_get_int(line, "exact", &exact) && exact >= 0) gte_nclip_exact_set_enabled(exact);
 }
 
 void handle_vram_peek(int id, const char* line) {
-    const int x = int_field(line, "x", 0), y = int_field(line, "y", 0);
-    const int w = clamp(int_field(line, "w", 8), 1, 128), h = clamp(int_field(line, "h", 1), 1, 128);
+    const int x = cmd_int_field(line, "x", 0), y = cmd_int_field(line, "y", 0);
+    const int w = cmd_clamp(cmd_int_field(line, "w", 8), 1, 128), h = cmd_clamp(cmd_int_field(line, "h", 1), 1, 128);
     char* hex = static_cast<char*>(std::malloc(static_cast<std::size_t>(w * h) * 4 + 1));
     if (!hex) return debug_send_error(id, "alloc failed");
     int pos = 0;

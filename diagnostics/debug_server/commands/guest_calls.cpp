@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "diagnostics/debug_server/debug_recording.h"
+#include "diagnostics/debug_server/command_text.h"
 #include "diagnostics/debug_server/debug_server.h"
 #include "runtime/bios/bios_backend.h"
 #include "runtime/core/bios_hle.h"
@@ -16,22 +17,10 @@ namespace {
 
 constexpr std::size_t k_two_mib = 2u << 20, k_eight_mib = 8u << 20;
 
-struct Text {
-    char* buf;
-    std::size_t size, len = 0;
-    void put(const char* fmt, ...) __attribute__((format(printf, 2, 3))) {
-        if (len + 1 >= size) return;
-        va_list ap;
-        va_start(ap, fmt);
-        const int n = std::vsnprintf(buf + len, size - len, fmt, ap);
-        va_end(ap);
-        if (n > 0) len += static_cast<std::size_t>(n) < size - len ? static_cast<std::size_t>(n) : size - len - 1;
-    }
-};
 
 unsigned long long ull(u64 v) { return static_cast<unsigned long long>(v); }
 
-bool open_text(Text& t, std::size_t size, int id) {
+bool open_text(CommandText& t, std::size_t size, int id) {
     t.buf = static_cast<char*>(std::malloc(size));
     t.size = size;
     t.len = 0;
@@ -46,7 +35,7 @@ bool open_text(Text& t, std::size_t size, int id) {
 void handle_unknown_dispatch_log(int id, const char* line) {
     int tail = 0;
     json_get_int(line, "tail", &tail);
-    Text t{};
+    CommandText t{};
     if (!open_text(t, k_two_mib, id)) return;
     const u64 total = crash_trace_unknown_seq_get();
     if (tail > 0) {
@@ -92,7 +81,7 @@ void handle_bioscall_dump(int id, const char* line) {
     char table_text[32];
     const bool table_given = json_get_str(line, "table", table_text, sizeof table_text) != nullptr;
     const u32 table = table_given ? static_cast<u32>(std::strtoul(table_text, nullptr, 0)) : 0;
-    Text t{};
+    CommandText t{};
     if (!open_text(t, k_two_mib, id)) return;
     const u64 total = debug_bioscall_seq();
     if (tail > 0) {
@@ -135,7 +124,7 @@ void handle_guest_tty_dump(int id, const char* line) {
     static u8 bytes[65536];
     u64 total = 0;
     const u64 n = psx_guest_tty_snapshot(bytes, static_cast<u64>(tail), &total);
-    Text t{};
+    CommandText t{};
     if (!open_text(t, 2 * n + 160, id)) return;
     t.put("{\"id\":%d,\"ok\":true,\"total\":%llu,\"tail\":%llu,\"hex\":\"", id, ull(total), ull(n));
     for (u64 i = 0; i < n; ++i) t.put("%02x", bytes[i]);
@@ -172,7 +161,7 @@ void handle_hle_dump(int id, const char* line) {
                       psx_bios_hle_boot_turbo_active(), ull(total));
         return debug_server_send_line(buf);
     }
-    Text t{};
+    CommandText t{};
     if (!open_text(t, k_eight_mib, id)) return;
     const u64 held = total < PSX_BIOS_HLE_RING_SIZE ? total : PSX_BIOS_HLE_RING_SIZE;
     u64 start = total - (static_cast<u64>(tail) < held ? static_cast<u64>(tail) : held);

@@ -11,6 +11,7 @@
 
 #include "diagnostics/debug_server/debug_hooks.h"
 #include "diagnostics/debug_server/debug_recording.h"
+#include "diagnostics/debug_server/command_text.h"
 #include "diagnostics/debug_server/debug_server.h"
 #include "diagnostics/diag_rings.h"
 #include "frontend/mod_setters.h"
@@ -20,15 +21,10 @@
 namespace {
 
 unsigned long long ull(u64 v) { return static_cast<unsigned long long>(v); }
-int int_field(const char* line, const char* key, int def) {
-    int v = def;
-    json_get_int(line, key, &v);
-    return v;
-}
 double share(u64 part, u64 whole) { return whole ? static_cast<double>(part) / static_cast<double>(whole) : 0.0; }
 
 void handle_phase_profile(int id, const char* line) {
-    int window = int_field(line, "window", 10);
+    int window = cmd_int_field(line, "window", 10);
     window = window < 2 ? 1 : (window > 62 ? 62 : window);
     const u64 now = psx_host_mono_ms() / 1000;
     const DebugPhaseBucket* b = debug_phase_buckets();
@@ -51,7 +47,7 @@ void handle_phase_profile(int id, const char* line) {
 }
 
 void handle_phase_hot(int id, const char* line) {
-    int top = int_field(line, "top", 20);
+    int top = cmd_int_field(line, "top", 20);
     top = top < 1 ? 1 : (top > 64 ? 64 : top);
     char set[16] = "native";
     json_get_str(line, "set", set, sizeof set);
@@ -89,14 +85,14 @@ u32 gcp_key(const GcpRecord& r, char key) {
 }
 
 void handle_gcp_ring(int id, const char* line) {
-    int lo = int_field(line, "frame_lo", 0), hi = int_field(line, "frame_hi", -1);
+    int lo = cmd_int_field(line, "frame_lo", 0), hi = cmd_int_field(line, "frame_hi", -1);
     if (lo < 0) lo = 0;
     if (hi < 0) hi = -1;
     const u32 frame_lo = static_cast<u32>(lo), frame_hi = static_cast<u32>(hi);
     char path[512] = "", key[16] = "";
     json_get_str(line, "path", path, sizeof path);
     json_get_str(line, "key", key, sizeof key);
-    int top = int_field(line, "top", 32);
+    int top = cmd_int_field(line, "top", 32);
     top = top < 1 ? 1 : (top > 256 ? 256 : top);
     const u64 total = guest_cycle_profile_total(), oldest = total > GCP_CAPACITY ? total - GCP_CAPACITY : 0;
     GcpRecord first{}, last{};
@@ -176,7 +172,7 @@ void handle_gcp_ring(int id, const char* line) {
 
 // The starvation ring records nothing here: every read fails.
 void handle_starv_ring(int id, const char* line) {
-    int count = int_field(line, "count", 128);
+    int count = cmd_int_field(line, "count", 128);
     count = count < 1 ? 1 : (count > 2048 ? 2048 : count);
     int kind = -1;
     json_get_int(line, "kind", &kind);
@@ -197,7 +193,7 @@ void handle_host_profile(int id, const char* line) {
 char s_latency_summary[2048], s_latency_frames[16384];
 
 void handle_latency(int id, const char* line) {
-    const int window = int_field(line, "window", 240), raw = int_field(line, "raw", 0), count = int_field(line, "count", 120);
+    const int window = cmd_int_field(line, "window", 240), raw = cmd_int_field(line, "raw", 0), count = cmd_int_field(line, "count", 120);
     latency_ring_summary_json(s_latency_summary, sizeof s_latency_summary, window);
     if (!raw) return debug_server_send_fmt("{\"id\":%d,\"ok\":true,\"summary\":%s}", id, s_latency_summary);
     latency_ring_dump_json(s_latency_frames, sizeof s_latency_frames, count);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "diagnostics/debug_server/command_text.h"
 #include "diagnostics/debug_server/debug_server.h"
 #include "frontend/audio/audio_output.h"
 #include "runtime/devices/audio_trace.h"
@@ -25,18 +26,6 @@ int clamp_count(const char* line, int def, int max) {
 void send_err(int id, const char* text) { debug_server_send_fmt("{\"id\":%d,\"ok\":false,\"err\":\"%s\"}", id, text); }
 
 // Appends into a fixed buffer; the caller sizes it for the worst case.
-struct Text {
-    char* buf;
-    std::size_t size, len = 0;
-    void put(const char* fmt, ...) __attribute__((format(printf, 2, 3))) {
-        if (len + 1 >= size) return;
-        va_list ap;
-        va_start(ap, fmt);
-        const int n = std::vsnprintf(buf + len, size - len, fmt, ap);
-        va_end(ap);
-        if (n > 0) len += static_cast<std::size_t>(n) < size - len ? static_cast<std::size_t>(n) : size - len - 1;
-    }
-};
 
 void handle_spu_status(int id, const char*) {
     SpuDebugInfo d{};
@@ -63,7 +52,7 @@ void handle_spu_status(int id, const char*) {
 void handle_spu_voices(int id, const char*) {
     char* buf = static_cast<char*>(std::malloc(16384));
     if (!buf) return send_err(id, "alloc");
-    Text t{buf, 16384};
+    CommandText t{buf, 16384};
     buf[0] = '\0';
     SpuGlobalDebug g{};
     spu_get_global_state(&g);
@@ -118,7 +107,7 @@ void handle_spu_events(int id, const char* line) {
         return send_err(id, "alloc");
     }
     const u32 n = spu_event_get(ev, static_cast<u32>(count));
-    Text t{buf, size};
+    CommandText t{buf, size};
     t.put("{\"id\":%d,\"ok\":true,\"total\":%llu,\"count\":%u,\"events\":[", id,
           static_cast<unsigned long long>(spu_event_total()), n);
     for (u32 i = 0; i < n; ++i)
@@ -206,7 +195,7 @@ void handle_audio_events(int id, const char* line) {
         return send_err(id, "alloc");
     }
     const u32 n = audio_trace_events_get(ev, static_cast<u32>(count));
-    Text t{buf, size};
+    CommandText t{buf, size};
     t.put("{\"id\":%d,\"ok\":true,\"total\":%llu,\"count\":%u,\"events\":[", id,
           static_cast<unsigned long long>(audio_trace_events_total()), n);
     for (u32 i = 0; i < n; ++i)

@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "diagnostics/debug_server/debug_hooks.h"
+#include "diagnostics/debug_server/command_text.h"
 #include "diagnostics/debug_server/debug_server.h"
 #include "runtime/core/memory.h"
 
@@ -49,12 +50,6 @@ Store s_all{"wtrace_all not initialized", 4194304u * 32u, nullptr};
 Store s_trans{"wtrace_trans not initialized", 1048576u * 72u, nullptr};
 Store s_focus{"call_focus not initialized", 1048576u * 208u, nullptr};
 
-int int_field(const char* line, const char* key, int def) {
-    int v = def;
-    json_get_int(line, key, &v);
-    return v;
-}
-int clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 // One dump answer, composed in a buffer the count sizes.
 void store_dump(int id, const Store& s, int count, std::size_t per_record, const char* fmt_head, const char* tail) {
@@ -139,7 +134,7 @@ void handle_wtrace_dump(int id, const char* line) {
     json_get_hex(line, "addr_hi", &a);
     json_get_hex(line, "pc_lo", &pc_lo);
     json_get_hex(line, "pc_hi", &pc_hi);
-    const int count = clamp(int_field(line, "count", 256), 1, 2048);
+    const int count = cmd_clamp(cmd_int_field(line, "count", 256), 1, 2048);
     char head[192];
     std::snprintf(head, sizeof head, "{\"id\":%%d,\"ok\":true,\"total\":0,\"available\":0,\"pc_lo\":\"0x%08X\",\"pc_hi\":\"0x%08X\",\"entries\":[",
                   pc_lo, pc_hi);
@@ -154,7 +149,7 @@ void handle_wtrace_stats(int id, const char*) {
 void handle_wtrace_clear(int id, const char*) { send_ok(id); }
 
 void handle_wtrace_boot_dump(int id, const char* line) {
-    const int count = clamp(int_field(line, "count", 256), 1, 1024);
+    const int count = cmd_clamp(cmd_int_field(line, "count", 256), 1, 1024);
     store_dump(id, s_boot, count, 512, "{\"id\":%d,\"ok\":true,\"total\":0,\"stored\":0,\"entries\":[", "],\"emitted\":0}");
 }
 
@@ -171,7 +166,7 @@ void handle_wtrace_boot_stats(int id, const char*) {
 }
 
 void handle_wtrace_all_dump(int id, const char* line) {
-    const int count = clamp(int_field(line, "count", 256), 1, 2048);
+    const int count = cmd_clamp(cmd_int_field(line, "count", 256), 1, 2048);
     store_dump(id, s_all, count, 200, "{\"id\":%d,\"ok\":true,\"total\":0,\"available\":0,\"entries\":[", "],\"emitted\":0}");
 }
 
@@ -181,7 +176,7 @@ void handle_wtrace_all_stats(int id, const char*) {
 }
 
 void handle_wtrace_trans_dump(int id, const char* line) {
-    const int count = clamp(int_field(line, "count", 256), 1, 2048);
+    const int count = cmd_clamp(cmd_int_field(line, "count", 256), 1, 2048);
     store_dump(id, s_trans, count, 448, "{\"id\":%d,\"ok\":true,\"total\":0,\"available\":0,\"entries\":[", "],\"emitted\":0}");
 }
 
@@ -193,7 +188,7 @@ void handle_wtrace_trans_stats(int id, const char*) {
 }
 
 void handle_call_focus_dump(int id, const char* line) {
-    const int count = clamp(int_field(line, "count", 256), 1, 512);
+    const int count = cmd_clamp(cmd_int_field(line, "count", 256), 1, 512);
     store_dump(id, s_focus, count, 1280,
                "{\"id\":%d,\"ok\":true,\"total\":0,\"available\":0,\"oldest\":0,\"seq_lo\":0,\"seq_hi\":0,\"entries\":[",
                "],\"emitted\":0}");
