@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "diagnostics/debug_server/debug_hooks.h"
 #include "diagnostics/diag_rings.h"
 #include "features/mods/mod_runtime.h"
 #include "frontend/frame_speed.h"
@@ -118,6 +119,23 @@ bool events_and_hotkeys() {
     return true;
 }
 
+// Input the debug server injects (press, set_input, input routes, the
+// host layer) takes the place of what was sampled for pads 1 and 2.
+static void apply_debug_pad_overrides() {
+    const int word = debug_server_get_input_override();
+    if (word >= 0) {
+        apply_input_override_to_sio(static_cast<uint16_t>(word));
+    } else {
+        uint16_t buttons = 0;
+        if (debug_server_get_host_pad(&buttons, nullptr, nullptr, nullptr)) apply_input_override_to_sio(buttons);
+    }
+    const int word2 = debug_server_get_input_override_port2();
+    if (word2 >= 0) {
+        sio_set_pad_connected(1, 1);
+        sio_set_pad_state_slot(1, static_cast<uint16_t>(word2));
+    }
+}
+
 void pads_into_serial_port(VBlankFrameResult* out) {
     out->netplay = psx_netplay_active() ? 1 : 0;
     out->barrier_arg = -1;
@@ -139,6 +157,7 @@ void pads_into_serial_port(VBlankFrameResult* out) {
         } else {
             input_sample_pads();
         }
+        apply_debug_pad_overrides();
         input_apply_env_pad_hold();
     }
     psx_selfcheck_finish_frame(multitap_wanted && !sio_get_multitap() ? 1 : 0);

@@ -31,3 +31,13 @@ add_test(NAME card_commands_program_test
          COMMAND Python3::Interpreter ${CMAKE_CURRENT_LIST_DIR}/card_commands_program_test.py $<TARGET_FILE:corvane>
                  "$<TARGET_PROPERTY:guest_drv_program_spin,CORVANE_GUEST_EXE>" ${CMAKE_SOURCE_DIR}/tests/tools)
 set_tests_properties(card_commands_program_test PROPERTIES TIMEOUT 300)
+
+# The pad log program: injected input reaches the guest's pad reads.
+corvane_guest_exe(padlog
+  SOURCES "${CMAKE_SOURCE_DIR}/tests/fixtures/boot/boot_start.S" "${CMAKE_SOURCE_DIR}/tests/fixtures/padlog/padlog.c"
+  LINKER_SCRIPT "${CMAKE_SOURCE_DIR}/tests/fixtures/guest/ram_80010000.ld")
+add_test(NAME input_commands_program_test
+         COMMAND Python3::Interpreter ${CMAKE_CURRENT_LIST_DIR}/input_commands_program_test.py $<TARGET_FILE:corvane>
+                 "$<TARGET_PROPERTY:guest_padlog,CORVANE_GUEST_EXE>" ${CMAKE_SOURCE_DIR}/tests/tools/make_boot_disc.py
+                 ${CMAKE_SOURCE_DIR}/tests/tools)
+set_tests_properties(input_commands_program_test PROPERTIES TIMEOUT 300)

@@ -1,0 +1,91 @@
+#!/usr/bin/env python3
+"""Injected pad input through the program binary: our pad log program
+(booted from a disc made here with xorriso) prints pad 1's button word every
+frame. A "press" over the debug port shows as exactly that many frames of
+the pressed word; "set_input" holds a word until "clear_input"; "pad_status"
+reports what the serial port holds.
+
+    input_commands_program_test.py PROGRAM PADLOG_EXE MAKE_BOOT_DISC TOOLS_DIR
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+PROGRAM = os.path.abspath(sys.argv.pop(1))
+PADLOG = os.path.abspath(sys.argv.pop(1))
+MAKE_BOOT_DISC = os.path.abspath(sys.argv.pop(1))
+sys.path.insert(0, os.path.abspath(sys.argv.pop(1)))
+import debug_client  # noqa: E402
+
+
+class InputCommands(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.mkdtemp(prefix="corvane-input-")
+        disc = os.path.join(cls.tmp, "disc")
+        subprocess.run([sys.executable, MAKE_BOOT_DISC, disc, PADLOG], check=True, stdout=subprocess.DEVNULL)
+        game = os.path.join(cls.tmp, "game.toml")
+        with open(game, "w") as f:
+            f.write("[game]\nname = \"input commands\"\nid = \"\"\nexe = \"DEMO.EXE\"\nload_address = \"80010000\"\n"
+                    "text_size = \"800\"\nentry_pc = \"0x80010000\"\nstack_base = \"801FFF00\"\n"
+                    "discs = [\"%s\"]\n\n[recompiler]\nseeds = \"seeds.txt\"\n" % os.path.join(disc, "boot.iso"))
+        cls.port = debug_client.free_port()
+        cls.err_path = os.path.join(cls.tmp, "stderr.txt")
+        cls.err = open(cls.err_path, "wb")
+        cls.proc = subprocess.Popen([PROGRAM, "--headless", "--game", game, "--debug-port", str(cls.port)], cwd=cls.tmp,
+                                    env={"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": cls.tmp},
+                                    stdout=subprocess.DEVNULL, stderr=cls.err)
+        deadline = time.time() + 120
+        while time.time() < deadline and cls.proc.poll() is None and b"tty: pad " not in cls.stderr():
+            time.sleep(0.1)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.proc.kill()
+        cls.proc.wait()
+        cls.err.close()
+        shutil.rmtree(cls.tmp, ignore_errors=True)
+
+    @classmethod
+    def stderr(cls):
+        with open(cls.err_path, "rb") as f:
+            return f.read()
+
+    def pads(self, start=0):
+        return [l[9:13].decode() for l in self.stderr().split(b"\n")[start:] if l.startswith(b"tty: pad ")]
+
+    def wait_frames(self, n):
+        have = len(self.pads())
+        deadline = time.time() + 60
+        while time.time() < deadline and len(self.pads()) < have + n:
+            time.sleep(0.05)
+
+    def test_press_lasts_its_frames_and_set_input_holds(self):
+        self.assertEqual(set(self.pads()), {"ffff"})
+        mark = len(self.stderr().split(b"\n"))
+        self.assertTrue(debug_client.request(self.port, {"cmd": "press", "buttons": "0xFFBF", "frames": 5})["ok"])
+        self.wait_frames(30)
+        after = self.pads(mark)
+        self.assertEqual(after.count("ffbf"), 5, after[:40])
+        first = after.index("ffbf")
+        self.assertEqual(after[first:first + 5], ["ffbf"] * 5)
+        self.assertTrue(debug_client.request(self.port, {"cmd": "set_input", "buttons": "FFEF"})["ok"])
+        self.wait_frames(5)
+        status = debug_client.request(self.port, {"cmd": "pad_status"})
+        self.assertEqual((status["pad"], status["override"]), ("0xFFEF", 0xFFEF))
+        self.assertTrue(debug_client.request(self.port, {"cmd": "clear_input"})["ok"])
+        mark = len(self.stderr().split(b"\n"))
+        self.wait_frames(10)
+        self.assertEqual(self.pads(mark)[-3:], ["ffff"] * 3)
+        refused = debug_client.request(self.port, {"cmd": "press", "buttons": 1, "pad_type": 3})
+        self.assertEqual(refused["error"], "pad_type must be -1 (automatic), 0, 1, or 2")
+        self.assertEqual(debug_client.request(self.port, {"cmd": "rewind_status"})["enabled"], False)
+
+
+if __name__ == "__main__":
+    unittest.main()
