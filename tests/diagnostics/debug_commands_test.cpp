@@ -118,6 +118,7 @@ void huge_handler(int id, const char*) {
 }
 
 TEST(DebugResponse, OverTheLimitIsOneErrorObject) {
+    run(R"({"cmd":"frame"})");  // the groups register their rows first; the test's handler replaces one
     ASSERT_EQ(debug_command_register("vk_perf", huge_handler), 1);
     EXPECT_EQ(run(R"({"cmd":"vk_perf","id":8})"), "{\"id\":8,\"ok\":false,\"error\":\"response too large\"}\n");
     debug_command_register("vk_perf", nullptr);
@@ -131,6 +132,7 @@ void halting_handler(int id, const char*) {
 }
 
 TEST(DebugResponse, AFatalHaltInsideACommandAnswersIt) {
+    run(R"({"cmd":"frame"})");
     ASSERT_EQ(debug_command_register("latency", halting_handler), 1);
     EXPECT_EQ(run(R"({"cmd":"latency","id":5})"),
               "{\"id\":5,\"ok\":false,\"error\":\"fatal halt during this command\"}\n");

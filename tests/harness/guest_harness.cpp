@@ -480,6 +480,11 @@ FirstExit run_to_first_exit(GuestHarness& h, u32 addr, const CPUState& start, co
 }  // namespace
 
 std::vector<std::string> rows_not_resumed(GuestHarness& h, const PsxDispatchTables& tables) {
+    return rows_not_resumed(h, tables, [](u32) { return true; });
+}
+
+std::vector<std::string> rows_not_resumed(GuestHarness& h, const PsxDispatchTables& tables,
+                                          const std::function<bool(u32)>& in_scope) {
     std::vector<std::string> missed;
     h.use_tables(&tables);
     std::map<PsxNativeFn, u32> entry_of;  // each native function's entry row
@@ -489,7 +494,7 @@ std::vector<std::string> rows_not_resumed(GuestHarness& h, const PsxDispatchTabl
     const std::vector<u8> ram(g_psx_ram, g_psx_ram + g_psx_ram_size);
     for (u32 i = 0; i < tables.row_count; ++i) {
         const PsxDispatchRow& row = tables.rows[i];
-        if (row.resume_pc == 0) continue;
+        if (row.resume_pc == 0 || !in_scope(row.addr)) continue;
         const FirstExit resumed = run_to_first_exit(h, row.addr, start, ram);
         if (resumed.last_entry == 0) continue;  // the entry record untouched: resumed
         // The entry record was written: by the entry path, or by code that

@@ -202,5 +202,9 @@ extern const PsxDispatchTables k_no_compiled_code;
 // starts from the context and RAM the harness had at the call, and both
 // are restored afterwards.
 std::vector<std::string> rows_not_resumed(GuestHarness& h, const PsxDispatchTables& tables);
+// The same for the rows whose address in_scope accepts (each row runs from a
+// fresh copy of RAM, so a unit's test checks only its own rows).
+std::vector<std::string> rows_not_resumed(GuestHarness& h, const PsxDispatchTables& tables,
+                                          const std::function<bool(u32)>& in_scope);
 
 }  // namespace harness

@@ -26,7 +26,7 @@ TEST(SdkRows, EveryResumeRowResumes) {
     // Only the SDK units' rows: the reference text here covers their text
     // alone, so a row of a unit outside it runs interpreted.
     std::vector<std::string> missed;
-    for (const std::string& m : harness::rows_not_resumed(h, k_psx_game_tables)) {
+    for (const std::string& m : harness::rows_not_resumed(h, k_psx_game_tables, [](u32 a) { return a >= kTextLo && a < kTextHi; })) {
         const u32 addr = static_cast<u32>(std::stoul(m, nullptr, 16));
         if (addr >= kTextLo && addr < kTextHi) missed.push_back(m);
     }
