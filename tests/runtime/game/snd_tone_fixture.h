@@ -134,3 +134,63 @@ inline RunReport call_with_stack(GuestHarness& h, u32 entry, std::vector<u32> ar
 }
 
 }  // namespace sndtonetest
+
+namespace sndtonetest {
+
+// A small bank in RAM: its header, a program table and a tone table; the
+// selection stub points the current-bank words at it as the bank and
+// program selection does, and refuses slots from 16 up.
+constexpr u32 kBankHeader = 0x80100000u, kPrograms = 0x80100100u, kTones = 0x80101000u;
+
+struct ToneDef {
+    u32 priority = 64, mode = 0, volume = 127, pan = 64, centre = 60, fine = 0, key_min = 0, key_max = 127;
+    u32 sample = 1;
+    u32 bend_down = 2, bend_up = 2;
+};
+
+inline void put_tone(GuestHarness& h, u32 block, u32 tone, const ToneDef& t) {
+    const u32 a = kTones + 32u * (16u * block + tone);
+    const u8 bytes[8] = {static_cast<u8>(t.priority), static_cast<u8>(t.mode),   static_cast<u8>(t.volume),
+                         static_cast<u8>(t.pan),      static_cast<u8>(t.centre), static_cast<u8>(t.fine),
+                         static_cast<u8>(t.key_min),  static_cast<u8>(t.key_max)};
+    h.write_ram(a, bytes, 8);
+    put_byte(h, a + 0x0C, t.bend_down);
+    put_byte(h, a + 0x0D, t.bend_up);
+    put_half(h, a + 0x16, t.sample);
+}
+
+inline void put_program(GuestHarness& h, u32 program, u32 tones, u32 volume, u32 pan, u32 block) {
+    const u32 a = kPrograms + 16u * program;
+    put_byte(h, a + 0, tones);
+    put_byte(h, a + 1, volume);
+    put_byte(h, a + 4, pan);
+    put_byte(h, a + 8, block);
+}
+
+// The bank: volume factor at +0x18, tone-block bound at +0x12.
+inline void put_bank(GuestHarness& h, u32 volume = 127, u32 blocks = 8) {
+    put_half(h, kBankHeader + 0x12, blocks);
+    put_byte(h, kBankHeader + 0x18, volume);
+}
+
+// The selection stub: slot (a0, signed) 0-15 and a program below 128 are
+// accepted.
+inline void stub_select(GuestHarness& h) {
+    h.stub(kFnSelect, [&h](CPUState& cpu) {
+        const i32 slot = static_cast<i16>(cpu.gpr[A0] & 0xFFFF);
+        const i32 program = static_cast<i16>(cpu.gpr[A1] & 0xFFFF);
+        if (slot < 0 || slot >= 16 || program >= 128) {
+            cpu.gpr[V0] = 0xFFFFFFFFu;
+            return;
+        }
+        h.write_word(kCurBank, kBankHeader);
+        h.write_word(kCurPrograms, kPrograms);
+        h.write_word(kCurTones, kTones);
+        put_byte(h, kNpBank, static_cast<u32>(slot));
+        put_byte(h, kNpProgram, static_cast<u32>(program));
+        put_byte(h, kNpToneBlock, byte(h, kPrograms + 16u * static_cast<u32>(program) + 8u));
+        cpu.gpr[V0] = 0;
+    });
+}
+
+}  // namespace sndtonetest
