@@ -264,5 +264,24 @@ TEST(SndToneTick, TestsThePanSlideAfterTheVolumeStep) {
     EXPECT_EQ(r.calls[2].args[0], 9u);
 }
 
+// The unit's frame: a block that runs on into the next one is a block exit
+// (interrupt check at the next block); the set-volume entry's run into the
+// body is not.
+TEST(SndToneFrame, RunOnsCheckInterruptsAndTheFallThroughDoesNot) {
+    GuestHarness h;
+    prepare(h, 1);
+    stub_spu_library(h);
+    RunReport r = h.call(kFnTick);  // voice 0's envelope reads 0: 0x80085588 runs on
+    expect_returned(r);
+    EXPECT_THAT(r.irq_check_pcs, testing::Contains(0x80085598u));
+    EXPECT_THAT(r.irq_check_pcs, testing::Contains(0x80085664u));
+    h.write_word(kSeqTable, 0x80110000u);
+    r = h.call(0x80086098u, {0, 5, 6, 0});
+    expect_returned(r);
+    EXPECT_THAT(r.irq_check_pcs, testing::Not(testing::Contains(0x800860B0u)));
+    EXPECT_EQ(half(h, 0x80110000u + 116), 5u);
+    EXPECT_EQ(half(h, 0x80110000u + 118), 6u);
+}
+
 }  // namespace
 }  // namespace sndtonetest
