@@ -224,17 +224,15 @@ struct Blk {
 // Queues a key-off for the voice in `vreg` as every release does: the voice
 // staged and read back, its state, tag and sample cleared, its bit ORed into
 // the pending key-offs and every pending key-off dropped from the key-ons.
-void queue_keyoff(Blk& b, u32 vreg, bool clear_record) {
+inline void queue_keyoff(Blk& b, u32 vreg) {
     b.sh_abs(vreg, kNpVoice);
     const u32 n = b.lhu_abs(V0, kNpVoice);
     b.set(T1, n < 16u ? (1u << n) : 0u, PSX_RM(V0));
     b.set(T2, n >= 16u ? psx_sll(1u, n - 16u) : 0u, PSX_RM(V0));
-    if (clear_record) {
-        b.set(T3, record(n & 0xFFFFu), PSX_RM(V0));
-        b.sb(ZR, b.r(T3) + kKeyState, T3);
-        b.sh(ZR, b.r(T3) + kTag, T3);
-        b.sh(ZR, b.r(T3) + kSample, T3);
-    }
+    b.set(T3, record(n & 0xFFFFu), PSX_RM(V0));
+    b.sb(ZR, b.r(T3) + kKeyState, T3);
+    b.sh(ZR, b.r(T3) + kTag, T3);
+    b.sh(ZR, b.r(T3) + kSample, T3);
     b.lhu_abs(T4, kKeyOffLo);
     b.set(T4, b.r(T4) | b.r(T1), PSX_RM(T4) | PSX_RM(T1));
     b.sh_abs(T4, kKeyOffLo);

@@ -398,7 +398,7 @@ void func_80085D78(CPUState* cpu) {
     PSX_BH_BLOCK(cpu, 0x80085E2C, 69);
     {
         Blk b(cpu, 0x80085E2C, 69);
-        queue_keyoff(b, T6, true);
+        queue_keyoff(b, T6);
         b.pad();
     }
     PSX_RUN_ON(cpu, 0x80085F40);

@@ -257,7 +257,7 @@ void func_80086328(CPUState* cpu) {
     PSX_BH_BLOCK(cpu, 0x8008635C, 55);
     {
         Blk b(cpu, 0x8008635C, 55);
-        queue_keyoff(b, T6, true);
+        queue_keyoff(b, T6);
         b.pad();
     }
     PSX_RUN_ON(cpu, 0x80086438);

@@ -168,7 +168,7 @@ void func_80084C20(CPUState* cpu) {
         for (u32 slide : {kVolSlide, kPanSlide})
             for (u32 f : {kSlActive, kSlStep, kSlInterval, kSlCountdown, kSlValue}) b.sh(ZR, rec + slide + f, T6);
         write_idle(b, T7);
-        queue_keyoff(b, T7, true);
+        queue_keyoff(b, T7);
         b.set(T7, (R(T7) + 1u) & 0xFFFFu, PSX_RM(T7));
         const u32 count = b.lbu_abs(V0, kVoiceCount);
         b.set(V0, psx_sltu(R(T7), count), PSX_RM(T7) | PSX_RM(V0));
@@ -631,7 +631,7 @@ void func_80087A20(CPUState* cpu) {
         b.sh(ZR, rec + kProgram, T6);
         b.sh(V0, rec + kTone, T6);
         write_idle(b, T7);
-        queue_keyoff(b, T7, true);
+        queue_keyoff(b, T7);
         b.set(T7, R(T7) + 1u, PSX_RM(T7));
         const u32 count = b.lbu_abs(V0, kVoiceCount);
         b.set(V1, psx_slt(sext16(R(T7)), count), PSX_RM(T7) | PSX_RM(V0));
