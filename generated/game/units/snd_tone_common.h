@@ -88,21 +88,34 @@ static inline bool lt(u32 a, u32 b) { return static_cast<i32>(a) < static_cast<i
 // The upper half an address's lui/addiu pair puts into a register first.
 static inline u32 hi_of(u32 addr) { return psx_lui((addr + 0x8000u) >> 16); }
 
+// The first block found charging more instructions than its count (0 while
+// none has); the tests check it stays 0.
+inline u32 g_snd_tone_overrun = 0;
+
 // Internal to each source: its cycle helpers follow the unit's parameters.
 namespace {
 
-// The instructions of one block: each call is one guest instruction; pad()
-// charges the rest of the block's count (moves, branches, delay slots the
-// code writes as plain register arithmetic). Stores record their own pc.
+// The instructions of one block: each call is one guest instruction. An
+// instruction that is neither a load nor a store is charged while the block
+// has instructions left, and pad() charges what the code did not name
+// (moves, branches, delay slots), so every block costs its count. Loads and
+// stores always take their timed paths; one beyond the block's count is
+// recorded as an overrun. Stores record their own pc.
 struct Blk {
     CPUState* cpu;
     u32 pc;
     u32 end;
+    u32 start;
 
-    Blk(CPUState* c, u32 start, u32 ninsns) : cpu(c), pc(start), end(start + 4u * ninsns) {}
+    Blk(CPUState* c, u32 first, u32 ninsns) : cpu(c), pc(first), end(first + 4u * ninsns), start(first) {}
     u32& r(u32 i) { return cpu->gpr[i & 31u]; }
+    // A memory access: beyond the count it is an overrun.
+    void access() {
+        pc += 4u;
+        if (pc > end && !g_snd_tone_overrun) g_snd_tone_overrun = start;
+    }
     void op(u32 mask = 0) {
-        psx_cyc_step(cpu, mask);
+        if (pc < end) psx_cyc_step(cpu, mask);
         pc += 4u;
     }
     u32 set(u32 rd, u32 v, u32 mask = 0) {
@@ -114,45 +127,49 @@ struct Blk {
         while (pc < end) op(0);
     }
     u32 lw(u32 rt, u32 addr, u32 base = AT) {
-        pc += 4u;
+        access();
         return psx_bh_lw(cpu, addr, rt, base);
     }
     u32 lh(u32 rt, u32 addr, u32 base = AT) {
-        pc += 4u;
+        access();
         return psx_bh_lh(cpu, addr, rt, base);
     }
     u32 lhu(u32 rt, u32 addr, u32 base = AT) {
-        pc += 4u;
+        access();
         return psx_bh_lhu(cpu, addr, rt, base);
     }
     u32 lb(u32 rt, u32 addr, u32 base = AT) {
-        pc += 4u;
+        access();
         return psx_bh_lb(cpu, addr, rt, base);
     }
     u32 lbu(u32 rt, u32 addr, u32 base = AT) {
-        pc += 4u;
+        access();
         return psx_bh_lbu(cpu, addr, rt, base);
     }
     void sw(u32 rt, u32 addr, u32 base = AT) {
         psx_bh_sw(cpu, pc, addr, rt, base);
-        pc += 4u;
+        access();
     }
     void sh(u32 rt, u32 addr, u32 base = AT) {
         psx_bh_sh(cpu, pc, addr, rt, base);
-        pc += 4u;
+        access();
     }
     void sb(u32 rt, u32 addr, u32 base = AT) {
         psx_bh_sb(cpu, pc, addr, rt, base);
-        pc += 4u;
+        access();
     }
-    // Absolute addresses: lui at, then the access through at.
-    u32 lw_abs(u32 rt, u32 addr) { set(AT, hi_of(addr)); return lw(rt, addr); }
-    u32 lh_abs(u32 rt, u32 addr) { set(AT, hi_of(addr)); return lh(rt, addr); }
-    u32 lhu_abs(u32 rt, u32 addr) { set(AT, hi_of(addr)); return lhu(rt, addr); }
-    u32 lbu_abs(u32 rt, u32 addr) { set(AT, hi_of(addr)); return lbu(rt, addr); }
-    void sw_abs(u32 rt, u32 addr) { set(AT, hi_of(addr)); sw(rt, addr); }
-    void sh_abs(u32 rt, u32 addr) { set(AT, hi_of(addr)); sh(rt, addr); }
-    void sb_abs(u32 rt, u32 addr) { set(AT, hi_of(addr)); sb(rt, addr); }
+    // Absolute addresses: the access through at, which a lui first points
+    // at the address's upper half unless it already holds it.
+    void at_for(u32 addr) {
+        if (r(AT) != hi_of(addr)) set(AT, hi_of(addr));
+    }
+    u32 lw_abs(u32 rt, u32 addr) { at_for(addr); return lw(rt, addr); }
+    u32 lh_abs(u32 rt, u32 addr) { at_for(addr); return lh(rt, addr); }
+    u32 lhu_abs(u32 rt, u32 addr) { at_for(addr); return lhu(rt, addr); }
+    u32 lbu_abs(u32 rt, u32 addr) { at_for(addr); return lbu(rt, addr); }
+    void sw_abs(u32 rt, u32 addr) { at_for(addr); sw(rt, addr); }
+    void sh_abs(u32 rt, u32 addr) { at_for(addr); sh(rt, addr); }
+    void sb_abs(u32 rt, u32 addr) { at_for(addr); sb(rt, addr); }
     // MULT / MULTU rs, rt into hi and lo, with the multiplier's latency.
     void mult(u32 rs, u32 rt) {
         op(PSX_RM(rs) | PSX_RM(rt));

@@ -18,7 +18,9 @@ using namespace sndtone;
 namespace {
 
 // Key-on registers: s0 = bank, s1 = program, s2 = tone, s3 = note,
-// s4 = fine, s5 = left, s6 = right, s7 = the voice, fp = the sample number.
+// s4 = fine, s5 = left, s6 = right, s7 = the voice (-1 on the failure
+// paths, which leave through the exit that releases the busy word), fp =
+// the sample number.
 
 // Stages owner 33, note, fine and tone; loads the two volumes (low 16
 // bits, signed) into s5 and s6 from the caller's stack words at sp+left_off
@@ -44,21 +46,22 @@ void stage_equal(Blk& b) {
     b.sb_abs(S5, kNpVolume);
 }
 
-// The program record's bytes.
+// The program record's volume and pan (the record's address left in v1 for
+// the tone count, which the next block stages).
 void stage_program(Blk& b) {
     const u32 table = b.lw_abs(V0, kCurPrograms);
-    b.set(V1, sext16(b.r(S1)) << 4, PSX_RM(S1));
-    b.set(V1, table + b.r(V1), PSX_RM(V0) | PSX_RM(V1));
+    b.set(V1, table + (sext16(b.r(S1)) << 4), PSX_RM(V0) | PSX_RM(S1));
     b.lbu(V0, b.r(V1) + 1u, V1);
     b.sb_abs(V0, kNpProgVolume);
     b.lbu(V0, b.r(V1) + 4u, V1);
     b.sb_abs(V0, kNpProgPan);
-    b.lbu(V0, b.r(V1) + 0u, V1);
-    b.sb_abs(V0, kNpToneCount);
 }
 
-// The tone record's bytes; fp = the sample number (signed halfword).
+// The program's tone count (v1 = its record), then the tone record's
+// bytes; fp = the sample number (signed halfword).
 void stage_tone(Blk& b) {
+    b.lbu(V0, b.r(V1) + 0u, V1);
+    b.sb_abs(V0, kNpToneCount);
     const u32 block = b.lbu_abs(V0, kNpToneBlock);
     const u32 tone = b.lbu_abs(V1, kNpTone);
     b.set(V0, (block << 4) + tone, PSX_RM(V0) | PSX_RM(V1));
@@ -205,8 +208,8 @@ void func_800869BC(CPUState* cpu) {
         Blk b(cpu, 0x80086A40, 2);
         b.op(PSX_RM(V0));
         if (R(V0) != 0) {
-            b.sw_abs(ZR, kBusy);
-            PSX_GOTO(cpu, 0x80086A1C);
+            b.set(S7, kFailed);
+            PSX_GOTO(cpu, 0x80086D64);
         }
         b.pad();
         PSX_GOTO(cpu, 0x80086A48);
@@ -324,8 +327,8 @@ void func_800869BC(CPUState* cpu) {
         stage_tone(b);
         b.pad();
         if (R(FP) == 0) {
-            b.sw_abs(ZR, kBusy);
-            PSX_GOTO(cpu, 0x80086A1C);
+            b.set(S7, kFailed);
+            PSX_GOTO(cpu, 0x80086D64);
         }
         PSX_GOTO(cpu, 0x80086C30);
     }
@@ -344,8 +347,8 @@ void func_800869BC(CPUState* cpu) {
         b.op(PSX_RM(S7) | PSX_RM(V1));
         b.pad();
         if (R(S7) == R(V1)) {
-            b.sw_abs(ZR, kBusy);
-            PSX_GOTO(cpu, 0x80086A1C);
+            b.set(S7, kFailed);
+            PSX_GOTO(cpu, 0x80086D64);
         }
         PSX_GOTO(cpu, 0x80086C50);
     }
@@ -616,8 +619,8 @@ void func_80086FA4(CPUState* cpu) {
         b.set(V0, psx_sltu(R(S7), kVoices), PSX_RM(S7));
         b.op(PSX_RM(V0));
         if (R(V0) == 0) {
-            b.sw_abs(ZR, kBusy);
-            PSX_GOTO(cpu, 0x80087008);
+            b.set(S7, kFailed);
+            PSX_GOTO(cpu, 0x8008734C);
         }
         PSX_GOTO(cpu, 0x80087028);
     }
@@ -634,8 +637,8 @@ void func_80086FA4(CPUState* cpu) {
         Blk b(cpu, 0x80087038, 2);
         b.op(PSX_RM(V0));
         if (R(V0) != 0) {
-            b.sw_abs(ZR, kBusy);
-            PSX_GOTO(cpu, 0x80087008);
+            b.set(S7, kFailed);
+            PSX_GOTO(cpu, 0x8008734C);
         }
         b.pad();
         PSX_GOTO(cpu, 0x80087040);
@@ -749,8 +752,8 @@ void func_80086FA4(CPUState* cpu) {
         stage_tone(b);
         b.pad();
         if (R(FP) == 0) {
-            b.sw_abs(ZR, kBusy);
-            PSX_GOTO(cpu, 0x80087008);
+            b.set(S7, kFailed);
+            PSX_GOTO(cpu, 0x8008734C);
         }
         PSX_GOTO(cpu, 0x80087228);
     }

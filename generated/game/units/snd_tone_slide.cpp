@@ -529,7 +529,7 @@ void func_800846E8(CPUState* cpu) {
 // Pan slide step
 // ---------------------------------------------------------------------------
 
-// a0 = voice. As the volume step, with the slid pan as the third stage.
+// a0 = voice. As the volume step, with the slid pan (a2) as the third stage.
 void func_800848A0(CPUState* cpu) {
     PSX_FN_BEGIN(cpu, func_800848A0);
 
@@ -626,6 +626,7 @@ void func_800848A0(CPUState* cpu) {
         Blk b(cpu, 0x800849D8, 8);
         b.lhu(V1, R(T0) + kPanSlide + kSlValue, T0);
         b.sb_abs(V1, kNpPan);
+        b.set(A2, R(V1) & 0xFFu, PSX_RM(V1));
         b.lbu_abs(V1, kNpVolume);
         b.pad();
     }
@@ -708,11 +709,11 @@ void func_800848A0(CPUState* cpu) {
         b.pad();
     }
     PSX_RUN_ON(cpu, 0x80084B40);
-    // The slid pan as the third stage.
+    // The slid pan (kept in a2) as the third stage.
     PSX_BH_BLOCK(cpu, 0x80084B40, 1);
     {
         Blk b(cpu, 0x80084B40, 1);
-        b.lbu_abs(T3, kNpPan);
+        b.set(T3, R(A2), PSX_RM(A2));
     }
     PSX_RUN_ON(cpu, 0x80084B44);
     PSX_BH_BLOCK(cpu, 0x80084B44, 3);

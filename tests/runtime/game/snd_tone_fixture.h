@@ -7,6 +7,8 @@
 
 #include <vector>
 
+#include "runtime/core/compiled_unit.h"
+#include "generated/game/units/snd_tone_common.h"
 #include "runtime/devices/spu.h"
 #include "tests/harness/guest_harness.h"
 
@@ -92,11 +94,13 @@ inline void prepare(GuestHarness& h, u32 voices = 24, u32 spu_base = kSpu) {
     put_byte(h, kVoiceCount, voices);
     h.set_dispatch_budget(2000000);
     h.set_cycle_budget(400000000);
+    sndtone::g_snd_tone_overrun = 0;
 }
 
 inline void expect_returned(const RunReport& r) {
     ASSERT_EQ(r.stop, Stop::Returned) << r.fatal_reason;
     EXPECT_TRUE(harness::expect_fully_compiled(r));
+    EXPECT_EQ(sndtone::g_snd_tone_overrun, 0u) << std::hex << "block over its count: 0x" << sndtone::g_snd_tone_overrun;
 }
 
 // Writes to one physical register, in order.
