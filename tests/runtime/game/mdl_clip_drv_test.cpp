@@ -1,0 +1,254 @@
+// The unlit and vertex-coloured quadrilateral drivers with their transform
+// and depth store stubbed by the same GTE commands and the clip chain a
+// recording stub: the work area as the chain sees it at each call (vertex
+// copies from an unaligned array, screen words and depths, colours, texture
+// fields, the command code with the semi-transparency word, the unbounded
+// entry), the packet pointer carried from the chain, back faces and NCLIP 0
+// skipped, a count of 0, an averaged depth equal to the offset with a shift
+// of 32.
+#include "mdl_clip_fixture.h"
+
+namespace cliptest {
+namespace {
+
+constexpr u32 kTransform = 0x8007319Cu, kDepths = 0x8007317Cu, kSemi = 0x800BAAB0u;
+constexpr u32 kVertsU = kVerts + 2;  // 2-byte aligned only
+constexpr u32 kStep = 36;            // packet bytes the chain stub advances
+constexpr u32 kNeutral = 0x3C808080u;
+
+struct Drv {
+    const char* name;
+    u32 fn, rec, vidx, chain;
+    bool tex;
+    int colours;  // 0: one word at +4, 1: four words from col0, 2: the neutral word
+    u32 col0;
+    bool clear_bit0;
+    bool pkt_in_a2;  // vertex-coloured: a2 packet, a3 count, shift/header/W at sp+16/20/24
+};
+const Drv kDrivers[] = {
+    {"unlit", 0x800748D4u, 24, 10, 0x80077268u, false, 0, 0, false, false},
+    {"unlit_textured", 0x80075370u, 36, 22, 0x800777B8u, true, 2, 0, false, false},
+    {"vertex_coloured", 0x80074B2Cu, 28, 20, 0x80077268u, false, 1, 4, false, true},
+    {"vertex_coloured_textured", 0x800755F8u, 44, 36, 0x800777B8u, true, 1, 20, true, true},
+};
+
+// The transform and depth store as stubs issuing the same GTE commands.
+void stub_helpers(GuestHarness& h) {
+    h.stub(kTransform, [&h](CPUState& c) {
+        const u32 sp = c.gpr[SP];
+        auto arg = [&](u32 k) { return h.read_word(sp + 16 + 4 * k); };
+        for (u32 k = 0; k < 3; ++k) {
+            gte_write_data(&c, 2 * k, h.read_word(c.gpr[A0 + k]));
+            gte_write_data(&c, 2 * k + 1, h.read_word(c.gpr[A0 + k] + 4));
+        }
+        gte_execute(&c, 0x0280030u);
+        const u32 flag = c.gte_ctrl[31];
+        h.write_word(arg(6), flag);
+        gte_execute(&c, 0x1400006u);
+        c.gpr[V0] = c.gte_data[24];
+        if (static_cast<i32>(c.gpr[V0]) <= 0) return;
+        for (u32 k = 0; k < 3; ++k) h.write_word(arg(k), c.gte_data[12 + k]);
+        gte_write_data(&c, 0, h.read_word(c.gpr[A3]));
+        gte_write_data(&c, 1, h.read_word(c.gpr[A3] + 4));
+        gte_execute(&c, 0x0180001u);
+        h.write_word(arg(3), c.gte_data[14]);
+        h.write_word(arg(4), gte_read_data(&c, 8));
+        h.write_word(arg(6), flag | c.gte_ctrl[31]);
+        gte_execute(&c, 0x168002Eu);
+        h.write_word(arg(5), gte_read_data(&c, 7));
+    });
+    h.stub(kDepths, [&h](CPUState& c) {
+        for (u32 k = 0; k < 4; ++k) h.write_word(c.gpr[A0 + k], gte_read_data(&c, 16 + k));
+    });
+}
+
+struct RecCase {
+    const char* what;
+    i16 p[4][2];  // x, y at z = 0 (GPU order: P3 opposite P0)
+    bool front;
+};
+const RecCase kRecs[] = {
+    {"front", {{-40, -30}, {40, -30}, {-40, 30}, {40, 30}}, true},
+    {"reversed", {{-40, -30}, {-40, 30}, {40, -30}, {40, 30}}, false},
+    {"first three collinear", {{0, 0}, {10, 0}, {20, 0}, {5, 30}}, false},
+    {"second front", {{-90, -60}, {-50, -60}, {-90, -20}, {-50, -20}}, true},
+};
+constexpr u32 kRecCount = 4;
+
+u32 rec_word(u32 r, u32 o) { return 0x11000000u * (r + 1) + 0x10101u * o; }
+
+// Records (every word a marker, then the fields), the unaligned vertex
+// array, the header and entries, the work area pattern.
+void setup(GuestHarness& h, const Drv& d, u32 code, u32 semi) {
+    load(h);
+    set_view(h.cpu());
+    for (u32 r = 0; r < kRecCount; ++r) {
+        const u32 base = kRecords + d.rec * r;
+        for (u32 o = 0; o < d.rec; o += 4) h.write_word(base + o, rec_word(r, o));
+        h.write_ram(base + 3, &code, 1);
+        for (u32 k = 0; k < 4; ++k) {
+            const u16 idx = static_cast<u16>(5 * r + k);
+            h.write_ram(base + d.vidx + 2 * k, &idx, 2);
+            const i16 v[4] = {kRecs[r].p[k][0], kRecs[r].p[k][1], 0, static_cast<i16>(0x6100 + idx)};
+            h.write_ram(kVertsU + 8 * idx, v, sizeof v);
+        }
+    }
+    h.write_word(kOtHeader + 4, kOt);
+    h.write_word(kOtHeader + 8, kOffset);
+    for (u32 o = 0; o < 0x100; o += 4) h.write_word(kWork + o, 0xF0000000u | o);
+    h.write_word(kSemi, semi);
+}
+
+void set_args(GuestHarness& h, const Drv& d, u32 count, u32 shift) {
+    CPUState& c = h.cpu();
+    const u32 sp = GuestHarness::kStackTop;
+    c.gpr[SP] = sp;
+    c.gpr[A0] = kRecords;
+    c.gpr[A1] = kVertsU;
+    const u32 stack[4] = {count, shift, kOtHeader, kWork};
+    if (d.pkt_in_a2) {
+        c.gpr[A2] = kPackets;
+        c.gpr[A3] = count;
+        for (u32 k = 1; k < 4; ++k) h.write_word(sp + 12 + 4 * k, stack[k]);
+    } else {
+        c.gpr[A2] = 0x12345678u;
+        c.gpr[A3] = kPackets;
+        for (u32 k = 0; k < 4; ++k) h.write_word(sp + 16 + 4 * k, stack[k]);
+    }
+    c.gpr[RA] = GuestHarness::kSentinel;
+    for (u32 r : {16u, 17u, 18u, 19u, 20u, 21u, 22u, 23u, 30u}) c.gpr[r] = 0x5A000000u + r;
+}
+
+struct ChainCall {
+    u32 args[4];
+    std::vector<u8> work;
+};
+
+class ClipDriver : public testing::TestWithParam<u32> {};
+
+TEST_P(ClipDriver, HandsEachFacingQuadrilateralToTheChain) {
+    const Drv& d = kDrivers[GetParam()];
+    for (u32 semi : {0u, 1u}) {
+        SCOPED_TRACE(semi);
+        GuestHarness h;
+        const u32 code = 0x3D;
+        setup(h, d, code, semi);
+        set_args(h, d, kRecCount, kShift);
+        stub_helpers(h);
+        std::vector<ChainCall> calls;
+        h.stub(d.chain, [&](CPUState& c) {
+            ChainCall cc{{c.gpr[A0], c.gpr[A1], c.gpr[A2], c.gpr[A3]}, std::vector<u8>(0x100)};
+            h.read_ram(kWork, cc.work.data(), 0x100);
+            calls.push_back(cc);
+            c.gpr[V0] = c.gpr[A0] + kStep;
+        });
+        CPUState oracle = h.cpu();
+        const RunReport r = h.run(d.fn);
+        expect_returned(r);
+        const CPUState& e = h.cpu();
+        ASSERT_EQ(calls.size(), 2u);
+        EXPECT_EQ(e.gpr[V0], kPackets + 2 * kStep);
+        EXPECT_EQ(e.gpr[SP], GuestHarness::kStackTop);
+        for (u32 reg : {16u, 17u, 18u, 19u, 20u, 21u, 22u, 23u, 30u}) EXPECT_EQ(e.gpr[reg], 0x5A000000u + reg);
+
+        u32 n = 0;
+        for (u32 rec = 0; rec < kRecCount; ++rec) {
+            if (!kRecs[rec].front) continue;
+            SCOPED_TRACE(kRecs[rec].what);
+            const ChainCall& cc = calls[n];
+            EXPECT_EQ(cc.args[0], kPackets + kStep * n);
+            EXPECT_EQ(cc.args[1], kWork);
+            EXPECT_EQ(cc.args[2], 0u);
+            EXPECT_EQ(cc.args[3], kWork + 120);
+            for (u32 k = 0; k < 4; ++k) EXPECT_EQ(rd32(cc.work, 240 + 4 * k), kWork + 24 + 24 * k);
+            // Oracle: the four corners' projections and AVSZ4 of their depths.
+            u32 sz[4], xy[4];
+            for (u32 k = 0; k < 4; ++k) {
+                const u32 v = 24 + 24 * k;
+                const u32 idx = 5 * rec + k;
+                u8 model[8];
+                h.read_ram(kVertsU + 8 * idx, model, 8);
+                EXPECT_EQ(std::memcmp(cc.work.data() + v, model, 8), 0) << "vertex " << k << " copy";
+                CPUState o = oracle;
+                u32 w0, w1;
+                std::memcpy(&w0, model, 4);
+                std::memcpy(&w1, model + 4, 4);
+                gte_write_data(&o, 0, w0);
+                gte_write_data(&o, 1, w1);
+                gte_execute(&o, 0x0180001u);
+                xy[k] = o.gte_data[14];
+                sz[k] = gte_read_data(&o, 19) & 0xFFFF;
+                EXPECT_EQ(rd32(cc.work, v + 16), xy[k]) << k;
+                EXPECT_EQ(rd32(cc.work, v + 20), sz[k]) << k;
+                const u32 base = kRecords + d.rec * rec;
+                const u32 colour = d.colours == 0 ? h.read_word(base + 4)
+                                   : d.colours == 1 ? h.read_word(base + d.col0 + 4 * k)
+                                                    : kNeutral;
+                EXPECT_EQ(rd32(cc.work, v + 12), colour) << k;
+                if (d.tex) {
+                    EXPECT_EQ(rd32(cc.work, v + 8), h.read_word(base + 4 + 4 * k)) << k;
+                } else {
+                    EXPECT_EQ(rd32(cc.work, v + 8), 0xF0000000u | (v + 8)) << k;
+                }
+            }
+            const u32 otz = (kZsf4 * (sz[0] + sz[1] + sz[2] + sz[3])) >> 12;
+            EXPECT_EQ(rd32(cc.work, 20), kOt + 4 * ((otz - kOffset) >> kShift));
+            const u32 want_code = ((d.clear_bit0 ? code & 0xFEu : code) | (semi << 1)) & 0xFF;
+            EXPECT_EQ(cc.work[19], want_code);
+            if (d.tex) {
+                const u32 base = kRecords + d.rec * rec;
+                EXPECT_EQ(rd32(cc.work, 12), (h.read_word(base + 4) >> 16) | (h.read_word(base + 8) & 0xFFFF0000u));
+            } else {
+                EXPECT_EQ(rd32(cc.work, 12), 0xF000000Cu);
+            }
+            ++n;
+        }
+    }
+}
+
+TEST_P(ClipDriver, CountZeroWritesOnlyTheFramePointers) {
+    const Drv& d = kDrivers[GetParam()];
+    GuestHarness h;
+    setup(h, d, 0x38, 0);
+    set_args(h, d, 0, kShift);
+    stub_helpers(h);
+    h.stub(d.chain);
+    const RunReport r = h.run(d.fn);
+    expect_returned(r);
+    EXPECT_EQ(h.cpu().gpr[V0], kPackets);
+    EXPECT_TRUE(r.calls.empty());
+    for (const harness::ByteDiff& b : r.ram_diff) {
+        if (b.addr >= kWork && b.addr < kWork + 0x100) {
+            EXPECT_GE(b.addr, kWork + 240);
+            EXPECT_LT(b.addr, kWork + 256);
+        } else {
+            EXPECT_LT(b.addr, GuestHarness::kStackTop) << "only the driver's own frame";
+            EXPECT_GE(b.addr, GuestHarness::kStackTop - 128);
+        }
+    }
+}
+
+// An averaged depth equal to the header's offset selects entry 0; a shift
+// of 32 acts as 0.
+TEST_P(ClipDriver, DepthAtTheOffsetSelectsEntryZero) {
+    const Drv& d = kDrivers[GetParam()];
+    GuestHarness h;
+    setup(h, d, 0x38, 0);
+    // Every corner at depth H: SZ = H, OTZ = ZSF4 x 4H >> 12.
+    h.write_word(kOtHeader + 8, (kZsf4 * 4 * kH) >> 12);
+    set_args(h, d, 1, 32);
+    stub_helpers(h);
+    u32 entry = 0;
+    h.stub(d.chain, [&](CPUState& c) {
+        entry = h.read_word(kWork + 20);
+        c.gpr[V0] = c.gpr[A0];
+    });
+    expect_returned(h.run(d.fn));
+    EXPECT_EQ(entry, kOt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, ClipDriver, testing::Range(0u, 4u),
+                         [](const auto& i) { return std::string(kDrivers[i.param].name); });
+
+}  // namespace
+}  // namespace cliptest
