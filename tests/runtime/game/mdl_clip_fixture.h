@@ -120,11 +120,14 @@ inline std::vector<u8> make_work(const ChainInfo& c, const CPUState& view, u32 l
     return m;
 }
 
-// The reference run of one chain over a copy of the work area.
+// The reference run of one chain over a copy of the work area (placed at
+// kWork); new vertices are projected on a copy of the view's GTE unless a
+// projection of the test's own is given.
 struct Model {
     const ChainInfo& c;
     const CPUState& view;
     std::vector<u8> m;
+    std::function<Proj(const std::vector<u8>&, u32)> proj = {};
     u32 entry_word = kEntryOld;
     u32 pkt = kPackets;
     std::vector<u32> packet_words;  // every packet's words, in the order written
@@ -175,15 +178,15 @@ struct Model {
     void write_packet(const std::vector<u32>& v) {
         std::vector<u32> w;
         const u32 words = c.packet / 4;
-        if (c.gouraud) m[v[0] + 15] = static_cast<u8>(kCode);
+        if (c.gouraud) m[v[0] + 15] = m[19];  // the command code stamped into the first vertex
         if (!c.gouraud) w.push_back(rd32(m, 16));
         for (u32 k = 0; k < c.n; ++k) {
             if (c.gouraud) w.push_back(rd32(m, v[k] + 12));
             w.push_back(rd32(m, v[k] + 16));
             if (c.tex) {
                 u32 t = m[v[k] + 8] | (m[v[k] + 9] << 8);
-                if (k == 0) t |= kClut << 16;
-                if (k == 1) t |= kPage << 16;
+                if (k == 0) t |= (m[12] | (m[13] << 8)) << 16;  // CLUT
+                if (k == 1) t |= (m[14] | (m[15] << 8)) << 16;  // texture page
                 w.push_back(t);
             }
         }
@@ -204,7 +207,7 @@ struct Model {
         const bool leaf = depth + 1 == rd32(m, 0);
         const u32 F = frame_size(c);
         auto store = [&](u32 v, bool sz) {
-            const Proj pr = project(view, m, v);
+            const Proj pr = proj ? proj(m, v) : project(view, m, v);
             wr32(m, v + 16, pr.sxy);
             if (sz) wr32(m, v + 20, pr.sz);
         };
