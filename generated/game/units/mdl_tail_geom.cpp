@@ -1,8 +1,9 @@
 // The geometry library's routines at the head of the unit that goes on with
 // the CD-ROM library: the packet writer of the textured Gouraud
 // quadrilateral chain, the two-argument arctangent and the exception-handler
-// patch run by the geometry start-up. Loads clear every named register's
-// load-delay countdown (the unit's first group keeps the runtime's rule).
+// patch run by the geometry start-up. Unlike the CD-ROM library's fragments
+// of the unit, these keep the runtime's load rule: a load clears the
+// load-delay countdowns of every register it names.
 #include "runtime/core/compiled_unit.h"
 #include "unit_d_rows.h"
 #include "mdl_clip_common.h"

@@ -66,7 +66,7 @@ TEST_P(ClipChain, MatchesTheReferenceRun) {
     set_view(h.cpu());
     h.set_cycle_budget(5000000);
     const std::vector<u8> m = make_work(c, h.cpu(), p.limit, kClipWidth, kClipHeight, corners(c, kWide));
-    Model model{c, h.cpu(), m};
+    Model model(c, h.cpu(), m);
     model.run_front(first_frame(c), 0);
     const u32 packet_area = c.packet * (1u << (2 * p.limit));
 
@@ -141,8 +141,10 @@ TEST(ClipChainLinks, FourPacketsLinkedInReverse) {
         // The first piece starts at a corner of the driver's primitive: P1
         // for a triangle's last level, P0 for a quadrilateral.
         const u32 corner = kWork + 24 + (c.n == 3 ? 24 : 0);
-        EXPECT_EQ(h.read_word(kPackets + (c.gouraud ? 8 : 8)), h.read_word(corner + 16));
-        if (c.gouraud) EXPECT_EQ(h.read_word(kPackets + 4) >> 24, kCode);
+        EXPECT_EQ(h.read_word(kPackets + 8), h.read_word(corner + 16));
+        if (c.gouraud) {
+            EXPECT_EQ(h.read_word(kPackets + 4) >> 24, kCode);
+        }
     }
 }
 
@@ -193,6 +195,33 @@ TEST(ClipChainArithmetic, NewVertices) {
         // The pad at +6 of a new vertex is never written.
         EXPECT_EQ(rd32(run.work, v + 4) >> 16, rd32(m, v + 4) >> 16);
     }
+}
+
+// A depth limit of 0 is never met: the recursion goes on pushing frames up
+// through memory (each level's blocks still exit through the interrupt
+// check) until the run's budget stops it; no packet is ever linked.
+TEST(ClipChainFaults, LimitZeroRecursesUntilTheBudget) {
+    const ChainInfo& c = kChains[6];
+    GuestHarness h;
+    load(h);
+    set_view(h.cpu());
+    h.set_dispatch_budget(3000);
+    const std::vector<Corner> small = {
+        {-20, -20, 0, 0, 0, 9, 9, 9}, {20, -20, 0, 0, 0, 9, 9, 9}, {-20, 20, 0, 0, 0, 9, 9, 9}, {20, 20, 0, 0, 0, 9, 9, 9}};
+    std::vector<u8> m = make_work(c, h.cpu(), 1, 320, 240, small);
+    wr32(m, 0, 0);
+    plant(h, m, 64);
+    CPUState& cpu = h.cpu();
+    cpu.gpr[A0] = kPackets;
+    cpu.gpr[A1] = kWork;
+    cpu.gpr[A2] = 0;
+    cpu.gpr[A3] = kWork + first_frame(c);
+    cpu.gpr[RA] = GuestHarness::kSentinel;
+    const RunReport r = h.run(c.base + 8);
+    EXPECT_EQ(r.stop, Stop::DispatchBudget);
+    EXPECT_GT(h.cpu().gpr[A2], 50u);
+    EXPECT_GT(r.irq_check_count, 3000u);
+    EXPECT_EQ(h.read_word(kEntry), kEntryOld);
 }
 
 }  // namespace

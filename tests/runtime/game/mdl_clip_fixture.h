@@ -133,6 +133,8 @@ struct Model {
     std::vector<u32> packet_words;  // every packet's words, in the order written
     u32 tested = 0;                 // primitives that reached the front
 
+    Model(const ChainInfo& chain, const CPUState& v, std::vector<u8> work) : c(chain), view(v), m(std::move(work)) {}
+
     u32 off(u32 addr) const { return addr - kWork; }
 
     bool front(u32 frame) {

@@ -111,8 +111,9 @@ TEST_P(ClipFront, DropsOrPassesEveryCase) {
             }
             // The tests run in order and stop at the first that drops; the
             // near test drops the case that is also beyond an edge.
-            if (std::string(fc.what) == "wholly near and beyond an edge")
+            if (std::string(fc.what) == "wholly near and beyond an edge") {
                 for (u32 a : r.dispatches) EXPECT_NE(a, c.base + test_offset(c, 1));
+            }
         }
     }
 }

@@ -143,7 +143,7 @@ TEST(ClipIntegration, GouraudQuadrilateralCutAtTheClipEdgeIntoVram) {
     }
     work[19] = kCmd;
     wr32(work, 20, entry);
-    Model model{c, view, work};
+    Model model(c, view, work);
     model.proj = plane_projection;
     model.entry_word = (entry - 4) & kLinkEnd;
     model.run_front(first_frame(c), 0);

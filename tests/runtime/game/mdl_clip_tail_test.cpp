@@ -60,7 +60,9 @@ TEST(ClipAtan, AnglesOfTheCases) {
         const RunReport r = h.call(kAtan, {static_cast<u32>(c.y), static_cast<u32>(c.x)});
         expect_returned(r);
         EXPECT_EQ(static_cast<i32>(h.cpu().gpr[V0]), c.want);
-        if (c.x != INT32_MIN) EXPECT_EQ(h.cpu().gpr[A1], static_cast<u32>(std::abs(c.x)));
+        if (c.x != INT32_MIN) {
+            EXPECT_EQ(h.cpu().gpr[A1], static_cast<u32>(std::abs(c.x)));
+        }
         EXPECT_TRUE(r.ram_diff.empty());
     }
 }
