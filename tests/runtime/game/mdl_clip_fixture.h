@@ -121,13 +121,14 @@ inline std::vector<u8> make_work(const ChainInfo& c, const CPUState& view, u32 l
 }
 
 // The reference run of one chain over a copy of the work area (placed at
-// kWork); new vertices are projected on a copy of the view's GTE unless a
-// projection of the test's own is given.
+// base: kWork unless a test moves it); new vertices are projected on a copy
+// of the view's GTE unless a projection of the test's own is given.
 struct Model {
     const ChainInfo& c;
     const CPUState& view;
     std::vector<u8> m;
     std::function<Proj(const std::vector<u8>&, u32)> proj = {};
+    u32 base = kWork;
     u32 entry_word = kEntryOld;
     u32 pkt = kPackets;
     std::vector<u32> packet_words;  // every packet's words, in the order written
@@ -135,7 +136,7 @@ struct Model {
 
     Model(const ChainInfo& chain, const CPUState& v, std::vector<u8> work) : c(chain), view(v), m(std::move(work)) {}
 
-    u32 off(u32 addr) const { return addr - kWork; }
+    u32 off(u32 addr) const { return addr - base; }
 
     bool front(u32 frame) {
         ++tested;
@@ -214,7 +215,7 @@ struct Model {
             if (sz) wr32(m, v + 20, pr.sz);
         };
         auto child = [&](std::vector<u32> vs) {
-            for (u32 k = 0; k < n; ++k) wr32(m, f + F + ptr_slots(c) + 4 * k, kWork + vs[k]);
+            for (u32 k = 0; k < n; ++k) wr32(m, f + F + ptr_slots(c) + 4 * k, base + vs[k]);
             run_front(f + F, depth + 1);
         };
         if (n == 3) {
