@@ -117,6 +117,35 @@ INSTANTIATE_TEST_SUITE_P(AllChains, ClipChain, testing::ValuesIn(chain_runs()), 
     return std::string(kChains[i.param.chain].name) + "_limit" + std::to_string(i.param.limit);
 });
 
+// An interrupt check that escapes (the run cut there and dispatched afresh
+// at the address the check was made for) at any block exit of a whole
+// limit-2 run leaves the same end: the recursion's state lives in guest
+// registers and the work area only.
+class ClipChainEscape : public testing::TestWithParam<u32> {};
+
+TEST_P(ClipChainEscape, EveryEscapeResumesToTheSameEnd) {
+    const ChainInfo& c = kChains[GetParam()];
+    const u32 limit = 2;
+    GuestHarness h;
+    load(h);
+    set_view(h.cpu());
+    const std::vector<u8> m = make_work(c, h.cpu(), limit, kClipWidth, kClipHeight, corners(c, kWide));
+    plant(h, m, c.packet * 16);
+    CPUState& cpu = h.cpu();
+    cpu.gpr[A0] = kPackets;
+    cpu.gpr[A1] = kWork;
+    cpu.gpr[A2] = 0;
+    cpu.gpr[A3] = kWork + first_frame(c);
+    cpu.gpr[RA] = GuestHarness::kSentinel;
+    const Escapes e = escape_everywhere(h, c.base + 8);
+    EXPECT_GT(e.checks, 50u);
+    EXPECT_GE(e.resumed_at.size() + 1, e.checks);
+    EXPECT_EQ(e.mismatched, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllChains, ClipChainEscape, testing::Range(0u, 8u),
+                         [](const auto& i) { return std::string(kChains[i.param].name); });
+
 // Limit 1 inside the screen: four packets, each linked to the one written
 // before it, the entry at the last, the first keeping the entry's old word;
 // v0 = a0 + 4 x the chain's packet size.

@@ -330,6 +330,22 @@ TEST_P(ClipDriver, DepthAtTheOffsetSelectsEntryZero) {
     EXPECT_EQ(entry, kOt);
 }
 
+// An escape at any interrupt check of a run (the run cut there and
+// dispatched afresh) leaves the same end: the driver's state lives in its
+// saved registers and frame.
+TEST_P(ClipDriver, EveryEscapeResumesToTheSameEnd) {
+    const Drv& d = kDrivers[GetParam()];
+    GuestHarness h;
+    setup(h, d, 0x3D, 1);
+    set_args(h, d, kRecCount, kShift);
+    stub_helpers(h);
+    h.stub(d.chain, [](CPUState& c) { c.gpr[V0] = c.gpr[A0] + kStep; });
+    const Escapes e = escape_everywhere(h, d.fn);
+    EXPECT_GT(e.checks, 4 * kRecCount);
+    EXPECT_GE(e.resumed_at.size() + 1, e.checks);
+    EXPECT_EQ(e.mismatched, 0u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, ClipDriver, testing::Range(0u, 8u),
                          [](const auto& i) { return std::string(kDrivers[i.param].name); });
 
