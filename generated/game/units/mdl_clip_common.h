@@ -603,13 +603,15 @@ inline void writer(CPUState* cpu, u32 pc, u32 ninsns, const Kind& K) {
         I.sw(T5, A0, xy_off(k));
     }
     if (!K.tex && !K.gouraud && n == 3) I.sw(T4, A0, 4);
-    // The link: the entry takes the packet's address, the packet the entry's old word.
-    I.lw(T9, A1, kWaEntry);
-    I.lw(T8, T9, 0);
+    // The link: the entry takes the packet's address, the packet the entry's
+    // old word. (The Gouraud triangle writer keeps to t4-t8.)
+    const u32 e = n == 3 && K.gouraud && !K.tex ? T7 : T9;
+    I.lw(e, A1, kWaEntry);
+    I.lw(T8, e, 0);
     lui(I, T6, kLinkMask >> 16);
     ori(I, T6, T6, kLinkMask & 0xFFFFu);
     and_(I, T6, A0, T6);
-    I.sw(T6, T9, 0);
+    I.sw(T6, e, 0);
     if (K.gouraud) {
         for (u32 k = 0; k < n; ++k) {
             I.lw(T5, T0 + k, kVxRed);
