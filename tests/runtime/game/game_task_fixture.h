@@ -19,7 +19,7 @@ using namespace gtask;
 
 constexpr u32 kUnitLo = 0x800355ECu, kUnitHi = 0x80038160u;
 // The opened part of the unit "game_player".
-constexpr u32 kPlayerLo = 0x80038160u, kPlayerHi = 0x800392B0u;
+constexpr u32 kPlayerLo = 0x80038160u, kPlayerHi = 0x8003944Cu;
 
 inline void put_half(GuestHarness& h, u32 addr, u32 v) {
     u8 b[2] = {static_cast<u8>(v), static_cast<u8>(v >> 8)};
