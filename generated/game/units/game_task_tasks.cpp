@@ -65,21 +65,20 @@ void func_8003639C(CPUState* cpu) {
         psx_bh_sw(cpu, 0x80036408u + 16u * i, kTaskRecordPointer, V0, AT);
         psx_bh_sw(cpu, 0x8003640Cu + 16u * i, R(V0) + kTaskStackTop, V1, V0);
     }
-    R(A0) = kHighRamTableSrc;
-    R(A1) = kHighRamTableCopy;
-    R(V1) = kHighRamTableWords;
+    R(V1) = 0;
     PSX_CYC_ESTIMATE(14);
     PSX_RUN_ON(cpu, 0x80036450);
 
-    // The copy, one word at a time in ascending order.
+    // The copy, one word at a time in ascending order, by a byte index.
     PSX_BH_BLOCK(cpu, 0x80036450, 7);
-    psx_bh_lw(cpu, R(A0), V0, A0);
-    psx_bh_sw(cpu, 0x80036458, R(A1), V0, A1);
-    R(A0) = R(A0) + 4u;
-    R(A1) = R(A1) + 4u;
-    R(V1) = R(V1) - 1u;
-    PSX_CYC_ESTIMATE(5);
-    PSX_BRANCH_BEGIN(R(V1) != 0)
+    R(AT) = hi16(kHighRamTableSrc) + R(V1);
+    psx_bh_lw(cpu, kHighRamTableSrc + R(V1), V0, AT);
+    R(AT) = hi16(kHighRamTableCopy) + R(V1);
+    psx_bh_sw(cpu, 0x8003645C, kHighRamTableCopy + R(V1), V0, AT);
+    R(V1) = R(V1) + 4u;
+    R(A0) = R(V1) != 4u * kHighRamTableWords ? 1u : 0u;
+    PSX_CYC_ESTIMATE(3);
+    PSX_BRANCH_BEGIN(R(A0) != 0)
     PSX_BRANCH_END(cpu, 0x80036450, 0x8003646C)
 
     PSX_BH_BLOCK(cpu, 0x8003646C, 2);

@@ -2,6 +2,9 @@
 // row's block, not at the function's entry.
 #include <gmock/gmock.h>
 
+#include <string>
+#include <vector>
+
 #include "runtime/core/dispatch_table.h"
 #include "sdk_fixture.h"
 
@@ -20,7 +23,14 @@ TEST(SdkRows, EveryResumeRowResumes) {
         rows += row.addr >= kTextLo && row.addr < kTextHi && row.resume_pc != 0;
     }
     EXPECT_GT(rows, 0u);
-    EXPECT_THAT(harness::rows_not_resumed(h, k_psx_game_tables), testing::IsEmpty());
+    // Rows of the other game units are checked by their own tests, with
+    // their own text in place.
+    std::vector<std::string> missed;
+    for (const std::string& m : harness::rows_not_resumed(h, k_psx_game_tables)) {
+        const u32 addr = static_cast<u32>(std::stoul(m, nullptr, 16));
+        if (addr >= kTextLo && addr < kTextHi) missed.push_back(m);
+    }
+    EXPECT_THAT(missed, testing::IsEmpty());
 }
 
 }  // namespace
