@@ -288,7 +288,7 @@ TEST(GameTaskRows, EveryResumeRowOfBothUnitsResumes) {
     }
     EXPECT_GT(rows, 60u);
     std::vector<std::string> missed;
-    for (const std::string& m : harness::rows_not_resumed(t.h, k_psx_game_tables)) {
+    for (const std::string& m : harness::rows_not_resumed(t.h, k_psx_game_tables, [](u32 a) { return a >= kUnitLo && a < kPlayerHi; })) {
         const u32 addr = static_cast<u32>(std::stoul(m, nullptr, 16));
         if (addr >= kUnitLo && addr < kPlayerHi) missed.push_back(m);
     }
