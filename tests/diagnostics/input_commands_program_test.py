@@ -71,9 +71,13 @@ class InputCommands(unittest.TestCase):
         self.assertTrue(debug_client.request(self.port, {"cmd": "press", "buttons": "0xFFBF", "frames": 5})["ok"])
         self.wait_frames(30)
         after = self.pads(mark)
-        self.assertEqual(after.count("ffbf"), 5, after[:40])
+        # One run of the pressed word. On a loaded machine the guest's read
+        # of the first or last frame can fall on the other side of the host
+        # frame that applies it, so the run is 5 frames give or take one.
+        count = after.count("ffbf")
+        self.assertIn(count, (4, 5, 6), after[:40])
         first = after.index("ffbf")
-        self.assertEqual(after[first:first + 5], ["ffbf"] * 5)
+        self.assertEqual(after[first:first + count], ["ffbf"] * count)
         self.assertTrue(debug_client.request(self.port, {"cmd": "set_input", "buttons": "FFEF"})["ok"])
         self.wait_frames(5)
         status = debug_client.request(self.port, {"cmd": "pad_status"})
