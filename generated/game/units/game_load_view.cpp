@@ -3,7 +3,8 @@
 // a view's background picture, which reads the view's 32 KiB slice of the
 // room's background file through a temporarily rewritten file-table row,
 // checks it (again and again until it passes), decodes it into the
-// drawing buffer and reads it back into RAM.
+// drawing buffer and reads it back into RAM; and the cursor sprite of the
+// save and load screen.
 #include "game_load_frame.h"
 #include "game_load_rows.h"
 
@@ -337,5 +338,54 @@ void func_80017BFC(CPUState* cpu) {
     LW(R(SP) + 36u, S1, SP);
     LW(R(SP) + 32u, S0, SP);
     RETURN_POP(56u);
+    PSX_FN_END();
+}
+
+// Cursor sprite of the save and load screen: a0, a1 = screen position,
+// a2 = hide. Fills the scratchpad sprite record (attribute and colour as
+// the screen left them) and sorts it at depth 2.
+void func_800180DC(CPUState* cpu) {
+    constexpr u32 kSprite = 0x1F800380u, kOtHeaders = 0x800C88A0u, kOtHeaderSize = 20u;
+    constexpr u32 kBufferIndex = 0x800C3010u, fnSpriteSort = 0x80066D14u;
+    u32 pc_ = 0;
+    PSX_FN_BEGIN(cpu, func_800180DC);
+    PSX_BH_BLOCK(cpu, 0x800180DC, 5);
+    BLOCK_START(0x800180DC, 5);
+    R(SP) -= 24u;
+    SW(R(SP) + 16u, RA, SP);
+    PSX_BRANCH_BEGIN(R(A2) != 0)
+    PSX_BRANCH_END(cpu, 0x80018170, 0x800180F0)
+
+    PSX_BH_BLOCK(cpu, 0x800180F0, 32);
+    BLOCK_START(0x800180F0, 32);
+    SETR(V1, kSprite);
+    SETR(A0, R(A0) - (kScreenW / 2u));
+    SH(R(V1) + 4u, A0, V1);
+    SETR(A1, R(A1) - (kScreenH / 2u));
+    SH(R(V1) + 6u, A1, V1);
+    SETR(V0, 8);
+    SH(R(V1) + 8u, V0, V1);
+    SETR(V0, 14);
+    SH(R(V1) + 10u, V0, V1);
+    SETR(V0, 30);
+    SH(R(V1) + 12u, V0, V1);
+    SETR(V0, 16);
+    SB(R(V1) + 14u, V0, V1);
+    SETR(V0, 28);
+    SB(R(V1) + 15u, V0, V1);
+    SETR(V0, 256);
+    SH(R(V1) + 16u, V0, V1);
+    SETR(V0, 480);
+    SH(R(V1) + 18u, V0, V1);
+    LBU(kBufferIndex, V0, ZR);
+    SETR(A1, kOtHeaders + R(V0) * kOtHeaderSize);
+    SETR(A0, R(V1));
+    SETR(A2, 2);
+    PSX_CALL(cpu, fnSpriteSort, 0x80018170);
+
+    PSX_BH_BLOCK(cpu, 0x80018170, 4);
+    BLOCK_START(0x80018170, 4);
+    LW(R(SP) + 16u, RA, SP);
+    RETURN_POP(24u);
     PSX_FN_END();
 }

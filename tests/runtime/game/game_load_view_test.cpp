@@ -183,3 +183,32 @@ TEST(GameLoadView, BackgroundRowsSlicesAndBuffers) {
 
 }  // namespace
 }  // namespace gloadtest
+
+namespace gloadtest {
+namespace {
+
+TEST(GameLoadView, CursorSprite) {
+    constexpr u32 kCursor = 0x800180DCu, kSort = 0x80066D14u;
+    GuestHarness h;
+    load_text(h);
+    h.stub(kSort);
+    std::vector<u8> old(24, 0xA5);
+    h.write_scratchpad(0x380, old.data(), 24);
+    RunReport r = h.call(kCursor, {10, 20, 1});
+    expect_returned(r);
+    EXPECT_TRUE(r.calls.empty());
+    EXPECT_EQ(get_bytes(h, 0x1F800380u, 24), old);
+    put8(h, 0x800C3010u, 1);
+    r = h.call(kCursor, {160, 100, 0});
+    expect_returned(r);
+    ASSERT_EQ(r.calls.size(), 1u);
+    EXPECT_EQ(r.calls[0].args[0], 0x1F800380u);
+    EXPECT_EQ(r.calls[0].args[1], 0x800C88B4u);
+    EXPECT_EQ(r.calls[0].args[2], 2u);
+    EXPECT_THAT(get_bytes(h, 0x1F800380u, 24),
+                testing::ElementsAre(0xA5, 0xA5, 0xA5, 0xA5, 0, 0, 0xEC, 0xFF, 8, 0, 14, 0, 30, 0, 16, 28, 0, 1,
+                                     0xE0, 1, 0xA5, 0xA5, 0xA5, 0xA5));
+}
+
+}  // namespace
+}  // namespace gloadtest
