@@ -215,5 +215,62 @@ TEST_F(GameLoadIntegration, ReadsFilesThroughTheDriveAndChecksThem) {
     EXPECT_EQ(prints[0].args[2], disc.files[3].check() ^ 0x5Au);
 }
 
+// A track of file A (stage 0's music file): the start programs the drive
+// and starts the streaming read; the service then waits frame by frame
+// until the drive reads and enters the playing state; the stop pauses it.
+TEST_F(GameLoadIntegration, MusicTrackPlaysAndStops) {
+    Disc disc;
+    ASSERT_TRUE(disc.make()) << "xorriso could not make the test disc";
+    GuestHarness h;
+    prepare_machine(h);
+    cdrom_init(disc.iso_path.c_str());
+    h.set_dispatch_budget(400000000);
+    h.set_cycle_budget(4000000000ull);
+    ASSERT_EQ(h.call(0x1CE0u, {1}).stop, Stop::Returned);
+    h.cpu().cop0[PSX_COP0_SR] = 0x401u;
+    h.stub(kPrint);
+    std::vector<u32> spu_switch;
+    h.stub(kSpuCdSwitch, [&spu_switch](CPUState& c) { spu_switch.push_back(c.gpr[A2]); });
+    auto run = [&](u32 entry, std::vector<u32> args) {
+        RunReport r = h.call(entry, std::move(args));
+        EXPECT_EQ(r.stop, Stop::Returned) << std::hex << entry << " " << r.fatal_reason;
+        EXPECT_TRUE(harness::expect_fully_compiled(r)) << std::hex << entry;
+        return h.cpu().gpr[V0];
+    };
+    run(kReset, {});
+    put_row(h, 100, disc.files[0].extent, disc.files[0].size, 0);
+    put16(h, kMusicFileTable, 100);
+    const u16 tracks[2] = {0x8000, 1};
+    h.write_ram(0x80110000u, tracks, 4);
+    h.write_word(kTrackTablePtr, 0x80110000u);
+    h.write_word(kStateHandlers + 0, kIdle);
+    h.write_word(kStateHandlers + 4, kStarting);
+    h.write_word(kStateHandlers + 8, kPlaying);
+
+    EXPECT_EQ(run(kMusic, {1, 0}), 1u);
+    EXPECT_EQ(h.read_word(kLoaderState), 1u);
+    EXPECT_EQ(h.read_word(kTrackStartSector), disc.files[0].extent);
+    EXPECT_EQ(h.read_word(kTrackEndSector), disc.files[0].extent + 16u);
+    int services = 0;
+    while (h.read_word(kLoaderState) == 1u && services < 150) {
+        run(kService, {});
+        run(0x8007C0D4u, {0});  // the next vertical blank
+        ++services;
+    }
+    EXPECT_EQ(h.read_word(kLoaderState), 2u) << services << " services, status " << get8(h, kLoaderStatus);
+    EXPECT_EQ(h.read_word(kGameFlags0) & 0x20000u, 0x20000u);
+    run(kService, {});
+    EXPECT_EQ(get8(h, kLoaderStatus), 3u);
+
+    run(kMusic, {2, 0});
+    EXPECT_EQ(h.read_word(kLoaderState), 0u);
+    EXPECT_EQ(h.read_word(kGameFlags0) & 0x20000u, 0u);
+    EXPECT_EQ(spu_switch, std::vector<u32>{1u});  // the music control's stop leaves CD mixing on
+    // The drive answers a status query: not reading any more.
+    EXPECT_EQ(run(0x80078558u, {1, 0, 0x80110100u}), 1u);
+    EXPECT_EQ(get8(h, 0x80110100u) & 0x20u, 0u);
+    EXPECT_EQ(get8(h, 0x80110100u) & 0x02u, 0x02u);
+}
+
 }  // namespace
 }  // namespace gloadtest
