@@ -2,7 +2,8 @@
 // its per-frame step, which presets the scratchpad sprite record, sets the
 // page up on its first call, lets Start close the page, runs the page's
 // logic and draws it; and the logic: type selection, slot selection, and
-// the action and button choices that edit the custom key table by swaps.
+// the action and button choices that edit the custom key table by swaps;
+// and the drawing of the cursor, the type row and the page's content.
 #include "game_load_frame.h"
 #include "game_load_rows.h"
 
@@ -27,6 +28,12 @@ constexpr u32 kExtendedList = 0x40u, kNoAction = 0xFEu, kButtonSlots = 12u, kRep
 constexpr u32 fnSound = 0x800523E4u, fnKeyRepeat = 0x80017A70u, fnDirection = 0x80017A20u;
 constexpr u32 fnDrawActions = 0x80017380u, fnDrawButtons = 0x800176ACu;
 constexpr u32 fnDefaultTable1 = 0x8003A994u, fnDefaultTable2 = 0x8003AA4Cu;
+// The drawing's records, tables and callees.
+constexpr u32 kBox = 0x1F800370u, kBufferIndex = 0x800C3010u, kOtHeaders = 0x800C88A0u, kOtHeaderSize = 20u;
+constexpr u32 kSlotX = 0x8008CF08u, kRowY = 0x8008CF20u, kTypeX = 0x8008CEFCu, kKeyTablePointers = 0x80091090u;
+constexpr u32 kActionNames = 0x8008CFF0u, kActionNamesExt = 0x8008D010u, kActionNameX = 0x8008D034u;
+constexpr u32 kActionNameXExt = 0x8008D03Cu, kListNames = 0x8008D0A8u, kListX = 0x8008D0C8u;
+constexpr u32 fnSpriteSort = 0x80066E90u, fnBoxSort = 0x80066740u, fnText = 0x80034D80u;
 }  // namespace
 
 // Page step: v0 = 0 the page stays open (drawn), 1 the page has ended.
@@ -701,5 +708,470 @@ void func_80016B98(CPUState* cpu) {
     LW(R(SP) + 20u, S1, SP);
     LW(R(SP) + 16u, S0, SP);
     RETURN_POP(32u);
+    PSX_FN_END();
+}
+
+// Cursor and type row of the page: the slot cursor (steps 1..3), the type
+// cursor, the leave entry, the inactive types and three label images.
+// s0 = the box record, s1 = the sprite record, s2 = type cursor / index.
+void func_800162CC(CPUState* cpu) {
+    u32 pc_ = 0;
+    PSX_FN_BEGIN(cpu, func_800162CC);
+    PSX_BH_BLOCK(cpu, 0x800162CC, 8);
+    BLOCK_START(0x800162CC, 8);
+    R(SP) -= 32u;
+    SW(R(SP) + 0x10u, S0, SP);
+    SW(R(SP) + 0x14u, S1, SP);
+    SW(R(SP) + 0x18u, S2, SP);
+    SW(R(SP) + 0x1Cu, RA, SP);
+    SETR(S0, kBox);
+    SETR(S1, kSprite);
+    LBU(kStep, V0, ZR);
+    PSX_BRANCH_BEGIN(R(V0) == 0)
+    PSX_BRANCH_END(cpu, 0x800164B0, 0x800162EC)
+    PSX_BH_BLOCK(cpu, 0x800162EC, 2);
+    BLOCK_START(0x800162EC, 2);
+    LBU(kSlotCursor, V1, ZR);
+    PSX_RUN_ON(cpu, 0x800162F4);
+    PSX_BH_BLOCK(cpu, 0x800162F4, 2);
+    BLOCK_START(0x800162F4, 2);
+    PSX_BRANCH_BEGIN(psx_sltu(R(V1), kButtonSlots) == 0)
+    PSX_BRANCH_END(cpu, 0x800163B8, 0x800162FC)
+    PSX_BH_BLOCK(cpu, 0x800162FC, 7);
+    BLOCK_START(0x800162FC, 7);
+    SETR(T9, 0x41000040u);
+    SW(R(S1), T9, S1);
+    PSX_RUN_ON(cpu, 0x80016318);
+    PSX_BH_BLOCK(cpu, 0x80016318, 38);
+    BLOCK_START(0x80016318, 38);
+    LH(kSlotX + psx_sll(R(V1), 1), V0, V1);
+    SH(R(S1) + 4u, V0, S1);
+    LH(kRowY + (R(V1) & 0xFEu), V0, V1);
+    SH(R(S1) + 6u, V0, S1);
+    SETR(T9, 70u);
+    SH(R(S1) + 8u, T9, S1);
+    SETR(T9, 14u);
+    SH(R(S1) + 10u, T9, S1);
+    SB(R(S1) + 14u, ZR, S1);
+    SETR(T9, 32u);
+    SB(R(S1) + 15u, T9, S1);
+    LBU(kBufferIndex, V0, ZR);
+    SETR(A1, kOtHeaders + R(V0) * kOtHeaderSize);
+    SETR(A0, R(S1));
+    SETR(A2, 4u);
+    PSX_CALL(cpu, fnSpriteSort, 0x800163B0);
+    PSX_BH_BLOCK(cpu, 0x800163B0, 2);
+    BLOCK_START(0x800163B0, 2);
+    PSX_GOTO(cpu, 0x800164B0);
+    PSX_BH_BLOCK(cpu, 0x800163B8, 6);
+    BLOCK_START(0x800163B8, 6);
+    SETR(T9, 0x40000000u);
+    SW(R(S0), T9, S0);
+    PSX_BRANCH_BEGIN((R(V1) & 1u) == 0)
+        SETR(V0, 0u - 27u);
+    PSX_BRANCH_END(cpu, 0x800163D4, 0x800163D0)
+    PSX_BH_BLOCK(cpu, 0x800163D0, 1);
+    BLOCK_START(0x800163D0, 1);
+    SETR(V0, 121);
+    PSX_RUN_ON(cpu, 0x800163D4);
+    PSX_BH_BLOCK(cpu, 0x800163D4, 37);
+    BLOCK_START(0x800163D4, 37);
+    SH(R(S0) + 4u, V0, S0);
+    SETR(T9, 39u + 16u * psx_srl(R(V1) - kButtonSlots, 1));
+    SH(R(S0) + 6u, T9, S0);
+    SETR(T9, 14u);
+    SH(R(S0) + 8u, T9, S0);
+    SETR(T9, 14u);
+    SH(R(S0) + 10u, T9, S0);
+    SETR(T9, 152u);
+    SB(R(S0) + 12u, T9, S0);
+    SETR(T9, 152u);
+    SB(R(S0) + 13u, T9, S0);
+    SETR(T9, 32u);
+    SB(R(S0) + 14u, T9, S0);
+    LBU(kBufferIndex, V0, ZR);
+    SETR(A1, kOtHeaders + R(V0) * kOtHeaderSize);
+    SETR(A0, R(S0));
+    SETR(A2, 4u);
+    PSX_CALL(cpu, fnBoxSort, 0x80016468);
+    PSX_BH_BLOCK(cpu, 0x80016468, 17);
+    BLOCK_START(0x80016468, 17);
+    PSX_GOTO(cpu, 0x800164B0);
+    PSX_BH_BLOCK(cpu, 0x800164AC, 1);
+    BLOCK_START(0x800164AC, 1);
+    PSX_RUN_ON(cpu, 0x800164B0);
+
+    // The type cursor.
+    PSX_BH_BLOCK(cpu, 0x800164B0, 25);
+    BLOCK_START(0x800164B0, 25);
+    LBU(kTypeCursor, S2, ZR);
+    SETR(T9, 0x50000000u);
+    SW(R(S0), T9, S0);
+    LH(kTypeX + psx_sll(R(S2), 1), V0, S2);
+    SH(R(S0) + 4u, V0, S0);
+    SETR(T9, 0u - 95u);
+    SH(R(S0) + 6u, T9, S0);
+    SETR(T9, psx_sltu(R(S2), 3u) ? 14u : 46u);
+    SH(R(S0) + 8u, T9, S0);
+    SETR(T9, 14u);
+    SH(R(S0) + 10u, T9, S0);
+    SB(R(S0) + 12u, ZR, S0);
+    SB(R(S0) + 13u, ZR, S0);
+    SETR(T9, 128u);
+    SB(R(S0) + 14u, T9, S0);
+    LBU(kBufferIndex, V0, ZR);
+    SETR(A1, kOtHeaders + R(V0) * kOtHeaderSize);
+    SETR(A0, R(S0));
+    SETR(A2, 2u);
+    PSX_CALL(cpu, fnBoxSort, 0x80016514);
+    // The leave entry, darkened unless the cursor is on it.
+    PSX_BH_BLOCK(cpu, 0x80016514, 18);
+    BLOCK_START(0x80016514, 18);
+    SETR(T9, 0x60000000u);
+    SW(R(S0), T9, S0);
+    SETR(T9, 46u);
+    SH(R(S0) + 8u, T9, S0);
+    SETR(T9, 48u);
+    SB(R(S0) + 12u, T9, S0);
+    SETR(T9, 48u);
+    SB(R(S0) + 13u, T9, S0);
+    SETR(T9, 48u);
+    SB(R(S0) + 14u, T9, S0);
+    PSX_BRANCH_BEGIN(R(S2) == 4u)
+    PSX_BRANCH_END(cpu, 0x80016588, 0x8001655C)
+    PSX_BH_BLOCK(cpu, 0x8001655C, 11);
+    BLOCK_START(0x8001655C, 11);
+    SETR(T9, 89u);
+    SH(R(S0) + 4u, T9, S0);
+    LBU(kBufferIndex, V0, ZR);
+    SETR(A1, kOtHeaders + R(V0) * kOtHeaderSize);
+    SETR(A0, R(S0));
+    SETR(A2, 2u);
+    PSX_CALL(cpu, fnBoxSort, 0x80016588);
+    PSX_BH_BLOCK(cpu, 0x80016588, 1);
+    BLOCK_START(0x80016588, 1);
+    PSX_RUN_ON(cpu, 0x8001658C);
+    PSX_BH_BLOCK(cpu, 0x8001658C, 3);
+    BLOCK_START(0x8001658C, 3);
+    SETR(S2, 3);
+    PSX_RUN_ON(cpu, 0x80016598);
+    // The inactive types, 3 down to 0.
+    PSX_BH_BLOCK(cpu, 0x80016598, 6);
+    BLOCK_START(0x80016598, 6);
+    LBU(kOptionFlags, V0, ZR);
+    PSX_BRANCH_BEGIN(R(S2) == (R(V0) & 3u))
+    PSX_BRANCH_END(cpu, 0x800165FC, 0x800165B0)
+    PSX_BH_BLOCK(cpu, 0x800165B0, 16);
+    BLOCK_START(0x800165B0, 16);
+    LH(kTypeX + psx_sll(R(S2), 1), V0, S2);
+    SH(R(S0) + 4u, V0, S0);
+    LBU(kBufferIndex, V0, ZR);
+    SETR(A1, kOtHeaders + R(V0) * kOtHeaderSize);
+    SETR(A0, R(S0));
+    SETR(A2, 2u);
+    PSX_CALL(cpu, fnBoxSort, 0x800165F0);
+    PSX_BH_BLOCK(cpu, 0x800165F0, 3);
+    BLOCK_START(0x800165F0, 3);
+    PSX_RUN_ON(cpu, 0x800165FC);
+    PSX_BH_BLOCK(cpu, 0x800165FC, 2);
+    BLOCK_START(0x800165FC, 2);
+    PSX_BRANCH_BEGIN(R(S2) != 3u)
+    PSX_BRANCH_END(cpu, 0x8001660C, 0x80016604)
+    PSX_BH_BLOCK(cpu, 0x80016604, 2);
+    BLOCK_START(0x80016604, 2);
+    SETR(T9, 14u);
+    SH(R(S0) + 8u, T9, S0);
+    PSX_RUN_ON(cpu, 0x8001660C);
+    PSX_BH_BLOCK(cpu, 0x8001660C, 34);
+    BLOCK_START(0x8001660C, 34);
+    SETR(S2, R(S2) - 1u);
+    if (psx_slt(R(S2), 0) == 0) PSX_GOTO(cpu, 0x80016598);
+    // The three labels.
+    SETR(T9, 0x01000040u);
+    SW(R(S1), T9, S1);
+    SETR(T9, 0u - 14u);
+    SH(R(S1) + 4u, T9, S1);
+    SETR(T9, 0u - 96u);
+    SH(R(S1) + 6u, T9, S1);
+    SETR(T9, 50u);
+    SH(R(S1) + 8u, T9, S1);
+    SETR(T9, 16u);
+    SH(R(S1) + 10u, T9, S1);
+    SB(R(S1) + 14u, ZR, S1);
+    SETR(T9, 200u);
+    SB(R(S1) + 15u, T9, S1);
+    LBU(kBufferIndex, V0, ZR);
+    SETR(A1, kOtHeaders + R(V0) * kOtHeaderSize);
+    SETR(A0, R(S1));
+    SETR(A2, 4u);
+    PSX_CALL(cpu, fnSpriteSort, 0x80016694);
+    PSX_BH_BLOCK(cpu, 0x80016694, 18);
+    BLOCK_START(0x80016694, 18);
+    SETR(T9, 38u);
+    SH(R(S1) + 4u, T9, S1);
+    SETR(T9, 48u);
+    SH(R(S1) + 8u, T9, S1);
+    SETR(T9, 216u);
+    SB(R(S1) + 15u, T9, S1);
+    LBU(kBufferIndex, V0, ZR);
+    SETR(A1, kOtHeaders + R(V0) * kOtHeaderSize);
+    SETR(A0, R(S1));
+    SETR(A2, 4u);
+    PSX_CALL(cpu, fnSpriteSort, 0x800166DC);
+    PSX_BH_BLOCK(cpu, 0x800166DC, 24);
+    BLOCK_START(0x800166DC, 24);
+    SETR(T9, 0u - 12u);
+    SH(R(S1) + 4u, T9, S1);
+    SETR(T9, 0u - 106u);
+    SH(R(S1) + 6u, T9, S1);
+    SETR(T9, 32u);
+    SH(R(S1) + 8u, T9, S1);
+    SETR(T9, 8u);
+    SH(R(S1) + 10u, T9, S1);
+    SETR(T9, 192u);
+    SB(R(S1) + 15u, T9, S1);
+    LBU(kBufferIndex, V0, ZR);
+    SETR(A1, kOtHeaders + R(V0) * kOtHeaderSize);
+    SETR(A0, R(S1));
+    SETR(A2, 4u);
+    PSX_CALL(cpu, fnSpriteSort, 0x8001673C);
+    PSX_BH_BLOCK(cpu, 0x8001673C, 7);
+    BLOCK_START(0x8001673C, 7);
+    LW(R(SP) + 0x1Cu, RA, SP);
+    LW(R(SP) + 0x18u, S2, SP);
+    LW(R(SP) + 0x14u, S1, SP);
+    LW(R(SP) + 0x10u, S0, SP);
+    RETURN_POP(32u);
+    PSX_FN_END();
+}
+
+// Page content: the twelve button-slot images, the eight action slots with
+// their labels and button icons, and the action name beside each button
+// slot, all from the active key table. s0 = slot or entry index, s1 = the
+// sprite record (pass 3: the long-list flag), s2 = the key table, s3 = the
+// mask (pass 3: the action list), s4 = the icon's u (pass 3: the count).
+void func_80016758(CPUState* cpu) {
+    u32 pc_ = 0;
+    PSX_FN_BEGIN(cpu, func_80016758);
+    PSX_BH_BLOCK(cpu, 0x80016758, 14);
+    BLOCK_START(0x80016758, 14);
+    R(SP) -= 40u;
+    SW(R(SP) + 0x10u, S0, SP);
+    SW(R(SP) + 0x14u, S1, SP);
+    SW(R(SP) + 0x18u, S2, SP);
+    SW(R(SP) + 0x1Cu, S3, SP);
+    SW(R(SP) + 0x20u, S4, SP);
+    SW(R(SP) + 0x24u, RA, SP);
+    SETR(S0, 11);
+    SETR(S1, kSprite);
+    PSX_RUN_ON(cpu, 0x80016790);
+    // Pass 1: the button-slot images.
+    PSX_BH_BLOCK(cpu, 0x80016790, 41);
+    BLOCK_START(0x80016790, 41);
+    SETR(T9, 0x01000040u);
+    SW(R(S1), T9, S1);
+    LH(kSlotX + psx_sll(R(S0), 1), V0, S0);
+    SETR(V0, R(V0) + 28u);
+    SH(R(S1) + 4u, V0, S1);
+    LH(kRowY + (R(S0) & 0xFEu), V0, S0);
+    SH(R(S1) + 6u, V0, S1);
+    SETR(T9, 14u);
+    SH(R(S1) + 8u, T9, S1);
+    SETR(T9, 14u);
+    SH(R(S1) + 10u, T9, S1);
+    SETR(T9, psx_sll(R(S0) & 0x7Eu, 3));
+    SB(R(S1) + 14u, T9, S1);
+    SETR(T9, psx_sll(R(S0) & 1u, 4));
+    SB(R(S1) + 15u, T9, S1);
+    LBU(kBufferIndex, V0, ZR);
+    SETR(A1, kOtHeaders + R(V0) * kOtHeaderSize);
+    SETR(A0, R(S1));
+    SETR(A2, 4u);
+    PSX_CALL(cpu, fnSpriteSort, 0x80016834);
+    PSX_BH_BLOCK(cpu, 0x80016834, 2);
+    BLOCK_START(0x80016834, 2);
+    SETR(S0, R(S0) - 1u);
+    PSX_BRANCH_BEGIN(psx_slt(R(S0), 0) == 0)
+    PSX_BRANCH_END(cpu, 0x80016790, 0x8001683C)
+    PSX_BH_BLOCK(cpu, 0x8001683C, 27);
+    BLOCK_START(0x8001683C, 27);
+    SETR(T9, 0x00000040u);
+    SW(R(S1), T9, S1);
+    SETR(T9, 8u);
+    SH(R(S1) + 8u, T9, S1);
+    SETR(T9, 14u);
+    SH(R(S1) + 10u, T9, S1);
+    SETR(T9, 256u);
+    SH(R(S1) + 16u, T9, S1);
+    SETR(T9, 480u);
+    SH(R(S1) + 18u, T9, S1);
+    SETR(T9, 31u);
+    SH(R(S1) + 12u, T9, S1);
+    LBU(kOptionFlags, V0, ZR);
+    LW(kKeyTablePointers + psx_sll(R(V0) & 3u, 2), S2, V0);
+    SETR(S0, 7);
+    PSX_RUN_ON(cpu, 0x800168A8);
+    // Pass 2: the action slots.
+    PSX_BH_BLOCK(cpu, 0x800168A8, 14);
+    BLOCK_START(0x800168A8, 14);
+    LBU(kListX + R(S0), A0, S0);
+    SETR(A1, 160u + 16u * psx_srl(R(S0), 1));
+    SETR(A2, 0x30);
+    LW(kListNames + psx_sll(R(S0), 2), A3, S0);
+    PSX_CALL(cpu, fnText, 0x800168E0);
+    PSX_BH_BLOCK(cpu, 0x800168E0, 10);
+    BLOCK_START(0x800168E0, 10);
+    LBU(kListActions + R(S0), V0, S0);
+    LHU(R(S2) + psx_sll(R(V0), 1), S3, V0);
+    PSX_BRANCH_BEGIN(R(S3) == 0)
+    PSX_BRANCH_END(cpu, 0x80016A20, 0x80016908)
+    PSX_BH_BLOCK(cpu, 0x80016908, 9);
+    BLOCK_START(0x80016908, 9);
+    LH(R(S1) + 6u, V0, S1);
+    SETR(V0, R(V0) - 1u);
+    SH(R(S1) + 6u, V0, S1);
+    PSX_BRANCH_BEGIN((R(S3) & 0xF000u) == 0)
+    PSX_BRANCH_END(cpu, 0x8001693C, 0x8001692C)
+    PSX_BH_BLOCK(cpu, 0x8001692C, 4);
+    BLOCK_START(0x8001692C, 4);
+    SETR(S4, 112);
+    SETR(V1, 0x1000u);
+    PSX_GOTO(cpu, 0x80016948);
+    PSX_BH_BLOCK(cpu, 0x8001693C, 3);
+    BLOCK_START(0x8001693C, 3);
+    SETR(S4, 0);
+    SETR(V1, 1);
+    PSX_RUN_ON(cpu, 0x80016948);
+    PSX_BH_BLOCK(cpu, 0x80016948, 11);
+    BLOCK_START(0x80016948, 11);
+    SETR(T9, 140u);
+    SB(R(S1) + 15u, T9, S1);
+    SETR(T9, 14u);
+    SH(R(S1) + 8u, T9, S1);
+    SETR(A0, 0);
+    PSX_RUN_ON(cpu, 0x80016974);
+    PSX_BH_BLOCK(cpu, 0x80016974, 1);
+    BLOCK_START(0x80016974, 1);
+    PSX_RUN_ON(cpu, 0x80016978);
+    PSX_BH_BLOCK(cpu, 0x80016978, 4);
+    BLOCK_START(0x80016978, 4);
+    PSX_BRANCH_BEGIN((R(S3) & psx_sll(R(V1), R(A0))) != 0)
+    PSX_BRANCH_END(cpu, 0x8001698C, 0x80016988)
+    PSX_BH_BLOCK(cpu, 0x80016988, 1);
+    BLOCK_START(0x80016988, 1);
+    SETR(A0, R(A0) + 1u);
+    PSX_GOTO(cpu, 0x80016978);
+    PSX_BH_BLOCK(cpu, 0x8001698C, 3);
+    BLOCK_START(0x8001698C, 3);
+    PSX_BRANCH_BEGIN((R(S0) & 1u) == 0)
+        SETR(V0, 0u - 27u);
+    PSX_BRANCH_END(cpu, 0x8001699C, 0x80016998)
+    PSX_BH_BLOCK(cpu, 0x80016998, 1);
+    BLOCK_START(0x80016998, 1);
+    SETR(V0, 121);
+    PSX_RUN_ON(cpu, 0x8001699C);
+    PSX_BH_BLOCK(cpu, 0x8001699C, 32);
+    BLOCK_START(0x8001699C, 32);
+    SH(R(S1) + 4u, V0, S1);
+    SETR(T9, 256u);
+    SH(R(S1) + 16u, T9, S1);
+    SETR(T9, 480u);
+    SH(R(S1) + 18u, T9, S1);
+    SETR(T9, 30u);
+    SH(R(S1) + 12u, T9, S1);
+    SETR(T9, R(S4) + 14u * R(A0));
+    SB(R(S1) + 14u, T9, S1);
+    LBU(kBufferIndex, V0, ZR);
+    SETR(A1, kOtHeaders + R(V0) * kOtHeaderSize);
+    SETR(A0, R(S1));
+    SETR(A2, 3u);
+    PSX_CALL(cpu, fnSpriteSort, 0x80016A1C);
+    PSX_BH_BLOCK(cpu, 0x80016A1C, 1);
+    BLOCK_START(0x80016A1C, 1);
+    PSX_RUN_ON(cpu, 0x80016A20);
+    PSX_BH_BLOCK(cpu, 0x80016A20, 2);
+    BLOCK_START(0x80016A20, 2);
+    SETR(S0, R(S0) - 1u);
+    PSX_BRANCH_BEGIN(psx_slt(R(S0), 0) == 0)
+    PSX_BRANCH_END(cpu, 0x800168A8, 0x80016A28)
+    // Pass 3: the action name beside each button slot.
+    PSX_BH_BLOCK(cpu, 0x80016A28, 9);
+    BLOCK_START(0x80016A28, 9);
+    LBU(kOptionFlags, V0, ZR);
+    SETR(S1, (R(V0) & 0x43u) == 0x43u ? 1u : 0u);
+    PSX_BRANCH_BEGIN(R(S1) == 0)
+    PSX_BRANCH_END(cpu, 0x80016A54, 0x80016A4C)
+    PSX_BH_BLOCK(cpu, 0x80016A4C, 2);
+    BLOCK_START(0x80016A4C, 2);
+    SETR(S3, kActionCodesExt);
+    SETR(S4, 8);
+    PSX_GOTO(cpu, 0x80016A5C);
+    PSX_BH_BLOCK(cpu, 0x80016A54, 2);
+    BLOCK_START(0x80016A54, 2);
+    SETR(S3, kActionCodes);
+    SETR(S4, 7);
+    PSX_RUN_ON(cpu, 0x80016A5C);
+    PSX_BH_BLOCK(cpu, 0x80016A5C, 10);
+    BLOCK_START(0x80016A5C, 10);
+    SETR(S0, 11);
+    PSX_RUN_ON(cpu, 0x80016A84);
+    PSX_BH_BLOCK(cpu, 0x80016A84, 1);
+    BLOCK_START(0x80016A84, 1);
+    PSX_RUN_ON(cpu, 0x80016A88);
+    PSX_BH_BLOCK(cpu, 0x80016A88, 3);
+    BLOCK_START(0x80016A88, 3);
+    LHU(kButtonMasks + psx_sll(R(S0), 1), T0, S0);
+    SETR(T1, R(S4));
+    PSX_RUN_ON(cpu, 0x80016A94);
+    PSX_BH_BLOCK(cpu, 0x80016A94, 10);
+    BLOCK_START(0x80016A94, 10);
+    if (R(T1) == 0) PSX_GOTO(cpu, 0x80016AC0);
+    LBU(R(S3) + R(T1) - 1u, V0, T1);
+    LHU(R(S2) + psx_sll(R(V0) & 0xFu, 1), V0, V0);
+    PSX_BRANCH_BEGIN((R(V0) & R(T0)) != 0)
+    PSX_BRANCH_END(cpu, 0x80016AC0, 0x80016ABC)
+    PSX_BH_BLOCK(cpu, 0x80016ABC, 1);
+    BLOCK_START(0x80016ABC, 1);
+    SETR(T1, R(T1) - 1u);
+    PSX_GOTO(cpu, 0x80016A94);
+    PSX_BH_BLOCK(cpu, 0x80016AC0, 15);
+    BLOCK_START(0x80016AC0, 15);
+    SETR(A2, R(T1) == 0 ? 0x33u : 0x30u);
+    LW((R(S1) ? kActionNamesExt : kActionNames) + psx_sll(R(T1), 2), A3, T1);
+    LBU((R(S1) ? kActionNameXExt : kActionNameX) + R(T1), V1, T1);
+    LH(kSlotX + psx_sll(R(S0), 1), V0, S0);
+    SETR(A0, (R(V0) + 160u + R(V1)) & 0xFFFFu);
+    PSX_RUN_ON(cpu, 0x80016AFC);
+    PSX_BH_BLOCK(cpu, 0x80016AFC, 1);
+    BLOCK_START(0x80016AFC, 1);
+    PSX_RUN_ON(cpu, 0x80016B00);
+    PSX_BH_BLOCK(cpu, 0x80016B00, 6);
+    BLOCK_START(0x80016B00, 6);
+    LH(kRowY + (R(S0) & 0xFEu), V0, S0);
+    SETR(A1, (R(V0) + 121u) & 0xFFFFu);
+    PSX_RUN_ON(cpu, 0x80016B18);
+    PSX_BH_BLOCK(cpu, 0x80016B18, 9);
+    BLOCK_START(0x80016B18, 9);
+    PSX_RUN_ON(cpu, 0x80016B3C);
+    PSX_BH_BLOCK(cpu, 0x80016B3C, 8);
+    BLOCK_START(0x80016B3C, 8);
+    PSX_RUN_ON(cpu, 0x80016B5C);
+    PSX_BH_BLOCK(cpu, 0x80016B5C, 3);
+    BLOCK_START(0x80016B5C, 3);
+    PSX_CALL(cpu, fnText, 0x80016B68);
+    PSX_BH_BLOCK(cpu, 0x80016B68, 3);
+    BLOCK_START(0x80016B68, 3);
+    SETR(S0, R(S0) - 1u);
+    PSX_BRANCH_BEGIN(psx_slt(R(S0), 0) == 0)
+    PSX_BRANCH_END(cpu, 0x80016A88, 0x80016B74)
+    PSX_BH_BLOCK(cpu, 0x80016B74, 9);
+    BLOCK_START(0x80016B74, 9);
+    LW(R(SP) + 0x24u, RA, SP);
+    LW(R(SP) + 0x20u, S4, SP);
+    LW(R(SP) + 0x1Cu, S3, SP);
+    LW(R(SP) + 0x18u, S2, SP);
+    LW(R(SP) + 0x14u, S1, SP);
+    LW(R(SP) + 0x10u, S0, SP);
+    RETURN_POP(40u);
     PSX_FN_END();
 }

@@ -245,3 +245,163 @@ TEST(GameLoadKeyConfig, ButtonChoiceSwapsAndWraps) {
 
 }  // namespace
 }  // namespace gloadtest
+
+namespace gloadtest {
+namespace {
+
+constexpr u32 kCursorDraw = 0x800162CCu, kContentDraw = 0x80016758u;
+constexpr u32 kSpriteSort = 0x80066E90u, kBoxSort = 0x80066740u, kText = 0x80034D80u;
+
+struct Packet {
+    u32 target, header, depth;
+    std::vector<u8> rec;  // the box record (16 bytes) or the sprite record (24 bytes)
+    std::vector<u32> args;
+};
+struct Drawing {
+    GuestHarness h;
+    std::vector<Packet> out;
+    Drawing() {
+        load_text(h);
+        for (u32 t : {kSpriteSort, kBoxSort}) {
+            h.stub(t, [this, t](CPUState& c) {
+                out.push_back({t, c.gpr[A1], c.gpr[A2], get_bytes(h, c.gpr[A0], t == kBoxSort ? 16 : 24), {}});
+            });
+        }
+        // the text routine leaves the label's sprite y (screen offset 120), h 14, attribute 0x40
+        h.stub(kText, [this](CPUState& c) {
+            out.push_back({kText, 0, 0, {}, {c.gpr[A0], c.gpr[A1], c.gpr[A2], c.gpr[A3]}});
+            put16(h, 0x1F800386u, c.gpr[A1] - 120u);
+            put16(h, 0x1F80038Au, 14);
+            h.write_word(0x1F800380u, 0x40);
+        });
+        for (u32 i = 0; i < 5; ++i) put16(h, 0x8008CEFCu + 2 * i, 10 * i + 1);
+        for (u32 i = 0; i < 12; ++i) put16(h, 0x8008CF08u + 2 * i, 100 + i);
+        for (u32 i = 0; i < 6; ++i) put16(h, 0x8008CF20u + 2 * i, 0xFFC0 + 16 * i);  // -64 + 16 i
+    }
+};
+i32 s16at(const std::vector<u8>& r, u32 off) { return static_cast<i16>(r[off] | (r[off + 1] << 8)); }
+
+TEST(GameLoadKeyConfig, CursorAndTypeRow) {
+    {   // step 0, type cursor on the leave entry, custom type active: seven packets
+        Drawing d;
+        put8(d.h, 0x800B8EC2u, 0);
+        put8(d.h, 0x800B8EC3u, 4);
+        put8(d.h, kOptionFlags, 3);
+        expect_returned(d.h.call(kCursorDraw));
+        ASSERT_EQ(d.out.size(), 7u);
+        const Packet& c = d.out[0];
+        EXPECT_EQ(c.target, kBoxSort);
+        EXPECT_EQ(c.depth, 2u);
+        EXPECT_EQ(c.header, 0x800C88A0u);
+        EXPECT_EQ(c.rec, (std::vector<u8>{0, 0, 0, 0x50, 41, 0, 0xA1, 0xFF, 46, 0, 14, 0, 0, 0, 128, c.rec[15]}));
+        for (u32 i = 0; i < 3; ++i) {  // types 2, 1, 0 darkened, 14 wide
+            EXPECT_EQ(s16at(d.out[1 + i].rec, 4), static_cast<i32>(10 * (2 - i) + 1));
+            EXPECT_EQ(s16at(d.out[1 + i].rec, 8), 14);
+            EXPECT_EQ(d.out[1 + i].rec[3], 0x60u);
+            EXPECT_EQ(d.out[1 + i].rec[12], 48u);
+        }
+        EXPECT_EQ(d.out[4].target, kSpriteSort);
+        EXPECT_EQ(s16at(d.out[6].rec, 4), -12);
+        EXPECT_EQ(s16at(d.out[6].rec, 6), -106);
+        EXPECT_EQ(d.out[6].rec[15], 192u);
+    }
+    {   // step 1 on slot 11, buffer 1: the bar, the type cursor, the leave entry, three types, labels
+        Drawing d;
+        put8(d.h, 0x800B8EC2u, 1);
+        put8(d.h, 0x800B8EC4u, 11);
+        put8(d.h, 0x800B8EC3u, 0);
+        put8(d.h, kOptionFlags, 0);
+        put8(d.h, 0x800C3010u, 1);
+        expect_returned(d.h.call(kCursorDraw));
+        ASSERT_EQ(d.out.size(), 9u);
+        const Packet& bar = d.out[0];
+        EXPECT_EQ(bar.target, kSpriteSort);
+        EXPECT_EQ(bar.header, 0x800C88B4u);
+        EXPECT_EQ(bar.depth, 4u);
+        EXPECT_EQ(bar.rec[3], 0x41u);
+        EXPECT_EQ(s16at(bar.rec, 4), 111);
+        EXPECT_EQ(s16at(bar.rec, 6), -64 + 80);
+        EXPECT_EQ(s16at(bar.rec, 8), 70);
+        EXPECT_EQ(bar.rec[15], 32u);
+        EXPECT_EQ(s16at(d.out[2].rec, 4), 89);          // leave entry
+        EXPECT_EQ(s16at(d.out[3].rec, 8), 46);          // type 3, 46 wide
+        EXPECT_EQ(s16at(d.out[4].rec, 8), 14);
+    }
+    for (u32 slot : {12u, 13u, 19u}) {
+        Drawing d;
+        put8(d.h, 0x800B8EC2u, 3);
+        put8(d.h, 0x800B8EC4u, slot);
+        expect_returned(d.h.call(kCursorDraw));
+        const Packet& box = d.out[0];
+        EXPECT_EQ(box.target, kBoxSort);
+        EXPECT_EQ(s16at(box.rec, 4), slot & 1 ? 121 : -27);
+        EXPECT_EQ(s16at(box.rec, 6), static_cast<i32>(39 + 16 * ((slot - 12) >> 1)));
+        EXPECT_EQ(box.rec[12], 152u);
+        EXPECT_EQ(box.rec[14], 32u);
+    }
+}
+
+TEST(GameLoadKeyConfig, PageContent) {
+    for (u32 flags : {0x42u, 0x43u}) {
+        Drawing d;
+        constexpr u32 kTableAt = 0x80110000u;
+        d.h.write_word(0x80091090u + 4 * (flags & 3), kTableAt);
+        for (u32 i = 0; i < 16; ++i) put16(d.h, kTableAt + 2 * i, 0);
+        put16(d.h, kTableAt + 2 * 8, 0x4001);  // action slot 12: Down and L2 -> Down's icon
+        put16(d.h, kTableAt + 2 * 9, 0x0040);  // action slot 13: Cross
+        for (u32 i = 0; i < 12; ++i) {
+            put8(d.h, 0x8008CFA0u + i, i < 8 ? 8 + i : 0);
+            put16(d.h, 0x8008CF74u + 2 * i, 1u << i);
+        }
+        const u8 shortl[8] = {1, 2, 3, 4, 5, 6, 7, 0xFE}, longl[9] = {1, 2, 3, 4, 5, 6, 7, 8, 0xFE};
+        d.h.write_ram(0x8008CF8Cu, shortl, 8);
+        d.h.write_ram(0x8008CF94u, longl, 9);
+        put16(d.h, kTableAt + 2 * 1, 0x0004);  // button slot 2 used by entries 0 ...
+        put16(d.h, kTableAt + 2 * 4, 0x0004);  // ... and 3: name t = 4
+        put16(d.h, kTableAt + 2 * 8, 0x4001 | 0x0008);  // slot 3 (0x0008) also by entry 7 of the long list
+        for (u32 t = 0; t < 9; ++t) {
+            d.h.write_word(0x8008CFF0u + 4 * t, 0x80120000u + t);
+            d.h.write_word(0x8008D010u + 4 * t, 0x80121000u + t);
+            put8(d.h, 0x8008D034u + t, t);
+            put8(d.h, 0x8008D03Cu + t, 20 + t);
+        }
+        put8(d.h, kOptionFlags, flags);
+        expect_returned(d.h.call(kContentDraw));
+        std::vector<Packet> sprites, texts;
+        for (const Packet& p : d.out) (p.target == kText ? texts : sprites).push_back(p);
+        ASSERT_EQ(texts.size(), 20u);
+        ASSERT_EQ(sprites.size(), 14u);  // 12 images, 2 icons
+        // pass 1: slot 11 first at x + 28, u 80, v 16
+        EXPECT_EQ(s16at(sprites[0].rec, 4), 111 + 28);
+        EXPECT_EQ(sprites[0].rec[14], 80u);
+        EXPECT_EQ(sprites[0].rec[15], 16u);
+        EXPECT_EQ(sprites[0].depth, 4u);
+        // pass 2: entry 1 (slot 13) Cross icon at 121; entry 0 (slot 12) Down icon at -27
+        const Packet& cross = sprites[12];
+        EXPECT_EQ(s16at(cross.rec, 4), 121);
+        EXPECT_EQ(cross.rec[14], 14u * 6);
+        EXPECT_EQ(cross.rec[15], 140u);
+        EXPECT_EQ(s16at(cross.rec, 6), 160 + 0 - 120 - 1);
+        EXPECT_EQ(cross.rec[12], 30u);
+        EXPECT_EQ(cross.depth, 3u);
+        const Packet& down = sprites[13];
+        EXPECT_EQ(s16at(down.rec, 4), -27);
+        EXPECT_EQ(down.rec[14], 140u);
+        // pass 3: the names; slot 2 shows entry 4's name (t = 4), slot 4 none (style 0x33)
+        const bool ext = flags == 0x43;
+        const u32 names = ext ? 0x80121000u : 0x80120000u, xoff = ext ? 20 : 0;
+        const Packet& slot2 = texts[8 + (11 - 2)];
+        EXPECT_EQ(slot2.args[3], names + 4);
+        EXPECT_EQ(slot2.args[2], 0x30u);
+        EXPECT_EQ(slot2.args[0], 102u + 160 + xoff + 4);
+        EXPECT_EQ(slot2.args[1], (0xFFC0u + 16 + 121) & 0xFFFF);
+        const Packet& slot4 = texts[8 + (11 - 4)];
+        EXPECT_EQ(slot4.args[3], names);
+        EXPECT_EQ(slot4.args[2], 0x33u);
+        const Packet& slot3 = texts[8 + (11 - 3)];
+        EXPECT_EQ(slot3.args[3], ext ? names + 8 : names);  // entry 7 only in the long list
+    }
+}
+
+}  // namespace
+}  // namespace gloadtest
