@@ -360,9 +360,9 @@ TEST(GameLoadKeyConfig, PageContent) {
         put16(d.h, kTableAt + 2 * 4, 0x0004);  // ... and 3: name t = 4
         put16(d.h, kTableAt + 2 * 8, 0x4001 | 0x0008);  // slot 3 (0x0008) also by entry 7 of the long list
         for (u32 t = 0; t < 9; ++t) {
-            d.h.write_word(0x8008CFF0u + 4 * t, 0x80120000u + t);
+            if (t < 8) d.h.write_word(0x8008CFF0u + 4 * t, 0x80120000u + t);  // the short tables have 8
             d.h.write_word(0x8008D010u + 4 * t, 0x80121000u + t);
-            put8(d.h, 0x8008D034u + t, t);
+            if (t < 8) put8(d.h, 0x8008D034u + t, t);
             put8(d.h, 0x8008D03Cu + t, 20 + t);
         }
         put8(d.h, kOptionFlags, flags);
