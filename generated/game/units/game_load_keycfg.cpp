@@ -3,7 +3,8 @@
 // page up on its first call, lets Start close the page, runs the page's
 // logic and draws it; and the logic: type selection, slot selection, and
 // the action and button choices that edit the custom key table by swaps;
-// and the drawing of the cursor, the type row and the page's content.
+// and the drawing of the cursor, the type row, the page's content and the
+// two choice panels.
 #include "game_load_frame.h"
 #include "game_load_rows.h"
 
@@ -34,6 +35,7 @@ constexpr u32 kSlotX = 0x8008CF08u, kRowY = 0x8008CF20u, kTypeX = 0x8008CEFCu, k
 constexpr u32 kActionNames = 0x8008CFF0u, kActionNamesExt = 0x8008D010u, kActionNameX = 0x8008D034u;
 constexpr u32 kActionNameXExt = 0x8008D03Cu, kListNames = 0x8008D0A8u, kListX = 0x8008D0C8u;
 constexpr u32 fnSpriteSort = 0x80066E90u, fnBoxSort = 0x80066740u, fnText = 0x80034D80u;
+constexpr u32 fnRectSort = 0x80066D14u;
 }  // namespace
 
 // Page step: v0 = 0 the page stays open (drawn), 1 the page has ended.
@@ -1172,6 +1174,374 @@ void func_80016758(CPUState* cpu) {
     LW(R(SP) + 0x18u, S2, SP);
     LW(R(SP) + 0x14u, S1, SP);
     LW(R(SP) + 0x10u, S0, SP);
+    RETURN_POP(40u);
+    PSX_FN_END();
+}
+
+// Action-choice panel (step 2): the action names in a column (styled by
+// whether the action has a button), the no-action row, the cursor box and
+// two background pieces, on the half opposite the slot. s0 = row, s1 =
+// long list, s2 = column x, s3 = rows, s4 = codes, s5 = names, s6 = x offsets.
+void func_80017380(CPUState* cpu) {
+    u32 pc_ = 0;
+    PSX_FN_BEGIN(cpu, func_80017380);
+    PSX_BH_BLOCK(cpu, 0x80017380, 13);
+    BLOCK_START(0x80017380, 13);
+    R(SP) -= 48u;
+    SW(R(SP) + 16u, S0, SP);
+    SW(R(SP) + 20u, S1, SP);
+    SW(R(SP) + 24u, S2, SP);
+    SW(R(SP) + 28u, S3, SP);
+    SW(R(SP) + 32u, S4, SP);
+    SW(R(SP) + 36u, S5, SP);
+    SW(R(SP) + 40u, S6, SP);
+    SW(R(SP) + 44u, RA, SP);
+    LBU(kOptionFlags, V0, ZR);
+    SETR(S1, (R(V0) & kExtendedList) ? 1u : 0u);
+    PSX_BRANCH_BEGIN(R(S1) == 0)
+    PSX_BRANCH_END(cpu, 0x800173D4, 0x800173B4)
+    PSX_BH_BLOCK(cpu, 0x800173B4, 8);
+    BLOCK_START(0x800173B4, 8);
+    SETR(S3, 8);
+    SETR(S4, kActionCodesExt);
+    SETR(S5, kActionNamesExt);
+    SETR(S6, kActionNameXExt);
+    PSX_GOTO(cpu, 0x800173F0);
+    PSX_BH_BLOCK(cpu, 0x800173D4, 7);
+    BLOCK_START(0x800173D4, 7);
+    SETR(S3, 7);
+    SETR(S4, kActionCodes);
+    SETR(S5, kActionNames);
+    SETR(S6, kActionNameX);
+    PSX_RUN_ON(cpu, 0x800173F0);
+    PSX_BH_BLOCK(cpu, 0x800173F0, 6);
+    BLOCK_START(0x800173F0, 6);
+    LBU(kSlotCursor, V0, ZR);
+    PSX_BRANCH_BEGIN((R(V0) & 1u) == 0)
+        SETR(S2, 193);
+    PSX_BRANCH_END(cpu, 0x8001740C, 0x80017408)
+    PSX_BH_BLOCK(cpu, 0x80017408, 1);
+    BLOCK_START(0x80017408, 1);
+    SETR(S2, 57);
+    PSX_RUN_ON(cpu, 0x8001740C);
+    PSX_BH_BLOCK(cpu, 0x8001740C, 6);
+    BLOCK_START(0x8001740C, 6);
+    SETR(S0, 0);
+    PSX_BRANCH_BEGIN(R(S3) == 0)
+    PSX_BRANCH_END(cpu, 0x80017498, 0x80017424)
+    PSX_BH_BLOCK(cpu, 0x80017424, 1);
+    BLOCK_START(0x80017424, 1);
+    PSX_RUN_ON(cpu, 0x80017428);
+    PSX_BH_BLOCK(cpu, 0x80017428, 2);
+    BLOCK_START(0x80017428, 2);
+    PSX_RUN_ON(cpu, 0x80017430);
+    PSX_BH_BLOCK(cpu, 0x80017430, 11);
+    BLOCK_START(0x80017430, 11);
+    LBU(R(S4) + R(S0), V0, S0);
+    LHU(kCustomKeyTable + psx_sll(R(V0) & 0xFu, 1), V0, V0);
+    PSX_BRANCH_BEGIN(R(V0) != 0)
+        SETR(A2, 0x33);
+    PSX_BRANCH_END(cpu, 0x80017460, 0x8001745C)
+    PSX_BH_BLOCK(cpu, 0x8001745C, 1);
+    BLOCK_START(0x8001745C, 1);
+    SETR(A2, 0x30);
+    PSX_RUN_ON(cpu, 0x80017460);
+    PSX_BH_BLOCK(cpu, 0x80017460, 11);
+    BLOCK_START(0x80017460, 11);
+    LBU(R(S6) + R(S0) + 1u, V0, S0);
+    SETR(A0, R(S2) + R(V0));
+    SETR(A1, (R(S1) ? 71u : 77u) + 16u * R(S0));
+    LW(R(S5) + psx_sll(R(S0) + 1u, 2), A3, S0);
+    PSX_CALL(cpu, fnText, 0x8001748C);
+    PSX_BH_BLOCK(cpu, 0x8001748C, 3);
+    BLOCK_START(0x8001748C, 3);
+    SETR(S0, R(S0) + 1u);
+    PSX_BRANCH_BEGIN(psx_slt(R(S0), R(S3)) != 0)
+    PSX_BRANCH_END(cpu, 0x80017430, 0x80017498)
+    PSX_BH_BLOCK(cpu, 0x80017498, 8);
+    BLOCK_START(0x80017498, 8);
+    LBU(R(S6), V0, S6);
+    SETR(A0, R(S2) + R(V0));
+    SETR(A1, (R(S1) ? 71u : 77u) + 16u * R(S3));
+    SETR(A2, 0x33);
+    LW(R(S5), A3, S5);
+    PSX_CALL(cpu, fnText, 0x800174B8);
+    PSX_BH_BLOCK(cpu, 0x800174B8, 16);
+    BLOCK_START(0x800174B8, 16);
+    SETR(T8, kBox);
+    SETR(T9, 0x50000000u);
+    SW(R(T8), T9, T8);
+    SETR(T9, R(S2) - 160u);
+    SH(R(T8) + 4u, T9, T8);
+    LBU(kChoiceCursor, V0, ZR);
+    SETR(T9, 16u * R(V0) - (R(S1) ? 50u : 44u));
+    SH(R(T8) + 6u, T9, T8);
+    SETR(T9, 70u);
+    SH(R(T8) + 8u, T9, T8);
+    SETR(T9, 14u);
+    SH(R(T8) + 10u, T9, T8);
+    SB(R(T8) + 12u, ZR, T8);
+    SB(R(T8) + 13u, ZR, T8);
+    SETR(T9, 128u);
+    SB(R(T8) + 14u, T9, T8);
+    PSX_RUN_ON(cpu, 0x800174F8);
+    PSX_BH_BLOCK(cpu, 0x800174F8, 2);
+    BLOCK_START(0x800174F8, 2);
+    PSX_RUN_ON(cpu, 0x80017500);
+    PSX_BH_BLOCK(cpu, 0x80017500, 26);
+    BLOCK_START(0x80017500, 26);
+    LBU(kBufferIndex, V0, ZR);
+    SETR(A1, kOtHeaders + R(V0) * kOtHeaderSize);
+    SETR(A0, kBox);
+    SETR(A2, 3u);
+    PSX_CALL(cpu, fnBoxSort, 0x80017568);
+    PSX_BH_BLOCK(cpu, 0x80017568, 33);
+    BLOCK_START(0x80017568, 33);
+    SETR(T8, kSprite);
+    SETR(T9, 0x01000040u);
+    SW(R(T8), T9, T8);
+    SH(R(T8) + 16u, ZR, T8);
+    SETR(T9, 511u);
+    SH(R(T8) + 18u, T9, T8);
+    SETR(T9, 21u);
+    SH(R(T8) + 12u, T9, T8);
+    SETR(T9, R(S2) - 173u);
+    SH(R(T8) + 4u, T9, T8);
+    SB(R(T8) + 14u, ZR, T8);
+    SETR(T9, 96u);
+    SH(R(T8) + 8u, T9, T8);
+    SETR(T9, R(S1) ? 0u - 3u : 3u);
+    SH(R(T8) + 6u, T9, T8);
+    SETR(T9, R(S1) ? 109u : 93u);
+    SH(R(T8) + 10u, T9, T8);
+    SETR(T9, R(S1) ? 83u : 99u);
+    SB(R(T8) + 15u, T9, T8);
+    PSX_RUN_ON(cpu, 0x800175EC);
+    PSX_BH_BLOCK(cpu, 0x800175EC, 8);
+    BLOCK_START(0x800175EC, 8);
+    PSX_RUN_ON(cpu, 0x8001760C);
+    PSX_BH_BLOCK(cpu, 0x8001760C, 9);
+    BLOCK_START(0x8001760C, 9);
+    LBU(kBufferIndex, V0, ZR);
+    SETR(A1, kOtHeaders + R(V0) * kOtHeaderSize);
+    SETR(A0, kSprite);
+    SETR(A2, 3u);
+    PSX_CALL(cpu, fnSpriteSort, 0x80017630);
+    PSX_BH_BLOCK(cpu, 0x80017630, 20);
+    BLOCK_START(0x80017630, 20);
+    SETR(T8, kSprite);
+    SETR(T9, 48u);
+    SB(R(T8) + 15u, T9, T8);
+    SETR(T9, 67u);
+    SH(R(T8) + 10u, T9, T8);
+    LH(R(T8) + 6u, V0, T8);
+    SETR(V0, R(V0) - 67u);
+    SH(R(T8) + 6u, V0, T8);
+    LBU(kBufferIndex, V0, ZR);
+    SETR(A1, kOtHeaders + R(V0) * kOtHeaderSize);
+    SETR(A0, kSprite);
+    SETR(A2, 3u);
+    PSX_CALL(cpu, fnSpriteSort, 0x80017680);
+    PSX_BH_BLOCK(cpu, 0x80017680, 11);
+    BLOCK_START(0x80017680, 11);
+    LW(R(SP) + 44u, RA, SP);
+    LW(R(SP) + 40u, S6, SP);
+    LW(R(SP) + 36u, S5, SP);
+    LW(R(SP) + 32u, S4, SP);
+    LW(R(SP) + 28u, S3, SP);
+    LW(R(SP) + 24u, S2, SP);
+    LW(R(SP) + 20u, S1, SP);
+    LW(R(SP) + 16u, S0, SP);
+    RETURN_POP(48u);
+    PSX_FN_END();
+}
+
+// Button-choice panel (step 3): the twelve offered buttons' icons (a held
+// button in the second palette), the cursor box and two background pieces.
+// s0 = cell, s1 = column x, s2 = the sprite record.
+void func_800176AC(CPUState* cpu) {
+    u32 pc_ = 0;
+    PSX_FN_BEGIN(cpu, func_800176AC);
+    PSX_BH_BLOCK(cpu, 0x800176AC, 11);
+    BLOCK_START(0x800176AC, 11);
+    R(SP) -= 40u;
+    SW(R(SP) + 16u, S0, SP);
+    SW(R(SP) + 20u, S1, SP);
+    SW(R(SP) + 24u, S2, SP);
+    SW(R(SP) + 28u, S3, SP);
+    SW(R(SP) + 32u, RA, SP);
+    LBU(kSlotCursor, V0, ZR);
+    PSX_BRANCH_BEGIN((R(V0) & 1u) == 0)
+        SETR(S1, 33);
+    PSX_BRANCH_END(cpu, 0x800176DC, 0x800176D8)
+    PSX_BH_BLOCK(cpu, 0x800176D8, 1);
+    BLOCK_START(0x800176D8, 1);
+    SETR(S1, 0u - 63u);
+    PSX_RUN_ON(cpu, 0x800176DC);
+    PSX_BH_BLOCK(cpu, 0x800176DC, 18);
+    BLOCK_START(0x800176DC, 18);
+    SETR(S2, kSprite);
+    SETR(T9, 0x00000040u);
+    SW(R(S2), T9, S2);
+    SETR(T9, 14u);
+    SH(R(S2) + 8u, T9, S2);
+    SETR(T9, 14u);
+    SH(R(S2) + 10u, T9, S2);
+    SETR(T9, 480u);
+    SH(R(S2) + 18u, T9, S2);
+    SETR(T9, 30u);
+    SH(R(S2) + 12u, T9, S2);
+    SETR(S0, 11);
+    PSX_RUN_ON(cpu, 0x80017724);
+    PSX_BH_BLOCK(cpu, 0x80017724, 20);
+    BLOCK_START(0x80017724, 20);
+    SETR(T9, R(S1) + 16u * (R(S0) & 1u));
+    SH(R(S2) + 4u, T9, S2);
+    SETR(T9, 16u * psx_srl(R(S0), 1) - 2u);
+    SH(R(S2) + 6u, T9, S2);
+    LHU(kButtonChoices + psx_sll(R(S0), 1), T0, S0);
+    PSX_BRANCH_BEGIN((R(T0) & 0xF000u) == 0)
+    PSX_BRANCH_END(cpu, 0x80017784, 0x80017774)
+    PSX_BH_BLOCK(cpu, 0x80017774, 4);
+    BLOCK_START(0x80017774, 4);
+    SETR(T9, 112u);
+    SB(R(S2) + 14u, T9, S2);
+    SETR(T1, 0x1000u);
+    PSX_GOTO(cpu, 0x80017790);
+    PSX_BH_BLOCK(cpu, 0x80017784, 3);
+    BLOCK_START(0x80017784, 3);
+    SB(R(S2) + 14u, ZR, S2);
+    SETR(T1, 1);
+    PSX_RUN_ON(cpu, 0x80017790);
+    PSX_BH_BLOCK(cpu, 0x80017790, 8);
+    BLOCK_START(0x80017790, 8);
+    SETR(T9, 140u);
+    SB(R(S2) + 15u, T9, S2);
+    SETR(T2, 0);
+    PSX_RUN_ON(cpu, 0x800177B0);
+    PSX_BH_BLOCK(cpu, 0x800177B0, 1);
+    BLOCK_START(0x800177B0, 1);
+    PSX_RUN_ON(cpu, 0x800177B4);
+    PSX_BH_BLOCK(cpu, 0x800177B4, 4);
+    BLOCK_START(0x800177B4, 4);
+    PSX_BRANCH_BEGIN((R(T0) & psx_sll(R(T1), R(T2))) != 0)
+    PSX_BRANCH_END(cpu, 0x800177C8, 0x800177C4)
+    PSX_BH_BLOCK(cpu, 0x800177C4, 1);
+    BLOCK_START(0x800177C4, 1);
+    SETR(T2, R(T2) + 1u);
+    PSX_GOTO(cpu, 0x800177B4);
+    PSX_BH_BLOCK(cpu, 0x800177C8, 13);
+    BLOCK_START(0x800177C8, 13);
+    LBU(R(S2) + 14u, V0, S2);
+    SETR(V0, R(V0) + 14u * R(T2));
+    SB(R(S2) + 14u, V0, S2);
+    SETR(T3, 7);
+    PSX_RUN_ON(cpu, 0x800177FC);
+    // A button that an action slot holds gets the second palette.
+    PSX_BH_BLOCK(cpu, 0x800177FC, 11);
+    BLOCK_START(0x800177FC, 11);
+    LBU(kListActions + R(T3), V0, T3);
+    LHU(kCustomKeyTable + psx_sll(R(V0), 1), V0, V0);
+    PSX_BRANCH_BEGIN(R(V0) == R(T0))
+    PSX_BRANCH_END(cpu, 0x8001783C, 0x80017828)
+    PSX_BH_BLOCK(cpu, 0x80017828, 1);
+    BLOCK_START(0x80017828, 1);
+    SETR(T3, R(T3) - 1u);
+    PSX_RUN_ON(cpu, 0x8001782C);
+    PSX_BH_BLOCK(cpu, 0x8001782C, 2);
+    BLOCK_START(0x8001782C, 2);
+    PSX_BRANCH_BEGIN(psx_slt(R(T3), 0) == 0)
+    PSX_BRANCH_END(cpu, 0x800177FC, 0x80017834)
+    PSX_BH_BLOCK(cpu, 0x80017834, 2);
+    BLOCK_START(0x80017834, 2);
+    SETR(V0, 256);
+    PSX_GOTO(cpu, 0x80017840);
+    PSX_BH_BLOCK(cpu, 0x8001783C, 1);
+    BLOCK_START(0x8001783C, 1);
+    SETR(V0, 304);
+    PSX_RUN_ON(cpu, 0x80017840);
+    PSX_BH_BLOCK(cpu, 0x80017840, 14);
+    BLOCK_START(0x80017840, 14);
+    SH(R(S2) + 16u, V0, S2);
+    LBU(kBufferIndex, V0, ZR);
+    SETR(A1, kOtHeaders + R(V0) * kOtHeaderSize);
+    SETR(A0, kSprite);
+    SETR(A2, 3u);
+    PSX_CALL(cpu, fnSpriteSort, 0x80017878);
+    PSX_BH_BLOCK(cpu, 0x80017878, 3);
+    BLOCK_START(0x80017878, 3);
+    SETR(S0, R(S0) - 1u);
+    PSX_BRANCH_BEGIN(psx_slt(R(S0), 0) == 0)
+    PSX_BRANCH_END(cpu, 0x80017724, 0x80017884)
+    PSX_BH_BLOCK(cpu, 0x80017884, 38);
+    BLOCK_START(0x80017884, 38);
+    SETR(T8, kBox);
+    SETR(T9, 0x50000000u);
+    SW(R(T8), T9, T8);
+    SETR(T9, 14u);
+    SH(R(T8) + 8u, T9, T8);
+    SETR(T9, 14u);
+    SH(R(T8) + 10u, T9, T8);
+    SB(R(T8) + 12u, ZR, T8);
+    SB(R(T8) + 13u, ZR, T8);
+    SETR(T9, 128u);
+    SB(R(T8) + 14u, T9, T8);
+    LBU(kChoiceCursor, V1, ZR);
+    SETR(T9, R(S1) + 16u * (R(V1) & 1u));
+    SH(R(T8) + 4u, T9, T8);
+    SETR(T9, 16u * psx_srl(R(V1), 1) - 2u);
+    SH(R(T8) + 6u, T9, T8);
+    LBU(kBufferIndex, V0, ZR);
+    SETR(A1, kOtHeaders + R(V0) * kOtHeaderSize);
+    SETR(A0, kBox);
+    SETR(A2, 3u);
+    PSX_CALL(cpu, fnBoxSort, 0x8001791C);
+    PSX_BH_BLOCK(cpu, 0x8001791C, 38);
+    BLOCK_START(0x8001791C, 38);
+    SETR(T9, 0x01000040u);
+    SW(R(S2), T9, S2);
+    SH(R(S2) + 16u, ZR, S2);
+    SETR(T9, 511u);
+    SH(R(S2) + 18u, T9, S2);
+    SETR(T9, 21u);
+    SH(R(S2) + 12u, T9, S2);
+    SETR(T9, R(S1) - 13u);
+    SH(R(S2) + 4u, T9, S2);
+    SETR(T9, 0u - 22u);
+    SH(R(S2) + 6u, T9, S2);
+    SETR(T9, 96u);
+    SB(R(S2) + 14u, T9, S2);
+    SB(R(S2) + 15u, ZR, S2);
+    SETR(T9, 32u);
+    SH(R(S2) + 8u, T9, S2);
+    SETR(T9, 128u);
+    SH(R(S2) + 10u, T9, S2);
+    LBU(kBufferIndex, V0, ZR);
+    SETR(A1, kOtHeaders + R(V0) * kOtHeaderSize);
+    SETR(A0, kSprite);
+    SETR(A2, 3u);
+    PSX_CALL(cpu, fnSpriteSort, 0x800179B4);
+    PSX_BH_BLOCK(cpu, 0x800179B4, 19);
+    BLOCK_START(0x800179B4, 19);
+    SETR(T9, 128u);
+    SB(R(S2) + 15u, T9, S2);
+    SETR(T9, 24u);
+    SH(R(S2) + 8u, T9, S2);
+    LH(R(S2) + 4u, V0, S2);
+    SETR(V0, R(V0) + 32u);
+    SH(R(S2) + 4u, V0, S2);
+    LBU(kBufferIndex, V0, ZR);
+    SETR(A1, kOtHeaders + R(V0) * kOtHeaderSize);
+    SETR(A0, kSprite);
+    SETR(A2, 3u);
+    PSX_CALL(cpu, fnRectSort, 0x80017A00);
+    PSX_BH_BLOCK(cpu, 0x80017A00, 8);
+    BLOCK_START(0x80017A00, 8);
+    LW(R(SP) + 32u, RA, SP);
+    LW(R(SP) + 28u, S3, SP);
+    LW(R(SP) + 24u, S2, SP);
+    LW(R(SP) + 20u, S1, SP);
+    LW(R(SP) + 16u, S0, SP);
     RETURN_POP(40u);
     PSX_FN_END();
 }

@@ -405,3 +405,96 @@ TEST(GameLoadKeyConfig, PageContent) {
 
 }  // namespace
 }  // namespace gloadtest
+
+namespace gloadtest {
+namespace {
+
+TEST(GameLoadKeyConfig, ActionPanel) {
+    struct Case {
+        u32 flags, slot, cursor;
+        i32 x, box_y, lower_y, upper_y;
+        u32 rows, y0;
+    } cases[] = {{0, 0, 7, 193, 68, 3, -64, 7, 77}, {0x40, 1, 8, 57, 78, -3, -70, 8, 71}};
+    for (const Case& k : cases) {
+        Drawing d;
+        put8(d.h, kOptionFlags, k.flags);
+        put8(d.h, 0x800B8EC4u, k.slot);
+        put8(d.h, 0x800B8EC5u, k.cursor);
+        const u8 shortl[8] = {0x21, 2, 3, 4, 5, 6, 7, 0xFE}, longl[9] = {0x21, 2, 3, 4, 5, 6, 7, 8, 0xFE};
+        d.h.write_ram(0x8008CF8Cu, shortl, 8);
+        d.h.write_ram(0x8008CF94u, longl, 9);
+        for (u32 i = 0; i < 16; ++i) put16(d.h, 0x800C887Cu + 2 * i, i == 2 ? 0 : 0x40);
+        for (u32 t = 0; t < 9; ++t) {
+            if (t < 8) d.h.write_word(0x8008CFF0u + 4 * t, 0x80120000u + t);
+            d.h.write_word(0x8008D010u + 4 * t, 0x80121000u + t);
+            if (t < 8) put8(d.h, 0x8008D034u + t, t);
+            put8(d.h, 0x8008D03Cu + t, 20 + t);
+        }
+        expect_returned(d.h.call(0x80017380u));
+        ASSERT_EQ(d.out.size(), k.rows + 1 + 3);
+        const bool ext = k.flags != 0;
+        for (u32 i = 0; i <= k.rows; ++i) {
+            const Packet& t = d.out[i];
+            const u32 idx = i < k.rows ? i + 1 : 0;
+            EXPECT_EQ(t.args[0], k.x + (ext ? 20 : 0) + idx);
+            EXPECT_EQ(t.args[1], k.y0 + 16 * i);
+            EXPECT_EQ(t.args[3], (ext ? 0x80121000u : 0x80120000u) + idx);
+            // code 0x21 is styled by index 1 (0x40); index 2 has no button
+            EXPECT_EQ(t.args[2], i == k.rows ? 0x33u : (i == 1 ? 0x30u : 0x33u)) << i;
+        }
+        const Packet& box = d.out[k.rows + 1];
+        EXPECT_EQ(box.target, kBoxSort);
+        EXPECT_EQ(s16at(box.rec, 4), k.x - 160);
+        EXPECT_EQ(s16at(box.rec, 6), k.box_y);
+        EXPECT_EQ(box.depth, 3u);
+        const Packet& lower = d.out[k.rows + 2];
+        EXPECT_EQ(s16at(lower.rec, 4), k.x - 173);
+        EXPECT_EQ(s16at(lower.rec, 6), k.lower_y);
+        EXPECT_EQ(s16at(lower.rec, 12), 21);
+        const Packet& upper = d.out[k.rows + 3];
+        EXPECT_EQ(s16at(upper.rec, 6), k.upper_y);
+        EXPECT_EQ(upper.rec[15], 48u);
+        EXPECT_EQ(s16at(upper.rec, 10), 67);
+    }
+}
+
+TEST(GameLoadKeyConfig, ButtonPanel) {
+    for (u32 slot : {12u, 13u}) {
+        Drawing d;
+        d.h.stub(0x80066D14u, [&d](CPUState& c) {
+            d.out.push_back({0x80066D14u, c.gpr[A1], c.gpr[A2], get_bytes(d.h, c.gpr[A0], 24), {}});
+        });
+        put8(d.h, 0x800B8EC4u, slot);
+        put8(d.h, 0x800B8EC5u, 5);
+        const u16 choices[12] = {1, 2, 4, 8, 0x10, 0x20, 0x40, 0x80, 0x1000, 0x2000, 0x4000, 0x4001};
+        d.h.write_ram(0x8008D0D0u, choices, 24);
+        for (u32 i = 0; i < 12; ++i) put8(d.h, 0x8008CFA0u + i, i < 8 ? i : 8 + i - 8);
+        for (u32 i = 0; i < 16; ++i) put16(d.h, 0x800C887Cu + 2 * i, 0);
+        put16(d.h, 0x800C887Cu + 2 * 3, 0x40);   // held by an action slot: second palette
+        put16(d.h, 0x800C887Cu + 2 * 9, 0x80);   // entry 9 only: first palette
+        put16(d.h, 0x800C887Cu + 2 * 1, 0x4003); // only in part: first palette
+        expect_returned(d.h.call(0x800176ACu));
+        ASSERT_EQ(d.out.size(), 15u);
+        const i32 x = slot & 1 ? -63 : 33;
+        for (u32 n = 0; n < 12; ++n) {
+            const u32 i = 11 - n;
+            const Packet& p = d.out[n];
+            EXPECT_EQ(s16at(p.rec, 4), x + 16 * static_cast<i32>(i & 1));
+            EXPECT_EQ(s16at(p.rec, 6), static_cast<i32>(16 * (i >> 1)) - 2);
+            const u32 u = i < 8 ? 14 * i : 112 + 14 * (i - 8);
+            EXPECT_EQ(p.rec[14], i == 11 ? 140u : u) << i;
+            EXPECT_EQ(s16at(p.rec, 16), i == 6 ? 304 : 256) << i;
+            EXPECT_EQ(p.rec[3], 0u);
+        }
+        EXPECT_EQ(s16at(d.out[12].rec, 4), x + 16);
+        EXPECT_EQ(s16at(d.out[12].rec, 6), 30);
+        EXPECT_EQ(s16at(d.out[13].rec, 4), x - 13);
+        EXPECT_EQ(d.out[14].target, 0x80066D14u);
+        EXPECT_EQ(s16at(d.out[14].rec, 4), x + 19);
+        EXPECT_EQ(s16at(d.out[14].rec, 8), 24);
+        EXPECT_EQ(d.out[14].rec[15], 128u);
+    }
+}
+
+}  // namespace
+}  // namespace gloadtest
