@@ -61,6 +61,7 @@ inline Command command(u8 base) {
 struct Rig {
     u32 seed = 0x12345678u;            // the random routine's seed, as the guest keeps it
     std::vector<u32> draws;            // each result returned
+    std::vector<u32> script;           // results to return first, in order (the seed still advances)
     u32 alloc_result = 5;              // what the allocator stub returns
 };
 
@@ -73,7 +74,8 @@ inline u32 next_random(u32& seed) {
 inline void prepare(GuestHarness& h, Rig& rig) {
     h.load_text(kTextLo, std::vector<u8>(kTextHi - kTextLo, 0));
     h.stub(kFnRandom, [&rig](CPUState& c) {
-        const u32 v = next_random(rig.seed);
+        u32 v = next_random(rig.seed);
+        if (rig.draws.size() < rig.script.size()) v = rig.script[rig.draws.size()];
         rig.draws.push_back(v);
         c.gpr[V0] = v;
     });

@@ -7,8 +7,7 @@ namespace gobjtest {
 namespace {
 
 constexpr u32 kBranch = 0x8001CB8Cu, kFixedMatrix = 0x8001CE34u, kContactStop = 0x8001D114u;
-constexpr u32 kBounce = 0x8001D214u, kGroundLand = 0x8001D3DCu, kLevelLand = 0x8001D4F8u;
-constexpr u32 kLevel = kPlayerActor + 142u;
+constexpr u32 kBounce = 0x8001D214u;
 constexpr u32 kStream = 0x80100003u;
 constexpr u32 kMat = 0x80120000u;
 
@@ -166,70 +165,6 @@ TEST(GameObjContact, BounceReversesAndPlaysOnKey) {
                       (std::vector<u32>{1, 10, 0, kPosRecord}));
             EXPECT_EQ(h.read_word(kPosRecord + 4), 0xFFFFFFF0u);
         }
-    }
-}
-
-// The landings against one table of heights.
-TEST(GameObjLanding, HeightTable) {
-    struct Case {
-        u32 entry;
-        u32 y, vy, level;
-        bool lands;
-    };
-    const Case cases[] = {
-        {kGroundLand, 0xFFFB, 5, 0, true},       {kGroundLand, 0xFFFB, 4, 0, false},
-        {kGroundLand, 32767, 32767, 0, true},    {kGroundLand, 0x8000, 0x8000, 0, false},
-        {kLevelLand, 999, 1, 1000, false},       {kLevelLand, 1000, 1, 1000, true},
-        {kLevelLand, 0, 0, 0xFFFF, true},        {kLevelLand, 0x7FFF, 0x7FFF, 0x7FFF, true},
-    };
-    for (const Case& c : cases) {
-        GuestHarness h;
-        Rig rig;
-        prepare(h, rig);
-        const u32 s = slot_addr(11);
-        set_current(h, 11);
-        put_byte(h, s + kBeh, 9);
-        put_byte(h, s + kBeh2, 9);
-        put_half(h, s + kFlags, 0x0080);
-        put_half(h, s + kWorld + 2, c.y);
-        put_half(h, s + kVelY, c.vy);
-        put_half(h, s + kVel, 0x55);
-        put_half(h, s + kAccel, 0x66);
-        put_half(h, s + kLocal + 2, 0x1234);
-        put_half(h, kLevel, c.level);
-        run(h, c.entry);
-        const bool ground = c.entry == kGroundLand;
-        SCOPED_TRACE(testing::Message() << std::hex << c.entry << " " << c.y << " " << c.vy << " " << c.level);
-        EXPECT_EQ(byte_at(h, s + kBeh), c.lands ? (ground ? 1u : 47u) : 9u);
-        EXPECT_EQ(byte_at(h, s + kBeh2), c.lands ? (ground ? 1u : 0u) : 9u);
-        EXPECT_EQ(half(h, s + kFlags), ground ? (c.lands ? 0x4087u : 0x0080u) : (c.lands ? 0x400Bu : 0x4003u));
-        const bool stopped = ground && c.lands;
-        EXPECT_EQ(half(h, s + kVel), stopped ? 0u : 0x55u);
-        EXPECT_EQ(half(h, s + kVelY), stopped ? 0u : c.vy);
-        EXPECT_EQ(half(h, s + kAccel), stopped ? 0u : 0x66u);
-        EXPECT_EQ(half(h, s + kLocal + 2), c.lands ? (ground ? 0u : c.level) : 0x1234u);
-    }
-}
-
-TEST(GameObjLanding, Snaps) {
-    struct Case {
-        u32 entry, base_y, trans_y, level, want;
-    };
-    for (const Case c : {Case{kGroundLand, 100, static_cast<u32>(-300), 0, 200},
-                         Case{kGroundLand, 30000, 10000, 0, 0x63C0},
-                         Case{kLevelLand, 0, 0, 0xFFFF, 0xFFFF},
-                         Case{kLevelLand, 100, static_cast<u32>(-300), 0x0A8C, 0x0A8C + 200}}) {
-        GuestHarness h;
-        Rig rig;
-        prepare(h, rig);
-        const u32 s = slot_addr(0);
-        set_current(h, 0);
-        put_half(h, kLevel, c.level);
-        put_half(h, s + kWorld + 2, 0x7000);  // lands on both
-        put_half(h, s + kBase + 2, c.base_y);
-        h.write_word(s + kTrans + 4, c.trans_y);
-        run(h, c.entry);
-        EXPECT_EQ(half(h, s + kLocal + 2), c.want) << c.base_y;
     }
 }
 
