@@ -398,3 +398,323 @@ void func_8001DE74(CPUState* cpu) {
     }
     PSX_FN_END();
 }
+
+// --- Landing with random re-launch ---------------------------------------------
+
+namespace {
+constexpr u32 kGameFlagWords = 0x800C3004u;
+constexpr u32 kRoomObjectList = 0x800B88C8u;
+constexpr u32 kLevelAddr = kPlayerActor + 142u;
+
+// +14 |= 0x400B.
+inline void landed_flags(Blk& B) {
+    CPUState* cpu = B.cpu;
+    B.lhu(A0, R(V1) + kFlags, V1);
+    B.op();
+    B.set(A0, R(A0) | 0x400Bu, PSX_RM(A0));
+    B.sh(A0, R(V1) + kFlags, V1);
+}
+// +26 := landing level - (base y + translation y), low 16 bits.
+inline void level_snap(Blk& B) {
+    CPUState* cpu = B.cpu;
+    B.lh(A2, R(V1) + kBase + 2u, V1);
+    B.lw(A3, R(V1) + kTrans + 4u, V1);
+    B.set(AT, hi(kLevelAddr));
+    B.lhu(A0, kLevelAddr, AT);
+    B.set(A2, R(A2) + R(A3), PSX_RM(A2) | PSX_RM(A3));
+    B.set(A0, R(A0) - R(A2), PSX_RM(A0) | PSX_RM(A2));
+    B.sh(A0, R(V1) + kLocal + 2u, V1);
+}
+// The world position into the point record (the fourth word kept).
+inline void point_from_world(Blk& B) {
+    CPUState* cpu = B.cpu;
+    B.set(AT, 0x1F800000u);
+    for (u32 k = 0; k < 3u; ++k) {
+        B.lh(A0, R(V1) + kWorld + 2u * k, V1);
+        B.sw(A0, kPosRecord + 4u * k, AT);
+    }
+}
+// (r AND the frame random mask) DIV +5: r in v0, s0 = &mask, slot in v1.
+inline void masked_div(Blk& B) {
+    CPUState* cpu = B.cpu;
+    B.lhu(A0, kFrameRandom, S0);
+    B.lbu(A1, R(V1) + kArg5, V1);
+    B.set(V0, R(V0) & R(A0), PSX_RM(V0) | PSX_RM(A0));
+    B.div(V0, A1);
+    B.op(PSX_RM(A1));
+}
+}  // namespace
+
+// Waits for world y + velocity y to pass a landing height. With bit 0 of
+// GameFlagWords set (room-object mode, against the first room object's
+// height): held at the landing level, behaviours 47 and 0, and an object
+// of type 23, variant 8, size 5 spawned at its place. With the bit clear
+// (re-launch mode, against the landing level): the stream moves on by
+// 1 + a random choice of +5 commands, whose command gives the second
+// behaviour, the velocity (z with 10 x a second choice added) and a turn;
+// velocity x mirrored while +6 is set; the landing sound when the sound
+// key matches. The divisions trap nothing: +5 = 0 leaves the masked draw
+// itself as the remainder. A BREAK of the divisor checks only costs its
+// cycle and falls through.
+void func_8001D5E0(CPUState* cpu) {
+    PSX_FN_BEGIN(cpu, func_8001D5E0);
+    PSX_BH_BLOCK(cpu, 0x8001D5E0, 8);
+    {
+        Blk B(cpu, 0x8001D5E0u, 8);
+        B.frame(40u);
+        B.save(S0, 24u);
+        B.save(S1, 28u);
+        B.save(RA, 32u);
+        B.set(AT, hi(kGameFlagWords));
+        B.lw(V0, kGameFlagWords, AT);
+        B.set(V0, R(V0) & 1u, PSX_RM(V0));
+        B.op(PSX_RM(V0));
+        PSX_BRANCH_BEGIN(R(V0) == 0)
+        PSX_BRANCH_END(cpu, 0x8001D750, 0x8001D600)
+    }
+    PSX_BH_BLOCK(cpu, 0x8001D600, 22);
+    {
+        Blk B(cpu, 0x8001D600u, 22);
+        B.slot(V1, A1);
+        B.set(AT, hi(kRoomObjectList));
+        B.lw(A2, kRoomObjectList, AT);
+        B.op();
+        B.lw(A2, R(A2) + 56u, A2);
+        B.lh(A0, R(V1) + kWorld + 2u, V1);
+        B.lh(A3, R(V1) + kVelY, V1);
+        B.op();
+        B.set(A0, R(A0) + R(A3), PSX_RM(A0) | PSX_RM(A3));
+        B.set(A2, static_cast<i32>(R(A2)) < static_cast<i32>(R(A0)) ? 1u : 0u, PSX_RM(A2) | PSX_RM(A0));
+        B.op(PSX_RM(A2));
+        B.pad();
+        PSX_BRANCH_BEGIN(R(A2) == 0)
+        PSX_BRANCH_END(cpu, 0x8001DA58, 0x8001D658)
+    }
+    PSX_BH_BLOCK(cpu, 0x8001D658, 60);
+    {
+        Blk B(cpu, 0x8001D658u, 60);
+        landed_flags(B);
+        B.set(A0, 47u);
+        B.sb(A0, R(V1) + kBeh, V1);
+        B.reslot(V1, A1);
+        B.sb(ZR, R(V1) + kBeh2, V1);
+        B.reslot(V1, A1);
+        level_snap(B);
+        point_from_world(B);
+        B.set(A0, 23u);
+        B.set(A1, 8u);
+        B.lh(A2, R(V1) + kHeading, V1);
+        B.set(A3, 0u);
+        B.set(V0, kPosRecord);
+        B.sw(V0, R(SP) + 16u, SP);
+        B.set(V0, 5u);
+        B.sw(V0, R(SP) + 20u, SP);
+        B.pad();
+    }
+    PSX_CALL(cpu, kFnAllocate, 0x8001D748);
+    PSX_BH_BLOCK(cpu, 0x8001D748, 2);
+    {
+        Blk B(cpu, 0x8001D748u, 2);
+        B.pad();
+        PSX_GOTO(cpu, 0x8001DA58);
+    }
+    PSX_BH_BLOCK(cpu, 0x8001D750, 19);
+    {
+        Blk B(cpu, 0x8001D750u, 19);
+        B.set(S1, kCurrentIndex);
+        B.reslot(V1, S1);
+        B.set(AT, hi(kLevelAddr));
+        B.lh(A2, kLevelAddr, AT);
+        B.lh(A0, R(V1) + kWorld + 2u, V1);
+        B.lh(A3, R(V1) + kVelY, V1);
+        B.op();
+        B.set(A0, R(A0) + R(A3), PSX_RM(A0) | PSX_RM(A3));
+        B.set(A2, static_cast<i32>(R(A2)) < static_cast<i32>(R(A0)) ? 1u : 0u, PSX_RM(A2) | PSX_RM(A0));
+        B.op(PSX_RM(A2));
+        B.pad();
+        PSX_BRANCH_BEGIN(R(A2) == 0)
+        PSX_BRANCH_END(cpu, 0x8001DA58, 0x8001D79C)
+    }
+    PSX_BH_BLOCK(cpu, 0x8001D79C, 16);
+    {
+        Blk B(cpu, 0x8001D79Cu, 16);
+        landed_flags(B);
+        B.lw(A0, R(V1) + kCmdCur, V1);
+        B.op();
+        B.set(A0, R(A0) + kCommandSize, PSX_RM(A0));
+        B.sw(A0, R(V1) + kCmdCur, V1);
+        B.pad();
+    }
+    PSX_CALL(cpu, kFnRandom, 0x8001D7DC);
+    PSX_BH_BLOCK(cpu, 0x8001D7DC, 13);
+    {
+        Blk B(cpu, 0x8001D7DCu, 13);
+        B.reslot(V1, S1);
+        B.set(S0, kFrameRandom);
+        masked_div(B);
+        B.pad();
+        PSX_BRANCH_BEGIN(R(A1) != 0)
+        PSX_BRANCH_END(cpu, 0x8001D814, 0x8001D810)
+    }
+    PSX_BH_BLOCK(cpu, 0x8001D810, 1);
+    {
+        Blk B(cpu, 0x8001D810u, 1);
+        B.op();  // BREAK: its cycle only
+    }
+    PSX_RUN_ON(cpu, 0x8001D814);
+    PSX_BH_BLOCK(cpu, 0x8001D814, 3);
+    {
+        Blk B(cpu, 0x8001D814u, 3);
+        B.set(AT, 0xFFFFFFFFu);
+        B.op(PSX_RM(A1) | PSX_RM(AT));
+        PSX_BRANCH_BEGIN(R(A1) != R(AT))
+        B.set(AT, 0x80000000u);
+        PSX_BRANCH_END(cpu, 0x8001D82C, 0x8001D820)
+    }
+    PSX_BH_BLOCK(cpu, 0x8001D820, 2);
+    {
+        Blk B(cpu, 0x8001D820u, 2);
+        B.op(PSX_RM(V0) | PSX_RM(AT));
+        B.pad();
+        PSX_BRANCH_BEGIN(R(V0) != R(AT))
+        PSX_BRANCH_END(cpu, 0x8001D82C, 0x8001D828)
+    }
+    PSX_BH_BLOCK(cpu, 0x8001D828, 1);
+    {
+        Blk B(cpu, 0x8001D828u, 1);
+        B.op();  // BREAK: its cycle only
+    }
+    PSX_RUN_ON(cpu, 0x8001D82C);
+    PSX_BH_BLOCK(cpu, 0x8001D82C, 37);
+    {
+        Blk B(cpu, 0x8001D82Cu, 37);
+        B.mfhi(A0);
+        B.reslot(V1, S1);
+        B.set(A2, R(A0) << 1, PSX_RM(A0));
+        B.set(A2, R(A2) + R(A0), PSX_RM(A2) | PSX_RM(A0));
+        B.set(A2, R(A2) << 3, PSX_RM(A2));
+        B.lw(A3, R(V1) + kCmdCur, V1);
+        B.op();
+        B.set(A3, R(A3) + R(A2), PSX_RM(A3) | PSX_RM(A2));
+        B.sw(A3, R(V1) + kCmdCur, V1);
+        B.lbu(A0, R(A3) + 1u, A3);
+        B.op();
+        B.sb(A0, R(V1) + kBeh2, V1);
+        B.lhu(A0, R(A3) + 16u, A3);
+        B.op();
+        B.sh(A0, R(V1) + kVel, V1);
+        B.lhu(A0, R(A3) + 18u, A3);
+        B.op();
+        B.sh(A0, R(V1) + kVelY, V1);
+        B.pad();
+    }
+    PSX_CALL(cpu, kFnRandom, 0x8001D8C0);
+    PSX_BH_BLOCK(cpu, 0x8001D8C0, 13);
+    {
+        Blk B(cpu, 0x8001D8C0u, 13);
+        B.reslot(V1, S1);
+        masked_div(B);
+        B.pad();
+        PSX_BRANCH_BEGIN(R(A1) != 0)
+        PSX_BRANCH_END(cpu, 0x8001D8F8, 0x8001D8F4)
+    }
+    PSX_BH_BLOCK(cpu, 0x8001D8F4, 1);
+    {
+        Blk B(cpu, 0x8001D8F4u, 1);
+        B.op();  // BREAK: its cycle only
+    }
+    PSX_RUN_ON(cpu, 0x8001D8F8);
+    PSX_BH_BLOCK(cpu, 0x8001D8F8, 3);
+    {
+        Blk B(cpu, 0x8001D8F8u, 3);
+        B.set(AT, 0xFFFFFFFFu);
+        B.op(PSX_RM(A1) | PSX_RM(AT));
+        PSX_BRANCH_BEGIN(R(A1) != R(AT))
+        B.set(AT, 0x80000000u);
+        PSX_BRANCH_END(cpu, 0x8001D910, 0x8001D904)
+    }
+    PSX_BH_BLOCK(cpu, 0x8001D904, 2);
+    {
+        Blk B(cpu, 0x8001D904u, 2);
+        B.op(PSX_RM(V0) | PSX_RM(AT));
+        B.pad();
+        PSX_BRANCH_BEGIN(R(V0) != R(AT))
+        PSX_BRANCH_END(cpu, 0x8001D910, 0x8001D90C)
+    }
+    PSX_BH_BLOCK(cpu, 0x8001D90C, 1);
+    {
+        Blk B(cpu, 0x8001D90Cu, 1);
+        B.op();  // BREAK: its cycle only
+    }
+    PSX_RUN_ON(cpu, 0x8001D910);
+    PSX_BH_BLOCK(cpu, 0x8001D910, 41);
+    {
+        Blk B(cpu, 0x8001D910u, 41);
+        B.mfhi(A0);
+        B.reslot(V1, S1);
+        B.lw(A3, R(V1) + kCmdCur, V1);
+        B.set(A2, R(A0) << 2, PSX_RM(A0));
+        B.set(A2, R(A2) + R(A0), PSX_RM(A2) | PSX_RM(A0));
+        B.set(A2, R(A2) << 1, PSX_RM(A2));
+        B.lhu(A0, R(A3) + 20u, A3);
+        B.op();
+        B.set(A0, R(A0) + R(A2), PSX_RM(A0) | PSX_RM(A2));
+        B.sh(A0, R(V1) + kVelZ, V1);
+        B.lhu(A0, R(V1) + kHeading, V1);
+        B.lhu(A2, R(A3) + 22u, A3);
+        B.op();
+        B.set(A0, R(A0) + R(A2), PSX_RM(A0) | PSX_RM(A2));
+        B.sh(A0, R(V1) + kHeading, V1);
+        level_snap(B);
+        B.lbu(A0, R(V1) + kWait6, V1);
+        B.op();
+        B.op(PSX_RM(A0));
+        B.pad();
+        PSX_BRANCH_BEGIN(R(A0) == 0)
+        PSX_BRANCH_END(cpu, 0x8001D9D4, 0x8001D9B4)
+    }
+    PSX_BH_BLOCK(cpu, 0x8001D9B4, 8);
+    {
+        Blk B(cpu, 0x8001D9B4u, 8);
+        B.lhu(A0, R(V1) + kVel, V1);
+        B.op();
+        B.set(A0, 0u - R(A0), PSX_RM(A0));
+        B.sh(A0, R(V1) + kVel, V1);
+        B.pad();
+    }
+    PSX_RUN_ON(cpu, 0x8001D9D4);
+    PSX_BH_BLOCK(cpu, 0x8001D9D4, 13);
+    {
+        Blk B(cpu, 0x8001D9D4u, 13);
+        B.reslot(V1, S1);
+        B.set(AT, hi(kPlayerActor + 2u));
+        B.lbu(A1, kPlayerActor + 2u, AT);
+        B.lbu(A0, R(V1) + kWait7, V1);
+        B.set(A1, R(A1) - 2u, PSX_RM(A1));
+        B.op(PSX_RM(A0) | PSX_RM(A1));
+        B.pad();
+        PSX_BRANCH_BEGIN(R(A0) != R(A1))
+        PSX_BRANCH_END(cpu, 0x8001DA58, 0x8001DA08)
+    }
+    PSX_BH_BLOCK(cpu, 0x8001DA08, 20);
+    {
+        Blk B(cpu, 0x8001DA08u, 20);
+        B.reslot(V1, S1);
+        point_from_world(B);
+        B.set(A0, 1u);
+        B.set(A1, 10u);
+        B.set(A2, 0u);
+        B.set(A3, kPosRecord);
+        B.pad();
+    }
+    PSX_CALL(cpu, kFnSound, 0x8001DA58);
+    PSX_BH_BLOCK(cpu, 0x8001DA58, 6);
+    {
+        Blk B(cpu, 0x8001DA58u, 6);
+        B.restore(RA, 32u);
+        B.restore(S1, 28u);
+        B.restore(S0, 24u);
+        GOBJ_RETURN(B, B.unframe(40u));
+    }
+    PSX_FN_END();
+}
