@@ -434,12 +434,13 @@ inline void point_from_world(Blk& B) {
         B.sw(A0, kPosRecord + 4u * k, AT);
     }
 }
-// (r AND the frame random mask) DIV +5: r in v0, s0 = &mask, slot in v1.
+// (r AND the frame random mask) DIV +5: r in t1, s0 = &mask, slot in v1;
+// the masked draw is left in v0.
 inline void masked_div(Blk& B) {
     CPUState* cpu = B.cpu;
     B.lhu(A0, kFrameRandom, S0);
     B.lbu(A1, R(V1) + kArg5, V1);
-    B.set(V0, R(V0) & R(A0), PSX_RM(V0) | PSX_RM(A0));
+    B.set(V0, R(T1) & R(A0), PSX_RM(T1) | PSX_RM(A0));
     B.div(V0, A1);
     B.op(PSX_RM(A1));
 }
@@ -549,6 +550,7 @@ void func_8001D5E0(CPUState* cpu) {
     PSX_BH_BLOCK(cpu, 0x8001D7DC, 13);
     {
         Blk B(cpu, 0x8001D7DCu, 13);
+        B.set(T1, R(V0), PSX_RM(V0));
         B.reslot(V1, S1);
         B.set(S0, kFrameRandom);
         masked_div(B);
@@ -612,6 +614,7 @@ void func_8001D5E0(CPUState* cpu) {
     PSX_BH_BLOCK(cpu, 0x8001D8C0, 13);
     {
         Blk B(cpu, 0x8001D8C0u, 13);
+        B.set(T1, R(V0), PSX_RM(V0));
         B.reslot(V1, S1);
         masked_div(B);
         B.pad();

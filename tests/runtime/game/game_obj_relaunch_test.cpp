@@ -164,7 +164,9 @@ TEST(GameObjRelaunch, ZeroAlternativesDividesByZeroWithoutTrap) {
     run(h, kRelaunch);
     // The remainder is the masked draw itself: 1 + 0x7FFF commands on.
     EXPECT_EQ(h.read_word(s + kCmdCur), kStream + 24u * 0x8000u);
-    EXPECT_EQ(half(h, s + kVelZ), (0xFFF0u + 10 * 5) & 0xFFFFu);
+    // The velocities come from wherever that points (zero RAM here).
+    EXPECT_EQ(half(h, s + kVelZ), 10u * 5);
+    EXPECT_EQ(half(h, s + kVel), 0u);
 }
 
 }  // namespace
