@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "generated/game/units/game_obj_frame.h"
+#include "runtime/core/dispatch_table.h"
 #include "tests/harness/guest_harness.h"
 
 namespace gobjtest {
@@ -81,6 +82,8 @@ inline void prepare(GuestHarness& h, Rig& rig) {
     });
     h.stub(kFnAllocate, [&rig](CPUState& c) { c.gpr[V0] = rig.alloc_result; });
     h.stub(kFnSound, [](CPUState& c) { c.gpr[V0] = 0; });
+    h.stub(kFnBoxTest, [](CPUState& c) { c.gpr[V0] = 0; });
+    h.stub(kFnHitPoint, [](CPUState& c) { c.gpr[V0] = 0; });
     g_blk_miscounted = 0;
     g_blk_open_start = g_blk_open_pc = g_blk_open_end = 0;
 }
