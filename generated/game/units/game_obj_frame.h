@@ -112,6 +112,11 @@ struct Blk {
         psx_cu_set(cpu, rd, v);
         return v;
     }
+    // Instructions up to the one at guest address `at` (a store whose pc is
+    // given) charged as they come.
+    void pad_to(u32 at) {
+        while (pc < at && pc < end) op(0);
+    }
     // The rest of the block, but for the last `keep` instructions.
     void pad(u32 keep = 0) {
         while (pc + 4u * keep < end) op(0);
