@@ -38,35 +38,6 @@ inline void drift_test(Blk& B, u32 bit) {
 }
 }  // namespace
 
-// One mask bit of the drift: its test block, its call and its update of
-// the field (field + r mod 5, 16 bits), running on into the next test.
-#define GOBJ_DRIFT(test, bit, call, upd, next, field)             \
-    PSX_BH_BLOCK(cpu, test, 12);                                  \
-    {                                                             \
-        Blk B(cpu, test##u, 12);                                  \
-        drift_test(B, bit);                                       \
-        PSX_BRANCH_BEGIN(R(A0) == 0)                              \
-        PSX_BRANCH_END(cpu, next, call)                           \
-    }                                                             \
-    GOBJ_DRIFT_UPDATE(call, upd, field)
-
-#define GOBJ_DRIFT_UPDATE(call, upd, field)                       \
-    PSX_BH_BLOCK(cpu, call, 2);                                   \
-    {                                                             \
-        Blk B(cpu, call##u, 2);                                   \
-        B.pad();                                                  \
-    }                                                             \
-    PSX_CALL(cpu, kFnRandom, upd);                                \
-    PSX_BH_BLOCK(cpu, upd, 22);                                   \
-    {                                                             \
-        Blk B(cpu, upd##u, 22);                                   \
-        mod5_and_slot(B);                                         \
-        B.lhu(A1, R(V1) + (field), V1);                           \
-        B.op();                                                   \
-        B.set(A1, R(A1) + R(A0), PSX_RM(A1) | PSX_RM(A0));        \
-        B.sh(A1, R(V1) + (field), V1);                            \
-        B.pad();                                                  \
-    }
 
 // Random drift: for each set bit of +7 (bits 0..5: velocity x, y, z, then
 // acceleration x, y, z) one draw, whose remainder by 5 is added.
@@ -83,17 +54,142 @@ void func_8001E984(CPUState* cpu) {
         PSX_BRANCH_BEGIN(R(A0) == 0)
         PSX_BRANCH_END(cpu, 0x8001EA28, 0x8001E9C8)
     }
-    GOBJ_DRIFT_UPDATE(0x8001E9C8, 0x8001E9D0, kVel)
+    PSX_BH_BLOCK(cpu, 0x8001E9C8, 2);
+    {
+        Blk B(cpu, 0x8001E9C8u, 2);
+        B.pad();
+    }
+    PSX_CALL(cpu, kFnRandom, 0x8001E9D0);
+    PSX_BH_BLOCK(cpu, 0x8001E9D0, 22);
+    {
+        Blk B(cpu, 0x8001E9D0u, 22);
+        mod5_and_slot(B);
+        B.lhu(A1, R(V1) + (kVel), V1);
+        B.op();
+        B.set(A1, R(A1) + R(A0), PSX_RM(A1) | PSX_RM(A0));
+        B.sh(A1, R(V1) + (kVel), V1);
+        B.pad();
+    }
     PSX_RUN_ON(cpu, 0x8001EA28);
-    GOBJ_DRIFT(0x8001EA28, 2u, 0x8001EA58, 0x8001EA60, 0x8001EAB8, kVelY)
+    PSX_BH_BLOCK(cpu, 0x8001EA28, 12);
+    {
+        Blk B(cpu, 0x8001EA28u, 12);
+        drift_test(B, 2u);
+        PSX_BRANCH_BEGIN(R(A0) == 0)
+        PSX_BRANCH_END(cpu, 0x8001EAB8, 0x8001EA58)
+    }
+    PSX_BH_BLOCK(cpu, 0x8001EA58, 2);
+    {
+        Blk B(cpu, 0x8001EA58u, 2);
+        B.pad();
+    }
+    PSX_CALL(cpu, kFnRandom, 0x8001EA60);
+    PSX_BH_BLOCK(cpu, 0x8001EA60, 22);
+    {
+        Blk B(cpu, 0x8001EA60u, 22);
+        mod5_and_slot(B);
+        B.lhu(A1, R(V1) + (kVelY), V1);
+        B.op();
+        B.set(A1, R(A1) + R(A0), PSX_RM(A1) | PSX_RM(A0));
+        B.sh(A1, R(V1) + (kVelY), V1);
+        B.pad();
+    }
     PSX_RUN_ON(cpu, 0x8001EAB8);
-    GOBJ_DRIFT(0x8001EAB8, 4u, 0x8001EAE8, 0x8001EAF0, 0x8001EB48, kVelZ)
+    PSX_BH_BLOCK(cpu, 0x8001EAB8, 12);
+    {
+        Blk B(cpu, 0x8001EAB8u, 12);
+        drift_test(B, 4u);
+        PSX_BRANCH_BEGIN(R(A0) == 0)
+        PSX_BRANCH_END(cpu, 0x8001EB48, 0x8001EAE8)
+    }
+    PSX_BH_BLOCK(cpu, 0x8001EAE8, 2);
+    {
+        Blk B(cpu, 0x8001EAE8u, 2);
+        B.pad();
+    }
+    PSX_CALL(cpu, kFnRandom, 0x8001EAF0);
+    PSX_BH_BLOCK(cpu, 0x8001EAF0, 22);
+    {
+        Blk B(cpu, 0x8001EAF0u, 22);
+        mod5_and_slot(B);
+        B.lhu(A1, R(V1) + (kVelZ), V1);
+        B.op();
+        B.set(A1, R(A1) + R(A0), PSX_RM(A1) | PSX_RM(A0));
+        B.sh(A1, R(V1) + (kVelZ), V1);
+        B.pad();
+    }
     PSX_RUN_ON(cpu, 0x8001EB48);
-    GOBJ_DRIFT(0x8001EB48, 8u, 0x8001EB78, 0x8001EB80, 0x8001EBD8, kAccel)
+    PSX_BH_BLOCK(cpu, 0x8001EB48, 12);
+    {
+        Blk B(cpu, 0x8001EB48u, 12);
+        drift_test(B, 8u);
+        PSX_BRANCH_BEGIN(R(A0) == 0)
+        PSX_BRANCH_END(cpu, 0x8001EBD8, 0x8001EB78)
+    }
+    PSX_BH_BLOCK(cpu, 0x8001EB78, 2);
+    {
+        Blk B(cpu, 0x8001EB78u, 2);
+        B.pad();
+    }
+    PSX_CALL(cpu, kFnRandom, 0x8001EB80);
+    PSX_BH_BLOCK(cpu, 0x8001EB80, 22);
+    {
+        Blk B(cpu, 0x8001EB80u, 22);
+        mod5_and_slot(B);
+        B.lhu(A1, R(V1) + (kAccel), V1);
+        B.op();
+        B.set(A1, R(A1) + R(A0), PSX_RM(A1) | PSX_RM(A0));
+        B.sh(A1, R(V1) + (kAccel), V1);
+        B.pad();
+    }
     PSX_RUN_ON(cpu, 0x8001EBD8);
-    GOBJ_DRIFT(0x8001EBD8, 16u, 0x8001EC08, 0x8001EC10, 0x8001EC68, kAccel + 2u)
+    PSX_BH_BLOCK(cpu, 0x8001EBD8, 12);
+    {
+        Blk B(cpu, 0x8001EBD8u, 12);
+        drift_test(B, 16u);
+        PSX_BRANCH_BEGIN(R(A0) == 0)
+        PSX_BRANCH_END(cpu, 0x8001EC68, 0x8001EC08)
+    }
+    PSX_BH_BLOCK(cpu, 0x8001EC08, 2);
+    {
+        Blk B(cpu, 0x8001EC08u, 2);
+        B.pad();
+    }
+    PSX_CALL(cpu, kFnRandom, 0x8001EC10);
+    PSX_BH_BLOCK(cpu, 0x8001EC10, 22);
+    {
+        Blk B(cpu, 0x8001EC10u, 22);
+        mod5_and_slot(B);
+        B.lhu(A1, R(V1) + (kAccel + 2u), V1);
+        B.op();
+        B.set(A1, R(A1) + R(A0), PSX_RM(A1) | PSX_RM(A0));
+        B.sh(A1, R(V1) + (kAccel + 2u), V1);
+        B.pad();
+    }
     PSX_RUN_ON(cpu, 0x8001EC68);
-    GOBJ_DRIFT(0x8001EC68, 32u, 0x8001EC98, 0x8001ECA0, 0x8001ECF8, kAccel + 4u)
+    PSX_BH_BLOCK(cpu, 0x8001EC68, 12);
+    {
+        Blk B(cpu, 0x8001EC68u, 12);
+        drift_test(B, 32u);
+        PSX_BRANCH_BEGIN(R(A0) == 0)
+        PSX_BRANCH_END(cpu, 0x8001ECF8, 0x8001EC98)
+    }
+    PSX_BH_BLOCK(cpu, 0x8001EC98, 2);
+    {
+        Blk B(cpu, 0x8001EC98u, 2);
+        B.pad();
+    }
+    PSX_CALL(cpu, kFnRandom, 0x8001ECA0);
+    PSX_BH_BLOCK(cpu, 0x8001ECA0, 22);
+    {
+        Blk B(cpu, 0x8001ECA0u, 22);
+        mod5_and_slot(B);
+        B.lhu(A1, R(V1) + (kAccel + 4u), V1);
+        B.op();
+        B.set(A1, R(A1) + R(A0), PSX_RM(A1) | PSX_RM(A0));
+        B.sh(A1, R(V1) + (kAccel + 4u), V1);
+        B.pad();
+    }
     PSX_RUN_ON(cpu, 0x8001ECF8);
     PSX_BH_BLOCK(cpu, 0x8001ECF8, 5);
     {
@@ -147,68 +243,9 @@ void func_8001ED0C(CPUState* cpu) {
     PSX_FN_END();
 }
 
-// The magnitude and sign of one jitter axis: draw 1 odd gives 5 (else 15),
-// draw 2 even negates.
-#define GOBJ_JITTER_AXIS(mtest, mset, call2, stest, sneg, next)   \
-    PSX_BH_BLOCK(cpu, mtest, 3);                                  \
-    {                                                             \
-        Blk B(cpu, mtest##u, 3);                                  \
-        B.set(V0, R(V0) & 1u, PSX_RM(V0));                        \
-        B.op(PSX_RM(V0));                                         \
-        B.pad();                                                  \
-        PSX_BRANCH_BEGIN(R(V0) == 0)                              \
-        PSX_BRANCH_END(cpu, call2, mset)                          \
-    }                                                             \
-    PSX_BH_BLOCK(cpu, mset, 1);                                   \
-    {                                                             \
-        Blk B(cpu, mset##u, 1);                                   \
-        B.set(S0, 5u);                                            \
-    }                                                             \
-    PSX_RUN_ON(cpu, call2);                                       \
-    PSX_BH_BLOCK(cpu, call2, 2);                                  \
-    {                                                             \
-        Blk B(cpu, call2##u, 2);                                  \
-        B.pad();                                                  \
-    }                                                             \
-    PSX_CALL(cpu, kFnRandom, stest);                              \
-    PSX_BH_BLOCK(cpu, stest, 3);                                  \
-    {                                                             \
-        Blk B(cpu, stest##u, 3);                                  \
-        B.set(V0, R(V0) & 1u, PSX_RM(V0));                        \
-        B.op(PSX_RM(V0));                                         \
-        B.pad();                                                  \
-        PSX_BRANCH_BEGIN(R(V0) != 0)                              \
-        PSX_BRANCH_END(cpu, next, sneg)                           \
-    }                                                             \
-    PSX_BH_BLOCK(cpu, sneg, 1);                                   \
-    {                                                             \
-        Blk B(cpu, sneg##u, 1);                                   \
-        B.set(S0, 0u - R(S0), PSX_RM(S0));                        \
-    }                                                             \
-    PSX_RUN_ON(cpu, next);
-
-// Stores axis `field` from s0 through the old slot address in s1 after the
-// index is read for the next axis, then starts the next axis (m = 15, the
-// first draw).
-#define GOBJ_JITTER_NEXT(blk, field, store_pc, ret)               \
-    PSX_BH_BLOCK(cpu, blk, 11);                                   \
-    {                                                             \
-        Blk B(cpu, blk##u, 11);                                   \
-        B.set(AT, kCurrentIndex);                                 \
-        B.lbu(V0, kCurrentIndex, AT);                             \
-        B.set(V1, R(V0) << 5, PSX_RM(V0));                        \
-        B.set(V1, R(V1) + R(V0), PSX_RM(V1) | PSX_RM(V0));        \
-        B.set(V1, R(V1) << 2, PSX_RM(V1));                        \
-        B.pad_to(store_pc);                                       \
-        B.sh(S0, R(S1) + (field), S1);                            \
-        B.set(AT, hi(kObjectTable));                              \
-        B.set(S1, R(V1) + kObjectTable, PSX_RM(V1) | PSX_RM(AT)); \
-        B.pad(1);                                                 \
-        B.set(S0, 15u);                                           \
-    }                                                             \
-    PSX_CALL(cpu, kFnRandom, ret);
-
-// Random jitter: each local offset axis set to +-5 or +-15 from two draws.
+// Random jitter: each local offset axis set to +-5 or +-15 from two draws
+// (the first odd gives 5, else 15; the second even negates); an axis is
+// stored through the old slot address after the index is read for the next.
 void func_8001EDA0(CPUState* cpu) {
     PSX_FN_BEGIN(cpu, func_8001EDA0);
     PSX_BH_BLOCK(cpu, 0x8001EDA0, 14);
@@ -223,11 +260,146 @@ void func_8001EDA0(CPUState* cpu) {
         B.set(S0, 15u);
     }
     PSX_CALL(cpu, kFnRandom, 0x8001EDD8);
-    GOBJ_JITTER_AXIS(0x8001EDD8, 0x8001EDE4, 0x8001EDE8, 0x8001EDF0, 0x8001EDFC, 0x8001EE00)
-    GOBJ_JITTER_NEXT(0x8001EE00, kLocal, 0x8001EE14u, 0x8001EE2C)
-    GOBJ_JITTER_AXIS(0x8001EE2C, 0x8001EE38, 0x8001EE3C, 0x8001EE44, 0x8001EE50, 0x8001EE54)
-    GOBJ_JITTER_NEXT(0x8001EE54, kLocal + 2u, 0x8001EE68u, 0x8001EE80)
-    GOBJ_JITTER_AXIS(0x8001EE80, 0x8001EE8C, 0x8001EE90, 0x8001EE98, 0x8001EEA4, 0x8001EEA8)
+    PSX_BH_BLOCK(cpu, 0x8001EDD8, 3);
+    {
+        Blk B(cpu, 0x8001EDD8u, 3);
+        B.set(V0, R(V0) & 1u, PSX_RM(V0));
+        B.op(PSX_RM(V0));
+        B.pad();
+        PSX_BRANCH_BEGIN(R(V0) == 0)
+        PSX_BRANCH_END(cpu, 0x8001EDE8, 0x8001EDE4)
+    }
+    PSX_BH_BLOCK(cpu, 0x8001EDE4, 1);
+    {
+        Blk B(cpu, 0x8001EDE4u, 1);
+        B.set(S0, 5u);
+    }
+    PSX_RUN_ON(cpu, 0x8001EDE8);
+    PSX_BH_BLOCK(cpu, 0x8001EDE8, 2);
+    {
+        Blk B(cpu, 0x8001EDE8u, 2);
+        B.pad();
+    }
+    PSX_CALL(cpu, kFnRandom, 0x8001EDF0);
+    PSX_BH_BLOCK(cpu, 0x8001EDF0, 3);
+    {
+        Blk B(cpu, 0x8001EDF0u, 3);
+        B.set(V0, R(V0) & 1u, PSX_RM(V0));
+        B.op(PSX_RM(V0));
+        B.pad();
+        PSX_BRANCH_BEGIN(R(V0) != 0)
+        PSX_BRANCH_END(cpu, 0x8001EE00, 0x8001EDFC)
+    }
+    PSX_BH_BLOCK(cpu, 0x8001EDFC, 1);
+    {
+        Blk B(cpu, 0x8001EDFCu, 1);
+        B.set(S0, 0u - R(S0), PSX_RM(S0));
+    }
+    PSX_RUN_ON(cpu, 0x8001EE00);
+    PSX_BH_BLOCK(cpu, 0x8001EE00, 11);
+    {
+        Blk B(cpu, 0x8001EE00u, 11);
+        B.set(AT, kCurrentIndex);
+        B.lbu(V0, kCurrentIndex, AT);
+        B.set(V1, R(V0) << 5, PSX_RM(V0));
+        B.set(V1, R(V1) + R(V0), PSX_RM(V1) | PSX_RM(V0));
+        B.set(V1, R(V1) << 2, PSX_RM(V1));
+        B.pad_to(0x8001EE14u);
+        B.sh(S0, R(S1) + (kLocal), S1);
+        B.set(AT, hi(kObjectTable));
+        B.set(S1, R(V1) + kObjectTable, PSX_RM(V1) | PSX_RM(AT));
+        B.pad(1);
+        B.set(S0, 15u);
+    }
+    PSX_CALL(cpu, kFnRandom, 0x8001EE2C);
+    PSX_BH_BLOCK(cpu, 0x8001EE2C, 3);
+    {
+        Blk B(cpu, 0x8001EE2Cu, 3);
+        B.set(V0, R(V0) & 1u, PSX_RM(V0));
+        B.op(PSX_RM(V0));
+        B.pad();
+        PSX_BRANCH_BEGIN(R(V0) == 0)
+        PSX_BRANCH_END(cpu, 0x8001EE3C, 0x8001EE38)
+    }
+    PSX_BH_BLOCK(cpu, 0x8001EE38, 1);
+    {
+        Blk B(cpu, 0x8001EE38u, 1);
+        B.set(S0, 5u);
+    }
+    PSX_RUN_ON(cpu, 0x8001EE3C);
+    PSX_BH_BLOCK(cpu, 0x8001EE3C, 2);
+    {
+        Blk B(cpu, 0x8001EE3Cu, 2);
+        B.pad();
+    }
+    PSX_CALL(cpu, kFnRandom, 0x8001EE44);
+    PSX_BH_BLOCK(cpu, 0x8001EE44, 3);
+    {
+        Blk B(cpu, 0x8001EE44u, 3);
+        B.set(V0, R(V0) & 1u, PSX_RM(V0));
+        B.op(PSX_RM(V0));
+        B.pad();
+        PSX_BRANCH_BEGIN(R(V0) != 0)
+        PSX_BRANCH_END(cpu, 0x8001EE54, 0x8001EE50)
+    }
+    PSX_BH_BLOCK(cpu, 0x8001EE50, 1);
+    {
+        Blk B(cpu, 0x8001EE50u, 1);
+        B.set(S0, 0u - R(S0), PSX_RM(S0));
+    }
+    PSX_RUN_ON(cpu, 0x8001EE54);
+    PSX_BH_BLOCK(cpu, 0x8001EE54, 11);
+    {
+        Blk B(cpu, 0x8001EE54u, 11);
+        B.set(AT, kCurrentIndex);
+        B.lbu(V0, kCurrentIndex, AT);
+        B.set(V1, R(V0) << 5, PSX_RM(V0));
+        B.set(V1, R(V1) + R(V0), PSX_RM(V1) | PSX_RM(V0));
+        B.set(V1, R(V1) << 2, PSX_RM(V1));
+        B.pad_to(0x8001EE68u);
+        B.sh(S0, R(S1) + (kLocal + 2u), S1);
+        B.set(AT, hi(kObjectTable));
+        B.set(S1, R(V1) + kObjectTable, PSX_RM(V1) | PSX_RM(AT));
+        B.pad(1);
+        B.set(S0, 15u);
+    }
+    PSX_CALL(cpu, kFnRandom, 0x8001EE80);
+    PSX_BH_BLOCK(cpu, 0x8001EE80, 3);
+    {
+        Blk B(cpu, 0x8001EE80u, 3);
+        B.set(V0, R(V0) & 1u, PSX_RM(V0));
+        B.op(PSX_RM(V0));
+        B.pad();
+        PSX_BRANCH_BEGIN(R(V0) == 0)
+        PSX_BRANCH_END(cpu, 0x8001EE90, 0x8001EE8C)
+    }
+    PSX_BH_BLOCK(cpu, 0x8001EE8C, 1);
+    {
+        Blk B(cpu, 0x8001EE8Cu, 1);
+        B.set(S0, 5u);
+    }
+    PSX_RUN_ON(cpu, 0x8001EE90);
+    PSX_BH_BLOCK(cpu, 0x8001EE90, 2);
+    {
+        Blk B(cpu, 0x8001EE90u, 2);
+        B.pad();
+    }
+    PSX_CALL(cpu, kFnRandom, 0x8001EE98);
+    PSX_BH_BLOCK(cpu, 0x8001EE98, 3);
+    {
+        Blk B(cpu, 0x8001EE98u, 3);
+        B.set(V0, R(V0) & 1u, PSX_RM(V0));
+        B.op(PSX_RM(V0));
+        B.pad();
+        PSX_BRANCH_BEGIN(R(V0) != 0)
+        PSX_BRANCH_END(cpu, 0x8001EEA8, 0x8001EEA4)
+    }
+    PSX_BH_BLOCK(cpu, 0x8001EEA4, 1);
+    {
+        Blk B(cpu, 0x8001EEA4u, 1);
+        B.set(S0, 0u - R(S0), PSX_RM(S0));
+    }
+    PSX_RUN_ON(cpu, 0x8001EEA8);
     PSX_BH_BLOCK(cpu, 0x8001EEA8, 7);
     {
         Blk B(cpu, 0x8001EEA8u, 7);
