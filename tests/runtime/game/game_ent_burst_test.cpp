@@ -75,15 +75,23 @@ TEST(GameEntBurst, PlayerByteOnEveryPath) {
         for (const GuestCall& g : r.calls) {
             spawns += g.target == kFnAllocate;
             frees += g.target == kFnFreeSlot;
-            if (g.target == kFnAllocate) EXPECT_EQ(g.args[0], 12u);
-            if (g.target == kFnFreeSlot) EXPECT_EQ(spawns, 1u);  // the spawn comes first
+            if (g.target == kFnAllocate) {
+                EXPECT_EQ(g.args[0], 12u);
+            }
+            if (g.target == kFnFreeSlot) {
+                EXPECT_EQ(spawns, 1u);  // the spawn comes first
+            }
         }
         EXPECT_EQ(spawns, c.bursts ? 1u : 0u);
         EXPECT_EQ(frees, c.bursts ? 1u : 0u);
-        if (c.bursts) EXPECT_EQ(player_at_spawn, c.mask);
+        if (c.bursts) {
+            EXPECT_EQ(player_at_spawn, c.mask);
+        }
         EXPECT_EQ(h.read_word(kPosRecord), 0xFFFFFFFEu);
         EXPECT_EQ(h.read_word(kPosRecord + 8), 0x203u);
-        if (c.entry == kBurstHit && !c.bursts) EXPECT_EQ(h.read_word(kPosRecord + 4), 0x77777777u);
+        if (c.entry == kBurstHit && !c.bursts) {
+            EXPECT_EQ(h.read_word(kPosRecord + 4), 0x77777777u);
+        }
         EXPECT_EQ(g_debug_last_store_pc, c.entry == kBurstHit ? 0x8001F184u : (c.result != 0 && c.mask == 0x21 ? 0x8001F0A0u : 0x8001F0D8u));
         EXPECT_EQ(h.cpu().gpr[SP], GuestHarness::kStackTop);
     }

@@ -115,8 +115,11 @@ TEST(GameEntFall, ContactRunsTheImpactForEachTest) {
         u32 allocations = 0;
         for (const GuestCall& g : r.calls) allocations += g.target == kFnAllocate;
         EXPECT_EQ(allocations, c.impacts) << c.box << " " << c.hit;
-        if (c.impacts) expect_impacted(h, s);
-        else EXPECT_EQ(byte_at(h, s + kBeh), 22u);
+        if (c.impacts) {
+            expect_impacted(h, s);
+        } else {
+            EXPECT_EQ(byte_at(h, s + kBeh), 22u);
+        }
         EXPECT_EQ(h.read_word(kPosRecord + 4), 0xFFFFFFF6u);
         EXPECT_EQ(h.read_word(kPosOffset), 0u);
         EXPECT_EQ(half(h, kPosOffset + 4), 0u);

@@ -144,7 +144,7 @@ TEST(GameObjSequence, SelectionAndDisplaySteps) {
 
 TEST(GameObjSequence, RandomRemainderEdges) {
     // A draw of 0x7FFF (remainder 1) moves one on; 3 (remainder 0) stays.
-    for (const auto [draw, step] : {std::pair<u32, u32>{0x7FFF, 1}, {3, 0}}) {
+    for (const auto& [draw, step] : {std::pair<u32, u32>{0x7FFF, 1}, {3, 0}}) {
         GuestHarness h;
         Rig rig;
         prepare(h, rig);
@@ -344,7 +344,9 @@ TEST(GameObjTimed, WaitByteAndWhatEachDoesOnReading) {
         const bool shift = entry == kTimedShift;
         EXPECT_EQ(half(h, s + kBase), shift ? 0x7F06u : 0x8000u) << std::hex << entry;
         EXPECT_EQ(byte_at(h, s + kSize), shift ? 30u : 0xA3u) << std::hex << entry;
-        if (entry == kTimedFlags) EXPECT_EQ(byte_at(h, s + kWait6), 0x5Du);
+        if (entry == kTimedFlags) {
+            EXPECT_EQ(byte_at(h, s + kWait6), 0x5Du);
+        }
         EXPECT_EQ(h.cpu().gpr[S0], 0u);
     }
 }

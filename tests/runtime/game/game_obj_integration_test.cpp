@@ -269,7 +269,9 @@ TEST(GameObjIntegration, TwentyFramesOfASpawnerAndItsChild) {
             EXPECT_EQ(byte_at(h, piece + kType), kTypePiece);
             EXPECT_EQ(byte_at(h, piece + kWait7), 254u - (frame - 10));
         }
-        if (frame == 9) EXPECT_EQ(half(h, c + kFlags), 0x4007u);
+        if (frame == 9) {
+            EXPECT_EQ(half(h, c + kFlags), 0x4007u);
+        }
     }
     EXPECT_EQ(byte_at(h, kPlayerActor), 0u);
 }

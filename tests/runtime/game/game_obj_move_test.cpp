@@ -73,7 +73,7 @@ TEST(GameObjFixedMatrix, SizeFromTableAndOneCopy) {
     h.load_text(kTextLo, bytes_at(h, kTextLo, kTextHi - kTextLo));
     put_byte(h, GuestHarness::kStackTop - 16 + 12, 0xAB);  // beyond the copied bytes
     put_byte(h, s + kBeh, 0x31);
-    for (const auto [index, size] : {std::pair<u32, u32>{0, 10}, {9, 19}, {12, 0xAB}}) {
+    for (const auto& [index, size] : {std::pair<u32, u32>{0, 10}, {9, 19}, {12, 0xAB}}) {
         plant_matrix(h, s, 0x100 * index);
         put_byte(h, s + kArg4, index);
         run(h, kFixedMatrix);
