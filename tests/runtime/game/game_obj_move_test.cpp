@@ -2,6 +2,7 @@
 // contact routines and the landings, through the dispatcher on prepared RAM
 // with the box test and the sound call stubbed.
 #include "game_obj_fixture.h"
+#include "game_obj_rows.h"
 
 namespace gobjtest {
 namespace {
@@ -60,6 +61,30 @@ TEST(GameObjBranch, FrameRandomBitChoosesAndStreamSkipsBoth) {
         EXPECT_EQ(h.read_word(s + 76), 0x11110007u);
         EXPECT_EQ(h.cpu().gpr[SP], GuestHarness::kStackTop);
     }
+}
+
+// With the tail's guest text changed the branch does not call it: it leaves
+// its address in pc for the dispatcher, without an interrupt check there.
+TEST(GameObjBranch, SeamLeavesAChangedTailToTheDispatcher) {
+    GuestHarness h;
+    Rig rig;
+    prepare(h, rig);
+    const u32 s = slot_addr(1);
+    set_current(h, 1);
+    h.write_word(s + kCmdCur, kStream);
+    put_byte(h, s + kWait7, 0x66);
+    h.use_tables(&k_psx_game_tables);
+    h.cpu().write_word(0x8001CD44u, 0x24020001u);  // a guest store: the tail's text has changed
+    h.cpu().gpr[SP] = GuestHarness::kStackTop - 24;
+    h.cpu().pc = 0x8001CB9Cu;  // resumed after the sequence selection
+    func_8001CB8C(&h.cpu());
+    EXPECT_EQ(h.cpu().pc, 0x8001CD40u);
+    EXPECT_EQ(byte_at(h, s + kWait7), 0u);  // the chosen (zero) command's byte, not yet restored
+    EXPECT_EQ(h.cpu().gpr[T1], 0x66u);       // carried to the tail in t1
+    EXPECT_EQ(h.cpu().gpr[A0], kCurrentIndex);
+    EXPECT_EQ(h.cpu().gpr[V0], kSlotSize);
+    EXPECT_EQ(h.cpu().gpr[AT], 0x800C0000u + kSlotSize);
+    EXPECT_EQ(g_psx_cyc_bb_defer, 0);
 }
 
 TEST(GameObjFixedMatrix, SizeFromTableAndOneCopy) {
