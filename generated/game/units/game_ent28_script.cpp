@@ -118,7 +118,7 @@ void func_80025CAC(CPUState* cpu) {
     PSX_FN_END();
 }
 
-// The interpreter's closing block: restore the saved registers, return.
+// The interpreter's saved registers.
 #define INTERP_SAVES {{S0, 16}, {S1, 20}, {S2, 24}, {S3, 28}, {RA, 32}}
 // One frame of the interpreter: with bit 0x80 of the control halfword set,
 // each running context runs until it yields. The context loop is held by
