@@ -1,4 +1,5 @@
-// The per-frame entity pass and the carry-over of entities between rooms.
+// The model object palette column setter, the per-frame entity pass and
+// the carry-over of entities between rooms.
 #include "game_ent_rows.h"
 #include "game_run_frame.h"
 
@@ -22,8 +23,71 @@ enum : u32 {
 constexpr u32 kCoLifeNew = 5u;
 constexpr u32 kExitDestination = 13u;
 constexpr u32 kNoFlagId = 255u;
+// Model objects and primitives for the palette setter.
+constexpr u32 kPaletteFrame = 8u;
+constexpr u32 kObjPrims = 16u, kObjPrimCount = 20u, kPrimSize = 28u, kPrimPalette = 6u;
+constexpr u32 kColumnMask = 63u, kLineMask = 0xFFC0u;
+constexpr u32 kScratchCount = 0x1F800000u;
 constexpr u32 kLastSlot = kEntityArray + kEntitySlotSize * (kEntitySlots - 1u);
 }  // namespace
+
+// Palette column setter: a0 = object record of a mapped model, a1 = column
+// (bits 0-5). Every 28-byte primitive of the object gets the column in its
+// palette attribute (+6); the count runs down in scratchpad word 0. v0 = -1.
+void func_800257E4(CPUState* cpu) {
+    PSX_FN_BEGIN(cpu, func_800257E4);
+    PSX_BH_BLOCK(cpu, 0x800257E4, 10);
+    {
+        Blk b(cpu, 0x800257E4);
+        b.set(SP, R(SP) - kPaletteFrame, PSX_RM(SP));
+        b.lw(V0, R(A0) + kObjPrimCount, A0);
+        b.set(V1, kScratchCount);
+        b.sw(V0, R(V1), V1);
+        b.set(V0, R(V0) - 1u, PSX_RM(V0));
+        b.sw(V0, R(V1), V1);
+        b.set(A2, 0xFFFFFFFFu);
+        b.op();
+        b.op(PSX_RM(V0) | PSX_RM(A2));
+        PSX_BRANCH_BEGIN(R(V0) == R(A2))
+            b.op();
+        PSX_BRANCH_END(cpu, 0x80025840, 0x8002580C)
+    }
+
+    PSX_BH_BLOCK(cpu, 0x8002580C, 3);
+    {
+        Blk b(cpu, 0x8002580C);
+        b.lw(V0, R(A0) + kObjPrims, A0);
+        b.set(A1, R(A1) & kColumnMask, PSX_RM(A1));
+        b.set(A0, R(V0) + kPrimPalette, PSX_RM(V0));
+    }
+    PSX_RUN_ON(cpu, 0x80025818);
+
+    // The count is read back from the scratchpad on every pass.
+    PSX_BH_BLOCK(cpu, 0x80025818, 10);
+    {
+        Blk b(cpu, 0x80025818);
+        b.lhu(V0, R(A0), A0);
+        b.set(V0, R(V0) & kLineMask, PSX_RM(V0));
+        b.set(V0, R(V0) | R(A1), PSX_RM(V0) | PSX_RM(A1));
+        b.sh(V0, R(A0), A0);
+        b.lw(V0, R(V1), V1);
+        b.set(A0, R(A0) + kPrimSize, PSX_RM(A0));
+        b.set(V0, R(V0) - 1u, PSX_RM(V0));
+        b.sw(V0, R(V1), V1);
+        b.op(PSX_RM(V0) | PSX_RM(A2));
+        PSX_BRANCH_BEGIN(R(V0) != R(A2))
+            b.op();
+        PSX_BRANCH_END(cpu, 0x80025818, 0x80025840)
+    }
+
+    PSX_BH_BLOCK(cpu, 0x80025840, 3);
+    {
+        Blk b(cpu, 0x80025840);
+        b.set(V0, 0xFFFFFFFFu);
+        GRUN_RETURN(b, kPaletteFrame);
+    }
+    PSX_FN_END();
+}
 
 #define PASS_SAVES {{S0, 56}, {S1, 60}, {RA, 64}}
 

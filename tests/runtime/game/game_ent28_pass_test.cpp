@@ -247,3 +247,25 @@ TEST(GameEnt28Rows, EveryResumeRowResumes) {
 
 }  // namespace
 }  // namespace gent28test
+
+namespace gent28test {
+namespace {
+
+TEST(GameEnt28Palette, EveryPrimitiveTakesTheColumn) {
+    constexpr u32 kObj = 0x80106000u, kPrims = 0x80106100u;
+    for (u32 n : {0u, 3u}) {
+        GuestHarness h;
+        prepare(h);
+        h.write_word(kObj + 16, kPrims);
+        h.write_word(kObj + 20, n);
+        for (u32 i = 0; i < 4; ++i) put16(h, kPrims + 28 * i + 6, 0x7FFF - i);
+        expect_returned(h.call(0x800257E4u, {kObj, 64 + 5}));
+        EXPECT_EQ(h.cpu().gpr[V0], 0xFFFFFFFFu);
+        EXPECT_EQ(h.read_word(0x1F800000u), 0xFFFFFFFFu);
+        for (u32 i = 0; i < 4; ++i)
+            EXPECT_EQ(get16(h, kPrims + 28 * i + 6), i < n ? ((0x7FFF - i) & 0xFFC0u) | 5u : 0x7FFF - i) << n << i;
+    }
+}
+
+}  // namespace
+}  // namespace gent28test
