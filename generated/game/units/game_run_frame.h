@@ -153,6 +153,23 @@ struct Blk {
         if (v >> 16 && v & 0xFFFFu) set(rd, v & 0xFFFF0000u);
         return set(rd, v, PSX_RM(rd));
     }
+    // MULT rs, rt (hi:lo, the multiplier busy for the latency of rs) and
+    // MFLO rd (waits for the multiplier).
+    void mult(u32 rs, u32 rt) {
+        psx_cyc_step(cpu, PSX_RM(rs) | PSX_RM(rt));
+        const PsxHiLo p = psx_mult(r(rs), r(rt));
+        cpu->hi = p.hi;
+        cpu->lo = p.lo;
+        psx_muldiv_set(cpu, psx_mult_latency_s(static_cast<i32>(r(rs))));
+        pc += 4u;
+    }
+    u32 mflo(u32 rd) {
+        psx_cyc_step(cpu, PSX_RM(rd));
+        psx_muldiv_stall(cpu);
+        psx_cu_set(cpu, rd, cpu->lo);
+        pc += 4u;
+        return r(rd);
+    }
     // A stack frame: sp lowered, the saved registers stored at their offsets.
     struct Save {
         u32 reg, off;

@@ -25,7 +25,7 @@ enum : u32 { V0 = 2, V1 = 3, A0 = 4, A1 = 5, A2 = 6, A3 = 7, S0 = 16, S1 = 17, S
 constexpr u32 kPass = 0x8002584Cu, kSave = 0x8002596Cu, kRestore = 0x80025B6Cu;
 constexpr u32 kStartAt = 0x80025C70u, kStart = 0x80025CACu, kInterp = 0x80025D30u;
 constexpr u32 kOverlayFade = 0x800272A0u, kBlockingFade = 0x800272E0u;
-constexpr u32 kUnitLo = 0x800257E4u, kUnitHi = 0x80027320u;
+constexpr u32 kUnitLo = 0x800244ACu, kUnitHi = 0x80027320u;
 
 // Globals.
 constexpr u32 kGameFlags = 0x800C3000u, kEntityCount = 0x800C3022u, kCurrentActor = 0x800CAB14u;

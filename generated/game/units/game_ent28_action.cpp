@@ -1,0 +1,362 @@
+// Scripted actions of an entity toward the target point its script gave:
+// the walk to the point.
+#include "game_ent_rows.h"
+#include "game_run_frame.h"
+
+using namespace grun;
+
+namespace {
+constexpr u32 kActionFrame = 24u;
+// ActorRecord fields of the scripted actions.
+enum : u32 {
+    kPosX = 52, kPosZ = 60, kFacing = 116, kAction = 134, kStep = 135, kBlend = 140, kPose = 144,
+    kAnimTable = 148, kAnim = 189, kKeyframe = 190, kHold = 191, kTargetX = 198, kTargetZ = 200,
+    kDoneFlag = 219, kActionFlags = 220, kTurnStep = 222, kOptions = 224,
+};
+constexpr u32 kTargetVec = 0x1F8003D0u;
+constexpr u32 kWalkAnim = 7u, kBlendCount = 7u;
+constexpr u32 kFacingSlack = 362u;
+constexpr u32 kWalkSpeedBase = 93u;
+constexpr u32 kKeyframeRate = 512u;
+constexpr u32 kFootstepA = 8u, kFootstepB = 22u;
+constexpr u32 kFootstepBVariant = 0xFFFFFFFCu;  // -4, not read by the sound service
+constexpr u32 kArrival = 150u;
+constexpr u32 kKeepGoing = 0x80u;
+// Services.
+constexpr u32 kTurnQuery = 0x8005C6D4u, kTurnToward = 0x8005C760u, kKeyframeStep = 0x8002F7E4u;
+constexpr u32 kSpeedByKeyframe = 0x800241C4u, kStepForward = 0x8005DB20u, kSquareRoot = 0x8006BD74u;
+constexpr u32 kActorSound = 0x80052588u;
+}  // namespace
+
+#define ACTION_SAVES {{S0, 16}, {RA, 20}}
+
+// The target vector (x, 0, z) at the scratchpad, a0 = its address, a1 =
+// the turn step, from the actor in v0.
+static inline void store_target(Blk& b) {
+    b.lhu(V1, b.r(V0) + kTargetX, V0);
+    b.li(A0, kTargetVec);
+    b.sw(V1, b.r(A0), A0);
+    b.sw(ZR, b.r(A0) + 4u, A0);
+    b.lhu(V1, b.r(V0) + kTargetZ, V0);
+    b.sw(V1, b.r(A0) + 8u, A0);
+    b.lh(A1, b.r(V0) + kTurnStep, V0);
+}
+
+// Keyframe step arguments from the actor in v1.
+static inline void keyframe_args(Blk& b) {
+    b.lhu(A0, b.r(V1) + kOptions, V1);
+    b.lw(A1, b.r(V1) + kPose, V1);
+    b.set(A0, b.r(A0) & 1u, PSX_RM(A0));
+    b.lw(A2, b.r(V1) + kAnimTable, V1);
+    b.op(PSX_RM(RA));
+    b.set(A3, kKeyframeRate);
+}
+
+// Start animation 7 of the actor in v0 and go on at action step `next`.
+static inline void start_walk_anim(Blk& b, u32 next) {
+    b.sb(ZR, b.r(V0) + kKeyframe, V0);
+    b.sb(ZR, b.r(V0) + kHold, V0);
+    b.set(V1, kWalkAnim);
+    b.sb(V1, b.r(V0) + kAnim, V0);
+    b.set(A0, next);
+    b.sb(A0, b.r(V0) + kStep, V0);
+    b.set(V1, kBlendCount);
+    b.sb(V1, b.r(V0) + kBlend, V0);
+}
+
+// Scripted walk: turn on the spot until roughly facing the target point,
+// then walk to it with footsteps; arrival (distance below 150) sets the
+// completion flag and, unless the actor keeps going, ends the action.
+void func_800244AC(CPUState* cpu) {
+    PSX_FN_BEGIN(cpu, func_800244AC);
+    PSX_BH_BLOCK(cpu, 0x800244AC, 11);
+    {
+        Blk b(cpu, 0x800244AC);
+        b.push(kActionFrame, ACTION_SAVES);
+        b.lw_abs(V0, kCurrentActor);
+        b.op();
+        b.lbu(V1, R(V0) + kStep, V0);
+        b.set(A0, 1);
+        b.op(PSX_RM(V1) | PSX_RM(A0));
+        PSX_BRANCH_BEGIN(R(V1) == R(A0))
+            b.op();
+        PSX_BRANCH_END(cpu, 0x80024540, 0x800244D8)
+    }
+
+    PSX_BH_BLOCK(cpu, 0x800244D8, 2);
+    {
+        Blk b(cpu, 0x800244D8);
+        b.set(A0, R(V1) < 2u ? 1u : 0u, PSX_RM(V1));
+        PSX_BRANCH_BEGIN(R(A0) != 0)
+            b.op(PSX_RM(A0));
+        PSX_BRANCH_END(cpu, 0x800244FC, 0x800244E0)
+    }
+
+    PSX_BH_BLOCK(cpu, 0x800244E0, 2);
+    {
+        Blk b(cpu, 0x800244E0);
+        b.set(A0, 2);
+        PSX_BRANCH_BEGIN(R(V1) == R(A0))
+            b.op(PSX_RM(V1) | PSX_RM(A0));
+        PSX_BRANCH_END(cpu, 0x800245CC, 0x800244E8)
+    }
+
+    PSX_BH_BLOCK(cpu, 0x800244E8, 2);
+    {
+        Blk b(cpu, 0x800244E8);
+        b.set(A0, 3);
+        PSX_BRANCH_BEGIN(R(V1) == R(A0))
+            b.op(PSX_RM(V1) | PSX_RM(A0));
+        PSX_BRANCH_END(cpu, 0x80024604, 0x800244F0)
+    }
+
+    // Steps 4 and above do nothing.
+    PSX_BH_BLOCK(cpu, 0x800244F0, 3);
+    {
+        Blk b(cpu, 0x800244F0);
+        b.op();
+        b.op();
+        b.op();
+        PSX_GOTO(cpu, 0x80024730);
+    }
+
+    // Step 0: animation 7 for the turn, then step 1 in the same call.
+    PSX_BH_BLOCK(cpu, 0x800244FC, 2);
+    {
+        Blk b(cpu, 0x800244FC);
+        b.lw_abs(V0, kCurrentActor);
+    }
+    PSX_RUN_ON(cpu, 0x80024504);
+
+    PSX_BH_BLOCK(cpu, 0x80024504, 2);
+    {
+        Blk b(cpu, 0x80024504);
+        b.op();
+        b.op();
+    }
+    PSX_RUN_ON(cpu, 0x8002450C);
+
+    PSX_BH_BLOCK(cpu, 0x8002450C, 13);
+    {
+        Blk b(cpu, 0x8002450C);
+        start_walk_anim(b, 1);
+        PSX_CYC_ESTIMATE(5);
+    }
+    PSX_RUN_ON(cpu, 0x80024540);
+
+    // Step 1: turn by at most the turn step, animate, and move on to step 2
+    // once the facing lies within 362 of the target's direction.
+    PSX_BH_BLOCK(cpu, 0x80024540, 16);
+    {
+        Blk b(cpu, 0x80024540);
+        b.li(S0, kCurrentActor);
+        b.lw(V0, R(S0), S0);
+        b.op();
+        store_target(b);
+        b.op(PSX_RM(RA));
+    }
+    PSX_CALL(cpu, kTurnQuery, 0x80024580);
+
+    PSX_BH_BLOCK(cpu, 0x80024580, 10);
+    {
+        Blk b(cpu, 0x80024580);
+        b.lw(V1, R(S0), S0);
+        b.op();
+        b.lhu(A0, R(V1) + kFacing, V1);
+        b.set(A0, R(A0) + R(V0), PSX_RM(A0) | PSX_RM(V0));
+        b.sh(A0, R(V1) + kFacing, V1);
+        keyframe_args(b);
+    }
+    PSX_CALL(cpu, kKeyframeStep, 0x800245A8);
+
+    PSX_BH_BLOCK(cpu, 0x800245A8, 4);
+    {
+        Blk b(cpu, 0x800245A8);
+        b.li(A0, kTargetVec);
+        b.op(PSX_RM(RA));
+        b.set(A1, kFacingSlack);
+    }
+    PSX_CALL(cpu, kTurnQuery, 0x800245B8);
+
+    PSX_BH_BLOCK(cpu, 0x800245B8, 2);
+    {
+        Blk b(cpu, 0x800245B8);
+        PSX_BRANCH_BEGIN(R(V0) != 0)
+            b.op(PSX_RM(V0));
+            b.op();
+        PSX_BRANCH_END(cpu, 0x80024730, 0x800245C0)
+    }
+
+    PSX_BH_BLOCK(cpu, 0x800245C0, 3);
+    {
+        Blk b(cpu, 0x800245C0);
+        b.lw(V1, R(S0), S0);
+        b.set(V0, 2);
+        b.sb(V0, R(V1) + kStep, V1);
+        PSX_GOTO(cpu, 0x80024730);
+    }
+
+    // Step 2: animation 7 for the walk, then step 3 in the same call.
+    PSX_BH_BLOCK(cpu, 0x800245CC, 14);
+    {
+        Blk b(cpu, 0x800245CC);
+        b.lw_abs(V0, kCurrentActor);
+        b.op();
+        start_walk_anim(b, 3);
+        PSX_CYC_ESTIMATE(3);
+    }
+    PSX_RUN_ON(cpu, 0x80024604);
+
+    // Step 3: footsteps at keyframes 8 and 22 (before this call's step).
+    PSX_BH_BLOCK(cpu, 0x80024604, 7);
+    {
+        Blk b(cpu, 0x80024604);
+        b.li(S0, kCurrentActor);
+        b.lw(V0, R(S0), S0);
+        b.op();
+        b.lbu(V1, R(V0) + kKeyframe, V0);
+        b.set(A0, kFootstepA);
+        PSX_BRANCH_BEGIN(R(V1) != R(A0))
+            b.op(PSX_RM(V1) | PSX_RM(A0));
+        PSX_BRANCH_END(cpu, 0x80024628, 0x80024620)
+    }
+
+    PSX_BH_BLOCK(cpu, 0x80024620, 2);
+    {
+        Blk b(cpu, 0x80024620);
+        b.set(A0, 0);
+        b.set(A1, 0);
+    }
+    PSX_CALL(cpu, kActorSound, 0x80024628);
+
+    PSX_BH_BLOCK(cpu, 0x80024628, 6);
+    {
+        Blk b(cpu, 0x80024628);
+        b.lw(V0, R(S0), S0);
+        b.op();
+        b.lbu(V1, R(V0) + kKeyframe, V0);
+        b.set(A0, kFootstepB);
+        PSX_BRANCH_BEGIN(R(V1) != R(A0))
+            b.op(PSX_RM(V1) | PSX_RM(A0));
+            b.op();
+        PSX_BRANCH_END(cpu, 0x8002464C, 0x80024640)
+    }
+
+    PSX_BH_BLOCK(cpu, 0x80024640, 3);
+    {
+        Blk b(cpu, 0x80024640);
+        b.set(A1, kFootstepBVariant);
+        b.op(PSX_RM(RA));
+        b.set(A0, 0);
+    }
+    PSX_CALL(cpu, kActorSound, 0x8002464C);
+
+    PSX_BH_BLOCK(cpu, 0x8002464C, 2);
+    {
+        Blk b(cpu, 0x8002464C);
+        b.op(PSX_RM(RA));
+        b.set(A0, kWalkSpeedBase);
+    }
+    PSX_CALL(cpu, kSpeedByKeyframe, 0x80024654);
+
+    PSX_BH_BLOCK(cpu, 0x80024654, 14);
+    {
+        Blk b(cpu, 0x80024654);
+        b.lw(V0, R(S0), S0);
+        b.op();
+        store_target(b);
+        b.op(PSX_RM(RA));
+        PSX_CYC_ESTIMATE(2);
+    }
+    PSX_CALL(cpu, kTurnToward, 0x8002468C);
+
+    PSX_BH_BLOCK(cpu, 0x8002468C, 7);
+    {
+        Blk b(cpu, 0x8002468C);
+        b.lw(V1, R(S0), S0);
+        keyframe_args(b);
+    }
+    PSX_CALL(cpu, kKeyframeStep, 0x800246A8);
+
+    PSX_BH_BLOCK(cpu, 0x800246A8, 2);
+    {
+        Blk b(cpu, 0x800246A8);
+        b.op(PSX_RM(RA));
+        b.set(A0, 0);
+    }
+    PSX_CALL(cpu, kStepForward, 0x800246B0);
+
+    // Distance to the target, products and sum modulo 2^32.
+    PSX_BH_BLOCK(cpu, 0x800246B0, 16);
+    {
+        Blk b(cpu, 0x800246B0);
+        b.lw(V1, R(S0), S0);
+        b.op();
+        b.lw(V0, R(V1) + kPosX, V1);
+        b.lhu(A0, R(V1) + kTargetX, V1);
+        b.lw(A1, R(V1) + kPosZ, V1);
+        b.lhu(A2, R(V1) + kTargetZ, V1);
+        b.set(V0, R(V0) - R(A0), PSX_RM(V0) | PSX_RM(A0));
+        b.set(A1, R(A1) - R(A2), PSX_RM(A1) | PSX_RM(A2));
+        b.mult(V0, V0);
+        b.mflo(A0);
+        b.mult(A1, A1);
+        b.mflo(V0);
+        b.op(PSX_RM(RA));
+        b.set(A0, R(A0) + R(V0), PSX_RM(A0) | PSX_RM(V0));
+    }
+    PSX_CALL(cpu, kSquareRoot, 0x800246F0);
+
+    PSX_BH_BLOCK(cpu, 0x800246F0, 3);
+    {
+        Blk b(cpu, 0x800246F0);
+        b.set(V0, static_cast<i32>(R(V0)) < static_cast<i32>(kArrival) ? 1u : 0u, PSX_RM(V0));
+        PSX_BRANCH_BEGIN(R(V0) == 0)
+            b.op(PSX_RM(V0));
+            b.op();
+        PSX_BRANCH_END(cpu, 0x80024730, 0x800246FC)
+    }
+
+    // Arrival: the completion flag (numbers of 64 and more land past the
+    // two words, as the game has it).
+    PSX_BH_BLOCK(cpu, 0x800246FC, 5);
+    {
+        Blk b(cpu, 0x800246FC);
+        b.lw(V0, R(S0), S0);
+        b.op();
+        b.lbu(A1, R(V0) + kDoneFlag, V0);
+        b.op(PSX_RM(RA));
+        b.li(A0, kRoomFlagBits);
+    }
+    PSX_CALL(cpu, kFlagSet, 0x80024710);
+
+    PSX_BH_BLOCK(cpu, 0x80024710, 7);
+    {
+        Blk b(cpu, 0x80024710);
+        b.lw(V1, R(S0), S0);
+        b.op();
+        b.lbu(V0, R(V1) + kActionFlags, V1);
+        b.op();
+        b.set(V0, R(V0) & kKeepGoing, PSX_RM(V0));
+        PSX_BRANCH_BEGIN(R(V0) != 0)
+            b.op(PSX_RM(V0));
+            b.op();
+        PSX_BRANCH_END(cpu, 0x80024730, 0x8002472C)
+    }
+
+    PSX_BH_BLOCK(cpu, 0x8002472C, 1);
+    {
+        Blk b(cpu, 0x8002472C);
+        b.sh(ZR, R(V1) + kAction, V1);
+    }
+    PSX_RUN_ON(cpu, 0x80024730);
+
+    PSX_BH_BLOCK(cpu, 0x80024730, 5);
+    {
+        Blk b(cpu, 0x80024730);
+        b.pop(ACTION_SAVES);
+        b.op();
+        GRUN_RETURN(b, kActionFrame);
+    }
+    PSX_FN_END();
+}

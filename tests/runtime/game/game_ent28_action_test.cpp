@@ -1,0 +1,108 @@
+// The scripted walk to the target point, with its services stubbed.
+#include "game_ent28_fixture.h"
+
+namespace gent28test {
+namespace {
+
+constexpr u32 kWalk = 0x800244ACu;
+constexpr u32 kTurnQuery = 0x8005C6D4u, kTurnToward = 0x8005C760u, kKeyframeStep = 0x8002F7E4u;
+constexpr u32 kSpeed = 0x800241C4u, kStepForward = 0x8005DB20u, kSquareRoot = 0x8006BD74u;
+constexpr u32 kSound = 0x80052588u, kFlagSet = 0x80048F00u;
+constexpr u32 kActor = 0x800C52A4u + 396u * 2;
+
+struct Walk {
+    GuestHarness h;
+    std::vector<u32> turn_answers;  // the turn query's results, in order
+    u32 distance = 1000;
+    Walk() {
+        prepare(h);
+        h.write_word(kCurrentActor, kActor);
+        put16(h, kActor + 198, 0x9000);
+        put16(h, kActor + 200, 0x0100);
+        put16(h, kActor + 222, 40);
+        put16(h, kActor + 224, 1);
+        h.write_word(kActor + 144, 0x80107000u);
+        h.write_word(kActor + 148, 0x80108000u);
+        put16(h, kActor + 116, 4000);
+        h.stub(kTurnQuery, [this](CPUState& c) {
+            c.gpr[V0] = turn_answers.empty() ? 0 : turn_answers.front();
+            if (!turn_answers.empty()) turn_answers.erase(turn_answers.begin());
+        });
+        h.stub(kSquareRoot, [this](CPUState& c) { c.gpr[V0] = distance; });
+        for (u32 a : {kTurnToward, kKeyframeStep, kSpeed, kStepForward, kSound, kFlagSet}) h.stub(a);
+    }
+    RunReport call() {
+        RunReport r = h.call(kWalk);
+        expect_returned(r);
+        return r;
+    }
+};
+
+TEST(GameEnt28Walk, TurnsOnTheSpotThenStartsWalking) {
+    Walk w;
+    w.turn_answers = {40, 1};  // turn by 40; not yet within 362
+    put8(w.h, kActor + 135, 0);
+    put8(w.h, kActor + 190, 9);
+    RunReport r = w.call();
+    EXPECT_THAT(targets(r), testing::ElementsAre(kTurnQuery, kKeyframeStep, kTurnQuery));
+    EXPECT_THAT(r.calls[0].args, testing::ElementsAre(0x1F8003D0u, 40u, testing::_, testing::_));
+    EXPECT_THAT(r.calls[1].args, testing::ElementsAre(1u, 0x80107000u, 0x80108000u, 512u));
+    EXPECT_THAT(r.calls[2].args, testing::ElementsAre(0x1F8003D0u, 362u, testing::_, testing::_));
+    EXPECT_EQ(w.h.read_word(0x1F8003D0u), 0x9000u);
+    EXPECT_EQ(w.h.read_word(0x1F8003D4u), 0u);
+    EXPECT_EQ(w.h.read_word(0x1F8003D8u), 0x100u);
+    EXPECT_EQ(get16(w.h, kActor + 116), 4040u);  // not reduced to 0..4095
+    EXPECT_EQ(get8(w.h, kActor + 135), 1u);
+    EXPECT_EQ(get8(w.h, kActor + 189), 7u);
+    EXPECT_EQ(get8(w.h, kActor + 140), 7u);
+    EXPECT_EQ(get8(w.h, kActor + 190), 0u);
+    w.turn_answers = {0xFFFFFFD8u, 0};  // -40, then within 362
+    w.call();
+    EXPECT_EQ(get16(w.h, kActor + 116), 4000u);
+    EXPECT_EQ(get8(w.h, kActor + 135), 2u);
+}
+
+TEST(GameEnt28Walk, WalkingCallsFootstepsAndEndsOnArrival) {
+    struct Case {
+        u32 keyframe, distance, flags;
+        std::vector<u32> calls;
+        u32 action_after;
+    } cases[] = {
+        {8, 149, 0, {kSound, kSpeed, kTurnToward, kKeyframeStep, kStepForward, kSquareRoot, kFlagSet}, 0},
+        {22, 150, 0, {kSound, kSpeed, kTurnToward, kKeyframeStep, kStepForward, kSquareRoot}, 0x0305},
+        {3, 0, 0x80, {kSpeed, kTurnToward, kKeyframeStep, kStepForward, kSquareRoot, kFlagSet}, 0x0305},
+    };
+    for (const Case& k : cases) {
+        Walk w;
+        put8(w.h, kActor + 134, 5);
+        put8(w.h, kActor + 135, 3);
+        put8(w.h, kActor + 190, k.keyframe);
+        put8(w.h, kActor + 219, 33);
+        put8(w.h, kActor + 220, k.flags);
+        w.h.write_word(kActor + 52, 0x9000 + 3);
+        w.h.write_word(kActor + 60, 0x100 - 4);
+        w.distance = k.distance;
+        RunReport r = w.call();
+        EXPECT_EQ(targets(r), k.calls) << k.keyframe;
+        if (k.calls[0] == kSound) EXPECT_EQ(r.calls[0].args[1], k.keyframe == 8 ? 0u : 0xFFFFFFFCu);
+        for (const GuestCall& c : r.calls) {
+            if (c.target == kSpeed) EXPECT_EQ(c.args[0], 93u);
+            if (c.target == kTurnToward) EXPECT_THAT(c.args, testing::ElementsAre(0x1F8003D0u, 40u, testing::_, testing::_));
+            if (c.target == kStepForward) EXPECT_EQ(c.args[0], 0u);
+            if (c.target == kSquareRoot) EXPECT_EQ(c.args[0], 25u);
+            if (c.target == kFlagSet) EXPECT_THAT(c.args, testing::ElementsAre(0x800C3008u, 33u, testing::_, testing::_));
+        }
+        EXPECT_EQ(get16(w.h, kActor + 134), k.action_after);
+    }
+}
+
+TEST(GameEnt28Walk, StepsFromFourOnDoNothing) {
+    Walk w;
+    put8(w.h, kActor + 135, 4);
+    RunReport r = w.call();
+    EXPECT_TRUE(r.calls.empty());
+    EXPECT_EQ(get8(w.h, kActor + 135), 4u);
+}
+
+}  // namespace
+}  // namespace gent28test
