@@ -1,5 +1,5 @@
 // Scripted actions of an entity toward the target point its script gave:
-// the walk to the point.
+// the walk to the point and the run with braking.
 #include "game_ent_rows.h"
 #include "game_run_frame.h"
 
@@ -26,6 +26,14 @@ constexpr u32 kKeepGoing = 0x80u;
 constexpr u32 kTurnQuery = 0x8005C6D4u, kTurnToward = 0x8005C760u, kKeyframeStep = 0x8002F7E4u;
 constexpr u32 kSpeedByKeyframe = 0x800241C4u, kStepForward = 0x8005DB20u, kSquareRoot = 0x8006BD74u;
 constexpr u32 kActorSound = 0x80052588u;
+// The run with braking.
+constexpr u32 kRunSteps = 7u;
+constexpr u32 kRunStepTable = 0x80010168u;
+constexpr u32 kRunAnim = 8u, kStopAnim = 0u;
+constexpr u32 kRunSpeed = 210u, kBrake = 30u, kBrakeCalls = 4u;
+constexpr u32 kRunArrival = 250u;
+constexpr u32 kRunSoundGroup = 1u, kRunSoundB = 10u;
+constexpr u32 kSpeedField = 194u, kBrakeCounter = 196u;
 }  // namespace
 
 #define ACTION_SAVES {{S0, 16}, {RA, 20}}
@@ -359,4 +367,357 @@ void func_800244AC(CPUState* cpu) {
         GRUN_RETURN(b, kActionFrame);
     }
     PSX_FN_END();
+}
+
+// Animation `anim` of the actor in v0 from its first keyframe, action step `next`.
+static inline void start_anim(Blk& b, u32 anim, u32 next) {
+    b.sb(ZR, b.r(V0) + kKeyframe, V0);
+    b.sb(ZR, b.r(V0) + kHold, V0);
+    b.set(V1, anim);
+    b.sb(V1, b.r(V0) + kAnim, V0);
+    b.set(A0, next);
+    b.sb(A0, b.r(V0) + kStep, V0);
+    b.set(V1, kBlendCount);
+    b.sb(V1, b.r(V0) + kBlend, V0);
+}
+
+// Scripted run with braking: the step byte selects the step's code through
+// the game's step table (the jump goes out through the dispatcher to the
+// step's entry in the shared body).
+void func_80024744(CPUState* cpu) {
+    PSX_FN_BEGIN(cpu, func_80024744);
+    PSX_BH_BLOCK(cpu, 0x80024744, 10);
+    {
+        Blk b(cpu, 0x80024744);
+        b.push(kActionFrame, ACTION_SAVES);
+        b.lw_abs(V0, kCurrentActor);
+        b.op();
+        b.lbu(V1, R(V0) + kStep, V0);
+        b.set(AT, R(V1) < kRunSteps ? 1u : 0u, PSX_RM(V1));
+        PSX_BRANCH_BEGIN(R(AT) == 0)
+            b.op(PSX_RM(AT));
+        PSX_BRANCH_END(cpu, 0x80024AB8, 0x8002476C)
+    }
+
+    PSX_BH_BLOCK(cpu, 0x8002476C, 6);
+    {
+        Blk b(cpu, 0x8002476C);
+        b.set(V1, R(V1) << 2, PSX_RM(V1));
+        b.set(AT, hi(kRunStepTable) + R(V1), PSX_RM(V1));
+        b.lw(V1, R(AT) + (kRunStepTable - hi(kRunStepTable)), AT);
+        b.op();
+        b.op(PSX_RM(V1));
+        PSX_JUMP_REG_BEGIN(R(V1))
+            b.op();
+        PSX_JUMP_REG_END(cpu)
+    }
+
+    PSX_BH_BLOCK(cpu, 0x80024AB8, 5);
+    {
+        Blk b(cpu, 0x80024AB8);
+        b.pop(ACTION_SAVES);
+        GRUN_RETURN(b, kActionFrame);
+    }
+    PSX_FN_END();
+}
+
+void psx_alias_body_80024744(CPUState* cpu, u32 entry) {
+    PSX_ALIAS_BEGIN(cpu, psx_alias_body_80024744, entry);
+
+    // Step 0: animation 8 for the turn, then step 1.
+    PSX_BH_BLOCK(cpu, 0x80024784, 17);
+    {
+        Blk b(cpu, 0x80024784);
+        b.lw_abs(V0, kCurrentActor);
+        b.op();
+        start_anim(b, kRunAnim, 1);
+        PSX_CYC_ESTIMATE(6);
+    }
+    PSX_RUN_ON(cpu, 0x800247C8);
+
+    // Step 1: turn on the spot.
+    PSX_BH_BLOCK(cpu, 0x800247C8, 16);
+    {
+        Blk b(cpu, 0x800247C8);
+        b.li(S0, kCurrentActor);
+        b.lw(V0, R(S0), S0);
+        b.op();
+        store_target(b);
+        b.op(PSX_RM(RA));
+    }
+    PSX_CALL(cpu, kTurnQuery, 0x80024808);
+
+    PSX_BH_BLOCK(cpu, 0x80024808, 10);
+    {
+        Blk b(cpu, 0x80024808);
+        b.lw(V1, R(S0), S0);
+        b.op();
+        b.lhu(A0, R(V1) + kFacing, V1);
+        b.set(A0, R(A0) + R(V0), PSX_RM(A0) | PSX_RM(V0));
+        b.sh(A0, R(V1) + kFacing, V1);
+        keyframe_args(b);
+    }
+    PSX_CALL(cpu, kKeyframeStep, 0x80024830);
+
+    PSX_BH_BLOCK(cpu, 0x80024830, 4);
+    {
+        Blk b(cpu, 0x80024830);
+        b.li(A0, kTargetVec);
+        b.op(PSX_RM(RA));
+        b.set(A1, kFacingSlack);
+    }
+    PSX_CALL(cpu, kTurnQuery, 0x80024840);
+
+    PSX_BH_BLOCK(cpu, 0x80024840, 2);
+    {
+        Blk b(cpu, 0x80024840);
+        PSX_BRANCH_BEGIN(R(V0) != 0)
+            b.op(PSX_RM(V0));
+            b.op();
+        PSX_BRANCH_END(cpu, 0x80024AB8, 0x80024848)
+    }
+
+    PSX_BH_BLOCK(cpu, 0x80024848, 3);
+    {
+        Blk b(cpu, 0x80024848);
+        b.lw(V1, R(S0), S0);
+        b.set(V0, 2);
+        b.sb(V0, R(V1) + kStep, V1);
+        PSX_GOTO(cpu, 0x80024AB8);
+    }
+
+    // Step 2: speed 210 and animation 8 for the run, then step 3.
+    PSX_BH_BLOCK(cpu, 0x80024854, 18);
+    {
+        Blk b(cpu, 0x80024854);
+        b.lw_abs(V0, kCurrentActor);
+        b.set(V1, kRunSpeed);
+        b.sh(V1, R(V0) + kSpeedField, V0);
+        start_anim(b, kRunAnim, 3);
+        PSX_CYC_ESTIMATE(4);
+    }
+    PSX_RUN_ON(cpu, 0x8002489C);
+
+    // Step 3: run, with step sounds at keyframes 0 and 10.
+    PSX_BH_BLOCK(cpu, 0x8002489C, 8);
+    {
+        Blk b(cpu, 0x8002489C);
+        b.li(S0, kCurrentActor);
+        b.lw(V0, R(S0), S0);
+        b.op();
+        b.lbu(V1, R(V0) + kKeyframe, V0);
+        b.set(A0, kRunSoundGroup);
+        b.op();
+        PSX_BRANCH_BEGIN(R(V1) != 0)
+            b.op(PSX_RM(V1));
+        PSX_BRANCH_END(cpu, 0x800248C4, 0x800248BC)
+    }
+
+    PSX_BH_BLOCK(cpu, 0x800248BC, 2);
+    {
+        Blk b(cpu, 0x800248BC);
+        b.op(PSX_RM(RA));
+        b.set(A1, 0);
+    }
+    PSX_CALL(cpu, kActorSound, 0x800248C4);
+
+    PSX_BH_BLOCK(cpu, 0x800248C4, 6);
+    {
+        Blk b(cpu, 0x800248C4);
+        b.lw(V0, R(S0), S0);
+        b.op();
+        b.lbu(V1, R(V0) + kKeyframe, V0);
+        b.set(A0, kRunSoundB);
+        PSX_BRANCH_BEGIN(R(V1) != R(A0))
+            b.op(PSX_RM(V1) | PSX_RM(A0));
+            b.op();
+        PSX_BRANCH_END(cpu, 0x800248E8, 0x800248DC)
+    }
+
+    PSX_BH_BLOCK(cpu, 0x800248DC, 3);
+    {
+        Blk b(cpu, 0x800248DC);
+        b.set(A1, kFootstepBVariant);
+        b.op(PSX_RM(RA));
+        b.set(A0, kRunSoundGroup);
+    }
+    PSX_CALL(cpu, kActorSound, 0x800248E8);
+
+    PSX_BH_BLOCK(cpu, 0x800248E8, 14);
+    {
+        Blk b(cpu, 0x800248E8);
+        b.lw(V0, R(S0), S0);
+        b.op();
+        store_target(b);
+        b.op(PSX_RM(RA));
+        PSX_CYC_ESTIMATE(2);
+    }
+    PSX_CALL(cpu, kTurnToward, 0x80024920);
+
+    PSX_BH_BLOCK(cpu, 0x80024920, 7);
+    {
+        Blk b(cpu, 0x80024920);
+        b.lw(V1, R(S0), S0);
+        keyframe_args(b);
+    }
+    PSX_CALL(cpu, kKeyframeStep, 0x8002493C);
+
+    PSX_BH_BLOCK(cpu, 0x8002493C, 2);
+    {
+        Blk b(cpu, 0x8002493C);
+        b.op(PSX_RM(RA));
+        b.set(A0, 0);
+    }
+    PSX_CALL(cpu, kStepForward, 0x80024944);
+
+    PSX_BH_BLOCK(cpu, 0x80024944, 16);
+    {
+        Blk b(cpu, 0x80024944);
+        b.lw(V1, R(S0), S0);
+        b.op();
+        b.lw(V0, R(V1) + kPosX, V1);
+        b.lhu(A0, R(V1) + kTargetX, V1);
+        b.lw(A1, R(V1) + kPosZ, V1);
+        b.lhu(A2, R(V1) + kTargetZ, V1);
+        b.set(V0, R(V0) - R(A0), PSX_RM(V0) | PSX_RM(A0));
+        b.set(A1, R(A1) - R(A2), PSX_RM(A1) | PSX_RM(A2));
+        b.mult(V0, V0);
+        b.mflo(A0);
+        b.mult(A1, A1);
+        b.mflo(V0);
+        b.op(PSX_RM(RA));
+        b.set(A0, R(A0) + R(V0), PSX_RM(A0) | PSX_RM(V0));
+    }
+    PSX_CALL(cpu, kSquareRoot, 0x80024984);
+
+    PSX_BH_BLOCK(cpu, 0x80024984, 3);
+    {
+        Blk b(cpu, 0x80024984);
+        b.set(V0, static_cast<i32>(R(V0)) < static_cast<i32>(kRunArrival) ? 1u : 0u, PSX_RM(V0));
+        PSX_BRANCH_BEGIN(R(V0) == 0)
+            b.op(PSX_RM(V0));
+            b.op();
+        PSX_BRANCH_END(cpu, 0x80024AB8, 0x80024990)
+    }
+
+    // Within 250: braking next, unless the actor keeps going.
+    PSX_BH_BLOCK(cpu, 0x80024990, 10);
+    {
+        Blk b(cpu, 0x80024990);
+        b.lw(V1, R(S0), S0);
+        b.set(V0, 4);
+        b.sb(V0, R(V1) + kStep, V1);
+        b.lbu(V0, R(V1) + kActionFlags, V1);
+        b.op();
+        b.set(V0, R(V0) & kKeepGoing, PSX_RM(V0));
+        PSX_BRANCH_BEGIN(R(V0) == 0)
+            b.op(PSX_RM(V0));
+            b.op();
+        PSX_BRANCH_END(cpu, 0x80024AB8, 0x800249B8)
+    }
+
+    PSX_BH_BLOCK(cpu, 0x800249B8, 6);
+    {
+        Blk b(cpu, 0x800249B8);
+        b.set(V0, 3);
+        b.sb(V0, R(V1) + kStep, V1);
+        b.lbu(A1, R(V1) + kDoneFlag, V1);
+        b.set(A0, hi(kRoomFlagBits));
+        b.op();
+        PSX_GOTO(cpu, 0x80024AB0);
+    }
+
+    // Step 4: animation 0 and a cleared braking counter, then step 5.
+    PSX_BH_BLOCK(cpu, 0x800249D0, 20);
+    {
+        Blk b(cpu, 0x800249D0);
+        b.lw_abs(V0, kCurrentActor);
+        b.op();
+        start_anim(b, kStopAnim, 5);
+        b.sh(ZR, R(V0) + kBrakeCounter, V0);
+        PSX_CYC_ESTIMATE(8);
+    }
+    PSX_RUN_ON(cpu, 0x80024A20);
+
+    // Step 5: brake, 30 slower on each of four calls.
+    PSX_BH_BLOCK(cpu, 0x80024A20, 9);
+    {
+        Blk b(cpu, 0x80024A20);
+        b.li(S0, kCurrentActor);
+        b.lw(V1, R(S0), S0);
+        b.op();
+        keyframe_args(b);
+    }
+    PSX_CALL(cpu, kKeyframeStep, 0x80024A44);
+
+    PSX_BH_BLOCK(cpu, 0x80024A44, 11);
+    {
+        Blk b(cpu, 0x80024A44);
+        b.lw(V1, R(S0), S0);
+        b.op();
+        b.lhu(V0, R(V1) + kBrakeCounter, V1);
+        b.set(V0, R(V0) + 1u, PSX_RM(V0));
+        b.sh(V0, R(V1) + kBrakeCounter, V1);
+        b.set(V0, psx_sext16(R(V0)), PSX_RM(V0));
+        b.set(AT, static_cast<i32>(R(V0)) < static_cast<i32>(kBrakeCalls) ? 1u : 0u, PSX_RM(V0));
+        PSX_BRANCH_BEGIN(R(AT) != 0)
+            b.op(PSX_RM(AT));
+            b.set(V0, 6);
+        PSX_BRANCH_END(cpu, 0x80024A74, 0x80024A70)
+    }
+
+    PSX_BH_BLOCK(cpu, 0x80024A70, 1);
+    {
+        Blk b(cpu, 0x80024A70);
+        b.sb(V0, R(V1) + kStep, V1);
+    }
+    PSX_RUN_ON(cpu, 0x80024A74);
+
+    PSX_BH_BLOCK(cpu, 0x80024A74, 7);
+    {
+        Blk b(cpu, 0x80024A74);
+        b.lhu(V0, R(V1) + kSpeedField, V1);
+        b.op();
+        b.set(V0, R(V0) - kBrake, PSX_RM(V0));
+        b.sh(V0, R(V1) + kSpeedField, V1);
+        b.op(PSX_RM(RA));
+        b.set(A0, 0);
+    }
+    PSX_CALL(cpu, kStepForward, 0x80024A90);
+
+    PSX_BH_BLOCK(cpu, 0x80024A90, 2);
+    {
+        Blk b(cpu, 0x80024A90);
+        b.op();
+        b.op();
+        PSX_GOTO(cpu, 0x80024AB8);
+    }
+
+    // Step 6: the action ends, then its completion flag.
+    PSX_BH_BLOCK(cpu, 0x80024A98, 6);
+    {
+        Blk b(cpu, 0x80024A98);
+        b.lw_abs(V1, kCurrentActor);
+        b.op();
+        b.lbu(A1, R(V1) + kDoneFlag, V1);
+        b.sh(ZR, R(V1) + kAction, V1);
+        b.set(A0, hi(kRoomFlagBits));
+    }
+    PSX_RUN_ON(cpu, 0x80024AB0);
+
+    PSX_BH_BLOCK(cpu, 0x80024AB0, 2);
+    {
+        Blk b(cpu, 0x80024AB0);
+        b.op(PSX_RM(RA));
+        b.set(A0, kRoomFlagBits, PSX_RM(A0));
+    }
+    PSX_CALL(cpu, kFlagSet, 0x80024AB8);
+
+    PSX_BH_BLOCK(cpu, 0x80024AB8, 5);
+    {
+        Blk b(cpu, 0x80024AB8);
+        b.pop(ACTION_SAVES);
+        GRUN_RETURN(b, kActionFrame);
+    }
+    PSX_ALIAS_END();
 }

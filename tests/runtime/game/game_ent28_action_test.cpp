@@ -104,5 +104,53 @@ TEST(GameEnt28Walk, StepsFromFourOnDoNothing) {
     EXPECT_EQ(get8(w.h, kActor + 135), 4u);
 }
 
+TEST(GameEnt28Run, BrakesOverFourCallsAndEndsOnTheFifthAfterArrival) {
+    constexpr u32 kRun = 0x80024744u;
+    constexpr u32 kSteps[7] = {0x80024784, 0x800247C8, 0x80024854, 0x8002489C, 0x800249D0, 0x80024A20, 0x80024A98};
+    Walk w;
+    for (u32 i = 0; i < 7; ++i) w.h.write_word(0x80010168u + 4 * i, kSteps[i]);
+    put8(w.h, kActor + 134, 2);
+    put8(w.h, kActor + 135, 0);
+    put8(w.h, kActor + 219, 7);
+    std::vector<u32> speeds;
+    u32 flag_call = 0, call = 0;
+    w.h.stub(kStepForward, [&](CPUState&) { speeds.push_back(get16(w.h, kActor + 194)); });
+    w.h.stub(kFlagSet, [&](CPUState& c) {
+        EXPECT_THAT(std::vector<u32>({c.gpr[A0], c.gpr[A1]}), testing::ElementsAre(0x800C3008u, 7u));
+        flag_call = call;
+    });
+    for (call = 1; call <= 12; ++call) {
+        w.distance = call >= 7 ? 100 : 1000;  // within 250 from the seventh call
+        RunReport r = w.h.call(kRun);
+        expect_returned(r);
+        if (call == 7) EXPECT_EQ(get8(w.h, kActor + 135), 4u);
+    }
+    // Call 1 turns and starts running; 2-7 run at 210; 8-11 brake; 12 ends.
+    EXPECT_THAT(speeds, testing::ElementsAre(210, 210, 210, 210, 210, 210, 180, 150, 120, 90));
+    EXPECT_EQ(flag_call, 12u);
+    EXPECT_EQ(get16(w.h, kActor + 134), 0u);
+    EXPECT_EQ(get8(w.h, kActor + 189), 0u);
+}
+
+TEST(GameEnt28Run, KeepGoingSetsTheFlagWithoutBraking) {
+    constexpr u32 kSteps[7] = {0x80024784, 0x800247C8, 0x80024854, 0x8002489C, 0x800249D0, 0x80024A20, 0x80024A98};
+    Walk w;
+    for (u32 i = 0; i < 7; ++i) w.h.write_word(0x80010168u + 4 * i, kSteps[i]);
+    put8(w.h, kActor + 135, 3);
+    put8(w.h, kActor + 220, 0x80);
+    put8(w.h, kActor + 190, 10);
+    w.distance = 10;
+    RunReport r = w.h.call(0x80024744u);
+    expect_returned(r);
+    EXPECT_EQ(targets(r), (std::vector<u32>{kSound, kTurnToward, kKeyframeStep, kStepForward, kSquareRoot, kFlagSet}));
+    EXPECT_EQ(r.calls[0].args[0], 1u);
+    EXPECT_EQ(r.calls[0].args[1], 0xFFFFFFFCu);
+    EXPECT_EQ(get8(w.h, kActor + 135), 3u);
+    put8(w.h, kActor + 135, 7);
+    r = w.h.call(0x80024744u);
+    expect_returned(r);
+    EXPECT_TRUE(r.calls.empty());
+}
+
 }  // namespace
 }  // namespace gent28test
