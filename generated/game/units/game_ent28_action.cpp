@@ -1,5 +1,5 @@
 // Scripted actions of an entity toward the target point its script gave:
-// the walk to the point and the run with braking.
+// the walk to the point, the run with braking and the backward walk.
 #include "game_ent_rows.h"
 #include "game_run_frame.h"
 
@@ -34,6 +34,8 @@ constexpr u32 kRunSpeed = 210u, kBrake = 30u, kBrakeCalls = 4u;
 constexpr u32 kRunArrival = 250u;
 constexpr u32 kRunSoundGroup = 1u, kRunSoundB = 10u;
 constexpr u32 kSpeedField = 194u, kBrakeCounter = 196u;
+// The backward walk.
+constexpr u32 kBackAnim = 3u, kBackSpeed = 64u, kBackArrival = 100u, kHalfTurn = 2048u, kTurnMask = 4095u;
 }  // namespace
 
 #define ACTION_SAVES {{S0, 16}, {RA, 20}}
@@ -720,4 +722,218 @@ void psx_alias_body_80024744(CPUState* cpu, u32 entry) {
         GRUN_RETURN(b, kActionFrame);
     }
     PSX_ALIAS_END();
+}
+
+// Scripted backward walk: the back turned to the target point, turning
+// while walking at speed 64; arrival below 100 sets the completion flag
+// and, unless the actor keeps going, ends the action.
+void func_80024ACC(CPUState* cpu) {
+    PSX_FN_BEGIN(cpu, func_80024ACC);
+    PSX_BH_BLOCK(cpu, 0x80024ACC, 11);
+    {
+        Blk b(cpu, 0x80024ACC);
+        b.push(kActionFrame, ACTION_SAVES);
+        b.lw_abs(V0, kCurrentActor);
+        b.op();
+        b.lbu(V1, R(V0) + kStep, V0);
+        b.op();
+        PSX_BRANCH_BEGIN(R(V1) == 0)
+            b.op(PSX_RM(V1));
+            b.op();
+        PSX_BRANCH_END(cpu, 0x80024B0C, 0x80024AF8)
+    }
+
+    PSX_BH_BLOCK(cpu, 0x80024AF8, 3);
+    {
+        Blk b(cpu, 0x80024AF8);
+        b.set(A0, 1);
+        PSX_BRANCH_BEGIN(R(V1) == R(A0))
+            b.op(PSX_RM(V1) | PSX_RM(A0));
+            b.op();
+        PSX_BRANCH_END(cpu, 0x80024B40, 0x80024B04)
+    }
+
+    // Steps 2 and above do nothing.
+    PSX_BH_BLOCK(cpu, 0x80024B04, 2);
+    {
+        Blk b(cpu, 0x80024B04);
+        b.op();
+        b.op();
+        PSX_GOTO(cpu, 0x80024CA4);
+    }
+
+    // Step 0: animation 3, then step 1.
+    PSX_BH_BLOCK(cpu, 0x80024B0C, 13);
+    {
+        Blk b(cpu, 0x80024B0C);
+        b.lw_abs(V0, kCurrentActor);
+        b.op();
+        start_anim(b, kBackAnim, 1);
+        PSX_CYC_ESTIMATE(2);
+    }
+    PSX_RUN_ON(cpu, 0x80024B40);
+
+    // Step 1: the step sound at keyframes 8 and 22.
+    PSX_BH_BLOCK(cpu, 0x80024B40, 7);
+    {
+        Blk b(cpu, 0x80024B40);
+        b.li(S0, kCurrentActor);
+        b.lw(V0, R(S0), S0);
+        b.op();
+        b.lbu(V1, R(V0) + kKeyframe, V0);
+        b.set(A0, kFootstepA);
+        PSX_BRANCH_BEGIN(R(V1) == R(A0))
+            b.op(PSX_RM(V1) | PSX_RM(A0));
+        PSX_BRANCH_END(cpu, 0x80024B64, 0x80024B5C)
+    }
+
+    PSX_BH_BLOCK(cpu, 0x80024B5C, 2);
+    {
+        Blk b(cpu, 0x80024B5C);
+        b.set(A0, kFootstepB);
+        PSX_BRANCH_BEGIN(R(V1) != R(A0))
+            b.op(PSX_RM(V1) | PSX_RM(A0));
+        PSX_BRANCH_END(cpu, 0x80024B70, 0x80024B64)
+    }
+
+    PSX_BH_BLOCK(cpu, 0x80024B64, 3);
+    {
+        Blk b(cpu, 0x80024B64);
+        b.set(A0, 0);
+        b.op(PSX_RM(RA));
+        b.set(A1, 0);
+    }
+    PSX_CALL(cpu, kActorSound, 0x80024B70);
+
+    PSX_BH_BLOCK(cpu, 0x80024B70, 9);
+    {
+        Blk b(cpu, 0x80024B70);
+        b.lw(V0, R(S0), S0);
+        b.set(V1, kBackSpeed);
+        b.sh(V1, R(V0) + kSpeedField, V0);
+        b.lhu(V1, R(V0) + kTargetX, V0);
+        b.li(A0, kTargetVec);
+        b.sw(V1, R(A0), A0);
+        b.sw(ZR, R(A0) + 4u, A0);
+    }
+    PSX_RUN_ON(cpu, 0x80024B94);
+
+    PSX_BH_BLOCK(cpu, 0x80024B94, 2);
+    {
+        Blk b(cpu, 0x80024B94);
+        b.lhu(V1, R(V0) + kTargetZ, V0);
+        b.sw(V1, R(A0) + 8u, A0);
+    }
+    PSX_RUN_ON(cpu, 0x80024B9C);
+
+    PSX_BH_BLOCK(cpu, 0x80024B9C, 3);
+    {
+        Blk b(cpu, 0x80024B9C);
+        b.lhu(V1, R(V0) + kFacing, V0);
+        b.set(V1, R(V1) + kHalfTurn, PSX_RM(V1));
+        b.set(V1, R(V1) & kTurnMask, PSX_RM(V1));
+    }
+    PSX_RUN_ON(cpu, 0x80024BA8);
+
+    // The facing turned about, then turned toward the target.
+    PSX_BH_BLOCK(cpu, 0x80024BA8, 19);
+    {
+        Blk b(cpu, 0x80024BA8);
+        b.sh(V1, R(V0) + kFacing, V0);
+        b.lh(A1, R(V0) + kTurnStep, V0);
+        b.op(PSX_RM(RA));
+        PSX_CYC_ESTIMATE(16);
+    }
+    PSX_CALL(cpu, kTurnToward, 0x80024BF4);
+
+    PSX_BH_BLOCK(cpu, 0x80024BF4, 10);
+    {
+        Blk b(cpu, 0x80024BF4);
+        b.lw(V1, R(S0), S0);
+        b.op();
+        b.lhu(V0, R(V1) + kFacing, V1);
+        b.set(V0, R(V0) - kHalfTurn, PSX_RM(V0));
+        b.sh(V0, R(V1) + kFacing, V1);
+        keyframe_args(b);
+    }
+    PSX_CALL(cpu, kKeyframeStep, 0x80024C1C);
+
+    PSX_BH_BLOCK(cpu, 0x80024C1C, 2);
+    {
+        Blk b(cpu, 0x80024C1C);
+        b.op(PSX_RM(RA));
+        b.set(A0, kHalfTurn);
+    }
+    PSX_CALL(cpu, kStepForward, 0x80024C24);
+
+    PSX_BH_BLOCK(cpu, 0x80024C24, 16);
+    {
+        Blk b(cpu, 0x80024C24);
+        b.lw(V1, R(S0), S0);
+        b.op();
+        b.lw(V0, R(V1) + kPosX, V1);
+        b.lhu(A0, R(V1) + kTargetX, V1);
+        b.lw(A1, R(V1) + kPosZ, V1);
+        b.lhu(A2, R(V1) + kTargetZ, V1);
+        b.set(V0, R(V0) - R(A0), PSX_RM(V0) | PSX_RM(A0));
+        b.set(A1, R(A1) - R(A2), PSX_RM(A1) | PSX_RM(A2));
+        b.mult(V0, V0);
+        b.mflo(A0);
+        b.mult(A1, A1);
+        b.mflo(V0);
+        b.op(PSX_RM(RA));
+        b.set(A0, R(A0) + R(V0), PSX_RM(A0) | PSX_RM(V0));
+    }
+    PSX_CALL(cpu, kSquareRoot, 0x80024C64);
+
+    PSX_BH_BLOCK(cpu, 0x80024C64, 3);
+    {
+        Blk b(cpu, 0x80024C64);
+        b.set(V0, static_cast<i32>(R(V0)) < static_cast<i32>(kBackArrival) ? 1u : 0u, PSX_RM(V0));
+        PSX_BRANCH_BEGIN(R(V0) == 0)
+            b.op(PSX_RM(V0));
+            b.op();
+        PSX_BRANCH_END(cpu, 0x80024CA4, 0x80024C70)
+    }
+
+    PSX_BH_BLOCK(cpu, 0x80024C70, 5);
+    {
+        Blk b(cpu, 0x80024C70);
+        b.lw(V0, R(S0), S0);
+        b.op();
+        b.lbu(A1, R(V0) + kDoneFlag, V0);
+        b.op(PSX_RM(RA));
+        b.li(A0, kRoomFlagBits);
+    }
+    PSX_CALL(cpu, kFlagSet, 0x80024C84);
+
+    PSX_BH_BLOCK(cpu, 0x80024C84, 7);
+    {
+        Blk b(cpu, 0x80024C84);
+        b.lw(V1, R(S0), S0);
+        b.op();
+        b.lbu(V0, R(V1) + kActionFlags, V1);
+        b.op();
+        b.set(V0, R(V0) & kKeepGoing, PSX_RM(V0));
+        PSX_BRANCH_BEGIN(R(V0) != 0)
+            b.op(PSX_RM(V0));
+            b.op();
+        PSX_BRANCH_END(cpu, 0x80024CA4, 0x80024CA0)
+    }
+
+    PSX_BH_BLOCK(cpu, 0x80024CA0, 1);
+    {
+        Blk b(cpu, 0x80024CA0);
+        b.sh(ZR, R(V1) + kAction, V1);
+    }
+    PSX_RUN_ON(cpu, 0x80024CA4);
+
+    PSX_BH_BLOCK(cpu, 0x80024CA4, 5);
+    {
+        Blk b(cpu, 0x80024CA4);
+        b.pop(ACTION_SAVES);
+        b.op();
+        GRUN_RETURN(b, kActionFrame);
+    }
+    PSX_FN_END();
 }

@@ -104,6 +104,43 @@ TEST(GameEnt28Walk, StepsFromFourOnDoNothing) {
     EXPECT_EQ(get8(w.h, kActor + 135), 4u);
 }
 
+TEST(GameEnt28Back, WalksBackwardsWithTheFacingTurnedAbout) {
+    struct Case {
+        u32 step, keyframe, distance, flags;
+        std::vector<u32> calls;
+        u32 action_after;
+    } cases[] = {
+        {0, 9, 500, 0, {kTurnToward, kKeyframeStep, kStepForward, kSquareRoot}, 0x0103},
+        {1, 22, 99, 0, {kSound, kTurnToward, kKeyframeStep, kStepForward, kSquareRoot, kFlagSet}, 0},
+        {1, 8, 50, 0x80, {kSound, kTurnToward, kKeyframeStep, kStepForward, kSquareRoot, kFlagSet}, 0x0103},
+        {2, 8, 50, 0, {}, 0x0203},
+    };
+    for (const Case& k : cases) {
+        Walk w;
+        put8(w.h, kActor + 134, 3);
+        put8(w.h, kActor + 135, k.step);
+        put8(w.h, kActor + 190, k.keyframe);
+        put8(w.h, kActor + 220, k.flags);
+        put16(w.h, kActor + 116, 100);
+        u32 facing_seen = 0;
+        w.h.stub(kTurnToward, [&](CPUState&) {
+            facing_seen = get16(w.h, kActor + 116);
+            put16(w.h, kActor + 116, 1000);  // snapped onto a target direction of 1000
+        });
+        w.distance = k.distance;
+        RunReport r = w.h.call(0x80024ACCu);
+        expect_returned(r);
+        EXPECT_EQ(targets(r), k.calls) << k.step;
+        EXPECT_EQ(get16(w.h, kActor + 134), k.action_after);
+        if (k.calls.empty()) continue;
+        EXPECT_EQ(facing_seen, 2148u);
+        EXPECT_EQ(get16(w.h, kActor + 116), 0xFBE8u);  // 1000 - 2048 as 16 bits
+        EXPECT_EQ(get16(w.h, kActor + 194), 64u);
+        for (const GuestCall& c : r.calls)
+            if (c.target == kStepForward) EXPECT_EQ(c.args[0], 2048u);
+    }
+}
+
 TEST(GameEnt28Run, BrakesOverFourCallsAndEndsOnTheFifthAfterArrival) {
     constexpr u32 kRun = 0x80024744u;
     constexpr u32 kSteps[7] = {0x80024784, 0x800247C8, 0x80024854, 0x8002489C, 0x800249D0, 0x80024A20, 0x80024A98};
