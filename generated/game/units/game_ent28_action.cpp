@@ -1,5 +1,6 @@
 // Scripted actions of an entity toward the target point its script gave:
-// the walk to the point, the run with braking and the backward walk.
+// the walk to the point, the run with braking, the backward walk, the
+// backing walk and the turn to face the point.
 #include "game_ent_rows.h"
 #include "game_run_frame.h"
 
@@ -35,6 +36,8 @@ constexpr u32 kRunArrival = 250u;
 constexpr u32 kRunSoundGroup = 1u, kRunSoundB = 10u;
 constexpr u32 kSpeedField = 194u, kBrakeCounter = 196u;
 // The backward walk.
+constexpr u32 kBackingAnim = 2u, kBackingSpeed = 29u, kBackingStepA = 7u, kBackingStepB = 27u, kBackingHold = 2u;
+constexpr u32 kFaceAnim = 7u, kFaceSlack = 40u;
 constexpr u32 kBackAnim = 3u, kBackSpeed = 64u, kBackArrival = 100u, kHalfTurn = 2048u, kTurnMask = 4095u;
 }  // namespace
 
@@ -931,6 +934,355 @@ void func_80024ACC(CPUState* cpu) {
     PSX_BH_BLOCK(cpu, 0x80024CA4, 5);
     {
         Blk b(cpu, 0x80024CA4);
+        b.pop(ACTION_SAVES);
+        b.op();
+        GRUN_RETURN(b, kActionFrame);
+    }
+    PSX_FN_END();
+}
+
+// Backing walk: like the backward walk at speed 29 with animation 2 and
+// footsteps at keyframes 7 and 27 while the hold counter stands at 2.
+void func_80024CB8(CPUState* cpu) {
+    PSX_FN_BEGIN(cpu, func_80024CB8);
+    PSX_BH_BLOCK(cpu, 0x80024CB8, 11);
+    {
+        Blk b(cpu, 0x80024CB8);
+        b.push(kActionFrame, ACTION_SAVES);
+        b.lw_abs(V0, kCurrentActor);
+        b.op();
+        b.lbu(V1, R(V0) + kStep, V0);
+        b.op();
+        PSX_BRANCH_BEGIN(R(V1) == 0)
+            b.op(PSX_RM(V1));
+            b.op();
+        PSX_BRANCH_END(cpu, 0x80024CF8, 0x80024CE4)
+    }
+
+    PSX_BH_BLOCK(cpu, 0x80024CE4, 3);
+    {
+        Blk b(cpu, 0x80024CE4);
+        b.set(A0, 1);
+        PSX_BRANCH_BEGIN(R(V1) == R(A0))
+            b.op(PSX_RM(V1) | PSX_RM(A0));
+            b.op();
+        PSX_BRANCH_END(cpu, 0x80024D38, 0x80024CF0)
+    }
+
+    PSX_BH_BLOCK(cpu, 0x80024CF0, 2);
+    {
+        Blk b(cpu, 0x80024CF0);
+        b.op();
+        b.op();
+        PSX_GOTO(cpu, 0x80024E78);
+    }
+
+    PSX_BH_BLOCK(cpu, 0x80024CF8, 16);
+    {
+        Blk b(cpu, 0x80024CF8);
+        b.lw_abs(V0, kCurrentActor);
+        b.op();
+        start_anim(b, kBackingAnim, 1);
+        b.set(V1, kBackingSpeed);
+        b.sh(V1, R(V0) + kSpeedField, V0);
+        PSX_CYC_ESTIMATE(2);
+    }
+    PSX_RUN_ON(cpu, 0x80024D38);
+
+    PSX_BH_BLOCK(cpu, 0x80024D38, 7);
+    {
+        Blk b(cpu, 0x80024D38);
+        b.li(S0, kCurrentActor);
+        b.lw(V0, R(S0), S0);
+        b.op();
+        b.lbu(V1, R(V0) + kKeyframe, V0);
+        b.set(A0, kBackingStepA);
+        PSX_BRANCH_BEGIN(R(V1) == R(A0))
+            b.op(PSX_RM(V1) | PSX_RM(A0));
+        PSX_BRANCH_END(cpu, 0x80024D5C, 0x80024D54)
+    }
+
+    PSX_BH_BLOCK(cpu, 0x80024D54, 2);
+    {
+        Blk b(cpu, 0x80024D54);
+        b.set(A0, kBackingStepB);
+        PSX_BRANCH_BEGIN(R(V1) != R(A0))
+            b.op(PSX_RM(V1) | PSX_RM(A0));
+        PSX_BRANCH_END(cpu, 0x80024D78, 0x80024D5C)
+    }
+
+    PSX_BH_BLOCK(cpu, 0x80024D5C, 4);
+    {
+        Blk b(cpu, 0x80024D5C);
+        b.lbu(V1, R(V0) + kHold, V0);
+        b.set(A0, kBackingHold);
+        PSX_BRANCH_BEGIN(R(V1) != R(A0))
+            b.op(PSX_RM(V1) | PSX_RM(A0));
+            b.op();
+        PSX_BRANCH_END(cpu, 0x80024D78, 0x80024D6C)
+    }
+
+    PSX_BH_BLOCK(cpu, 0x80024D6C, 3);
+    {
+        Blk b(cpu, 0x80024D6C);
+        b.op();
+        b.op(PSX_RM(RA));
+        b.set(A0, 0);
+    }
+    PSX_CALL(cpu, kActorSound, 0x80024D78);
+
+    PSX_BH_BLOCK(cpu, 0x80024D78, 1);
+    {
+        Blk b(cpu, 0x80024D78);
+        b.lw(V0, R(S0), S0);
+    }
+    PSX_RUN_ON(cpu, 0x80024D7C);
+
+    // The facing turned about, then turned toward the target.
+    PSX_BH_BLOCK(cpu, 0x80024D7C, 19);
+    {
+        Blk b(cpu, 0x80024D7C);
+        b.lhu(V1, R(V0) + kTargetX, V0);
+        b.li(A0, kTargetVec);
+        b.sw(V1, R(A0), A0);
+        b.sw(ZR, R(A0) + 4u, A0);
+        b.lhu(V1, R(V0) + kTargetZ, V0);
+        b.sw(V1, R(A0) + 8u, A0);
+        b.lhu(V1, R(V0) + kFacing, V0);
+        b.set(V1, R(V1) + kHalfTurn, PSX_RM(V1));
+        b.set(V1, R(V1) & kTurnMask, PSX_RM(V1));
+        b.sh(V1, R(V0) + kFacing, V0);
+        b.lh(A1, R(V0) + kTurnStep, V0);
+        b.op(PSX_RM(RA));
+        PSX_CYC_ESTIMATE(5);
+    }
+    PSX_CALL(cpu, kTurnToward, 0x80024DC8);
+
+    PSX_BH_BLOCK(cpu, 0x80024DC8, 10);
+    {
+        Blk b(cpu, 0x80024DC8);
+        b.lw(V1, R(S0), S0);
+        b.op();
+        b.lhu(V0, R(V1) + kFacing, V1);
+        b.set(V0, R(V0) - kHalfTurn, PSX_RM(V0));
+        b.sh(V0, R(V1) + kFacing, V1);
+        keyframe_args(b);
+    }
+    PSX_CALL(cpu, kKeyframeStep, 0x80024DF0);
+
+    PSX_BH_BLOCK(cpu, 0x80024DF0, 2);
+    {
+        Blk b(cpu, 0x80024DF0);
+        b.op(PSX_RM(RA));
+        b.set(A0, kHalfTurn);
+    }
+    PSX_CALL(cpu, kStepForward, 0x80024DF8);
+
+    PSX_BH_BLOCK(cpu, 0x80024DF8, 16);
+    {
+        Blk b(cpu, 0x80024DF8);
+        b.lw(V1, R(S0), S0);
+        b.op();
+        b.lw(V0, R(V1) + kPosX, V1);
+        b.lhu(A0, R(V1) + kTargetX, V1);
+        b.lw(A1, R(V1) + kPosZ, V1);
+        b.lhu(A2, R(V1) + kTargetZ, V1);
+        b.set(V0, R(V0) - R(A0), PSX_RM(V0) | PSX_RM(A0));
+        b.set(A1, R(A1) - R(A2), PSX_RM(A1) | PSX_RM(A2));
+        b.mult(V0, V0);
+        b.mflo(A0);
+        b.mult(A1, A1);
+        b.mflo(V0);
+        b.op(PSX_RM(RA));
+        b.set(A0, R(A0) + R(V0), PSX_RM(A0) | PSX_RM(V0));
+    }
+    PSX_CALL(cpu, kSquareRoot, 0x80024E38);
+
+    PSX_BH_BLOCK(cpu, 0x80024E38, 3);
+    {
+        Blk b(cpu, 0x80024E38);
+        b.set(V0, static_cast<i32>(R(V0)) < static_cast<i32>(kBackArrival) ? 1u : 0u, PSX_RM(V0));
+        PSX_BRANCH_BEGIN(R(V0) == 0)
+            b.op(PSX_RM(V0));
+            b.op();
+        PSX_BRANCH_END(cpu, 0x80024E78, 0x80024E44)
+    }
+
+    PSX_BH_BLOCK(cpu, 0x80024E44, 5);
+    {
+        Blk b(cpu, 0x80024E44);
+        b.lw(V0, R(S0), S0);
+        b.op();
+        b.lbu(A1, R(V0) + kDoneFlag, V0);
+        b.op(PSX_RM(RA));
+        b.li(A0, kRoomFlagBits);
+    }
+    PSX_CALL(cpu, kFlagSet, 0x80024E58);
+
+    PSX_BH_BLOCK(cpu, 0x80024E58, 7);
+    {
+        Blk b(cpu, 0x80024E58);
+        b.lw(V1, R(S0), S0);
+        b.op();
+        b.lbu(V0, R(V1) + kActionFlags, V1);
+        b.op();
+        b.set(V0, R(V0) & kKeepGoing, PSX_RM(V0));
+        PSX_BRANCH_BEGIN(R(V0) != 0)
+            b.op(PSX_RM(V0));
+            b.op();
+        PSX_BRANCH_END(cpu, 0x80024E78, 0x80024E74)
+    }
+
+    PSX_BH_BLOCK(cpu, 0x80024E74, 1);
+    {
+        Blk b(cpu, 0x80024E74);
+        b.sh(ZR, R(V1) + kAction, V1);
+    }
+    PSX_RUN_ON(cpu, 0x80024E78);
+
+    PSX_BH_BLOCK(cpu, 0x80024E78, 5);
+    {
+        Blk b(cpu, 0x80024E78);
+        b.pop(ACTION_SAVES);
+        b.op();
+        GRUN_RETURN(b, kActionFrame);
+    }
+    PSX_FN_END();
+}
+
+// Turn to face: turn toward the target point until within 40 of its
+// direction; the next call ends the action and sets the completion flag.
+void func_80024E8C(CPUState* cpu) {
+    PSX_FN_BEGIN(cpu, func_80024E8C);
+    PSX_BH_BLOCK(cpu, 0x80024E8C, 11);
+    {
+        Blk b(cpu, 0x80024E8C);
+        b.push(kActionFrame, ACTION_SAVES);
+        b.lw_abs(V0, kCurrentActor);
+        b.op();
+        b.lbu(V1, R(V0) + kStep, V0);
+        b.set(A0, 1);
+        PSX_BRANCH_BEGIN(R(V1) == R(A0))
+            b.op(PSX_RM(V1) | PSX_RM(A0));
+            b.op();
+        PSX_BRANCH_END(cpu, 0x80024F18, 0x80024EB8)
+    }
+
+    PSX_BH_BLOCK(cpu, 0x80024EB8, 2);
+    {
+        Blk b(cpu, 0x80024EB8);
+        PSX_BRANCH_BEGIN(R(V1) != 0)
+            b.op(PSX_RM(V1));
+            b.op();
+        PSX_BRANCH_END(cpu, 0x80024EC8, 0x80024EC0)
+    }
+
+    PSX_BH_BLOCK(cpu, 0x80024EC0, 2);
+    {
+        Blk b(cpu, 0x80024EC0);
+        b.op();
+        b.op();
+        PSX_GOTO(cpu, 0x80024EE4);
+    }
+
+    PSX_BH_BLOCK(cpu, 0x80024EC8, 2);
+    {
+        Blk b(cpu, 0x80024EC8);
+        b.set(A0, 2);
+        PSX_BRANCH_BEGIN(R(V1) == R(A0))
+            b.op(PSX_RM(V1) | PSX_RM(A0));
+        PSX_BRANCH_END(cpu, 0x80024F98, 0x80024ED0)
+    }
+
+    // Steps 3 and above do nothing.
+    PSX_BH_BLOCK(cpu, 0x80024ED0, 3);
+    {
+        Blk b(cpu, 0x80024ED0);
+        b.op();
+        b.op();
+        b.op();
+        PSX_GOTO(cpu, 0x80024FA8);
+    }
+
+    PSX_BH_BLOCK(cpu, 0x80024EDC, 2);
+    {
+        Blk b(cpu, 0x80024EDC);
+        b.op();
+        b.op();
+        PSX_GOTO(cpu, 0x80024FA8);
+    }
+
+    // Step 0: animation 7, then step 1.
+    PSX_BH_BLOCK(cpu, 0x80024EE4, 13);
+    {
+        Blk b(cpu, 0x80024EE4);
+        b.lw_abs(V0, kCurrentActor);
+        b.op();
+        start_anim(b, kFaceAnim, 1);
+        PSX_CYC_ESTIMATE(2);
+    }
+    PSX_RUN_ON(cpu, 0x80024F18);
+
+    PSX_BH_BLOCK(cpu, 0x80024F18, 16);
+    {
+        Blk b(cpu, 0x80024F18);
+        b.li(S0, kCurrentActor);
+        b.lw(V0, R(S0), S0);
+        b.op();
+        store_target(b);
+        b.op(PSX_RM(RA));
+    }
+    PSX_CALL(cpu, kTurnToward, 0x80024F58);
+
+    PSX_BH_BLOCK(cpu, 0x80024F58, 7);
+    {
+        Blk b(cpu, 0x80024F58);
+        b.lw(V1, R(S0), S0);
+        keyframe_args(b);
+    }
+    PSX_CALL(cpu, kKeyframeStep, 0x80024F74);
+
+    PSX_BH_BLOCK(cpu, 0x80024F74, 4);
+    {
+        Blk b(cpu, 0x80024F74);
+        b.li(A0, kTargetVec);
+        b.op(PSX_RM(RA));
+        b.set(A1, kFaceSlack);
+    }
+    PSX_CALL(cpu, kTurnQuery, 0x80024F84);
+
+    PSX_BH_BLOCK(cpu, 0x80024F84, 2);
+    {
+        Blk b(cpu, 0x80024F84);
+        PSX_BRANCH_BEGIN(R(V0) != 0)
+            b.op(PSX_RM(V0));
+            b.op();
+        PSX_BRANCH_END(cpu, 0x80024FA8, 0x80024F8C)
+    }
+
+    PSX_BH_BLOCK(cpu, 0x80024F8C, 3);
+    {
+        Blk b(cpu, 0x80024F8C);
+        b.lw(V1, R(S0), S0);
+        b.set(V0, 2);
+        b.sb(V0, R(V1) + kStep, V1);
+        PSX_GOTO(cpu, 0x80024FA8);
+    }
+
+    // Step 2: the action ends, then its completion flag.
+    PSX_BH_BLOCK(cpu, 0x80024F98, 4);
+    {
+        Blk b(cpu, 0x80024F98);
+        b.lbu(A1, R(V0) + kDoneFlag, V0);
+        b.sh(ZR, R(V0) + kAction, V0);
+        b.op(PSX_RM(RA));
+        b.li(A0, kRoomFlagBits);
+    }
+    PSX_CALL(cpu, kFlagSet, 0x80024FA8);
+
+    PSX_BH_BLOCK(cpu, 0x80024FA8, 5);
+    {
+        Blk b(cpu, 0x80024FA8);
         b.pop(ACTION_SAVES);
         b.op();
         GRUN_RETURN(b, kActionFrame);

@@ -141,6 +141,64 @@ TEST(GameEnt28Back, WalksBackwardsWithTheFacingTurnedAbout) {
     }
 }
 
+TEST(GameEnt28Backing, FootstepsNeedTheHoldCounterAndArrivalEnds) {
+    struct Case {
+        u32 step, keyframe, hold, distance;
+        std::vector<u32> calls;
+        u32 action_after;
+    } cases[] = {
+        {0, 7, 2, 500, {kTurnToward, kKeyframeStep, kStepForward, kSquareRoot}, 0x0104},
+        {1, 27, 2, 99, {kSound, kTurnToward, kKeyframeStep, kStepForward, kSquareRoot, kFlagSet}, 0},
+        {1, 7, 1, 100, {kTurnToward, kKeyframeStep, kStepForward, kSquareRoot}, 0x0104},
+        {2, 7, 2, 10, {}, 0x0204},
+    };
+    for (const Case& k : cases) {
+        Walk w;
+        put8(w.h, kActor + 134, 4);
+        put8(w.h, kActor + 135, k.step);
+        put8(w.h, kActor + 190, k.keyframe);
+        put8(w.h, kActor + 191, k.hold);
+        put16(w.h, kActor + 194, 77);
+        put16(w.h, kActor + 116, 3000);
+        w.h.stub(kTurnToward, [&](CPUState&) { put16(w.h, kActor + 116, 1000); });
+        w.distance = k.distance;
+        RunReport r = w.h.call(0x80024CB8u);
+        expect_returned(r);
+        EXPECT_EQ(targets(r), k.calls) << k.step << " " << k.keyframe;
+        EXPECT_EQ(get16(w.h, kActor + 134), k.action_after);
+        if (k.calls.empty()) continue;
+        EXPECT_EQ(get16(w.h, kActor + 116), 0xFBE8u);  // -1048
+        if (k.step == 0) EXPECT_EQ(get16(w.h, kActor + 194), 29u);
+        if (k.step == 0) EXPECT_EQ(get8(w.h, kActor + 189), 2u);
+    }
+}
+
+TEST(GameEnt28Face, TurnsUntilWithinFortyThenEndsOnTheNextCall) {
+    Walk w;
+    put8(w.h, kActor + 134, 6);
+    put8(w.h, kActor + 135, 0);
+    put8(w.h, kActor + 219, 3);
+    w.turn_answers = {5, 0};
+    RunReport r = w.h.call(0x80024E8Cu);
+    expect_returned(r);
+    EXPECT_EQ(targets(r), (std::vector<u32>{kTurnToward, kKeyframeStep, kTurnQuery}));
+    EXPECT_EQ(r.calls[2].args[1], 40u);
+    EXPECT_EQ(get8(w.h, kActor + 135), 1u);
+    EXPECT_EQ(get8(w.h, kActor + 189), 7u);
+    r = w.h.call(0x80024E8Cu);
+    expect_returned(r);
+    EXPECT_EQ(get8(w.h, kActor + 135), 2u);
+    r = w.h.call(0x80024E8Cu);
+    expect_returned(r);
+    EXPECT_EQ(targets(r), (std::vector<u32>{kFlagSet}));
+    EXPECT_THAT(r.calls[0].args, testing::ElementsAre(0x800C3008u, 3u, testing::_, testing::_));
+    EXPECT_EQ(get16(w.h, kActor + 134), 0u);
+    put8(w.h, kActor + 135, 3);
+    r = w.h.call(0x80024E8Cu);
+    expect_returned(r);
+    EXPECT_TRUE(r.calls.empty());
+}
+
 TEST(GameEnt28Run, BrakesOverFourCallsAndEndsOnTheFifthAfterArrival) {
     constexpr u32 kRun = 0x80024744u;
     constexpr u32 kSteps[7] = {0x80024784, 0x800247C8, 0x80024854, 0x8002489C, 0x800249D0, 0x80024A20, 0x80024A98};
