@@ -1,6 +1,7 @@
 // Scripted actions of an entity toward the target point its script gave:
 // the walk to the point, the run with braking, the backward walk, the
-// backing walk and the turn to face the point.
+// backing walk, the turn to face the point and the three animation
+// actions (play once, reverse play, spin).
 #include "game_ent_rows.h"
 #include "game_run_frame.h"
 
@@ -38,6 +39,7 @@ constexpr u32 kSpeedField = 194u, kBrakeCounter = 196u;
 // The backward walk.
 constexpr u32 kBackingAnim = 2u, kBackingSpeed = 29u, kBackingStepA = 7u, kBackingStepB = 27u, kBackingHold = 2u;
 constexpr u32 kFaceAnim = 7u, kFaceSlack = 40u;
+constexpr u32 kReverseBlend = 3u, kReverseWeight = 1024u, kRestart = 0x10u;
 constexpr u32 kBackAnim = 3u, kBackSpeed = 64u, kBackArrival = 100u, kHalfTurn = 2048u, kTurnMask = 4095u;
 }  // namespace
 
@@ -1283,6 +1285,413 @@ void func_80024E8C(CPUState* cpu) {
     PSX_BH_BLOCK(cpu, 0x80024FA8, 5);
     {
         Blk b(cpu, 0x80024FA8);
+        b.pop(ACTION_SAVES);
+        b.op();
+        GRUN_RETURN(b, kActionFrame);
+    }
+    PSX_FN_END();
+}
+
+// Play once: speed 0, the animation once, then the completion flag on every
+// call (starting over when option bit 0x10 is set).
+void func_800256D8(CPUState* cpu) {
+    PSX_FN_BEGIN(cpu, func_800256D8);
+    PSX_BH_BLOCK(cpu, 0x800256D8, 11);
+    {
+        Blk b(cpu, 0x800256D8);
+        b.push(kActionFrame, ACTION_SAVES);
+        b.lw_abs(V0, kCurrentActor);
+        b.op();
+        b.lbu(V1, R(V0) + kStep, V0);
+        b.set(A0, 1);
+        PSX_BRANCH_BEGIN(R(V1) == R(A0))
+            b.op(PSX_RM(V1) | PSX_RM(A0));
+            b.op();
+        PSX_BRANCH_END(cpu, 0x80025764, 0x80025704)
+    }
+
+    PSX_BH_BLOCK(cpu, 0x80025704, 2);
+    {
+        Blk b(cpu, 0x80025704);
+        PSX_BRANCH_BEGIN(R(V1) == 0)
+            b.op(PSX_RM(V1));
+            b.op();
+        PSX_BRANCH_END(cpu, 0x80025730, 0x8002570C)
+    }
+
+    PSX_BH_BLOCK(cpu, 0x8002570C, 2);
+    {
+        Blk b(cpu, 0x8002570C);
+        b.set(A0, 2);
+        b.op();
+    }
+    PSX_RUN_ON(cpu, 0x80025714);
+
+    PSX_BH_BLOCK(cpu, 0x80025714, 2);
+    {
+        Blk b(cpu, 0x80025714);
+        PSX_BRANCH_BEGIN(R(V1) == R(A0))
+            b.op(PSX_RM(V1) | PSX_RM(A0));
+            b.op();
+        PSX_BRANCH_END(cpu, 0x800257A4, 0x8002571C)
+    }
+
+    // Steps 3 and above: only the end of the call.
+    PSX_BH_BLOCK(cpu, 0x8002571C, 3);
+    {
+        Blk b(cpu, 0x8002571C);
+        b.op();
+        b.op();
+        b.op();
+        PSX_GOTO(cpu, 0x800257D0);
+    }
+
+    PSX_BH_BLOCK(cpu, 0x80025728, 2);
+    {
+        Blk b(cpu, 0x80025728);
+        b.op();
+        b.op();
+        PSX_GOTO(cpu, 0x800257D0);
+    }
+
+    // Start: the animation from its first keyframe, step 1.
+    PSX_BH_BLOCK(cpu, 0x80025730, 13);
+    {
+        Blk b(cpu, 0x80025730);
+        b.lw_abs(V0, kCurrentActor);
+        b.op();
+        b.sb(ZR, R(V0) + kKeyframe, V0);
+        b.sb(ZR, R(V0) + kHold, V0);
+        b.set(V1, 1);
+        b.sb(V1, R(V0) + kStep, V0);
+        b.set(V1, kBlendCount);
+        b.sb(V1, R(V0) + kBlend, V0);
+        b.sh(ZR, R(V0) + kSpeedField, V0);
+    }
+    PSX_RUN_ON(cpu, 0x80025764);
+
+    // Play: the step moves on by the keyframe step's end-of-animation result.
+    PSX_BH_BLOCK(cpu, 0x80025764, 9);
+    {
+        Blk b(cpu, 0x80025764);
+        b.li(S0, kCurrentActor);
+        b.lw(V1, R(S0), S0);
+        b.op();
+        b.lhu(A0, R(V1) + kOptions, V1);
+        b.set(A0, R(A0) & 1u, PSX_RM(A0));
+        b.lw(A1, R(V1) + kPose, V1);
+        b.lw(A2, R(V1) + kAnimTable, V1);
+        b.op(PSX_RM(RA));
+        b.set(A3, kKeyframeRate);
+    }
+    PSX_CALL(cpu, kKeyframeStep, 0x80025788);
+
+    PSX_BH_BLOCK(cpu, 0x80025788, 7);
+    {
+        Blk b(cpu, 0x80025788);
+        b.lw(V1, R(S0), S0);
+        b.op();
+        b.lbu(A0, R(V1) + kStep, V1);
+        b.op();
+        b.set(A0, R(A0) + R(V0), PSX_RM(A0) | PSX_RM(V0));
+        b.sb(A0, R(V1) + kStep, V1);
+        b.op();
+        PSX_GOTO(cpu, 0x800257D0);
+    }
+
+    PSX_BH_BLOCK(cpu, 0x800257A4, 3);
+    {
+        Blk b(cpu, 0x800257A4);
+        b.lw_abs(V0, kCurrentActor);
+        b.lbu(A1, R(V0) + kDoneFlag, V0);
+        b.op(PSX_RM(RA));
+        b.li(A0, kRoomFlagBits);
+    }
+    PSX_CALL(cpu, kFlagSet, 0x800257B0);
+
+    PSX_BH_BLOCK(cpu, 0x800257B0, 7);
+    {
+        Blk b(cpu, 0x800257B0);
+        b.lw_abs(V1, kCurrentActor);
+        b.op();
+        b.lhu(V0, R(V1) + kOptions, V1);
+        b.op();
+        b.set(V0, R(V0) & kRestart, PSX_RM(V0));
+        PSX_BRANCH_BEGIN(R(V0) == 0)
+            b.op(PSX_RM(V0));
+        PSX_BRANCH_END(cpu, 0x800257D0, 0x800257CC)
+    }
+
+    PSX_BH_BLOCK(cpu, 0x800257CC, 1);
+    {
+        Blk b(cpu, 0x800257CC);
+        b.sb(ZR, R(V1) + kStep, V1);
+    }
+    PSX_RUN_ON(cpu, 0x800257D0);
+
+    PSX_BH_BLOCK(cpu, 0x800257D0, 5);
+    {
+        Blk b(cpu, 0x800257D0);
+        b.pop(ACTION_SAVES);
+        b.op();
+        GRUN_RETURN(b, kActionFrame);
+    }
+    PSX_FN_END();
+}
+
+// Reverse play: the animation once in reverse order with a short blend,
+// then the action ends and sets its completion flag.
+void func_800255F8(CPUState* cpu) {
+    PSX_FN_BEGIN(cpu, func_800255F8);
+    PSX_BH_BLOCK(cpu, 0x800255F8, 11);
+    {
+        Blk b(cpu, 0x800255F8);
+        b.push(kActionFrame, ACTION_SAVES);
+        b.lw_abs(V0, kCurrentActor);
+        b.op();
+        b.lbu(V1, R(V0) + kStep, V0);
+        b.set(A0, 1);
+        PSX_BRANCH_BEGIN(R(V1) == R(A0))
+            b.op(PSX_RM(V1) | PSX_RM(A0));
+            b.op();
+        PSX_BRANCH_END(cpu, 0x80025678, 0x80025624)
+    }
+
+    PSX_BH_BLOCK(cpu, 0x80025624, 2);
+    {
+        Blk b(cpu, 0x80025624);
+        PSX_BRANCH_BEGIN(R(V1) == 0)
+            b.op(PSX_RM(V1));
+            b.op();
+        PSX_BRANCH_END(cpu, 0x80025650, 0x8002562C)
+    }
+
+    PSX_BH_BLOCK(cpu, 0x8002562C, 2);
+    {
+        Blk b(cpu, 0x8002562C);
+        b.set(A0, 2);
+        b.op();
+    }
+    PSX_RUN_ON(cpu, 0x80025634);
+
+    PSX_BH_BLOCK(cpu, 0x80025634, 2);
+    {
+        Blk b(cpu, 0x80025634);
+        PSX_BRANCH_BEGIN(R(V1) == R(A0))
+            b.op(PSX_RM(V1) | PSX_RM(A0));
+            b.op();
+        PSX_BRANCH_END(cpu, 0x800256B4, 0x8002563C)
+    }
+
+    // Steps 3 and above: only the end of the call.
+    PSX_BH_BLOCK(cpu, 0x8002563C, 3);
+    {
+        Blk b(cpu, 0x8002563C);
+        b.op();
+        b.op();
+        b.op();
+        PSX_GOTO(cpu, 0x800256C4);
+    }
+
+    PSX_BH_BLOCK(cpu, 0x80025648, 2);
+    {
+        Blk b(cpu, 0x80025648);
+        b.op();
+        b.op();
+        PSX_GOTO(cpu, 0x800256C4);
+    }
+
+    // Start: the animation from its first keyframe, step 1.
+    PSX_BH_BLOCK(cpu, 0x80025650, 10);
+    {
+        Blk b(cpu, 0x80025650);
+        b.lw_abs(V0, kCurrentActor);
+        b.op();
+        b.sb(ZR, R(V0) + kKeyframe, V0);
+        b.sb(ZR, R(V0) + kHold, V0);
+        b.set(V1, 1);
+        b.sb(V1, R(V0) + kStep, V0);
+        b.set(V1, kReverseBlend);
+        b.sb(V1, R(V0) + kBlend, V0);
+    }
+    PSX_RUN_ON(cpu, 0x80025678);
+
+    // Play: the step moves on by the keyframe step's end-of-animation result.
+    PSX_BH_BLOCK(cpu, 0x80025678, 8);
+    {
+        Blk b(cpu, 0x80025678);
+        b.li(S0, kCurrentActor);
+        b.lw(V1, R(S0), S0);
+        b.op();
+        b.set(A0, 1);
+        b.lw(A1, R(V1) + kPose, V1);
+        b.lw(A2, R(V1) + kAnimTable, V1);
+        b.op(PSX_RM(RA));
+        b.set(A3, kReverseWeight);
+    }
+    PSX_CALL(cpu, kKeyframeStep, 0x80025698);
+
+    PSX_BH_BLOCK(cpu, 0x80025698, 7);
+    {
+        Blk b(cpu, 0x80025698);
+        b.lw(V1, R(S0), S0);
+        b.op();
+        b.lbu(A0, R(V1) + kStep, V1);
+        b.op();
+        b.set(A0, R(A0) + R(V0), PSX_RM(A0) | PSX_RM(V0));
+        b.sb(A0, R(V1) + kStep, V1);
+        b.op();
+        PSX_GOTO(cpu, 0x800256C4);
+    }
+
+    PSX_BH_BLOCK(cpu, 0x800256B4, 4);
+    {
+        Blk b(cpu, 0x800256B4);
+        b.lw_abs(V0, kCurrentActor);
+        b.lbu(A1, R(V0) + kDoneFlag, V0);
+        b.sh(ZR, R(V0) + kAction, V0);
+        b.op(PSX_RM(RA));
+        b.li(A0, kRoomFlagBits);
+    }
+    PSX_CALL(cpu, kFlagSet, 0x800256C4);
+
+    PSX_BH_BLOCK(cpu, 0x800256C4, 5);
+    {
+        Blk b(cpu, 0x800256C4);
+        b.pop(ACTION_SAVES);
+        b.op();
+        GRUN_RETURN(b, kActionFrame);
+    }
+    PSX_FN_END();
+}
+
+// Spin: the animation once, then the completion flag on every call; every
+// call, whatever its step, turns the actor by +222.
+void func_80024FBC(CPUState* cpu) {
+    PSX_FN_BEGIN(cpu, func_80024FBC);
+    PSX_BH_BLOCK(cpu, 0x80024FBC, 11);
+    {
+        Blk b(cpu, 0x80024FBC);
+        b.push(kActionFrame, ACTION_SAVES);
+        b.lw_abs(V0, kCurrentActor);
+        b.op();
+        b.lbu(V1, R(V0) + kStep, V0);
+        b.set(A0, 1);
+        PSX_BRANCH_BEGIN(R(V1) == R(A0))
+            b.op(PSX_RM(V1) | PSX_RM(A0));
+            b.op();
+        PSX_BRANCH_END(cpu, 0x8002503C, 0x80024FE8)
+    }
+
+    PSX_BH_BLOCK(cpu, 0x80024FE8, 2);
+    {
+        Blk b(cpu, 0x80024FE8);
+        PSX_BRANCH_BEGIN(R(V1) == 0)
+            b.op(PSX_RM(V1));
+            b.op();
+        PSX_BRANCH_END(cpu, 0x80025014, 0x80024FF0)
+    }
+
+    PSX_BH_BLOCK(cpu, 0x80024FF0, 2);
+    {
+        Blk b(cpu, 0x80024FF0);
+        b.set(A0, 2);
+        b.op();
+    }
+    PSX_RUN_ON(cpu, 0x80024FF8);
+
+    PSX_BH_BLOCK(cpu, 0x80024FF8, 2);
+    {
+        Blk b(cpu, 0x80024FF8);
+        PSX_BRANCH_BEGIN(R(V1) == R(A0))
+            b.op(PSX_RM(V1) | PSX_RM(A0));
+            b.op();
+        PSX_BRANCH_END(cpu, 0x8002507C, 0x80025000)
+    }
+
+    // Steps 3 and above: only the end of the call.
+    PSX_BH_BLOCK(cpu, 0x80025000, 3);
+    {
+        Blk b(cpu, 0x80025000);
+        b.op();
+        b.op();
+        b.op();
+        PSX_GOTO(cpu, 0x80025088);
+    }
+
+    PSX_BH_BLOCK(cpu, 0x8002500C, 2);
+    {
+        Blk b(cpu, 0x8002500C);
+        b.op();
+        b.op();
+        PSX_GOTO(cpu, 0x80025088);
+    }
+
+    // Start: the animation from its first keyframe, step 1.
+    PSX_BH_BLOCK(cpu, 0x80025014, 10);
+    {
+        Blk b(cpu, 0x80025014);
+        b.lw_abs(V0, kCurrentActor);
+        b.op();
+        b.sb(ZR, R(V0) + kKeyframe, V0);
+        b.sb(ZR, R(V0) + kHold, V0);
+        b.set(V1, 1);
+        b.sb(V1, R(V0) + kStep, V0);
+        b.set(V1, kBlendCount);
+        b.sb(V1, R(V0) + kBlend, V0);
+    }
+    PSX_RUN_ON(cpu, 0x8002503C);
+
+    // Play: the step moves on by the keyframe step's end-of-animation result.
+    PSX_BH_BLOCK(cpu, 0x8002503C, 9);
+    {
+        Blk b(cpu, 0x8002503C);
+        b.li(S0, kCurrentActor);
+        b.lw(V1, R(S0), S0);
+        b.op();
+        b.lhu(A0, R(V1) + kOptions, V1);
+        b.set(A0, R(A0) & 1u, PSX_RM(A0));
+        b.lw(A1, R(V1) + kPose, V1);
+        b.lw(A2, R(V1) + kAnimTable, V1);
+        b.op(PSX_RM(RA));
+        b.set(A3, kKeyframeRate);
+    }
+    PSX_CALL(cpu, kKeyframeStep, 0x80025060);
+
+    PSX_BH_BLOCK(cpu, 0x80025060, 7);
+    {
+        Blk b(cpu, 0x80025060);
+        b.lw(V1, R(S0), S0);
+        b.op();
+        b.lbu(A0, R(V1) + kStep, V1);
+        b.op();
+        b.set(A0, R(A0) + R(V0), PSX_RM(A0) | PSX_RM(V0));
+        b.sb(A0, R(V1) + kStep, V1);
+        b.op();
+        PSX_GOTO(cpu, 0x80025088);
+    }
+
+    PSX_BH_BLOCK(cpu, 0x8002507C, 3);
+    {
+        Blk b(cpu, 0x8002507C);
+        b.lw_abs(V0, kCurrentActor);
+        b.lbu(A1, R(V0) + kDoneFlag, V0);
+        b.op(PSX_RM(RA));
+        b.li(A0, kRoomFlagBits);
+    }
+    PSX_CALL(cpu, kFlagSet, 0x80025088);
+
+    // The spin, then the exit.
+    PSX_BH_BLOCK(cpu, 0x80025088, 13);
+    {
+        Blk b(cpu, 0x80025088);
+        b.lw_abs(V1, kCurrentActor);
+        b.op();
+        b.lhu(V0, R(V1) + kFacing, V1);
+        b.lhu(A0, R(V1) + kTurnStep, V1);
+        b.op();
+        b.set(V0, R(V0) + R(A0), PSX_RM(V0) | PSX_RM(A0));
+        b.sh(V0, R(V1) + kFacing, V1);
         b.pop(ACTION_SAVES);
         b.op();
         GRUN_RETURN(b, kActionFrame);

@@ -199,6 +199,60 @@ TEST(GameEnt28Face, TurnsUntilWithinFortyThenEndsOnTheNextCall) {
     EXPECT_TRUE(r.calls.empty());
 }
 
+TEST(GameEnt28Anim, PlayOnceReversePlayAndSpin) {
+    struct Member {
+        u32 entry, blend, weight;
+        bool reverse_always, spin;
+    } members[] = {
+        {0x800256D8u, 7, 512, false, false},
+        {0x800255F8u, 3, 1024, true, false},
+        {0x80024FBCu, 7, 512, false, true},
+    };
+    for (const Member& m : members) {
+        SCOPED_TRACE(m.entry);
+        Walk w;
+        u32 ends = 0;  // the keyframe step's end-of-animation answer
+        w.h.stub(kKeyframeStep, [&](CPUState& c) { c.gpr[V0] = ends; });
+        put8(w.h, kActor + 134, 9);
+        put8(w.h, kActor + 135, 0);
+        put8(w.h, kActor + 190, 5);
+        put8(w.h, kActor + 219, 4);
+        put16(w.h, kActor + 194, 50);
+        put16(w.h, kActor + 222, 0xFFF0);
+        put16(w.h, kActor + 224, 0);
+        put16(w.h, kActor + 116, 100);
+        RunReport r = w.h.call(m.entry);
+        expect_returned(r);
+        ASSERT_EQ(targets(r), (std::vector<u32>{kKeyframeStep}));
+        EXPECT_THAT(r.calls[0].args, testing::ElementsAre(m.reverse_always ? 1u : 0u, 0x80107000u, 0x80108000u, m.weight));
+        EXPECT_EQ(get8(w.h, kActor + 135), 1u);
+        EXPECT_EQ(get8(w.h, kActor + 140), m.blend);
+        EXPECT_EQ(get8(w.h, kActor + 190), 0u);
+        EXPECT_EQ(get16(w.h, kActor + 194), m.entry == 0x800256D8u ? 0u : 50u);
+        ends = 1;
+        expect_returned(w.h.call(m.entry));
+        EXPECT_EQ(get8(w.h, kActor + 135), 2u);
+        r = w.h.call(m.entry);
+        expect_returned(r);
+        EXPECT_EQ(targets(r), (std::vector<u32>{kFlagSet}));
+        EXPECT_EQ(r.calls[0].args[1], 4u);
+        EXPECT_EQ(get16(w.h, kActor + 134), m.reverse_always ? 0u : 0x0209u);
+        put8(w.h, kActor + 135, 5);
+        r = w.h.call(m.entry);
+        expect_returned(r);
+        EXPECT_TRUE(r.calls.empty());
+        // The spin turns on each of its four calls, by 0xFFF0 as a 16-bit sum.
+        EXPECT_EQ(get16(w.h, kActor + 116), m.spin ? (100u + 4 * 0xFFF0u) & 0xFFFFu : 100u);
+    }
+    // Play once with option 0x10 starts over after its flag.
+    Walk w;
+    put8(w.h, kActor + 134, 9);
+    put8(w.h, kActor + 135, 2);
+    put16(w.h, kActor + 224, 0x10);
+    expect_returned(w.h.call(0x800256D8u));
+    EXPECT_EQ(get16(w.h, kActor + 134), 9u);
+}
+
 TEST(GameEnt28Run, BrakesOverFourCallsAndEndsOnTheFifthAfterArrival) {
     constexpr u32 kRun = 0x80024744u;
     constexpr u32 kSteps[7] = {0x80024784, 0x800247C8, 0x80024854, 0x8002489C, 0x800249D0, 0x80024A20, 0x80024A98};
