@@ -151,7 +151,7 @@ TEST(GameEntRows, EveryRowResumesAndEveryBlockKeepsItsCount) {
     prepare(h, rig);
     prepare_mover(h, 5, 0);
     std::vector<std::string> missed;
-    for (const std::string& m : harness::rows_not_resumed(h, k_psx_game_tables)) {
+    for (const std::string& m : harness::rows_not_resumed(h, k_psx_game_tables, [](u32 a) { return a >= 0x8001E20Cu && a < 0x80020004u; })) {
         const u32 addr = static_cast<u32>(std::stoul(m, nullptr, 16));
         if (addr >= 0x8001E20Cu && addr < 0x80020004u) missed.push_back(m);
     }

@@ -370,7 +370,7 @@ TEST(GameLoadRows, EveryRowResumes) {
     }
     EXPECT_GT(rows, 150u);
     std::vector<std::string> missed;
-    for (const std::string& m : harness::rows_not_resumed(h, k_psx_game_tables)) {
+    for (const std::string& m : harness::rows_not_resumed(h, k_psx_game_tables, [](u32 a) { return a >= kUnitLo && a < kUnitHi; })) {
         const u32 addr = static_cast<u32>(std::stoul(m, nullptr, 16));
         if (addr >= kUnitLo && addr < kUnitHi) missed.push_back(m);
     }

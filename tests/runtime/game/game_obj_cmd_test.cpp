@@ -374,7 +374,7 @@ TEST(GameObjRows, EveryRowResumesAndEveryBlockKeepsItsCount) {
     plant_stream(h, slot_addr(5), 2);
     put_byte(h, kFreeCount, 1);  // the clone's scan finds slot 63 at once
     std::vector<std::string> missed;
-    for (const std::string& m : harness::rows_not_resumed(h, k_psx_game_tables)) {
+    for (const std::string& m : harness::rows_not_resumed(h, k_psx_game_tables, [](u32 a) { return a >= 0x8001BFA4u && a < 0x80020004u; })) {
         const u32 addr = static_cast<u32>(std::stoul(m, nullptr, 16));
         if (addr >= 0x8001BFA4u && addr < 0x80020004u) missed.push_back(m);
     }
