@@ -90,7 +90,7 @@ inline std::vector<std::string> rows_missed(GuestHarness& h, u32 lo, u32 hi) {
     h.cpu().gpr[SP] = GuestHarness::kStackTop;
     h.cpu().gpr[RA] = GuestHarness::kSentinel;
     std::vector<std::string> missed;
-    for (const std::string& m : harness::rows_not_resumed(h, k_psx_game_tables)) {
+    for (const std::string& m : harness::rows_not_resumed(h, k_psx_game_tables, [lo, hi](u32 a) { return a >= lo && a < hi; })) {
         const u32 addr = static_cast<u32>(std::stoul(m, nullptr, 16));
         if (addr >= lo && addr < hi) missed.push_back(m);
     }
