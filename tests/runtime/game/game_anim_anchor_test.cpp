@@ -43,10 +43,10 @@ struct Anchor {
     Anchor(u32 offset_field, u32 first, u32 bytes) {
         h.load_text(kAnimLo, std::vector<u8>(kAnimHi - kAnimLo, 0));
         h.write_word(kCurrentActor, kActor);
-        put16(kKeyframes + 2u, offset_field);
-        put16(kKeyframes + 6u, bytes);
         for (u32 f = 0; f < 16; ++f)
             for (u32 c = 0; c < 3; ++c) put16(kKeyframes + first + bytes * f + 6u + 2u * c, 1000u * (c + 1) + f);
+        put16(kKeyframes + 2u, offset_field);  // over record 0 when the records start in front
+        put16(kKeyframes + 6u, bytes);
         put16(kAnims + 4u, 5);
         put16(kAnims + 6u, 0x22);
         for (u32 k = 0; k < 5; ++k) put16(kAnims + 0x20u + 4u * k, 10u + k);

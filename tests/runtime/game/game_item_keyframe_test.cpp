@@ -241,7 +241,7 @@ struct BlendCase {
 TEST(GameItemKeyframe, BlendsAndUnwrapsOnTheFirstChangeOnly) {
     const BlendCase cases[] = {
         {3, -47, -26, -25, 0xFFFFFFFFu},  // r = q - 1: 4000 becomes -96 first
-        {2, 2050, 50, 50, 0x5A5A5A5Au},   // no unwrapping
+        {2, 2050, 49, 50, 0x5A5A5A5Au},   // no unwrapping: F(-101 x 2048) = -51
     };
     for (const BlendCase& k : cases) {
         Keyframe f;
