@@ -92,4 +92,85 @@ TEST(GameAnimMirror, ReflectedViewpoint) {
     }
 }
 
+// An actor with four parts and mirror parts; the room's view 1 has its eye
+// at z = 300 before a mirror plane z = 100 whose strip is x in [0, 40).
+struct Reflection : Mirror {
+    static constexpr u32 kActor = 0x80110000u, kParts = 0x80111000u, kMirrorParts = 0x80112000u;
+    static constexpr u32 kRoom = 0x80113000u;
+    u32 view() const { return kRoom + 156u + 44u; }
+    Reflection() {
+        h.write_word(kCurrentActor, kActor);
+        const u8 four = 4;
+        h.write_ram(kActor + kActParts, &four, 1);
+        h.write_word(kActor + kActPartStates, kParts);
+        h.write_word(kActor + 172u, kMirrorParts);
+        h.write_word(0x800CAB10u, kRoom);
+        const u8 one = 1;
+        h.write_ram(0x800C8662u, &one, 1);
+        point(view(), 0, 300);
+        put16(0x800B899Eu, 100);
+        put16(0x800B8916u, 0);
+        put16(0x800B8918u, 40);
+    }
+    // Part i's flags and world position (x, z); its mirror part 0xEE.
+    void part(u32 i, u32 flags, i32 x, i32 z) {
+        const u32 p = kParts + kPartBytes * i;
+        const u8 f = static_cast<u8>(flags), junk = 0xEE;
+        h.write_ram(p, &f, 1);
+        for (u32 w = 0; w < 8; ++w) h.write_word(p + 68u + 4u * w, 0x100u * i + w);
+        point(p + 88u, x, z);
+        h.write_ram(kMirrorParts + kPartBytes * i, &junk, 1);
+    }
+    u32 mirror_flags(u32 i) {
+        u8 f;
+        h.read_ram(kMirrorParts + kPartBytes * i, &f, 1);
+        return f;
+    }
+};
+
+TEST(GameAnimMirror, RefreshTestsMarkedParts) {
+    Reflection m;
+    m.part(0, 0x41, 50, 200);  // crossing 33: visible
+    m.part(1, 0x41, 150, 200); // crossing 100: outside the strip
+    m.part(2, 0x40, 50, 200);  // not drawn itself
+    m.part(3, 0x03, 5000, 0);  // not tested
+    m.call(0x80030630u, {});
+    EXPECT_EQ(m.mirror_flags(0), 0x41u);
+    EXPECT_EQ(m.mirror_flags(1), 0x40u);
+    EXPECT_EQ(m.mirror_flags(2), 0x40u);
+    EXPECT_EQ(m.mirror_flags(3), 0x03u);
+    for (u32 i = 0; i < 4; ++i)
+        for (u32 w = 0; w < 5; ++w)  // rotation words; the position words were checked above
+            EXPECT_EQ(m.h.read_word(Reflection::kMirrorParts + kPartBytes * i + 68u + 4u * w), 0x100u * i + w);
+}
+
+TEST(GameAnimMirror, ReflectionDrawnThroughTheMirrorParts) {
+    Reflection m;
+    for (u32 i = 0; i < 4; ++i) m.part(i, 0x03, 0, 0);
+    const u32 identity[8] = {0x1000, 0, 0x1000, 0, 0x1000, 0, 0, 0};
+    m.h.write_ram(kIdentityMatrix, identity, sizeof identity);
+    std::vector<std::vector<i32>> views;
+    m.h.stub(0x80068848u, [&m, &views](CPUState& c) {
+        std::vector<i32> v(8);
+        m.h.read_ram(c.gpr[A0], v.data(), 32);
+        views.push_back(v);
+    });
+    u32 flip_first = 0, flip_a1 = 0, parts_at_draw = 0;
+    m.h.stub(0x80067CFCu, [&](CPUState& c) {
+        i16 e;
+        m.h.read_ram(c.gpr[A0], &e, 2);
+        flip_first = static_cast<u32>(e);
+        flip_a1 = c.gpr[A1];
+    });
+    m.h.stub(0x80030A18u, [&](CPUState& c) { parts_at_draw = m.h.read_word(c.gpr[A0] + kActPartStates); });
+    m.call(0x800301C8u, {});
+    ASSERT_EQ(views.size(), 2u);
+    EXPECT_EQ(views[0][2], -100);  // the reflected eye z
+    EXPECT_EQ(views[1][2], 300);   // the viewpoint itself afterwards
+    EXPECT_EQ(flip_first, 0xFFFFF000u);
+    EXPECT_EQ(flip_a1, 0x800B8B70u);
+    EXPECT_EQ(parts_at_draw, Reflection::kMirrorParts);
+    EXPECT_EQ(m.h.read_word(Reflection::kActor + kActPartStates), Reflection::kParts);
+}
+
 }  // namespace
