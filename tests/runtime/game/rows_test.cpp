@@ -20,7 +20,14 @@ TEST(SdkRows, EveryResumeRowResumes) {
         rows += row.addr >= kTextLo && row.addr < kTextHi && row.resume_pc != 0;
     }
     EXPECT_GT(rows, 0u);
-    EXPECT_THAT(harness::rows_not_resumed(h, k_psx_game_tables), testing::IsEmpty());
+    // Only the rows of the SDK text loaded here: game units below it are
+    // checked by their own tests with their own text.
+    std::vector<std::string> missed;
+    for (const std::string& m : harness::rows_not_resumed(h, k_psx_game_tables)) {
+        const u32 addr = static_cast<u32>(std::stoul(m, nullptr, 16));
+        if (addr >= kTextLo && addr < kTextHi) missed.push_back(m);
+    }
+    EXPECT_THAT(missed, testing::IsEmpty());
 }
 
 }  // namespace
