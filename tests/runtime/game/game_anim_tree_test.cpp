@@ -145,7 +145,7 @@ TEST(GameAnimRows, EveryRowResumesItsFunction) {
     Tree t;
     t.h.cpu().gpr[A2] = 1;
     std::vector<std::string> missed;
-    for (const std::string& m : harness::rows_not_resumed(t.h, k_psx_game_tables)) {
+    for (const std::string& m : harness::rows_not_resumed(t.h, k_psx_game_tables, [](u32 a) { return a >= kAnimLo && a < kAnimHi; })) {
         const u32 addr = static_cast<u32>(std::stoul(m, nullptr, 16));
         if (addr >= kAnimLo && addr < kAnimHi) missed.push_back(m);
     }

@@ -289,7 +289,7 @@ TEST(GameItemRows, EveryRowResumesItsFunction) {
     Keyframe f;
     f.start(0, 0, 0, 0);
     std::vector<std::string> missed;
-    for (const std::string& m : harness::rows_not_resumed(f.h, k_psx_game_tables)) {
+    for (const std::string& m : harness::rows_not_resumed(f.h, k_psx_game_tables, [](u32 a) { return a >= kUnitLo && a < kUnitHi; })) {
         const u32 addr = static_cast<u32>(std::stoul(m, nullptr, 16));
         if (addr >= kUnitLo && addr < kUnitHi) missed.push_back(m);
     }

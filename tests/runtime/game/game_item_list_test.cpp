@@ -246,7 +246,7 @@ TEST(GameItemList, EveryRowResumesItsFunction) {
     List l;
     l.items({3, 5, 7}, 3);
     std::vector<std::string> missed;
-    for (const std::string& m : harness::rows_not_resumed(l.h, k_psx_game_tables)) {
+    for (const std::string& m : harness::rows_not_resumed(l.h, k_psx_game_tables, [](u32 a) { return a >= kListLo && a < kListHi; })) {
         const u32 addr = static_cast<u32>(std::stoul(m, nullptr, 16));
         if (addr >= kListLo && addr < kListHi) missed.push_back(m);
     }

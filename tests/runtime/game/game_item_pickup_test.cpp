@@ -226,7 +226,7 @@ TEST(GameItemPickupRows, EveryRowResumesItsFunction) {
     Pick p(12, 30, 12);
     p.items({{12, 200}}, 0x01);
     std::vector<std::string> missed;
-    for (const std::string& m : harness::rows_not_resumed(p.h, k_psx_game_tables)) {
+    for (const std::string& m : harness::rows_not_resumed(p.h, k_psx_game_tables, [](u32 a) { return a >= 0x8002CD78u && a < 0x8002DA3Cu; })) {
         const u32 addr = static_cast<u32>(std::stoul(m, nullptr, 16));
         if (addr >= 0x8002CD78u && addr < 0x8002DA3Cu) missed.push_back(m);
     }

@@ -231,7 +231,7 @@ TEST(GameItemViewSm, SetUpLinksTwoObjects) {
 TEST(GameItemViewRows, EveryRowResumesItsFunction) {
     ViewSm v(0);
     std::vector<std::string> missed;
-    for (const std::string& m : harness::rows_not_resumed(v.h, k_psx_game_tables)) {
+    for (const std::string& m : harness::rows_not_resumed(v.h, k_psx_game_tables, [](u32 a) { return a >= 0x8002E1ECu && a < 0x8002E90Cu; })) {
         const u32 addr = static_cast<u32>(std::stoul(m, nullptr, 16));
         if (addr >= 0x8002E1ECu && addr < 0x8002E90Cu) missed.push_back(m);
     }
