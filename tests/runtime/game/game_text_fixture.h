@@ -16,7 +16,7 @@ using harness::GuestHarness;
 using harness::RunReport;
 using harness::Stop;
 
-constexpr u32 kTextLo = 0x80032EE4u, kTextHi = 0x800355ECu;
+constexpr u32 kTextLo = 0x80030A18u, kTextHi = 0x800355ECu;
 enum : u32 { V0 = 2, A0 = 4, A1 = 5, A2 = 6, A3 = 7, S0 = 16, S1 = 17, S2 = 18, S3 = 19, SP = 29, RA = 31 };
 
 constexpr u32 kSorter = 0x80066E90u, kFlagTest = 0x80048F54u;

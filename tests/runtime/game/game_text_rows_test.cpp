@@ -16,7 +16,7 @@ TEST(GameTextRows, EveryResumeRowResumes) {
     h.load_text(0x80011000u, std::vector<u8>(0x800AF000u - 0x80011000u, 0));
     h.cpu().gpr[SP] = GuestHarness::kStackTop;
     h.cpu().gpr[RA] = GuestHarness::kSentinel;
-    const auto ours = [](u32 a) { return a >= kTextLo && a < kTextHi; };
+    const auto ours = [](u32 a) { return (a >= kTextLo && a < 0x80031294u) || (a >= 0x80032EE4u && a < kTextHi); };
     u32 rows = 0;
     for (u32 i = 0; i < k_psx_game_tables.row_count; ++i)
         rows += ours(k_psx_game_tables.rows[i].addr) && k_psx_game_tables.rows[i].resume_pc != 0;
