@@ -34,7 +34,7 @@ inline void next_state(Blk& b) {
 }
 // The countdown: true when it had run out (c was 0).
 inline bool countdown(Blk& b) {
-    const u32 c = b.lbu(V0, b.r(S0) + kCount, S0);
+    const u32 c = b.lbu(V1, b.r(S0) + kCount, S0);
     b.set(V0, (c + 255u) & 0xFFu);
     b.sb(V0, b.r(S0) + kCount, S0);
     PSX_CYC_ESTIMATE(2);
