@@ -110,6 +110,18 @@ TEST(ActorParts, DrawModeOneAndPartLights) {
     EXPECT_EQ(r.calls[4].args[0], part(0) + 88);
 }
 
+// A part count of 0 walks all 256 parts, from part 255 down.
+TEST(ActorParts, CountZeroWalksEveryPart) {
+    Actor t(3, 0x01, std::vector<u8>(256, 0));
+    put8(t.h, kActor + 141, 0);
+    put8(t.h, part(255), 0x20);
+    put8(t.h, part(0), 0x20);
+    const RunReport r = t.run();
+    EXPECT_EQ(targets(r), (std::vector<u32>{kLights, kBreak, kBreak}));
+    EXPECT_EQ(r.calls[1].args[0], part(255));
+    EXPECT_EQ(r.calls[2].args[0], part(0));
+}
+
 TEST(ActorParts, RelativeMatrix) {
     GuestHarness h;
     prepare(h);
