@@ -22,7 +22,7 @@ TEST(GameTextRows, EveryResumeRowResumes) {
         rows += ours(k_psx_game_tables.rows[i].addr) && k_psx_game_tables.rows[i].resume_pc != 0;
     EXPECT_GE(rows, 10u);
     std::vector<std::string> missed;
-    for (const std::string& m : harness::rows_not_resumed(h, k_psx_game_tables))
+    for (const std::string& m : harness::rows_not_resumed(h, k_psx_game_tables, ours))
         if (ours(static_cast<u32>(std::stoul(m, nullptr, 16)))) missed.push_back(m);
     EXPECT_THAT(missed, testing::IsEmpty());
 }
