@@ -24,11 +24,15 @@ TEST(SdkRows, EveryResumeRowResumes) {
     }
     EXPECT_GT(rows, 0u);
     // Only the SDK units' rows: the reference text here covers their text
-    // alone, so a row of a unit outside it runs interpreted.
+    // alone, so a row of a unit outside it runs interpreted. The trail
+    // routine that opens the SDK library unit below its first library
+    // function has its own rows test.
+    constexpr u32 kSdkFirst = 0x8005F584u;
+    const auto ours = [](u32 a) { return a >= kSdkFirst && a < kTextHi; };
     std::vector<std::string> missed;
-    for (const std::string& m : harness::rows_not_resumed(h, k_psx_game_tables, [](u32 a) { return a >= kTextLo && a < kTextHi; })) {
+    for (const std::string& m : harness::rows_not_resumed(h, k_psx_game_tables, ours)) {
         const u32 addr = static_cast<u32>(std::stoul(m, nullptr, 16));
-        if (addr >= kTextLo && addr < kTextHi) missed.push_back(m);
+        if (ours(addr)) missed.push_back(m);
     }
     EXPECT_THAT(missed, testing::IsEmpty());
 }
