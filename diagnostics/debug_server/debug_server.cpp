@@ -38,6 +38,7 @@ constexpr std::size_t k_resp_start = 65536;
 constexpr std::size_t k_resp_max = 64u << 20;
 constexpr int k_recv_timeout_ms = 5000;
 constexpr int k_busy_wait_limit_ms = 29000;
+constexpr int k_flush_wait_ms = 3000;
 constexpr char k_pong[] = "{\"id\":0,\"ok\":true,\"pong\":true,\"io_thread\":true}\n";
 constexpr char k_busy[] = "{\"ok\":false,\"err\":\"emu busy or frozen\"}\n";
 
@@ -295,6 +296,26 @@ void debug_server_poll() {
     if (s_io_state == 1) {
         s_io_state = 2;
         pthread_cond_broadcast(&s_io_resp_cv);
+    }
+}
+
+void debug_server_flush_response() {
+    if (!s_started || !s_in_command) return;
+    {
+        IoLock lock;
+        if (s_io_state != 1) return;
+        s_io_state = 2;
+        pthread_cond_broadcast(&s_io_resp_cv);
+    }
+    // The I/O thread sends while holding the lock and then marks the
+    // exchange done.
+    for (int waited = 0; waited < k_flush_wait_ms; waited += 5) {
+        {
+            IoLock lock;
+            if (s_io_state != 2) return;
+        }
+        timespec pause{0, 5 * 1000 * 1000};
+        nanosleep(&pause, nullptr);
     }
 }
 

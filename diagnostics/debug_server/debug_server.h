@@ -24,6 +24,11 @@ CPUState* debug_server_cpu();
 // inside a handler does not leave the server unable to run requests.
 void debug_server_abandon_command();
 
+// Inside a handler: hands the response composed so far to the I/O thread
+// and waits (at most a few seconds) until it has been sent, for a handler
+// that ends the process.
+void debug_server_flush_response();
+
 // Runs one request line as the emulation thread would (no sockets) and
 // returns everything the handler appended (valid until the next call).
 const char* debug_execute_for_test(const char* line);

@@ -3,7 +3,9 @@
 (booted from a disc made here with xorriso) prints pad 1's button word every
 frame. A "press" over the debug port shows as exactly that many frames of
 the pressed word; "set_input" holds a word until "clear_input"; "pad_status"
-reports what the serial port holds.
+reports what the serial port holds; a three-step input route plays its words
+for the frames given, in order; "quit" answers before the process ends with
+status 0 and the exit report names the debug port as the exit's origin.
 
     input_commands_program_test.py PROGRAM PADLOG_EXE MAKE_BOOT_DISC TOOLS_DIR
 """
@@ -89,6 +91,38 @@ class InputCommands(unittest.TestCase):
         refused = debug_client.request(self.port, {"cmd": "press", "buttons": 1, "pad_type": 3})
         self.assertEqual(refused["error"], "pad_type must be -1 (automatic), 0, 1, or 2")
         self.assertEqual(debug_client.request(self.port, {"cmd": "rewind_status"})["enabled"], False)
+
+    def test_route_plays_its_steps_in_order(self):
+        request = lambda **fields: debug_client.request(self.port, fields)
+        self.assertTrue(request(cmd="input_route_clear")["ok"])
+        steps = [("ffef", 4), ("ffbf", 3), ("ff7f", 5)]
+        for word, frames in steps:
+            self.assertTrue(request(cmd="input_route_append", frames=frames, buttons=int(word, 16))["ok"])
+        mark = len(self.stderr().split(b"\n"))
+        started = request(cmd="input_route_start")
+        self.assertEqual(started["steps"], 3)
+        self.wait_frames(40)
+        self.assertEqual(request(cmd="input_route_status")["active"], False)
+        after = self.pads(mark)
+        # The words in order, each for its frames (give or take the one
+        # frame a loaded machine can move a boundary, as with press).
+        runs = []
+        for w in after:
+            if runs and runs[-1][0] == w:
+                runs[-1][1] += 1
+            else:
+                runs.append([w, 1])
+        played = [r for r in runs if r[0] != "ffff"]
+        self.assertEqual([r[0] for r in played], [w for w, _ in steps], runs)
+        for (word, frames), (_, seen) in zip(steps, played):
+            self.assertIn(seen, (frames - 1, frames, frames + 1), runs)
+
+    def test_zz_quit_answers_and_exits_cleanly(self):
+        answer = debug_client.request(self.port, {"cmd": "quit"})
+        self.assertEqual(answer, {"id": answer["id"], "ok": True})
+        self.assertEqual(self.proc.wait(timeout=60), 0)
+        with open(os.path.join(self.tmp, "psx_last_run_report.json")) as f:
+            self.assertIn('"exit_origin": "tcp_quit"', f.read())
 
 
 if __name__ == "__main__":
