@@ -35,7 +35,10 @@ bool present_shot_confine(const char* path, char* out, int size) {
         if (slash == std::string::npos) break;
         start = slash + 1;
     }
-    const std::string full = std::string(k_screenshot_folder) + "/" + p;
+    // A path the debug server already placed inside its output folder stays
+    // there; every other path goes to the screenshot folder.
+    const bool debug_out = p.rfind("debug_out/", 0) == 0;
+    const std::string full = debug_out ? p : std::string(k_screenshot_folder) + "/" + p;
     if (full.size() >= static_cast<std::size_t>(size) || full.size() >= static_cast<std::size_t>(k_path_chars))
         return false;
     std::memcpy(out, full.c_str(), full.size() + 1);
