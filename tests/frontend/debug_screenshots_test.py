@@ -4,7 +4,8 @@ Xvfb with the OpenGL renderer at internal scale 2: our scene program (a
 background, a green rectangle and a red triangle, held on screen) booted
 from an xorriso disc made here. "screenshot_file" writes a PNG inside
 debug_out/ whose pixels have the scene's colours; "screenshot_hires" writes
-one twice as large with the same colours; a path leaving debug_out/ is
+one twice as large with the same colours; "gl_vram_diff" finds the GPU and
+CPU copies of VRAM equal; a path leaving debug_out/ is
 refused; the display ring reports itself empty; "quit" ends the run.
 
     debug_screenshots_test.py PROGRAM SCENE_EXE MAKE_BOOT_DISC TOOLS_DIR OUTDIR
@@ -99,6 +100,9 @@ class DebugScreenshots(unittest.TestCase):
         self.assertEqual((hw, hh), (2 * w, 2 * h))
         write_png(os.path.join(OUTDIR, "hires.png"), hw, hh, hrows)
         self.scene_colours(hrows, hw * hh)
+        diff = self.request(cmd="gl_vram_diff")
+        self.assertEqual((diff["ok"], diff["mismatches"], diff["bbox"], diff["samples_xy_fbo_cpu"]),
+                         (True, 0, [1024, 512, -1, -1], []), diff)
 
     def test_paths_stay_inside_debug_out_and_the_ring_is_empty(self):
         for path in ("../escape.png", "/tmp/escape.png", "a/../../escape.png"):
