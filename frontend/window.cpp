@@ -12,6 +12,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "render/gl/gl_dynres_host.h"
+#include "runtime/gpu/gpu.h"
+
 #include "frontend/host_frame.h"
 #include "platform/files.h"
 
@@ -21,6 +24,8 @@ namespace {
 constexpr int k_min_width = 640;
 constexpr int k_debug_min = 64, k_debug_max = 16384;
 constexpr int k_max_target_lines = 34560;
+// The largest scale a request can name (the longest target over 240 lines).
+constexpr int k_max_requested_scale = k_max_target_lines / 240;
 constexpr double k_refresh_tolerance = 0.6;
 
 struct PsxWindowFullscreen {
@@ -219,4 +224,27 @@ int psx_debug_window_size(int width, int height) {
         return 0;
     SDL_SetWindowSize(sdl_window, width, height);
     return 1;
+}
+
+void psx_video_resolution_info(int* preset, int* reference_lines, int* requested_scale, int* hidpi, int* window_w,
+                               int* window_h, int* drawable_w, int* drawable_h) {
+    const int request = g_video_internal_res_env ? g_video_internal_res_env : g_video_internal_res;
+    const int ref = g_video_ref_lines > 0 ? g_video_ref_lines : 240;
+    int w = 0, h = 0, pw = 0, ph = 0;
+    if (sdl_window) {
+        SDL_GetWindowSize(sdl_window, &w, &h);
+        SDL_GetWindowSizeInPixels(sdl_window, &pw, &ph);
+    }
+    if (preset) *preset = request;
+    if (reference_lines) *reference_lines = ref;
+    if (requested_scale) {
+        GpuDisplayInfo d{};
+        gpu_get_display_info(&d);
+        *requested_scale = static_cast<int>(psx_resolve_internal_scale_ss(request, ref, d.height, k_max_requested_scale, 1000));
+    }
+    if (hidpi) *hidpi = sdl_window && (SDL_GetWindowFlags(sdl_window) & SDL_WINDOW_HIGH_PIXEL_DENSITY) ? 1 : 0;
+    if (window_w) *window_w = w;
+    if (window_h) *window_h = h;
+    if (drawable_w) *drawable_w = pw;
+    if (drawable_h) *drawable_h = ph;
 }

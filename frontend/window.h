@@ -18,3 +18,9 @@ unsigned psx_resolve_internal_scale_ss(int requested, int reference_lines, int d
 const char* psx_window_icon_path(const char* argv0);
 void psx_apply_window_icon(SDL_Window* window, const char* argv0);
 int psx_debug_window_size(int width, int height);
+// The video resolution as the host sees it: the internal-resolution preset
+// (0 unset, 1 native, -1 the display, else lines), the reference line count,
+// the internal scale requested, whether the window is high-DPI, and its size
+// in points and in pixels (0 without a window). Outputs may be null.
+void psx_video_resolution_info(int* preset, int* reference_lines, int* requested_scale, int* hidpi, int* window_w,
+                               int* window_h, int* drawable_w, int* drawable_h);
