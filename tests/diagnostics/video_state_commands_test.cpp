@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "app/launch_timing.h"
 #include "diagnostics/debug_server/debug_server.h"
 #include "runtime/gpu/gpu.h"
 #include "runtime/gpu/gpu_backend.h"
@@ -34,6 +35,28 @@ TEST(VideoStateCommands, SoftwareRendererAndDynamicResolutionChecks) {
     };
     for (const auto& c : cases) EXPECT_EQ(run(c.request), c.answer) << c.request;
     EXPECT_EQ(run(R"({"cmd":"dynres","id":4})").rfind("{\"id\":4,\"ok\":true,", 0), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LaunchNetplayCommands, TimingsNewestFirstCountAndTheOffReport) {
+    harness::GuestHarness h;
+    {
+        CorvaneV4::HostLaunchTimingScope outer(2, "pkg\"one", "feat\tx");
+        CorvaneV4::HostLaunchTimingScope inner(3);
+    }
+    const std::string one = run(R"({"cmd":"host_launch_timings","id":1,"count":0})");
+    EXPECT_NE(one.find("\"clock\":\"steady_us\",\"nested_durations_overlap\":true,\"capacity\":256,"), std::string::npos) << one;
+    // count 0 lists one record: the newest (the outer scope ends last).
+    EXPECT_NE(one.find("\"stage\":\"commit\""), std::string::npos) << one;
+    EXPECT_EQ(one.find("\"stage\":\"disc_hash\""), std::string::npos) << one;
+    EXPECT_NE(one.find("\"package\":\"pkg\\\"one\",\"feature\":\"feat\\u0009x\""), std::string::npos) << one;
+    EXPECT_EQ(run(R"({"cmd":"netplay_status","id":2})"),
+              "{\"id\":2,\"ok\":true,\"active\":0,\"host\":0,\"rollback\":0,\"architecture\":\"off\",\"max_players\":0,"
+              "\"players\":0,\"tick\":0,\"resolved_through\":0,\"stall\":\"off\",\"remote_lead\":0,\"desync\":0,"
+              "\"desync_tick\":0,\"local_hash\":0,\"remote_hash\":0}\n");
 }
 
 }  // namespace
