@@ -21,6 +21,16 @@ add_test(NAME device_commands_program_test
                  ${CMAKE_SOURCE_DIR}/tests/tools)
 set_tests_properties(device_commands_program_test PROPERTIES TIMEOUT 300)
 
+# The disc-swap program: reads a file only the second disc of a roster holds.
+corvane_guest_exe(discswap
+  SOURCES "${CMAKE_SOURCE_DIR}/tests/fixtures/discswap/discswap_start.S"
+          "${CMAKE_SOURCE_DIR}/tests/fixtures/discswap/discswap_main.c"
+  LINKER_SCRIPT "${CMAKE_SOURCE_DIR}/tests/fixtures/guest/ram_80010000.ld")
+add_test(NAME disc_swap_program_test
+         COMMAND Python3::Interpreter ${CMAKE_CURRENT_LIST_DIR}/disc_swap_program_test.py $<TARGET_FILE:corvane>
+                 "$<TARGET_PROPERTY:guest_discswap,CORVANE_GUEST_EXE>" ${CMAKE_SOURCE_DIR}/tests/tools)
+set_tests_properties(disc_swap_program_test PROPERTIES TIMEOUT 300)
+
 # The driver program that spins when done: card commands read what it wrote.
 corvane_guest_exe(drv_program_spin
   SOURCES "${CMAKE_SOURCE_DIR}/tests/fixtures/biosdrv/drv_start.S" "${CMAKE_SOURCE_DIR}/tests/fixtures/biosdrv/drv_cd.c"

@@ -119,6 +119,11 @@ class DeviceCommands(unittest.TestCase):
         self.assertEqual(self.ask(cmd="cd_read_log", max_entries=0)["entries"], [])
 
     def test_2_reports_show_what_the_program_wrote(self):
+        voice = self.ask(cmd="spu_voices")["voices"][1]
+        self.assertEqual((voice["pitch"], voice["start"]), ("0x0800", "0x02000"))
+        block = [0x0312, 0x1032, 0x5476, 0x98BA, 0xDCFE, 0x0123, 0x4567, 0x89AB]
+        ram = self.ask(cmd="spu_ram", addr=0x2000, len=16)
+        self.assertEqual(ram["hex"], "".join("%02X%02X" % (w & 0xFF, w >> 8) for w in block))
         timers = self.ask(cmd="timers_state")["timers"]
         self.assertEqual(timers[1]["target"], 0x1234)
         self.assertEqual(int(timers[1]["mode"], 16) & 0x3FF, 0x058)
