@@ -8,6 +8,12 @@ guest time later); the test then lets the program go on through
 wrote them). "cd_reinsert" answers "has_disc":false and "cdrom_state" shows
 a disc again later.
 
+With PSX_FNTRACE_ARM naming the BIOS's compiled string output (its address
+from the unit manifest), "fntrace_dump" holds one record per call the
+program makes, a0 the text it passed (addresses from its symbol file); a
+"callret_watch" over the program's main routine records its calls through a
+register.
+
     disc_swap_program_test.py PROGRAM DISCSWAP_EXE TOOLS_DIR
 """
 
@@ -17,12 +23,36 @@ import subprocess
 import sys
 import tempfile
 import time
+import tomllib
 import unittest
 
 PROGRAM = os.path.abspath(sys.argv.pop(1))
 DISCSWAP = os.path.abspath(sys.argv.pop(1))
-sys.path.insert(0, os.path.abspath(sys.argv.pop(1)))
+TOOLS = os.path.abspath(sys.argv.pop(1))
+sys.path.insert(0, TOOLS)
 import debug_client  # noqa: E402
+
+SYMBOLS = os.path.splitext(DISCSWAP)[0] + ".sym"
+CONSOLE_MANIFEST = os.path.join(TOOLS, "..", "..", "generated", "bios", "units", "fs_console.toml")
+
+
+def symbol(name):
+    with open(SYMBOLS) as f:
+        for line in f:
+            fields = line.split()
+            if len(fields) == 3 and fields[2] == name:
+                return int(fields[0], 16)
+    raise KeyError(name)
+
+
+def string_output_routine():
+    """The KSEG1 address of the BIOS's compiled string output, from its manifest."""
+    with open(CONSOLE_MANIFEST, "rb") as f:
+        manifest = tomllib.load(f)
+    for fn in manifest["function"]:
+        if fn["name"] == "VidaVIVO_func_1FC04F1C":
+            return 0xA0000000 | fn["entry"]
+    raise KeyError("string output")
 
 SYSTEM_CNF = b"BOOT = cdrom:\\DEMO.EXE;1\r\nTCB = 4\r\nEVENT = 10\r\nSTACK = 801FFF00\r\n"
 
@@ -56,7 +86,8 @@ class DiscSwap(unittest.TestCase):
         self.err_path = os.path.join(self.tmp, "stderr.txt")
         self.err = open(self.err_path, "wb")
         self.proc = subprocess.Popen([PROGRAM, "--headless", "--game", game, "--debug-port", str(self.port)],
-                                     cwd=self.tmp, env={"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.tmp},
+                                     cwd=self.tmp, env={"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.tmp,
+                                                      "PSX_FNTRACE_ARM": "0x%08X" % string_output_routine()},
                                      stdout=subprocess.DEVNULL, stderr=self.err)
 
     def tearDown(self):
@@ -87,7 +118,7 @@ class DiscSwap(unittest.TestCase):
 
     def test_second_disc_file_after_disc_select_and_a_reinsert(self):
         self.assertTrue(self.wait_for("waiting"), self.lines()[-5:])
-        self.assertEqual(self.lines()[0], "tty: discswap: open -1")
+        self.assertIn("tty: discswap: open -1", self.lines())
         swapped = debug_client.request(self.port, {"cmd": "disc_select", "n": 2})
         self.assertEqual((swapped["ok"], swapped["selected"], swapped["has_disc"]), (True, 2, False), swapped)
         self.assertTrue(self.wait_for_disc())
@@ -97,6 +128,25 @@ class DiscSwap(unittest.TestCase):
         reinsert = debug_client.request(self.port, {"cmd": "cd_reinsert"})
         self.assertEqual((reinsert["ok"], reinsert["has_disc"]), (True, False), reinsert)
         self.assertTrue(self.wait_for_disc())
+
+    def test_function_trace_and_register_calls_of_the_program(self):
+        self.assertTrue(self.wait_for("waiting"), self.lines()[-5:])
+        routine = string_output_routine()
+        armed = debug_client.request(self.port, {"cmd": "fntrace_armed"})
+        self.assertEqual(armed["targets"], ["0x%08X" % routine])
+        dump = debug_client.request(self.port, {"cmd": "fntrace_dump", "count": 100000})
+        texts = [int(e["a0"], 16) for e in reversed(dump["entries"]) if int(e["target"], 16) == routine]
+        self.assertEqual(texts, [symbol("text_hello"), symbol("text_again")])
+        main, tick = symbol("discswap_main"), symbol("discswap_tick")
+        watch = debug_client.request(self.port, {"cmd": "callret_watch", "lo": "0x%08X" % main,
+                                                 "hi": "0x%08X" % (main + 0x100)})
+        self.assertTrue(watch["armed"], watch)
+        time.sleep(1.0)
+        calls = debug_client.request(self.port, {"cmd": "callret_watch"})
+        self.assertGreater(calls["total"], 0, calls)
+        for e in calls["entries"]:
+            self.assertEqual(int(e["tgt"], 16), tick)
+            self.assertTrue(main <= int(e["pc"], 16) < main + 0x100, e)
 
 
 if __name__ == "__main__":
