@@ -18,6 +18,9 @@ import sys
 import tempfile
 import unittest
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+from guest_game import game_toml  # noqa: E402
+
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures", "biosdrv"))
 import make_drv_disc  # noqa: E402
 
@@ -93,9 +96,7 @@ def after_second_run(card):
 def run_program(folder, disc):
     game = os.path.join(folder, "game.toml")
     with open(game, "w") as f:
-        f.write("[game]\nname = \"card program\"\nid = \"\"\nexe = \"DRV.EXE\"\nload_address = \"80010000\"\n"
-                "text_size = \"800\"\nentry_pc = \"0x80010000\"\nstack_base = \"801FFF00\"\n"
-                f"discs = [\"{disc}\"]\n\n[recompiler]\nseeds = \"seeds.txt\"\n")
+        f.write(game_toml("card program", "DRV.EXE", [disc]))
     env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": folder}
     cards = os.path.join(folder, "cards")
     r = subprocess.run([PROGRAM, "--headless", "--game", game, "--memcard-dir", cards], capture_output=True,

@@ -16,6 +16,9 @@ import sys
 import tempfile
 import unittest
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+from guest_game import game_toml  # noqa: E402
+
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures", "biosdrv"))
 import make_drv_disc  # noqa: E402
 
@@ -104,9 +107,7 @@ class CLibProgram(unittest.TestCase):
             disc, _ = make_drv_disc.make_disc(folder, CLIB_EXE)
             game = os.path.join(folder, "game.toml")
             with open(game, "w") as f:
-                f.write("[game]\nname = \"clib program\"\nid = \"\"\nexe = \"DRV.EXE\"\nload_address = \"80010000\"\n"
-                        "text_size = \"800\"\nentry_pc = \"0x80010000\"\nstack_base = \"801FFF00\"\n"
-                        f"discs = [\"{disc}\"]\n\n[recompiler]\nseeds = \"seeds.txt\"\n")
+                f.write(game_toml("clib program", "DRV.EXE", [disc]))
             env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": folder}
             r = subprocess.run([PROGRAM, "--headless", "--game", game], capture_output=True, text=True, cwd=folder,
                                env=env, timeout=300)

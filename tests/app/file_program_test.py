@@ -19,6 +19,9 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+from guest_game import game_toml  # noqa: E402
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
 from make_disc import raw_sector  # noqa: E402
 
 PROGRAM = os.path.abspath(sys.argv.pop(1))
@@ -111,9 +114,7 @@ class FileProgram(unittest.TestCase):
             disc, image = make_disc(folder)
             game = os.path.join(folder, "game.toml")
             with open(game, "w") as f:
-                f.write("[game]\nname = \"file program\"\nid = \"\"\nexe = \"FILE.EXE\"\nload_address = \"80010000\"\n"
-                        "text_size = \"800\"\nentry_pc = \"0x80010000\"\nstack_base = \"801FFF00\"\n"
-                        f"discs = [\"{disc}\"]\n\n[recompiler]\nseeds = \"seeds.txt\"\n")
+                f.write(game_toml("file program", "FILE.EXE", [disc]))
             env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": folder}
             r = subprocess.run([PROGRAM, "--headless", "--game", game], capture_output=True, text=True, cwd=folder,
                                env=env, timeout=300)

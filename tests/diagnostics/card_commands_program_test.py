@@ -17,6 +17,9 @@ import tempfile
 import time
 import unittest
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+from guest_game import game_toml  # noqa: E402
+
 PROGRAM = os.path.abspath(sys.argv.pop(1))
 DRV_EXE = os.path.abspath(sys.argv.pop(1))
 TOOLS = os.path.abspath(sys.argv.pop(1))
@@ -39,9 +42,7 @@ class CardCommands(unittest.TestCase):
         disc, _ = make_drv_disc.make_disc(cls.tmp, DRV_EXE)
         game = os.path.join(cls.tmp, "game.toml")
         with open(game, "w") as f:
-            f.write("[game]\nname = \"card commands\"\nid = \"\"\nexe = \"DRV.EXE\"\nload_address = \"80010000\"\n"
-                    "text_size = \"800\"\nentry_pc = \"0x80010000\"\nstack_base = \"801FFF00\"\n"
-                    "discs = [\"%s\"]\n\n[recompiler]\nseeds = \"seeds.txt\"\n" % disc)
+            f.write(game_toml("card commands", "DRV.EXE", [disc]))
         cards = os.path.join(cls.tmp, "cards")
         os.makedirs(cards)
         cls.port = debug_client.free_port()

@@ -20,6 +20,9 @@ import sys
 import tempfile
 import time
 import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+from guest_game import game_toml  # noqa: E402
 import zlib
 
 PROGRAM = os.path.abspath(sys.argv.pop(1))
@@ -51,9 +54,7 @@ class DeviceCommands(unittest.TestCase):
         cls.lbas = file_lbas(cls.iso)
         game = os.path.join(cls.tmp, "game.toml")
         with open(game, "w") as f:
-            f.write("[game]\nname = \"device commands\"\nid = \"\"\nexe = \"DEMO.EXE\"\nload_address = \"80010000\"\n"
-                    "text_size = \"800\"\nentry_pc = \"0x80010000\"\nstack_base = \"801FFF00\"\n"
-                    "discs = [\"%s\"]\n\n[recompiler]\nseeds = \"seeds.txt\"\n" % cls.iso)
+            f.write(game_toml("device commands", "DEMO.EXE", [cls.iso]))
         cls.port = debug_client.free_port()
         cls.err_path = os.path.join(cls.tmp, "stderr.txt")
         cls.err = open(cls.err_path, "wb")
@@ -306,9 +307,7 @@ class DeviceCommands(unittest.TestCase):
                        check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         game = os.path.join(self.tmp, "game2.toml")
         with open(game, "w") as f:
-            f.write("[game]\nname = \"two discs\"\nid = \"\"\nexe = \"DEMO.EXE\"\nload_address = \"80010000\"\n"
-                    "text_size = \"800\"\nentry_pc = \"0x80010000\"\nstack_base = \"801FFF00\"\n"
-                    "discs = [\"%s\", \"%s\"]\n\n[recompiler]\nseeds = \"seeds.txt\"\n" % (self.iso, iso2))
+            f.write(game_toml("two discs", "DEMO.EXE", [self.iso, iso2]))
         port = debug_client.free_port()
         proc = subprocess.Popen([PROGRAM, "--headless", "--game", game, "--debug-port", str(port)], cwd=self.tmp,
                                 env={"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.tmp},

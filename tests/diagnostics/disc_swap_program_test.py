@@ -26,6 +26,9 @@ import time
 import tomllib
 import unittest
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+from guest_game import game_toml  # noqa: E402
+
 PROGRAM = os.path.abspath(sys.argv.pop(1))
 DISCSWAP = os.path.abspath(sys.argv.pop(1))
 TOOLS = os.path.abspath(sys.argv.pop(1))
@@ -79,9 +82,7 @@ class DiscSwap(unittest.TestCase):
         two = make_iso(self.tmp, "two", "DISC TWO", {"ONLY2.BIN": bytes([0xC0, 0xFF, 0xEE, 0x42]) + bytes(4092)})
         game = os.path.join(self.tmp, "game.toml")
         with open(game, "w") as f:
-            f.write("[game]\nname = \"disc swap\"\nid = \"\"\nexe = \"DEMO.EXE\"\nload_address = \"80010000\"\n"
-                    "text_size = \"800\"\nentry_pc = \"0x80010000\"\nstack_base = \"801FFF00\"\n"
-                    "discs = [\"%s\", \"%s\"]\n\n[recompiler]\nseeds = \"seeds.txt\"\n" % (one, two))
+            f.write(game_toml("disc swap", "DEMO.EXE", [one, two]))
         self.port = debug_client.free_port()
         self.err_path = os.path.join(self.tmp, "stderr.txt")
         self.err = open(self.err_path, "wb")

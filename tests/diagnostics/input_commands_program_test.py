@@ -18,6 +18,9 @@ import tempfile
 import time
 import unittest
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+from guest_game import game_toml  # noqa: E402
+
 PROGRAM = os.path.abspath(sys.argv.pop(1))
 PADLOG = os.path.abspath(sys.argv.pop(1))
 MAKE_BOOT_DISC = os.path.abspath(sys.argv.pop(1))
@@ -33,9 +36,7 @@ class InputCommands(unittest.TestCase):
         subprocess.run([sys.executable, MAKE_BOOT_DISC, disc, PADLOG], check=True, stdout=subprocess.DEVNULL)
         game = os.path.join(cls.tmp, "game.toml")
         with open(game, "w") as f:
-            f.write("[game]\nname = \"input commands\"\nid = \"\"\nexe = \"DEMO.EXE\"\nload_address = \"80010000\"\n"
-                    "text_size = \"800\"\nentry_pc = \"0x80010000\"\nstack_base = \"801FFF00\"\n"
-                    "discs = [\"%s\"]\n\n[recompiler]\nseeds = \"seeds.txt\"\n" % os.path.join(disc, "boot.iso"))
+            f.write(game_toml("input commands", "DEMO.EXE", [os.path.join(disc, "boot.iso")]))
         cls.port = debug_client.free_port()
         cls.err_path = os.path.join(cls.tmp, "stderr.txt")
         cls.err = open(cls.err_path, "wb")

@@ -19,6 +19,9 @@ import tempfile
 import time
 import unittest
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+from guest_game import game_toml  # noqa: E402
+
 PROGRAM = os.path.abspath(sys.argv.pop(1))
 SCENE_EXE = os.path.abspath(sys.argv.pop(1))
 MAKE_BOOT_DISC = os.path.abspath(sys.argv.pop(1))
@@ -41,9 +44,7 @@ class DebugScreenshots(unittest.TestCase):
         subprocess.run([sys.executable, MAKE_BOOT_DISC, disc_dir, SCENE_EXE], check=True, stdout=subprocess.DEVNULL)
         game = os.path.join(cls.tmp, "game.toml")
         with open(game, "w") as f:
-            f.write("[game]\nname = \"Corvane scene\"\nid = \"\"\nexe = \"DEMO.EXE\"\nload_address = \"80010000\"\n"
-                    "text_size = \"800\"\nentry_pc = \"0x80010000\"\nstack_base = \"801FFF00\"\n"
-                    "discs = [\"%s\"]\n\n[recompiler]\nseeds = \"seeds.txt\"\n" % os.path.join(disc_dir, "boot.iso"))
+            f.write(game_toml("Corvane scene", "DEMO.EXE", [os.path.join(disc_dir, "boot.iso")]))
         fbdir = os.path.join(cls.tmp, "fb")
         os.makedirs(fbdir)
         cls.xvfb, display = start_xvfb(fbdir)

@@ -21,6 +21,9 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+from guest_game import game_toml  # noqa: E402
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
 from xvfb_images import count_near, crop_to_content, read_png, read_xwd, start_xvfb, write_png  # noqa: E402
 
 PROGRAM = os.path.abspath(sys.argv.pop(1))
@@ -48,9 +51,7 @@ class WindowRun(unittest.TestCase):
         subprocess.run([sys.executable, MAKE_BOOT_DISC, disc_dir, SCENE_EXE], check=True)
         game = os.path.join(cls.tmp, "game.toml")
         with open(game, "w") as f:
-            f.write("[game]\nname = \"Corvane scene\"\nid = \"\"\nexe = \"DEMO.EXE\"\nload_address = \"80010000\"\n"
-                    "text_size = \"800\"\nentry_pc = \"0x80010000\"\nstack_base = \"801FFF00\"\n"
-                    "discs = [\"%s\"]\n\n[recompiler]\nseeds = \"seeds.txt\"\n" % os.path.join(disc_dir, "boot.iso"))
+            f.write(game_toml("Corvane scene", "DEMO.EXE", [os.path.join(disc_dir, "boot.iso")]))
         fbdir = os.path.join(cls.tmp, "fb")
         os.makedirs(fbdir)
         cls.xvfb, display = start_xvfb(fbdir)
@@ -154,9 +155,7 @@ class PostEffectsAtScales(unittest.TestCase):
         subprocess.run([sys.executable, MAKE_BOOT_DISC, disc_dir, SCENE_EXE], check=True)
         cls.game = os.path.join(cls.tmp, "game.toml")
         with open(cls.game, "w") as f:
-            f.write("[game]\nname = \"Corvane scene\"\nid = \"\"\nexe = \"DEMO.EXE\"\nload_address = \"80010000\"\n"
-                    "text_size = \"800\"\nentry_pc = \"0x80010000\"\nstack_base = \"801FFF00\"\n"
-                    "discs = [\"%s\"]\n\n[recompiler]\nseeds = \"seeds.txt\"\n" % os.path.join(disc_dir, "boot.iso"))
+            f.write(game_toml("Corvane scene", "DEMO.EXE", [os.path.join(disc_dir, "boot.iso")]))
         fx = os.path.join(cls.tmp, "fx")
         os.makedirs(fx)
         with open(os.path.join(fx, "invert.pfx"), "w") as f:
@@ -262,10 +261,7 @@ class HeadlessRun(unittest.TestCase):
             subprocess.run([sys.executable, MAKE_BOOT_DISC, disc_dir, SCENE_EXE], check=True)
             game = os.path.join(tmp, "game.toml")
             with open(game, "w") as f:
-                f.write("[game]\nname = \"Corvane scene\"\nid = \"\"\nexe = \"DEMO.EXE\"\n"
-                        "load_address = \"80010000\"\ntext_size = \"800\"\nentry_pc = \"0x80010000\"\n"
-                        "stack_base = \"801FFF00\"\ndiscs = [\"%s\"]\n\n[recompiler]\nseeds = \"seeds.txt\"\n"
-                        % os.path.join(disc_dir, "boot.iso"))
+                f.write(game_toml("Corvane scene", "DEMO.EXE", [os.path.join(disc_dir, "boot.iso")]))
             env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": tmp, "PSX_RUNTIME_PERF_DIAG": "1",
                    "PSX_BENCH_WINDOW": "100:200", "PSX_PRESENT_SHOT": "never.png"}
             r = subprocess.run([PROGRAM, "--headless", "--game", game], cwd=tmp, env=env, capture_output=True,

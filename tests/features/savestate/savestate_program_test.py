@@ -22,6 +22,9 @@ import time
 import unittest
 import zlib
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+from guest_game import game_toml  # noqa: E402
+
 PROGRAM = os.path.abspath(sys.argv.pop(1))
 SCENE_A = os.path.abspath(sys.argv.pop(1))
 SCENE_B = os.path.abspath(sys.argv.pop(1))
@@ -39,11 +42,9 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from xvfb_images import count_near, crop_to_content, read_png, read_xwd, start_xvfb, write_png  # noqa: E402
 
 
-def game_toml(path, disc):
+def write_game(path, disc):
     with open(path, "w") as f:
-        f.write("[game]\nname = \"Corvane save states\"\nid = \"\"\nexe = \"DEMO.EXE\"\nload_address = \"80010000\"\n"
-                "text_size = \"800\"\nentry_pc = \"0x80010000\"\nstack_base = \"801FFF00\"\n"
-                "discs = [\"%s\"]\n\n[recompiler]\nseeds = \"seeds.txt\"\n" % disc)
+        f.write(game_toml("Corvane save states", "DEMO.EXE", [disc]))
 
 
 def sections(data):
@@ -71,7 +72,7 @@ class SaveAndLoad(unittest.TestCase):
             disc = os.path.join(cls.tmp, "disc_" + name)
             subprocess.run([sys.executable, MAKE_BOOT_DISC, disc, exe], check=True, stdout=subprocess.DEVNULL)
             cls.games[name] = os.path.join(cls.tmp, "game_%s.toml" % name)
-            game_toml(cls.games[name], os.path.join(disc, "boot.iso"))
+            write_game(cls.games[name], os.path.join(disc, "boot.iso"))
         cls.cwd = os.path.join(cls.tmp, "run")
         os.makedirs(cls.cwd)
         fbdir = os.path.join(cls.tmp, "fb")

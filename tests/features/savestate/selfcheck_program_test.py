@@ -17,6 +17,9 @@ import sys
 import tempfile
 import unittest
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+from guest_game import game_toml  # noqa: E402
+
 PROGRAM = os.path.abspath(sys.argv.pop(1))
 FRAMES_EXE = os.path.abspath(sys.argv.pop(1))
 MAKE_BOOT_DISC = os.path.abspath(sys.argv.pop(1))
@@ -30,9 +33,7 @@ class SelfCheck(unittest.TestCase):
         subprocess.run([sys.executable, MAKE_BOOT_DISC, disc, FRAMES_EXE], check=True, stdout=subprocess.DEVNULL)
         cls.game = os.path.join(cls.tmp, "game.toml")
         with open(cls.game, "w") as f:
-            f.write("[game]\nname = \"Corvane frames\"\nid = \"\"\nexe = \"DEMO.EXE\"\nload_address = \"80010000\"\n"
-                    "text_size = \"2000\"\nentry_pc = \"0x80010000\"\nstack_base = \"801FFF00\"\n"
-                    "discs = [\"%s\"]\n\n[recompiler]\nseeds = \"seeds.txt\"\n" % os.path.join(disc, "boot.iso"))
+            f.write(game_toml("Corvane frames", "DEMO.EXE", [os.path.join(disc, "boot.iso")], text_size="2000"))
 
     @classmethod
     def tearDownClass(cls):

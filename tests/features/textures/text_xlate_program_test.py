@@ -20,6 +20,9 @@ import tempfile
 import time
 import unittest
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+from guest_game import game_toml  # noqa: E402
+
 PROGRAM = os.path.abspath(sys.argv.pop(1))
 XLATE_EXE = os.path.abspath(sys.argv.pop(1))
 MAKE_BOOT_DISC = os.path.abspath(sys.argv.pop(1))
@@ -79,10 +82,7 @@ class TranslatedText(unittest.TestCase):
         subprocess.run([sys.executable, MAKE_BOOT_DISC, disc, XLATE_EXE], check=True, stdout=subprocess.DEVNULL)
         cls.game = os.path.join(cls.tmp, "game.toml")
         with open(cls.game, "w") as f:
-            f.write("[game]\nname = \"Corvane translation\"\nid = \"\"\nexe = \"DEMO.EXE\"\n"
-                    "load_address = \"80010000\"\ntext_size = \"800\"\nentry_pc = \"0x80010000\"\n"
-                    "stack_base = \"801FFF00\"\ndiscs = [\"%s\"]\n\n[recompiler]\nseeds = \"seeds.txt\"\n"
-                    % os.path.join(disc, "boot.iso"))
+            f.write(game_toml("Corvane translation", "DEMO.EXE", [os.path.join(disc, "boot.iso")]))
         os.makedirs(os.path.join(cls.tmp, "translations"))
         with open(os.path.join(cls.tmp, "translations", "en.toml"), "w") as f:
             f.write(EN_TOML)
