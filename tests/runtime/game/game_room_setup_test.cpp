@@ -339,7 +339,9 @@ TEST(EntitySpawn, FlagRestoreFillAndCompletion) {
         EXPECT_EQ(calls_to(t.last, kFlagTest).size(), c.f == 255 ? 0u : 1u) << c.what;
         const auto carry = calls_to(t.last, kCarry);
         EXPECT_EQ(carry.size(), c.restore >= 0 ? 1u : 0u) << c.what;
-        if (!carry.empty()) EXPECT_EQ(carry[0].args[0], c.b18);
+        if (!carry.empty()) {
+            EXPECT_EQ(carry[0].args[0], c.b18);
+        }
         if (!c.placed) {
             EXPECT_EQ(t.h.read_word(0x800CAB14u), 0x12345678u);
             EXPECT_EQ(byte(t.h, e + 353), 0u);
