@@ -214,5 +214,39 @@ TEST(RoomScriptInterpreter, BackwardsJumpAndSavedRegisters) {
     for (u32 r = S0; r <= S4; ++r) EXPECT_EQ(t.h.cpu().gpr[r], 0x1000u + r);
 }
 
+// Script faults kept as the guest has them: a block whose last handler
+// returns non-zero runs on into the next block's length field, which is
+// dispatched as an opcode.
+TEST(RoomScriptInterpreter, BlockEndingNonZeroRunsIntoTheNextLength) {
+    Interp t;
+    std::vector<u32> length_ops;
+    t.h.write_word(kHandlerTable + 4 * 6, 0x80100060u);
+    t.h.stub(0x80100060u, [&](CPUState& c) {
+        const u32 p = t.h.read_word(kScriptPtr);
+        length_ops.push_back(p - kScript);
+        t.h.write_word(kScriptPtr, p + 2);
+        c.gpr[V0] = 1;
+    });
+    t.load({{Go, 0}, {Go, 0, End, 0}});
+    t.run();
+    EXPECT_EQ(length_ops, std::vector<u32>{4});
+    EXPECT_EQ(t.trace, (std::vector<u32>{2, 6, 6}));
+}
+
+// A handler that returns non-zero without moving the script pointer (the
+// entity record opcode with a sub-operation of 11) runs for ever; every
+// pass still charges cycles and checks interrupts.
+TEST(RoomScriptInterpreter, UnmovedPointerRunsUntilTheBudget) {
+    Interp t;
+    t.h.write_word(kHandlerTable + 4 * 7, 0x800476D0u);
+    t.load({{7, 0xEE, 3, 11, End, 0}});
+    t.h.set_dispatch_budget(5000);
+    const RunReport r = t.h.call(kInterp, {kScript});
+    EXPECT_EQ(r.stop, Stop::DispatchBudget);
+    EXPECT_EQ(t.h.read_word(kScriptPtr), kScript + 2);
+    EXPECT_GT(r.irq_check_count, 4000u);
+    EXPECT_GT(r.cycles, 20000u);
+}
+
 }  // namespace
 }  // namespace groomtest
