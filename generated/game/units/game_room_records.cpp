@@ -232,7 +232,7 @@ void psx_alias_body_800476D0(CPUState* cpu, u32 entry) {
     }
     PSX_GOTO(cpu, 0x80047834);
 
-    // Part-flag toggle: bit 0 of M into byte +0 of each part up to the
+    // Model part flag toggle: bit 0 of M into byte +0 of each part up to the
     // highest set bit (v1 = the part, a0 = M).
     PSX_BH_BLOCK(cpu, 0x8004786C, 4);
     {
@@ -409,7 +409,7 @@ void psx_alias_body_800478D0(CPUState* cpu, u32 entry) {
     }
     PSX_GOTO(cpu, 0x80047BA0);
 
-    // Part toggles: a1 = H, a3 = the part.
+    // Model part toggles: a1 = H, a3 = the part state.
     PSX_BH_BLOCK(cpu, 0x80047B20, 3);
     {
         Blk b(cpu, 0x80047B20u);

@@ -178,7 +178,7 @@ TEST(PlayerRecordOpcode, SubOperations) {
             EXPECT_EQ(byte(h, p + field), m.after) << field << " " << int(m.m);
         }
     }
-    // Part toggles: mask 0x8000 changes part 15 only.
+    // Model part toggles: mask 0x8000 changes part 15 only.
     op(8, {0x00, 0x80}, 4);
     for (u32 i = 0; i < 17; ++i) EXPECT_EQ(byte(h, parts + 124 * i), (0x80 + i) ^ (i == 15 ? 1u : 0u)) << i;
     op(8, {0, 0}, 4);
