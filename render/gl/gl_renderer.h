@@ -27,6 +27,8 @@ int gl_renderer_dithering();
 int gl_renderer_texture_banks_supported();
 int gl_renderer_select_texture_bank(u32 key);
 int gl_renderer_select_texture_bank_live_clut(int key);
+// Deletes the bank textures and deselects (context destruction).
+void gl_bank_textures_destroy();
 
 // Coherence services for the frame loop and the debug tools.
 void gl_renderer_sync_cpu();
