@@ -24,7 +24,6 @@ int s_hiw_n = 0;
 int s_hiw_grows = 0;
 int s_hiw_refused_logged = 0;
 int s_hiw_alloc_logged = 0;
-int s_hiw_scratch_logged = 0;
 
 HiwEntry* s_hq = nullptr;
 i32 s_hq_n = 0, s_hq_cap = 0;
@@ -185,52 +184,6 @@ bool tile_reached(i32 ax1, i32 ay1, i32 ax2, i32 ay2) {
     return false;
 }
 
-// Rebuilds stencil bit 0 of a tile rectangle (tile pixels) from the mask
-// bit held in the colour's alpha, through the scratch texture so that the
-// tile is never sampled while it is drawn into.
-void tile_stencil_from_alpha(const HiwTile& t, i32 rx, i32 ry, i32 rw, i32 rh) {
-    constexpr i32 k_chunk = 2048;
-    const i32 s = g_gl.out_scale;
-    for (i32 ty = ry; ty < ry + rh; ty += k_chunk) {
-        for (i32 tx = rx; tx < rx + rw; tx += k_chunk) {
-            const i32 cw = std::min(k_chunk, rx + rw - tx), ch = std::min(k_chunk, ry + rh - ty);
-            if (!stage_tex_grow(g_gl.scratch_tex, &g_gl.scratch_w, &g_gl.scratch_h, cw, ch, "window stencil scratch",
-                                &s_hiw_scratch_logged))
-                return;
-            p_glDisable(GL_SCISSOR_TEST);
-            p_glBindFramebuffer(GL_READ_FRAMEBUFFER, t.fbo);
-            p_glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g_gl.scratch_fbo);
-            p_glBlitFramebuffer(tx, ty, tx + cw, ty + ch, 0, 0, cw, ch, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-            p_glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
-            p_glViewport(0, 0, (t.x1 - t.x0) * s, GL_VRAM_H * s);
-            p_glEnable(GL_SCISSOR_TEST);
-            p_glScissor(tx, ty, cw, ch);
-            p_glDisable(GL_BLEND);
-            p_glStencilMask(1);
-            p_glClearStencil(0);
-            p_glClear(GL_STENCIL_BUFFER_BIT);
-            p_glEnable(GL_STENCIL_TEST);
-            p_glStencilFunc(GL_ALWAYS, 1, 1);
-            p_glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
-            p_glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-            p_glUseProgram(g_gl.stencil_prog);
-            p_glActiveTexture(GL_TEXTURE0);
-            p_glBindTexture(GL_TEXTURE_2D, g_gl.scratch_tex);
-            p_glUniform1i(g_gl.stencil_u_src, 0);
-            p_glUniform2i(g_gl.stencil_u_off, tx, ty);
-            p_glBindVertexArray(g_gl.empty_vao);
-            p_glDrawArrays(GL_TRIANGLES, 0, 3);
-            p_glUniform2i(g_gl.stencil_u_off, 0, 0);
-            p_glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        }
-    }
-    p_glDisable(GL_STENCIL_TEST);
-    p_glDisable(GL_SCISSOR_TEST);
-    p_glBindVertexArray(0);
-    p_glUseProgram(0);
-    p_glBindFramebuffer(GL_FRAMEBUFFER, 0);
-}
-
 // Fills a new tile from the surface and from the tiles it overlaps, then
 // rebuilds its mask stencil from the surface's alpha.
 void fill_tile(const HiwTile& t) {
@@ -248,10 +201,10 @@ void fill_tile(const HiwTile& t) {
         p_glBlitFramebuffer((x0 - o.x0) * s, 0, (x1 - o.x0) * s, GL_VRAM_H * s, (x0 - t.x0) * s, 0, (x1 - t.x0) * s,
                             GL_VRAM_H * s, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
-    tile_stencil_from_alpha(t, 0, 0, (t.x1 - t.x0) * s, GL_VRAM_H * s);
+    rebuild_target_stencil_tiled(t.fbo, (t.x1 - t.x0) * s, GL_VRAM_H * s, 0, 0, (t.x1 - t.x0) * s, GL_VRAM_H * s);
 }
 
-const HiwTile* alloc_tile(i32 x0, i32 x1, u32 replace) {
+const HiwTile* hiw_alloc_tile(i32 x0, i32 x1, u32 replace) {
     const i32 s = g_gl.out_scale;
     if (hiw_refused(s_hiw_t, s_hiw_n, x0, x1, replace, s, g_gl.gl_max_dim, g_gl.vram_budget)) return nullptr;
     const i32 w = (x1 - x0) * s, h = GL_VRAM_H * s;
@@ -508,7 +461,7 @@ const HiwTile* hiw_ensure(i32 x0, i32 x1) {
     HiwAttempt at[3];
     const int n = hiw_plan_attempts(s_hiw_t, s_hiw_n, a0, a1, at);
     for (int k = 0; k < n; ++k)
-        if (const HiwTile* t = alloc_tile(at[k].x0, at[k].x1, at[k].replace)) return t;
+        if (const HiwTile* t = hiw_alloc_tile(at[k].x0, at[k].x1, at[k].replace)) return t;
     if (!s_hiw_refused_logged) {
         s_hiw_refused_logged = 1;
         std::printf("corvane: GL high-resolution window [%d,%d) at %dx does not fit beside %d tile%s (GPU limit %d, "
@@ -551,7 +504,8 @@ void hiw_refresh_rect(i32 x1, i32 y1, i32 x2, i32 y2) {
         p_glBindFramebuffer(GL_DRAW_FRAMEBUFFER, t.fbo);
         p_glBlitFramebuffer(x0 * h, y1 * h, xe * h, (y2 + 1) * h, (x0 - t.x0) * s, y1 * s, (xe - t.x0) * s,
                             (y2 + 1) * s, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        tile_stencil_from_alpha(t, (x0 - t.x0) * s, y1 * s, (xe - x0) * s, (y2 - y1 + 1) * s);
+        rebuild_target_stencil_tiled(t.fbo, (t.x1 - t.x0) * s, GL_VRAM_H * s, (x0 - t.x0) * s, y1 * s, (xe - x0) * s,
+                                     (y2 - y1 + 1) * s);
     }
 }
 

@@ -2,6 +2,7 @@
 // console's display, one per displayed VRAM buffer, into which every
 // primitive is drawn a second time with the extra width.
 #pragma once
+#include "render/gl/gl_renderer.h"
 #include "render/gl/gl_state.h"
 
 // Framebuffer of the target for a display base (made when missing); 0 when
@@ -50,12 +51,6 @@ void wide_rebuild_target_stencils();
 // Copies the canonical picture from the surface into a target's centre
 // (fast path), x = VRAM x of the picture.
 void wide_blit_center(GLuint target, i32 x);
-// Public switches and counters.
-int gl_renderer_set_wide_fast(int on);
-int gl_renderer_get_wide_fast();
-int gl_renderer_set_ws_ablate(int mode);
-int gl_renderer_get_ws_ablate();
-u64 gl_renderer_wide_triangle_recovery_count();
 // Stretched draws since the last present (published there).
 u64 wide_bdg_take();
 // The full-width fill of a flat rectangle covering the target's native
