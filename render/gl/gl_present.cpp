@@ -330,6 +330,8 @@ int gl_renderer_present_vram(int x, int y, int w, int h, int smooth, int classic
     gl_rth_acquire(gl_rth_on() && !gl_rth_on_render_thread() ? "present_oversize" : "present");
     if (!gl_renderer_ready() || !context_live()) return 0;
     GL_FLUSH_BOTH();
+    // Queued wide draws belong to the frame being presented.
+    hiw_flush_queue();
     flush_cpu_upload();
     g_bdg_applied = static_cast<i32>(wide_bdg_take());
     const bool dirty = rect_tiles_dirty(x, y, x + w - 1, y + h - 1);
