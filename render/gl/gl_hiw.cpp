@@ -29,6 +29,7 @@ HiwEntry* s_hq = nullptr;
 i32 s_hq_n = 0, s_hq_cap = 0;
 float* s_hq_v = nullptr;
 i64 s_hq_vn = 0, s_hq_vcap = 0;
+i32 s_hq_wide = 0;  // entries waiting for a wide target
 
 void delete_tile(HiwTile& t) {
     if (t.fbo) p_glDeleteFramebuffers(1, &t.fbo);
@@ -354,6 +355,7 @@ void hiw_flush_queue() {
     }
     s_hq_n = 0;
     s_hq_vn = 0;
+    s_hq_wide = 0;
 }
 
 int hiw_wide_queue_on() {
@@ -366,6 +368,7 @@ int hiw_wide_queue_on() {
 }
 
 void hiw_wide_set(HiwEntry* e, int gate) {
+    ++s_hq_wide;
     e->wide_target = g_gl.wide_cur;
     e->xoff = wide_xoff();
     wide_stretch_values(gate, &e->xscale, &e->xcenter);
@@ -383,6 +386,8 @@ void hiw_wide_set(HiwEntry* e, int gate) {
 }
 
 void hiw_draw_wide_now(const GlBatchOut& b) {
+    // Batches queued for a target are drawn there before this one.
+    if (s_hq_wide > 0) hiw_flush_queue();
     float xscale = 1.0f, xcenter = 0.0f;
     wide_stretch_values(b.gate, &xscale, &xcenter);
     const bool tex = b.kind == GL_HQ_TEXTURED;
@@ -519,6 +524,7 @@ void hiw_destroy() {
     s_hiw_n = 0;
     s_hq_n = 0;
     s_hq_vn = 0;
+    s_hq_wide = 0;
     s_hiw_refused_logged = 0;
     s_hiw_alloc_logged = 0;
 }

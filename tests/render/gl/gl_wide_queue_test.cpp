@@ -201,4 +201,31 @@ TEST_F(GlWideQueueTest, StaleStencilRectangles) {
     EXPECT_GE(r[0], r[2]);  // empty
 }
 
+// At scale 1 lines are drawn into the wide target at once, after the
+// batches queued before them.
+TEST(GlWideQueue1x, ALineDrawnAtOnceComesAfterTheQueuedBatches) {
+    SDL_Window* w = gl_test::window();
+    ASSERT_NE(w, nullptr);
+    gr_set_backend(1);
+    gr_set_scale(1);
+    ASSERT_EQ(gl_renderer_init_context(w), 1);
+    gl_renderer_set_dithering(0);
+    gl_renderer_set_wide_fast(0);
+    gpu_init();
+    draw({0xE3000000u, 0xE4000000u | 511u << 10 | 1023u, 0xE5000000u});
+    gr_wide_configure(k_wide, k_margin);
+    gr_wide_set_target(0);
+    gr_wide_clear(0, 0, 512, k_clear);
+    draw(k_left_triangle);
+    draw({0x400000F8u, xy(-40, 30), xy(0, 30)});  // red line across the green triangle
+    std::vector<u32> px(static_cast<size_t>(k_wide) * 240);
+    ASSERT_EQ(gr_render_wide_display(px.data(), k_wide * 4, 0, 0, 240), k_wide * 240);
+    EXPECT_EQ((px[30 * k_wide + 20] >> 3) & 0x1F1F1Fu, 0x1F0000u);
+    EXPECT_EQ((px[40 * k_wide + 20] >> 3) & 0x1F1F1Fu, 0x001F00u);
+    gr_wide_configure(0, 0);
+    gl_renderer_set_wide_fast(1);
+    gl_renderer_shutdown();
+    gr_set_backend(0);
+}
+
 }  // namespace
