@@ -325,9 +325,13 @@ int wide_centre_copy_on() {
 int bd_prim_gate(const i32* xs, int count, int textured) {
     if (g_gl.wide_w < 1 || !g_ws_bd_stretch_on) return 0;
     if (!textured && gpu_ws_nw_flat_backdrop_enabled()) return 1;
-    if (g_ws_bd_phase_mode) return psx_ws_prim_in_backdrop() & 3;
+    // On the render thread the widescreen answers came with the command.
+    const bool replay = gl_rth_on_render_thread() != 0;
+    int tagged = 0, backdrop = 0;
+    if (replay) gl_rth_prim_tags(&tagged, &backdrop);
+    if (g_ws_bd_phase_mode) return replay ? backdrop : psx_ws_prim_in_backdrop() & 3;
     const i32 cw = g_gl.wide_w - 2 * g_gl.wide_off;
-    if (cw <= 0 || psx_ws_prim_is_tagged()) return 0;
+    if (cw <= 0 || (replay ? tagged : psx_ws_prim_is_tagged())) return 0;
     const i32 lo = *std::min_element(xs, xs + count), hi = *std::max_element(xs, xs + count);
     const i32 t = g_ws_bd_phase_thresh;
     return lo >= g_gl.wide_cur_base - t && hi <= g_gl.wide_cur_base + cw + t ? 1 : 0;
@@ -510,6 +514,7 @@ int gl_renderer_set_ws_ablate(int mode) {
 int gl_renderer_get_ws_ablate() { return s_ws_ablate; }
 
 void gl_renderer_note_wide_triangle_recovery(int flag) {
+    if (!gl_rth_on_render_thread() && rth_record_wide_recovery(flag)) return;
     if (flag && g_gl.raster_ok == 1 && g_gl.wide_cur) ++s_wide_triangle_recovery_count;
 }
 

@@ -201,6 +201,16 @@ TEST_F(GlWideQueueTest, StaleStencilRectangles) {
     EXPECT_GE(r[0], r[2]);  // empty
 }
 
+TEST_F(GlWideQueueTest, WideRescueTrianglesCountOnlyWithATarget) {
+    const u64 n = gl_renderer_wide_triangle_recovery_count();
+    gl_renderer_note_wide_triangle_recovery(1);
+    gl_renderer_note_wide_triangle_recovery(0);
+    EXPECT_EQ(gl_renderer_wide_triangle_recovery_count(), n + 1);
+    gr_wide_disable_target();
+    gl_renderer_note_wide_triangle_recovery(1);
+    EXPECT_EQ(gl_renderer_wide_triangle_recovery_count(), n + 1);
+}
+
 // At scale 1 lines are drawn into the wide target at once, after the
 // batches queued before them.
 TEST(GlWideQueue1x, ALineDrawnAtOnceComesAfterTheQueuedBatches) {
