@@ -238,4 +238,48 @@ TEST(GlWideQueue1x, ALineDrawnAtOnceComesAfterTheQueuedBatches) {
     gr_set_backend(0);
 }
 
+// In tile mode one queue entry serves the tiles and the target: a batch
+// whose draw area lies left of every tile reaches only its target.
+TEST(GlWideQueueTiles, ABatchLeftOfEveryTileStillReachesItsTarget) {
+    SDL_Window* w = gl_test::window();
+    ASSERT_NE(w, nullptr);
+    ::setenv("PSX_GL_HIRES_WINDOW", "1", 1);
+    gr_set_backend(1);
+    gr_set_scale(2);
+    ASSERT_EQ(gl_renderer_init_context(w), 1);
+    ::unsetenv("PSX_GL_HIRES_WINDOW");
+    ASSERT_EQ(g_gl.hiw, 1);
+    gl_renderer_set_dithering(0);
+    gl_renderer_set_wide_fast(0);
+    gpu_init();
+    draw({0xE3000000u, 0xE4000000u | 511u << 10 | 600u, 0xE5000000u});
+    const HiwTile* t = hiw_ensure(640, 1024);
+    ASSERT_NE(t, nullptr);
+    const HiwTile tile = *t;
+    auto read_tile = [&] {
+        const int s = g_gl.out_scale;
+        std::vector<u32> px(static_cast<size_t>(tile.x1 - tile.x0) * s * 64 * s);
+        p_glBindFramebuffer(GL_READ_FRAMEBUFFER, tile.fbo);
+        p_glReadPixels(0, 0, (tile.x1 - tile.x0) * s, 64 * s, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, px.data());
+        p_glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        return px;
+    };
+    const std::vector<u32> before = read_tile();
+    gr_wide_configure(k_wide, k_margin);
+    gr_wide_set_target(0);
+    gr_wide_clear(0, 0, 512, k_clear);
+    draw(k_left_triangle);
+    GL_FLUSH_BOTH();
+    EXPECT_EQ(hiw_queued(), 1);
+    std::vector<u32> px(static_cast<size_t>(k_wide) * 2 * 2 * 240);
+    ASSERT_GT(gr_render_wide_display(px.data(), k_wide * 2 * 4, 0, 0, 240), 0);
+    EXPECT_EQ(hiw_queued(), 0);
+    EXPECT_EQ((px[(20 * 2) * k_wide * 2 + 20 * 2] >> 3) & 0x1F1F1Fu, 0x001F00u);
+    EXPECT_EQ(read_tile(), before);
+    gr_wide_configure(0, 0);
+    gl_renderer_set_wide_fast(1);
+    gl_renderer_shutdown();
+    gr_set_backend(0);
+}
+
 }  // namespace
