@@ -128,7 +128,8 @@ GLuint wide_fbo_for(i32 base) {
     if (g_gl.wide_w <= 0) return 0;
     for (int i = 0; i < k_slots; ++i)
         if (s_wide_fbo[i] && s_wide_base[i] == base) return s_wide_fbo[i];
-    const i32 s = g_gl.out_scale;
+    // The size check covers the scale dynamic resolution may step up to.
+    const i32 s = std::max(g_gl.hr_alloc, g_gl.out_scale);
     if (g_gl.gl_max_dim > 0 && (g_gl.wide_w * s > g_gl.gl_max_dim || GL_VRAM_H * s > g_gl.gl_max_dim)) {
         if (!s_wide_refused_logged) {
             std::printf("corvane: GL native-wide surface %dx%d at %dx exceeds the GPU limit %d; presenting 4:3\n",
@@ -140,8 +141,8 @@ GLuint wide_fbo_for(i32 base) {
     }
     for (int i = 0; i < k_slots; ++i) {
         if (s_wide_fbo[i]) continue;
-        if (!wide_alloc_surface(s, &s_wide_tex[i], &s_wide_rb[i], &s_wide_fbo[i])) return 0;
-        s_wide_as[i] = s;
+        if (!wide_alloc_surface(g_gl.out_scale, &s_wide_tex[i], &s_wide_rb[i], &s_wide_fbo[i])) return 0;
+        s_wide_as[i] = g_gl.out_scale;
         s_wide_base[i] = base;
         return s_wide_fbo[i];
     }
@@ -149,6 +150,8 @@ GLuint wide_fbo_for(i32 base) {
 }
 
 void wide_free_all() {
+    // Queued batches name these targets: they are drawn before they go.
+    if (g_gl.ctx) hiw_flush_queue();
     for (int i = 0; i < k_slots; ++i) {
         if (g_gl.ctx) {
             if (s_wide_fbo[i]) p_glDeleteFramebuffers(1, &s_wide_fbo[i]);
