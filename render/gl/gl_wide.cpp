@@ -176,8 +176,10 @@ static void flush_for_wide() {
 
 void glb_wide_configure(i32 width, i32 offset) {
     if (g_gl.raster_ok != 1) return;
+    // A pending flat batch of triangles stays pending across the call.
     flush_line_batch();
-    flush_for_wide();
+    GL_FLUSH_TEX();
+    hiw_flush_queue();
     if (width <= 0) {
         wide_free_all();
         g_gl.wide_w = 0;
@@ -244,8 +246,10 @@ static void wide_clear_rect(GLuint fbo, i32 x, i32 y0, i32 w, i32 rows, u16 colo
 }
 
 void glb_wide_clear(i32 base, i32 y, i32 h, u16 colour) {
-    if (g_gl.raster_ok != 1) return;
-    flush_for_wide();
+    if (g_gl.raster_ok != 1 || s_ws_ablate == 1) return;
+    // A pending flat batch stays pending and reaches the target after the clear.
+    GL_FLUSH_TEX();
+    hiw_flush_queue();
     const GLuint fbo = wide_fbo_for(base);
     if (!fbo) return;
     const i32 t = g_gl.out_scale;
@@ -255,7 +259,7 @@ void glb_wide_clear(i32 base, i32 y, i32 h, u16 colour) {
 }
 
 void glb_wide_clear_margins(i32 base, i32 y, i32 h, u16 colour, i32 flags) {
-    if (g_gl.raster_ok != 1 || g_gl.wide_off < 1) return;
+    if (g_gl.raster_ok != 1 || g_gl.wide_off < 1 || s_ws_ablate == 1) return;
     flush_for_wide();
     const GLuint fbo = wide_fbo_for(base);
     if (!fbo) return;
@@ -305,7 +309,9 @@ i32 glb_wide_dump_full(u32* out, i32 capacity, u32* width, u32* height, i32 base
     for (int i = 0; i < k_slots; ++i)
         if (s_wide_fbo[i] && s_wide_base[i] == base) found = i;
     if (found < 0) return 0;
-    flush_for_wide();
+    // A pending flat batch is not in the dump.
+    GL_FLUSH_TEX();
+    hiw_flush_queue();
     flush_cpu_upload();
     wide_blit_center(s_wide_fbo[found], base);
     const i32 W = g_gl.out_scale * g_gl.wide_w;
@@ -548,7 +554,9 @@ int gl_wide_full_width_fill(i32 x, i32 y, i32 w, i32 h, u16 c, i32 semi) {
     GL_FLUSH_FLAT();
     g_gl_wide_suppress = 0;
     // The band is drawn into the target directly, after what is queued.
+    wide_stencil_ready();
     hiw_flush_queue();
+    if (!g_gl.mask_check) wst_add(slot_of(static_cast<GLuint>(g_gl.wide_cur)), 0, y, g_gl.wide_w, y + h);
     const float W = static_cast<float>(g_gl.wide_w);
     const float r = static_cast<float>((c & 31u) * 8u) / 255.0f, g = static_cast<float>((c >> 2) & 248u) / 255.0f,
                 b = static_cast<float>((c >> 7) & 248u) / 255.0f, a = g_gl.mask_set ? 1.0f : 0.0f;
@@ -564,7 +572,6 @@ int gl_wide_full_width_fill(i32 x, i32 y, i32 w, i32 h, u16 c, i32 semi) {
         v[6 * i + 5] = a;
     }
     wide_target_begin(g_gl.geo_prog, g_gl.geo_u, 0, 1.0f, 0.0f);
-    wst_add(slot_of(static_cast<GLuint>(g_gl.wide_cur)), 0, y, g_gl.wide_w, y1);
     gl_apply_blend(semi);
     gl_apply_mask_stencil(g_gl.mask_set, g_gl.mask_check);
     p_glBindVertexArray(g_gl.geo_vao);

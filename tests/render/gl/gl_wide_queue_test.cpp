@@ -90,6 +90,14 @@ TEST_F(GlWideQueueTest, WideBatchesAreQueuedAndReplayedInOrder) {
     EXPECT_EQ(p[200 * k_wide + 20], 0x030303u);  // untouched margin
 }
 
+TEST_F(GlWideQueueTest, APendingFlatBatchReachesTheTargetAfterAClear) {
+    draw(k_left_triangle);  // still in the flat batch
+    gr_wide_clear(0, 0, 512, 0x001Fu);
+    const std::vector<u32> p = picture();
+    EXPECT_EQ(p[20 * k_wide + 20], 0x001F00u);
+    EXPECT_EQ(p[200 * k_wide + 20], 0x1F0000u);
+}
+
 TEST_F(GlWideQueueTest, AblationModes) {
     EXPECT_EQ(gl_renderer_set_ws_ablate(5), 0);
     EXPECT_EQ(gl_renderer_set_ws_ablate(-1), 0);
@@ -100,6 +108,7 @@ TEST_F(GlWideQueueTest, AblationModes) {
     // 1: no wide pass; 2: set up without drawing; 0: drawn.
     for (const Case& c : {Case{1, 0x030303u}, Case{2, 0x030303u}, Case{0, 0x001F00u}}) {
         SCOPED_TRACE(c.mode);
+        gl_renderer_set_ws_ablate(0);
         gr_wide_clear(0, 0, 512, k_clear);
         EXPECT_EQ(gl_renderer_set_ws_ablate(c.mode), c.mode);
         draw(k_left_triangle);
