@@ -7,6 +7,7 @@
 
 #include "app/startup.h"
 #include "config/game_config.h"
+#include "render/gl/gl_renderer.h"
 #include "runtime/core/gte.h"
 #include "runtime/gpu/ws_bg2d.h"
 #include "runtime/gpu/ws_tags.h"
@@ -72,6 +73,7 @@ void apply_widescreen_config(const CorvaneV4::GameConfig& g) {
     gpu_ws_set_nw_flat_backdrop(g.nw_flat_backdrop);
     gpu_ws_set_nw_phase_backdrop(g.nw_phase_backdrop);
     gpu_ws_set_nw_textured_edges(g.nw_textured_edges, g.nw_textured_edge_scale);
+    gl_renderer_set_wide_fast(g.nw_full_mirror ? 0 : 1);
     const std::vector<u32> sx_pcs = column(g.signed_x_bound, [](const WidescreenSignedBoundSite& s) { return s.address; });
     const std::vector<u32> sx_ins = column(g.signed_x_bound, [](const WidescreenSignedBoundSite& s) { return s.expected; });
     gpu_ws_set_signed_x_bound_sites(sx_pcs.data(), sx_ins.data(), static_cast<int>(sx_pcs.size()));

@@ -47,6 +47,11 @@ u32 psx_mod_gpu_dma_resolve_address(u32 addr);
 // perspective weights a precision extension after it gives (0 = none).
 u32 mod_texture_packet_bank(u32 source, const u32* words, int count);
 int mod_texture_packet_precision(u32 source, float weights[3], float positions[6]);
+// The 16-bit texels (row-major, width x height) of the bank numbered by the
+// key's low 16 bits, or null when the bank is undefined.
+const u16* mod_texture_bank_pixels(u64 key, int* width, int* height);
+// 1 when a draw sampling a selected bank may join a textured batch.
+int mod_texture_bank_batchable(int bank_selected, int mask_check, u32 semi);
 // Used by other devices; stand-in until built.
 // Start-up: the mod runtime rooted in the "mods" folder beside the program,
 // the plan committed against the chosen disc, the plug-ins activated.

@@ -284,4 +284,3 @@ const GpuBackend GL_BACKEND = {
 // Frame generation is not part of this renderer yet.
 int gl_renderer_frame_generation() { return 0; }
 void gl_renderer_fg_source(const u32*, const i32 (*)[3], const u32*, const int*, const int*) {}
-void gl_renderer_note_wide_triangle_recovery(int flag) { g_gl.wide_recovery_note = flag != 0; }

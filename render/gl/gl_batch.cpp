@@ -122,6 +122,7 @@ static void reset_draw_state() {
 
 void flush_flat_batch_impl() {
     if (g_gl_fb.n == 0) return;
+    if (g_gl.raster_ok == 1) wide_stencil_ready();
     const i32 count = g_gl_fb.n, semi = g_gl_fb.semi, mask = g_gl_fb.mask, depth = g_gl_fb.depth;
     const bool lines = g_gl_fb.mode == 1;
     g_gl_fb.n = 0;
@@ -138,10 +139,19 @@ void flush_flat_batch_impl() {
     depth_apply_ex(depth, 0);
     p_glDrawArrays(lines ? GL_LINES : GL_TRIANGLES, 0, count);
     depth_restore_ex(depth, 0, count);
-    gl_wide_second_draw(0, lines ? GL_LINES : GL_TRIANGLES, count, semi, mask, depth);
     if (lines) p_glLineWidth(1.0f);
+    GlBatchOut out{};
+    out.kind = GL_HQ_FLAT;
+    out.prim = lines ? GL_LINES : GL_TRIANGLES;
+    out.v = g_gl_fb.v;
+    out.count = count;
+    out.semi = semi;
+    out.mask = mask;
+    out.depth = depth;
+    out.gate = g_gl_fb.gate;
+    out.line_batch = lines ? 1 : 0;
+    hiw_after_batch(out);
     reset_draw_state();
-    hiw_after_flat_flush(g_gl_fb.v, count, semi, mask, depth, lines ? 1 : 0);
 }
 
 // The colour passes of a textured batch for its semi class.
@@ -204,6 +214,7 @@ void gl_tex_draw_passes(i32 count, i32 semi, i32 mask_set, i32 mask_check, int p
 
 void flush_tex_batch_impl() {
     if (g_gl_tb.n == 0) return;
+    if (g_gl.raster_ok == 1) wide_stencil_ready();
     const i32 count = g_gl_tb.n, semi = g_gl_tb.semi, mask = g_gl_tb.mask, depth = g_gl_tb.depth;
     g_gl_tb.n = 0;
     if (g_gl.raster_ok != 1) return;
@@ -213,12 +224,18 @@ void flush_tex_batch_impl() {
     g_gl.tex_cur_prog = ext ? g_gl.tex_ext_prog : g_gl.tex_prog;
     g_gl.tex_cur_u = ext ? &g_gl.tex_ext_u : &g_gl.tex_u;
     p_glUseProgram(g_gl.tex_cur_prog);
+    // Texels from the selected bank or the VRAM mirror; the CLUT from the
+    // mirror unless a plain bank carries it; the replacement image.
+    const GLuint bank = static_cast<GLuint>(g_gl_tb.bank_tex);
+    const GLuint vram_tex = bank ? bank : g_gl.raw_tex;
+    const GLuint palette_tex = !bank || g_gl_tb.bank_live_clut ? g_gl.raw_tex : bank;
+    const GLuint hd_tex = g_gl_tb.hd_tex ? static_cast<GLuint>(g_gl_tb.hd_tex) : g_gl.hd_placeholder_tex;
     p_glActiveTexture(GL_TEXTURE0);
-    p_glBindTexture(GL_TEXTURE_2D, g_gl.raw_tex);
+    p_glBindTexture(GL_TEXTURE_2D, vram_tex);
     p_glActiveTexture(GL_TEXTURE1);
-    p_glBindTexture(GL_TEXTURE_2D, g_gl.raw_tex);
+    p_glBindTexture(GL_TEXTURE_2D, palette_tex);
     p_glActiveTexture(GL_TEXTURE2);
-    p_glBindTexture(GL_TEXTURE_2D, g_gl.hd_placeholder_tex);
+    p_glBindTexture(GL_TEXTURE_2D, hd_tex);
     p_glActiveTexture(GL_TEXTURE0);
     p_glUniform1i(g_gl.tex_cur_u->maskset, mask);
     p_glBindVertexArray(g_gl.tex_vao);
@@ -228,9 +245,21 @@ void flush_tex_batch_impl() {
     depth_apply_ex(depth, 1);
     gl_tex_draw_passes(count, semi, mask, g_gl.mask_check, 1);
     depth_restore_ex(depth, 1, count);
-    gl_wide_second_draw(1, GL_TRIANGLES, count, semi, mask, depth);
+    GlBatchOut out{};
+    out.kind = GL_HQ_TEXTURED;
+    out.prim = GL_TRIANGLES;
+    out.v = g_gl_tb.v;
+    out.count = count;
+    out.semi = semi;
+    out.mask = mask;
+    out.depth = depth;
+    out.gate = g_gl_tb.gate;
+    out.vram_tex = vram_tex;
+    out.palette_tex = palette_tex;
+    out.hd_tex = static_cast<u32>(g_gl_tb.hd_tex);
+    out.program = g_gl.tex_cur_prog;
+    hiw_after_batch(out);
     reset_draw_state();
-    hiw_after_tex_flush(g_gl_tb.v, count, semi, mask, depth);
 }
 
 static bool overlaps(const DirtyRect& r, i32 x0, i32 y0, i32 x1, i32 y1) {  // x1, y1 exclusive
@@ -254,25 +283,25 @@ void flush_pack_if_sampling(i32 page_x, i32 page_y, i32 depth, i32 clut_x, i32 c
     pack_flush();
 }
 
-void rebuild_mask_stencils() {
-    if (g_gl.stencil_valid == 1 || g_gl.raster_ok != 1) return;
-    const i32 s = g_gl.hr_scale;
-    DirtyRect r = g_gl.stencil_stale;
-    if (s == 1 || !r.valid) r = DirtyRect{0, 0, GL_VRAM_W - 1, GL_VRAM_H - 1, 1};
-    const i32 sw = GL_VRAM_W * s, sh = GL_VRAM_H * s;
-    const i32 rx = r.x1 * s, ry = r.y1 * s, rw = (r.x2 - r.x1 + 1) * s, rh = (r.y2 - r.y1 + 1) * s;
+// Stencil bit 0 of a surface rectangle (surface pixels) from the mask bit
+// held in its colour's alpha, in tiles of at most 2048 x 2048 through the
+// scratch texture, so the surface is never sampled while drawn into.
+static void stencil_from_alpha(GLuint fbo, i32 sw, i32 sh, i32 x, i32 y, i32 w, i32 h, bool check_size) {
+    const i32 x0 = std::max(x, 0), y0 = std::max(y, 0), x1 = std::min(x + w, sw), y1 = std::min(y + h, sh);
     constexpr i32 k_tile = 2048;
-    for (i32 ty = ry; ty < ry + rh; ty += k_tile) {
-        for (i32 tx = rx; tx < rx + rw; tx += k_tile) {
-            const i32 tw = std::min({k_tile, rx + rw - tx, sw - tx}), th = std::min({k_tile, ry + rh - ty, sh - ty});
-            if (!stage_tex_grow(g_gl.scratch_tex, &g_gl.scratch_w, &g_gl.scratch_h, tw, th, "copy/stencil scratch",
-                                &s_copy_scratch_logged))
-                return;
-            p_glBindFramebuffer(GL_READ_FRAMEBUFFER, g_gl.hr_fbo);
+    for (i32 ty = y0; ty < y1; ty += k_tile) {
+        for (i32 tx = x0; tx < x1; tx += k_tile) {
+            const i32 tw = std::min(k_tile, x1 - tx), th = std::min(k_tile, y1 - ty);
+            if (check_size || tw > g_gl.scratch_w || th > g_gl.scratch_h) {
+                if (!stage_tex_grow(g_gl.scratch_tex, &g_gl.scratch_w, &g_gl.scratch_h, tw, th, "copy/stencil scratch",
+                                    &s_copy_scratch_logged))
+                    return;
+            }
+            p_glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
             p_glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g_gl.scratch_fbo);
             p_glDisable(GL_SCISSOR_TEST);
             p_glBlitFramebuffer(tx, ty, tx + tw, ty + th, 0, 0, tw, th, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-            p_glBindFramebuffer(GL_FRAMEBUFFER, g_gl.hr_fbo);
+            p_glBindFramebuffer(GL_FRAMEBUFFER, fbo);
             p_glViewport(0, 0, sw, sh);
             p_glEnable(GL_SCISSOR_TEST);
             p_glScissor(tx, ty, tw, th);
@@ -295,6 +324,26 @@ void rebuild_mask_stencils() {
             reset_draw_state();
         }
     }
+}
+
+void rebuild_target_stencil(GLuint fbo, i32 width, i32 height) {
+    const i32 t = g_gl.out_scale;
+    stencil_from_alpha(fbo, width * t, height * t, 0, 0, width * t, height * t, false);
+}
+
+void rebuild_target_stencil_tiled(GLuint fbo, i32 sw, i32 sh, i32 x, i32 y, i32 w, i32 h) {
+    stencil_from_alpha(fbo, sw, sh, x, y, w, h, true);
+}
+
+void rebuild_mask_stencils() {
+    if (g_gl.stencil_valid == 1 || g_gl.raster_ok != 1) return;
+    hiw_flush_queue();
+    const i32 s = g_gl.hr_scale;
+    DirtyRect r = g_gl.stencil_stale;
+    if (s == 1 || !r.valid) r = DirtyRect{0, 0, GL_VRAM_W - 1, GL_VRAM_H - 1, 1};
+    rebuild_target_stencil_tiled(g_gl.hr_fbo, GL_VRAM_W * s, GL_VRAM_H * s, r.x1 * s, r.y1 * s,
+                                 (r.x2 - r.x1 + 1) * s, (r.y2 - r.y1 + 1) * s);
+    wide_rebuild_target_stencils();
     g_gl.stencil_stale.valid = 0;
     g_gl.stencil_valid = 1;
 }

@@ -63,8 +63,13 @@ void flush_pack_if_sampling(i32 page_x, i32 page_y, i32 depth, i32 clut_x, i32 c
 // The colour passes of a textured batch for its semi class (program and
 // vertices bound); primary 0 for a second draw into a wide target.
 void gl_tex_draw_passes(i32 count, i32 semi, i32 mask_set, i32 mask_check, int primary);
-// Rebuilds stencil bit 0 of the surface from its alpha (the mask bit).
+// Rebuilds stencil bit 0 of the surface and the wide targets from their
+// alpha (the mask bit).
 void rebuild_mask_stencils();
+// The same for a whole target of width x height VRAM pixels at the output
+// scale, and for a rectangle of a surface (surface pixels).
+void rebuild_target_stencil(GLuint fbo, i32 width, i32 height);
+void rebuild_target_stencil_tiled(GLuint fbo, i32 surface_w, i32 surface_h, i32 x, i32 y, i32 w, i32 h);
 
 // Diagnostics and the texture-window batching switch.
 void gl_renderer_batch_diag(u64 out[9]);

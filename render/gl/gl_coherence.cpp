@@ -215,6 +215,9 @@ void flush_cpu_upload() {
 
 void pack_flush() {
     if (g_gl.raster_ok != 1 || !g_gl.pack_dirty.valid || g_gl.fg_drawing) return;
+    // Queued tile and wide draws sample the mirror as it was when they
+    // were queued: they are drawn before it changes.
+    hiw_flush_queue();
     const DirtyRect r = g_gl.pack_dirty;
     coh_event(COH_PACK, r.x1, r.y1, r.x2, r.y2);
     g_gl.pack_dirty.valid = 0;

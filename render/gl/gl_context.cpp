@@ -9,6 +9,7 @@
 #include "render/gl/gl_batch_policy.h"
 #include "render/gl/gl_coherence.h"
 #include "render/gl/gl_dynres.h"
+#include "render/gl/gl_hd_cache.h"
 #include "render/gl/gl_postfx.h"
 #include "render/gl/gl_rt_cost.h"
 #include "render/gl/gl_present.h"
@@ -168,6 +169,8 @@ void gl_renderer_shutdown() {
     if (g_gl.ctx) {
         ensure_cpu();
         wide_free_all();
+        gl_bank_textures_destroy();
+        hd_cache_destroy();
         gl_present_destroy();
         gl_postfx_destroy();
         gl_dynres_destroy();

@@ -27,16 +27,17 @@ void put_vertex(float* v, float x, float y, u16 c, float alpha) {
     v[5] = alpha;
 }
 
-bool key_differs(i32 mode, i32 semi, i32 depth = 0) {
+bool key_differs(i32 mode, i32 semi, i32 gate, i32 depth = 0) {
     const GlFlatBatch& b = g_gl_fb;
-    return b.mode != mode || b.semi != semi || b.mask != g_gl.mask_set || b.gate != 0 || b.depth != depth || b.b3d != 0;
+    return b.mode != mode || b.semi != semi || b.mask != g_gl.mask_set || b.gate != gate || b.depth != depth ||
+           b.b3d != 0;
 }
 
-void set_key(i32 mode, i32 semi, i32 depth = 0) {
+void set_key(i32 mode, i32 semi, i32 gate, i32 depth = 0) {
     g_gl_fb.mode = mode;
     g_gl_fb.semi = semi;
     g_gl_fb.mask = g_gl.mask_set;
-    g_gl_fb.gate = 0;
+    g_gl_fb.gate = gate;
     g_gl_fb.depth = depth;
     g_gl_fb.b3d = 0;
 }
@@ -95,7 +96,6 @@ void draw_line_now(const i32* xs, const i32* ys, const u16* colours, i32 semi, f
     p_glDrawArrays(prim, 0, n);
     // A GL line leaves out its last pixel; the console draws both ends.
     if (prim == GL_LINES) p_glDrawArrays(GL_POINTS, 1, 1);
-    gl_wide_second_draw(0, prim, n, semi, g_gl.mask_set);
     if (prim == GL_LINES) p_glLineWidth(1.0f);
     p_glDisable(GL_BLEND);
     p_glBlendEquationSeparate(GL_FUNC_ADD, GL_FUNC_ADD);
@@ -104,14 +104,35 @@ void draw_line_now(const i32* xs, const i32* ys, const u16* colours, i32 semi, f
     p_glBindVertexArray(0);
     p_glUseProgram(0);
     p_glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    // The window tiles draw the line as its quad at their scale.
+    // The wide target and the window tiles draw the line as drawn here, or
+    // as its quad at their scale when tiles exist.
+    GlBatchOut out{};
+    out.kind = GL_HQ_FLAT;
+    out.prim = prim;
+    out.v = v;
+    out.count = n;
+    out.semi = semi;
+    out.mask = g_gl.mask_set;
+    out.gate = bd_prim_gate(xs, 2, 0);
+    out.line_batch = prim == GL_LINES;
     if (g_gl.hiw && hiw_tile_count() > 0) {
         float q[6][2];
         int side[6];
         line_quad(xs, ys, q, side);
         for (int i = 0; i < 6; ++i) put_vertex(v + 6 * i, q[i][0], q[i][1], colours[side[i]], alpha);
-        hiw_after_flat_flush(v, 6, semi, g_gl.mask_set, 0, 0);
+        out.prim = GL_TRIANGLES;
+        out.count = 6;
+        out.line_batch = 0;
     }
+    hiw_after_batch(out);
+    p_glDisable(GL_BLEND);
+    p_glBlendEquationSeparate(GL_FUNC_ADD, GL_FUNC_ADD);
+    p_glDisable(GL_STENCIL_TEST);
+    p_glDisable(GL_SCISSOR_TEST);
+    p_glLineWidth(1.0f);
+    p_glBindVertexArray(0);
+    p_glUseProgram(0);
+    p_glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 }  // namespace
 
@@ -141,9 +162,10 @@ void gpu_geometry(int prim, const i32* xs, const i32* ys, const u16* colours, in
     if (prim == GL_PRIM_TRIANGLES && count == 3) {
         const i32 depth = gl_pgxp_depth_tested(semi);
         if (depth) depth_before_tri();
-        if (g_gl_fb.n > 0 && key_differs(0, semi, depth)) GL_FLUSH_FLAT();
+        const i32 gate = bd_prim_gate(xs, 3, 0);
+        if (g_gl_fb.n > 0 && key_differs(0, semi, gate, depth)) GL_FLUSH_FLAT();
         if (g_gl_fb.n > k_flat_tri_limit) GL_FLUSH_FLAT();
-        set_key(0, semi, depth);
+        set_key(0, semi, gate, depth);
         const bool precise_3d = g_gl.pc_valid && g_gl.pz_valid;
         float* v = g_gl_fb.v + static_cast<size_t>(g_gl_fb.n) * GL_FLAT_FLOATS;
         float x[3], y[3], rgb[9];
@@ -174,9 +196,10 @@ void gpu_geometry(int prim, const i32* xs, const i32* ys, const u16* colours, in
         return;
     }
     if (prim == GL_PRIM_LINES && count == 2 && g_gl.hr_scale >= 2) {
-        if (g_gl_fb.n > 0 && key_differs(0, semi)) GL_FLUSH_FLAT();
+        const i32 gate = bd_prim_gate(xs, 2, 0);
+        if (g_gl_fb.n > 0 && key_differs(0, semi, gate)) GL_FLUSH_FLAT();
         if (g_gl_fb.n > k_flat_quad_limit) GL_FLUSH_FLAT();
-        set_key(0, semi);
+        set_key(0, semi, gate);
         float q[6][2];
         int side[6];
         line_quad(xs, ys, q, side);

@@ -10,6 +10,10 @@
 #include "render/gl/gl_coherence.h"
 #include "render/gl/gl_draw.h"
 #include "render/gl/gl_pgxp.h"
+#include "render/gl/gl_wide.h"
+#include "render/gl/gl_hd_cache.h"
+#include "features/mods/mod_runtime.h"
+#include "runtime/gpu/gpu_backend.h"
 
 namespace {
 constexpr i32 k_tex_full = 8188;
@@ -131,9 +135,11 @@ void gpu_textured_triangle(const i32* xs, const i32* ys, const i32* us_in, const
     // 1. Filter code.
     const bool precise_or_persp =
         (g_gl.pq_valid || g_gl.pc_valid) && !(bounds && !g_gl.projected_uv_valid);
+    const i32 bank_tex = g_gl.selected_bank_tex, bank_live = bank_tex ? g_gl.selected_bank_live_clut : 0;
     i32 filter = g_gl.tex_filter;
     if (filter == 2 && !precise_or_persp) filter = 0;
     if (g_gl.tex_lod && precise_or_persp) filter += 16;
+    if (bank_tex) filter = 0;
     // 2. Sampling bounds.
     i32 lim[4];
     if (bounds) {
@@ -153,12 +159,24 @@ void gpu_textured_triangle(const i32* xs, const i32* ys, const i32* us_in, const
     if (colour_depth == 3) colour_depth = 2;
     // 4. Uploads and the pack check.
     flush_cpu_upload();
-    flush_pack_if_sampling(page_x, page_y, colour_depth, clut_x, clut_y);
+    if (!bank_tex) flush_pack_if_sampling(page_x, page_y, colour_depth, clut_x, clut_y);
+    else if (bank_live) flush_pack_if_sampling(-1, page_y, colour_depth, clut_x, clut_y);
+    // 5. Replacement image (HD texture mode, no bank).
+    GpuHdTextureImage image{};
+    GLuint hd_tex = 0;
+    if (g_gl.hd_native_authority && !bank_tex) {
+        const u32 window = static_cast<u32>(g_gl.tw_off_y << 15 | g_gl.tw_off_x << 10 | g_gl.tw_mask_y << 5 |
+                                            g_gl.tw_mask_x);
+        if (gpu_hd_textures_acquire_gl_draw(texpage, clut_x, clut_y, lim, window, semi >= 0 ? 1 : 0, &image))
+            hd_tex = hd_cache_texture_for(image);
+    }
     // 6, 7. Area, then the flat batch ends.
     mark_prim_dirty(xs, ys, 3);
     GL_FLUSH_FLAT();
+    const i32 gate = bd_prim_gate(xs, 3, 1);
     // 8. Class.
-    const u64 cls = gl_batch_classify(semi, g_gl.mask_check, 0);
+    const u64 cls = gl_batch_classify(
+        semi, g_gl.mask_check, mod_texture_bank_batchable(bank_tex != 0, g_gl.mask_check, static_cast<u32>(semi)));
     const i32 klass = static_cast<i32>(static_cast<u32>(cls));
     const bool flush_after = (cls >> 32) != 0;
     // 9. Depth.
@@ -169,11 +187,13 @@ void gpu_textured_triangle(const i32* xs, const i32* ys, const i32* us_in, const
     const i32 twin[4] = {g_gl.tw_mask_x, g_gl.tw_mask_y, g_gl.tw_off_x, g_gl.tw_off_y};
     if (b.n > 0) {
         int reason = -1;
-        if (b.bank_tex != 0 || b.bank_live_clut != 0 || b.hd_tex != 0 || flush_after) reason = 0;
+        if (b.bank_tex != bank_tex || b.bank_live_clut != bank_live || b.hd_tex != static_cast<i32>(hd_tex) ||
+            flush_after)
+            reason = 0;
         else if (b.semi != klass) reason = 1;
         else if (b.mask != g_gl.mask_set) reason = 2;
         else if (g_gl.mask_check && b.filter != filter) reason = 3;
-        else if (b.gate != 0) reason = 4;
+        else if (b.gate != gate) reason = 4;
         else if ((g_gl.mask_check || !g_gl.twin_batching) && !std::equal(twin, twin + 4, b.twin)) reason = 5;
         else if (b.depth != depth) reason = 7;
         if (reason >= 0) {
@@ -187,11 +207,13 @@ void gpu_textured_triangle(const i32* xs, const i32* ys, const i32* us_in, const
     }
     // 11. Key.
     if (b.n == 0) {
-        b.bank_tex = b.bank_live_clut = b.hd_tex = 0;
+        b.bank_tex = bank_tex;
+        b.bank_live_clut = bank_live;
+        b.hd_tex = static_cast<i32>(hd_tex);
         b.semi = klass;
         b.mask = g_gl.mask_set;
         b.filter = filter;
-        b.gate = 0;
+        b.gate = gate;
         std::copy(twin, twin + 4, b.twin);
         b.depth = depth;
         b.b3d = 0;
@@ -251,10 +273,14 @@ void gpu_textured_triangle(const i32* xs, const i32* ys, const i32* us_in, const
         v[18] = a_semi;
         v[19] = q[i];
         v[20] = a_twin;
-        v[21] = v[22] = v[23] = v[24] = 0.0f;
-        v[25] = 0.0f;
+        v[21] = hd_tex ? static_cast<float>(image.texel_x) : 0.0f;
+        v[22] = hd_tex ? static_cast<float>(image.texel_y) : 0.0f;
+        v[23] = hd_tex ? static_cast<float>(image.texel_width) : 0.0f;
+        v[24] = hd_tex ? static_cast<float>(image.texel_height) : 0.0f;
+        v[25] = hd_tex ? static_cast<float>(image.kind) : 0.0f;
         v[26] = static_cast<float>(filter);
     }
     b.n += 3;
     if (flush_after) GL_FLUSH_TEX();
+    if (g_gl.hd_native_authority && !bank_tex) gpu_hd_textures_release_image(&image);
 }

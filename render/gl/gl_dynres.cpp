@@ -13,6 +13,7 @@
 
 #include "render/gl/gl_batch.h"
 #include "render/gl/gl_coherence.h"
+#include "render/gl/gl_hiw.h"
 #include "render/gl/gl_render_thread.h"
 #include "render/gl/gl_rt_ring.h"
 #include "render/gl/gl_renderer.h"
@@ -246,6 +247,7 @@ int dyn_apply(int level) {
     }
     const u64 t0 = SDL_GetPerformanceCounter();
     GL_FLUSH_BOTH();
+    hiw_flush_queue();
     flush_cpu_upload();
     pack_flush();
     if (s_dyn_timing) p_glFinish();

@@ -9,6 +9,8 @@
 #include "render/gl/gl_batch.h"
 #include "render/gl/gl_coherence.h"
 #include "render/gl/gl_pgxp.h"
+#include "render/gl/gl_present.h"
+#include "render/gl/gl_wide.h"
 #include "render/gl/gl_resources.h"
 
 namespace {
@@ -22,12 +24,12 @@ int s_hiw_n = 0;
 int s_hiw_grows = 0;
 int s_hiw_refused_logged = 0;
 int s_hiw_alloc_logged = 0;
-int s_hiw_scratch_logged = 0;
 
 HiwEntry* s_hq = nullptr;
 i32 s_hq_n = 0, s_hq_cap = 0;
 float* s_hq_v = nullptr;
 i64 s_hq_vn = 0, s_hq_vcap = 0;
+i32 s_hq_wide = 0;  // entries waiting for a wide target
 
 void delete_tile(HiwTile& t) {
     if (t.fbo) p_glDeleteFramebuffers(1, &t.fbo);
@@ -70,8 +72,8 @@ void reset_after_replay() {
     p_glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void replay_entry(const HiwEntry& e, int* prev_kind) {
-    const float* v = s_hq_v + e.voff;
+// Draws an entry (or a batch drawn now) into the bound framebuffer.
+void replay_entry(const HiwEntry& e, const float* v, int* prev_kind) {
     if (e.kind == GL_HQ_TEXTURED) {
         const bool ext = e.program == g_gl.tex_ext_prog;
         g_gl.tex_cur_prog = ext ? g_gl.tex_ext_prog : g_gl.tex_prog;
@@ -103,10 +105,77 @@ void replay_entry(const HiwEntry& e, int* prev_kind) {
         if (e.prim == GL_LINES) p_glLineWidth(static_cast<float>(g_gl.out_scale));
         if (e.depth) depth_apply_ex(e.depth, 0);
         p_glDrawArrays(e.prim, 0, e.count);
+        // A GL line leaves out its last pixel; the console draws both ends.
+        if (e.prim == GL_LINES) p_glDrawArrays(GL_POINTS, 1, 1);
         if (e.depth) depth_restore_ex(e.depth, 0, e.count);
         if (e.prim == GL_LINES) p_glLineWidth(1.0f);
     }
     *prev_kind = e.kind;
+}
+
+void set_wide_uniforms(i32 xoff, float xscale, float xcenter) {
+    for (const GlDrawUniforms* u : {&g_gl.geo_u, &g_gl.tex_u, &g_gl.tex_ext_u}) {
+        const GLuint p = u == &g_gl.geo_u ? g_gl.geo_prog : (u == &g_gl.tex_u ? g_gl.tex_prog : g_gl.tex_ext_prog);
+        if (!p) continue;
+        p_glUseProgram(p);
+        if (u->xoff >= 0) p_glUniform1f(u->xoff, static_cast<float>(xoff));
+        if (u->xscale >= 0) p_glUniform1f(u->xscale, xscale);
+        if (u->xcenter >= 0) p_glUniform1f(u->xcenter, xcenter);
+    }
+}
+
+// The wide replay: every entry with a target, in queue order.
+void flush_tail() {
+    const i32 t = g_gl.out_scale;
+    GLuint cur = 0;
+    int prev = 0;
+    bool any = false;
+    for (i32 k = 0; k < s_hq_n; ++k) {
+        const HiwEntry& e = s_hq[k];
+        if (!e.wide_target) continue;
+        if (static_cast<GLuint>(e.wide_target) != cur) {
+            cur = static_cast<GLuint>(e.wide_target);
+            p_glBindFramebuffer(GL_FRAMEBUFFER, cur);
+            p_glViewport(0, 0, g_gl.wide_w * t, GL_VRAM_H * t);
+            p_glEnable(GL_SCISSOR_TEST);
+            set_window_uniforms(g_gl.shift_hi, 0, static_cast<float>(g_gl.wide_w) * 0.5f);
+            prev = 0;
+        }
+        p_glScissor(e.sc_x * t, e.sc_y * t, e.sc_w * t, e.sc_h * t);
+        set_wide_uniforms(e.xoff, e.xscale, e.xcenter);
+        replay_entry(e, s_hq_v + e.voff, &prev);
+        any = true;
+    }
+    if (any) set_wide_uniforms(0, 1.0f, 0.0f);
+}
+
+HiwEntry entry_of(const GlBatchOut& b) {
+    HiwEntry e{};
+    e.kind = b.kind;
+    e.semi = static_cast<i8>(b.semi);
+    e.set_mask = static_cast<u8>(b.mask ? 1 : 0);
+    e.check_mask = static_cast<u8>(g_gl.mask_check ? 1 : 0);
+    e.depth = static_cast<u8>(b.depth);
+    e.prim = b.kind == GL_HQ_FLAT ? b.prim : GL_TRIANGLES;
+    e.vram_tex = b.vram_tex;
+    e.palette_tex = b.palette_tex;
+    e.hd_tex = b.hd_tex;
+    e.program = b.program;
+    e.count = b.count;
+    e.area_x1 = g_gl.area_x1;
+    e.area_y1 = g_gl.area_y1;
+    e.area_x2 = g_gl.area_x2;
+    e.area_y2 = g_gl.area_y2;
+    return e;
+}
+
+HiwEntry* enqueue_batch(const GlBatchOut& b) {
+    HiwEntry* e = hiw_enqueue(b.kind, b.v, b.count, b.kind == GL_HQ_TEXTURED ? GL_TEX_FLOATS : GL_FLAT_FLOATS);
+    if (!e) return nullptr;
+    const i64 voff = e->voff;
+    *e = entry_of(b);
+    e->voff = voff;
+    return e;
 }
 
 bool tile_reached(i32 ax1, i32 ay1, i32 ax2, i32 ay2) {
@@ -114,52 +183,6 @@ bool tile_reached(i32 ax1, i32 ay1, i32 ax2, i32 ay2) {
     for (int i = 0; i < s_hiw_n; ++i)
         if (s_hiw_t[i].x0 <= ax2 && ax1 < s_hiw_t[i].x1) return true;
     return false;
-}
-
-// Rebuilds stencil bit 0 of a tile rectangle (tile pixels) from the mask
-// bit held in the colour's alpha, through the scratch texture so that the
-// tile is never sampled while it is drawn into.
-void tile_stencil_from_alpha(const HiwTile& t, i32 rx, i32 ry, i32 rw, i32 rh) {
-    constexpr i32 k_chunk = 2048;
-    const i32 s = g_gl.out_scale;
-    for (i32 ty = ry; ty < ry + rh; ty += k_chunk) {
-        for (i32 tx = rx; tx < rx + rw; tx += k_chunk) {
-            const i32 cw = std::min(k_chunk, rx + rw - tx), ch = std::min(k_chunk, ry + rh - ty);
-            if (!stage_tex_grow(g_gl.scratch_tex, &g_gl.scratch_w, &g_gl.scratch_h, cw, ch, "window stencil scratch",
-                                &s_hiw_scratch_logged))
-                return;
-            p_glDisable(GL_SCISSOR_TEST);
-            p_glBindFramebuffer(GL_READ_FRAMEBUFFER, t.fbo);
-            p_glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g_gl.scratch_fbo);
-            p_glBlitFramebuffer(tx, ty, tx + cw, ty + ch, 0, 0, cw, ch, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-            p_glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
-            p_glViewport(0, 0, (t.x1 - t.x0) * s, GL_VRAM_H * s);
-            p_glEnable(GL_SCISSOR_TEST);
-            p_glScissor(tx, ty, cw, ch);
-            p_glDisable(GL_BLEND);
-            p_glStencilMask(1);
-            p_glClearStencil(0);
-            p_glClear(GL_STENCIL_BUFFER_BIT);
-            p_glEnable(GL_STENCIL_TEST);
-            p_glStencilFunc(GL_ALWAYS, 1, 1);
-            p_glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
-            p_glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-            p_glUseProgram(g_gl.stencil_prog);
-            p_glActiveTexture(GL_TEXTURE0);
-            p_glBindTexture(GL_TEXTURE_2D, g_gl.scratch_tex);
-            p_glUniform1i(g_gl.stencil_u_src, 0);
-            p_glUniform2i(g_gl.stencil_u_off, tx, ty);
-            p_glBindVertexArray(g_gl.empty_vao);
-            p_glDrawArrays(GL_TRIANGLES, 0, 3);
-            p_glUniform2i(g_gl.stencil_u_off, 0, 0);
-            p_glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        }
-    }
-    p_glDisable(GL_STENCIL_TEST);
-    p_glDisable(GL_SCISSOR_TEST);
-    p_glBindVertexArray(0);
-    p_glUseProgram(0);
-    p_glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 // Fills a new tile from the surface and from the tiles it overlaps, then
@@ -179,10 +202,10 @@ void fill_tile(const HiwTile& t) {
         p_glBlitFramebuffer((x0 - o.x0) * s, 0, (x1 - o.x0) * s, GL_VRAM_H * s, (x0 - t.x0) * s, 0, (x1 - t.x0) * s,
                             GL_VRAM_H * s, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
-    tile_stencil_from_alpha(t, 0, 0, (t.x1 - t.x0) * s, GL_VRAM_H * s);
+    rebuild_target_stencil_tiled(t.fbo, (t.x1 - t.x0) * s, GL_VRAM_H * s, 0, 0, (t.x1 - t.x0) * s, GL_VRAM_H * s);
 }
 
-const HiwTile* alloc_tile(i32 x0, i32 x1, u32 replace) {
+const HiwTile* hiw_alloc_tile(i32 x0, i32 x1, u32 replace) {
     const i32 s = g_gl.out_scale;
     if (hiw_refused(s_hiw_t, s_hiw_n, x0, x1, replace, s, g_gl.gl_max_dim, g_gl.vram_budget)) return nullptr;
     const i32 w = (x1 - x0) * s, h = GL_VRAM_H * s;
@@ -322,45 +345,108 @@ void hiw_flush_queue() {
                     bound = true;
                 }
                 p_glScissor((x0 - t.x0) * s, y0 * s, (x1 - x0) * s, (y1 - y0 + 1) * s);
-                replay_entry(e, &prev);
+                replay_entry(e, s_hq_v + e.voff, &prev);
             }
         }
+    }
+    if (g_gl.raster_ok == 1) {
+        flush_tail();
         reset_after_replay();
     }
     s_hq_n = 0;
     s_hq_vn = 0;
+    s_hq_wide = 0;
 }
 
-void hiw_after_flat_flush(const float* v, i32 count, i32 semi, i32 mask, i32 depth, int lines) {
-    if (!g_gl.hiw || s_hiw_n == 0) return;
-    if (!tile_reached(g_gl.area_x1, g_gl.area_y1, g_gl.area_x2, g_gl.area_y2)) return;
-    HiwEntry* e = hiw_enqueue(GL_HQ_FLAT, v, count, GL_FLAT_FLOATS);
-    if (!e) {
-        // The queue cannot grow: replay what it holds; this batch stays at 1x.
-        hiw_flush_queue();
-        return;
+int hiw_wide_queue_on() {
+    static int v = -1;
+    if (v < 0) {
+        const char* e = std::getenv("PSX_GL_WIDE_QUEUE");
+        v = !(e && e[0] == '0');
     }
-    e->semi = static_cast<i8>(semi);
-    e->set_mask = static_cast<u8>(mask ? 1 : 0);
-    e->depth = static_cast<u8>(depth);
-    e->prim = lines ? GL_LINES : GL_TRIANGLES;
+    return v;
 }
 
-void hiw_after_tex_flush(const float* v, i32 count, i32 semi, i32 mask, i32 depth) {
-    if (!g_gl.hiw || s_hiw_n == 0) return;
-    if (!tile_reached(g_gl.area_x1, g_gl.area_y1, g_gl.area_x2, g_gl.area_y2)) return;
-    HiwEntry* e = hiw_enqueue(GL_HQ_TEXTURED, v, count, GL_TEX_FLOATS);
-    if (!e) {
-        hiw_flush_queue();
+void hiw_wide_set(HiwEntry* e, int gate) {
+    ++s_hq_wide;
+    e->wide_target = g_gl.wide_cur;
+    e->xoff = wide_xoff();
+    wide_stretch_values(gate, &e->xscale, &e->xcenter);
+    const i32 y = std::max(e->area_y1, 0);
+    const i32 h = std::max(std::min(e->area_y2 - y + 1, GL_VRAM_H - y), 0);
+    if (g_gl.hiw) {
+        e->sc_x = 0;
+        e->sc_w = g_gl.wide_w;
+    } else {
+        e->sc_x = g_gl.view_pad_left;
+        e->sc_w = std::max(g_gl.wide_w - g_gl.view_pad_left - g_gl.view_pad_right, 0);
+    }
+    e->sc_y = y;
+    e->sc_h = h;
+}
+
+void hiw_draw_wide_now(const GlBatchOut& b) {
+    // Batches queued for a target are drawn there before this one.
+    if (s_hq_wide > 0) hiw_flush_queue();
+    float xscale = 1.0f, xcenter = 0.0f;
+    wide_stretch_values(b.gate, &xscale, &xcenter);
+    const bool tex = b.kind == GL_HQ_TEXTURED;
+    const bool ext = tex && b.program == g_gl.tex_ext_prog;
+    const GLuint prog = tex ? (ext ? g_gl.tex_ext_prog : g_gl.tex_prog) : g_gl.geo_prog;
+    const GlDrawUniforms& u = tex ? (ext ? g_gl.tex_ext_u : g_gl.tex_u) : g_gl.geo_u;
+    wide_target_begin(prog, u, wide_xoff(), xscale, xcenter);
+    if (wide_ablate() != 2) {
+        const HiwEntry e = entry_of(b);
+        int prev = 0;
+        replay_entry(e, b.v, &prev);
+    }
+    wide_target_end(prog, u);
+}
+
+void hiw_after_batch(const GlBatchOut& b) {
+    const int fpv = b.kind == GL_HQ_TEXTURED ? GL_TEX_FLOATS : GL_FLAT_FLOATS;
+    const bool wide = wide_pass_needed(b.kind == GL_HQ_TEXTURED, b.gate, b.v, b.count, fpv) != 0;
+    if (wide)
+        wst_note_draw(static_cast<GLuint>(g_gl.wide_cur), b.v, b.count, fpv, wide_xoff(), 1.0f, 0.0f,
+                      g_gl.mask_check);
+    if (g_gl.hiw && s_hiw_n > 0) {
+        if (wide && wide_ablate() == 0) {
+            if (HiwEntry* e = enqueue_batch(b)) {
+                hiw_wide_set(e, b.gate);
+                return;
+            }
+            // The queue cannot grow: replay what it holds; this batch
+            // stays at 1x in the tiles and goes to its target now.
+            hiw_flush_queue();
+            hiw_draw_wide_now(b);
+            return;
+        }
+        if (wide) hiw_draw_wide_now(b);
+        if (tile_reached(g_gl.area_x1, g_gl.area_y1, g_gl.area_x2, g_gl.area_y2) && !enqueue_batch(b))
+            hiw_flush_queue();
         return;
     }
-    e->semi = static_cast<i8>(semi);
-    e->set_mask = static_cast<u8>(mask ? 1 : 0);
-    e->depth = static_cast<u8>(depth);
-    e->vram_tex = g_gl.raw_tex;
-    e->palette_tex = g_gl.raw_tex;
-    e->hd_tex = 0;
-    e->program = g_gl.tex_cur_prog;
+    if (wide && hiw_wide_queue_on() && !g_gl.hiw && wide_ablate() == 0 && !b.line_batch) {
+        if (HiwEntry* e = enqueue_batch(b)) {
+            hiw_wide_set(e, b.gate);
+            return;
+        }
+        hiw_flush_queue();
+    }
+    if (wide) hiw_draw_wide_now(b);
+}
+
+void hiw_capture_size(i32 w, i32 h, int mode, i32* out_w, i32* out_h) {
+    *out_w = w;
+    *out_h = h;
+    if (!g_gl.hiw || !g_gl.win) return;
+    int W = 0, H = 0;
+    if (!SDL_GetWindowSizeInPixels(g_gl.win, &W, &H)) return;
+    const GlRect r = present_image_rect(W, H, mode != 0);
+    if (r.w > 0 && r.h > 0 && static_cast<i64>(r.w) * r.h < static_cast<i64>(w) * h) {
+        *out_w = r.w;
+        *out_h = r.h;
+    }
 }
 
 const HiwTile* hiw_ensure(i32 x0, i32 x1) {
@@ -380,7 +466,7 @@ const HiwTile* hiw_ensure(i32 x0, i32 x1) {
     HiwAttempt at[3];
     const int n = hiw_plan_attempts(s_hiw_t, s_hiw_n, a0, a1, at);
     for (int k = 0; k < n; ++k)
-        if (const HiwTile* t = alloc_tile(at[k].x0, at[k].x1, at[k].replace)) return t;
+        if (const HiwTile* t = hiw_alloc_tile(at[k].x0, at[k].x1, at[k].replace)) return t;
     if (!s_hiw_refused_logged) {
         s_hiw_refused_logged = 1;
         std::printf("corvane: GL high-resolution window [%d,%d) at %dx does not fit beside %d tile%s (GPU limit %d, "
@@ -423,7 +509,8 @@ void hiw_refresh_rect(i32 x1, i32 y1, i32 x2, i32 y2) {
         p_glBindFramebuffer(GL_DRAW_FRAMEBUFFER, t.fbo);
         p_glBlitFramebuffer(x0 * h, y1 * h, xe * h, (y2 + 1) * h, (x0 - t.x0) * s, y1 * s, (xe - t.x0) * s,
                             (y2 + 1) * s, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        tile_stencil_from_alpha(t, (x0 - t.x0) * s, y1 * s, (xe - x0) * s, (y2 - y1 + 1) * s);
+        rebuild_target_stencil_tiled(t.fbo, (t.x1 - t.x0) * s, GL_VRAM_H * s, (x0 - t.x0) * s, y1 * s, (xe - x0) * s,
+                                     (y2 - y1 + 1) * s);
     }
 }
 
@@ -437,6 +524,7 @@ void hiw_destroy() {
     s_hiw_n = 0;
     s_hq_n = 0;
     s_hq_vn = 0;
+    s_hq_wide = 0;
     s_hiw_refused_logged = 0;
     s_hiw_alloc_logged = 0;
 }

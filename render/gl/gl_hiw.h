@@ -41,7 +41,23 @@ struct HiwEntry {
     i32 area_x1, area_y1, area_x2, area_y2;
     i64 voff;
     i32 count;
+    i32 wide_target;  // framebuffer of the native-wide target, 0 = tiles only
+    i32 xoff;         // native-wide x translation
+    float xscale, xcenter;  // backdrop stretch
+    i32 sc_x, sc_y, sc_w, sc_h;  // wide-target scissor in VRAM units
     u8 depth;
+};
+
+// A batch just drawn into the surface, as the flushes hand it on to the
+// wide target and the window tiles.
+struct GlBatchOut {
+    u8 kind;  // GL_HQ_TEXTURED or GL_HQ_FLAT
+    u32 prim;  // flat: GL_TRIANGLES or GL_LINES
+    const float* v;
+    i32 count;
+    i32 semi, mask, depth, gate;
+    u32 vram_tex, palette_tex, hd_tex, program;  // textured
+    int line_batch;  // GL lines drawn at 1x: never queued for the wide target
 };
 
 // A new entry holding count x floats_per_vertex floats, or null when the
@@ -49,10 +65,21 @@ struct HiwEntry {
 HiwEntry* hiw_enqueue(u8 kind, const float* v, i32 count, i32 floats_per_vertex);
 // Replays the queue into the tiles and empties it; nothing when empty.
 void hiw_flush_queue();
-// Called by a batch flush after it drew into the surface: queues the batch
-// when tile mode is on and its draw area reaches a tile.
-void hiw_after_flat_flush(const float* v, i32 count, i32 semi, i32 mask, i32 depth, int lines);
-void hiw_after_tex_flush(const float* v, i32 count, i32 semi, i32 mask, i32 depth);
+// Fills the wide fields of an entry from the current target and the draw
+// area, with the stretch of the gate.
+void hiw_wide_set(HiwEntry* e, int gate);
+// Called by a batch flush after it drew into the surface: the batch goes
+// to the current wide target (queued or drawn now) and is queued for the
+// tiles its draw area reaches.
+void hiw_after_batch(const GlBatchOut& b);
+// Draws a batch into the current wide target now.
+void hiw_draw_wide_now(const GlBatchOut& b);
+// Wide queueing ("PSX_GL_WIDE_QUEUE", read once: unset or not starting
+// with '0' = on).
+int hiw_wide_queue_on();
+// Capture size for frame captures in tile mode (aspect mode 0 = the
+// display's, else 4:3).
+void hiw_capture_size(i32 w, i32 h, int mode, i32* out_w, i32* out_h);
 // A tile covering VRAM columns [x0, x1), allocated when needed, or null.
 const HiwTile* hiw_ensure(i32 x0, i32 x1);
 // Clears a VRAM rectangle (colour r, g, b in 0..1, alpha and stencil 0) in

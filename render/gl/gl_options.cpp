@@ -1,5 +1,6 @@
 // Texture options (texture LOD with anisotropy, accurate blending,
 // dithering) and the texture-bank selection.
+#include "features/mods/mod_runtime.h"
 #include "render/gl/gl_batch.h"
 #include "render/gl/gl_hiw.h"
 #include "render/gl/gl_render_thread.h"
@@ -85,18 +86,69 @@ void gl_renderer_set_dithering(int mode) {
 
 int gl_renderer_dithering() { return g_gl.dither_mode; }
 
-// Mod texture banks have no source of texels in this build, so no bank can
-// be selected; deselection always succeeds.
-int gl_renderer_texture_banks_supported() { return 0; }
+namespace {
+// One GL texture per bank number (the low 16 bits of a bank key), made on
+// first selection from the mod runtime's texels and kept until the context
+// goes.
+GLuint s_bank_tex[65536];
+}  // namespace
+
+void gl_bank_textures_destroy() {
+    for (GLuint& t : s_bank_tex) {
+        if (t && g_gl.ctx) p_glDeleteTextures(1, &t);
+        t = 0;
+    }
+    g_gl.selected_bank_tex = 0;
+    g_gl.selected_bank_live_clut = 0;
+}
+
+// Netplay never runs in this build, so no title profile asks for banks in
+// dual-raster mode.
+int gl_renderer_texture_banks_supported() {
+    return g_gl.raster_ok == 1 && !g_gl.hd_native_authority && !g_gl.cpu_auth_dual;
+}
 
 int gl_renderer_select_texture_bank(u32 key) {
     gl_rth_acquire("select_texture_bank");
     g_gl.selected_bank_live_clut = 0;
-    if ((key & 0xFFFFu) == 0) {
+    const u32 bank = key & 0xFFFFu;
+    if (bank == 0) {
         g_gl.selected_bank_tex = 0;
         return 1;
     }
-    return 0;
+    if (!gl_renderer_texture_banks_supported()) return 0;
+    if (!s_bank_tex[bank]) {
+        int w = 0, h = 0;
+        const u16* px = mod_texture_bank_pixels(key, &w, &h);
+        if (!px || w <= 0 || h <= 0) return 0;
+        while (p_glGetError() != GL_NO_ERROR) {
+        }
+        GLint align = 4, row = 0;
+        p_glGetIntegerv(GL_UNPACK_ALIGNMENT, &align);
+        p_glGetIntegerv(GL_UNPACK_ROW_LENGTH, &row);
+        GLuint t = 0;
+        p_glActiveTexture(GL_TEXTURE0);
+        p_glGenTextures(1, &t);
+        p_glBindTexture(GL_TEXTURE_2D, t);
+        p_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        p_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        p_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        p_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        p_glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        p_glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        p_glTexImage2D(GL_TEXTURE_2D, 0, GL_R16UI, w, h, 0, GL_RED_INTEGER, GL_UNSIGNED_SHORT, px);
+        const bool ok = p_glGetError() == GL_NO_ERROR;
+        p_glPixelStorei(GL_UNPACK_ALIGNMENT, align);
+        p_glPixelStorei(GL_UNPACK_ROW_LENGTH, row);
+        p_glBindTexture(GL_TEXTURE_2D, 0);
+        if (!ok) {
+            p_glDeleteTextures(1, &t);
+            return 0;
+        }
+        s_bank_tex[bank] = t;
+    }
+    g_gl.selected_bank_tex = static_cast<i32>(s_bank_tex[bank]);
+    return 1;
 }
 
 int gl_renderer_select_texture_bank_live_clut(int key) {

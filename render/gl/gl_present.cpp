@@ -21,7 +21,9 @@
 #include "render/gl/gl_postfx.h"
 #include "render/gl/gl_render_thread.h"
 #include "render/gl/gl_renderer.h"
+#include "render/gl/gl_wide.h"
 #include "runtime/core/scheduler_services.h"
+#include "runtime/gpu/sw_renderer.h"
 
 namespace {
 constexpr i32 k_classic_lines = 240;
@@ -328,7 +330,10 @@ int gl_renderer_present_vram(int x, int y, int w, int h, int smooth, int classic
     gl_rth_acquire(gl_rth_on() && !gl_rth_on_render_thread() ? "present_oversize" : "present");
     if (!gl_renderer_ready() || !context_live()) return 0;
     GL_FLUSH_BOTH();
+    // Queued wide draws belong to the frame being presented.
+    hiw_flush_queue();
     flush_cpu_upload();
+    g_bdg_applied = static_cast<i32>(wide_bdg_take());
     const bool dirty = rect_tiles_dirty(x, y, x + w - 1, y + h - 1);
     if (s_force_present_remaining <= 0 && s_last_present_path == PRESENT_PATH_VRAM && x == s_last_dx &&
         y == s_last_dy && w == s_last_dw && h == s_last_dh && !dirty &&

@@ -47,8 +47,8 @@ enum RtOp : u16 {
     OP_FLAT_TRI, OP_GOURAUD_TRI, OP_TEX_TRI, OP_SHADED_TEX_TRI, OP_FLAT_RECT, OP_TEX_RECT, OP_TEX_RECT_SCALED,
     OP_LINE, OP_SHADED_LINE, OP_VRAM_WRITE, OP_TRANSFER_IN, OP_DRAW_AREA, OP_DRAW_OFFSET, OP_WIDE_CONFIGURE,
     OP_WIDE_VIEW, OP_WIDE_TARGET, OP_WIDE_DISABLE, OP_WIDE_CLEAR, OP_WIDE_CLEAR_MARGINS,
-    OP_PROJECTED_TRI = 28, OP_PRESENT_VRAM = 31, OP_PRESENT_WIDE = 32, OP_RECORD_MODE = 33, OP_FBO_PEEK = 34,
-    OP_DYN_STEP = 36, OP_FRAME_BOUNDARY = 37,
+    OP_PROJECTED_TRI = 28, OP_WIDE_RECOVERY = 29, OP_PRESENT_VRAM = 31, OP_PRESENT_WIDE = 32, OP_RECORD_MODE = 33,
+    OP_FBO_PEEK = 34, OP_DYN_STEP = 36, OP_FRAME_BOUNDARY = 37,
     OP_DEPTH_TRI = 39, OP_HD_NOTE = 40, OP_SET_DITHER = 41,
 };
 
@@ -85,8 +85,12 @@ void refresh_mirrors() {
     s_rthm_area[3] = g_gl.area_y2;
 }
 
+// Tag bits of a drawing command for the backdrop gate on the render
+// thread: bit 0 a tag is present, bit 1 the primitive is tagged, bits 2-3
+// its backdrop class (phase classification).
 u16 draw_flags() {
     if (s_rthm_wide_w <= 0 || !g_ws_bd_stretch_on) return 0;
+    if (g_ws_bd_phase_mode) return static_cast<u16>((psx_ws_prim_in_backdrop() & 3) * 4 + 1);
     return psx_ws_prim_is_tagged() ? 3 : 1;
 }
 
@@ -417,6 +421,7 @@ void exec_cmd(const RtCommand* cmd, const u8* p) {
             break;
         }
         case OP_DYN_STEP: dyn_apply_recorded(i(0), i(1), i(2), i(3), i(4), i(5)); break;
+        case OP_WIDE_RECOVERY: gl_renderer_note_wide_triangle_recovery(i(0)); break;
         default: break;
     }
 }
@@ -493,6 +498,12 @@ const GpuBackend GL_RT_BACKEND = {
 const GpuBackend* gl_backend_get() { return s_rth_on ? &GL_RT_BACKEND : &GL_BACKEND; }
 
 int rth_record_mode_peek() { return s_rth_on == 1 && !rt_on_render_thread() && !rt_held(); }
+
+int gl_rth_prim_tags(int* tagged, int* backdrop) {
+    *tagged = s_rthx_prim ? s_rthx_tagged : 0;
+    *backdrop = s_rthx_prim ? s_rthx_backdrop : 0;
+    return s_rthx_prim;
+}
 
 int rth_record_mode() {
     if (!rth_record_mode_peek()) return 0;
@@ -592,6 +603,11 @@ int rth_record_projected_triangle(const double* vertices, u32 texpage, u32 clut_
     std::memcpy(p + k_projected_doubles * sizeof(double), tail, sizeof tail);
     rt_cmd_commit();
     return 1;
+}
+
+int rth_record_wide_recovery(int flag) {
+    if (!rth_record_mode()) return 0;
+    return rec(OP_WIDE_RECOVERY, 0, static_cast<u32>(flag)) ? 1 : 0;
 }
 
 int rth_record_fbo_peek(i32 x, i32 y, i32 w, i32 h, u16* out) {

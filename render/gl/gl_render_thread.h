@@ -10,6 +10,9 @@
 int gl_rth_acquire(const char* reason);
 // The render thread runs.
 int gl_rth_on();
+// The tag bits the command being replayed on the render thread carried
+// (primitive tagged, backdrop class); 0 when it carried none.
+int gl_rth_prim_tags(int* tagged, int* backdrop);
 // The caller is the render thread.
 int gl_rth_on_render_thread();
 // Stops the render thread and the present thread.
@@ -33,6 +36,9 @@ int rth_record_mode_peek();
 int rth_record_projected_triangle(const double* vertices, u32 texpage, u32 clut_x, u32 clut_y, int raw, int semi,
                                   int perspective);
 int rth_record_fbo_peek(i32 x, i32 y, i32 w, i32 h, u16* out);
+// Records a wide-rescue triangle note (flag as the payload); 0 when not
+// recorded.
+int rth_record_wide_recovery(int flag);
 int dyn_record_step(int level);
 // Records a present (31 VRAM, 32 wide) with the overlays of the moment;
 // 0 when it was not recorded.

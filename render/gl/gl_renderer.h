@@ -27,6 +27,18 @@ int gl_renderer_dithering();
 int gl_renderer_texture_banks_supported();
 int gl_renderer_select_texture_bank(u32 key);
 int gl_renderer_select_texture_bank_live_clut(int key);
+// Deletes the bank textures and deselects (context destruction).
+void gl_bank_textures_destroy();
+
+// Widescreen: the fast path that copies the 4:3 centre into the native-wide
+// target instead of drawing every batch there, the debug ablation mode
+// (0 normal, 1 no wide pass, 2 set-up only, 3 drawn without binding the
+// target) and the count of triangles drawn thanks to the wide rescue.
+int gl_renderer_set_wide_fast(int on);
+int gl_renderer_get_wide_fast();
+int gl_renderer_set_ws_ablate(int mode);
+int gl_renderer_get_ws_ablate();
+u64 gl_renderer_wide_triangle_recovery_count();
 
 // Coherence services for the frame loop and the debug tools.
 void gl_renderer_sync_cpu();

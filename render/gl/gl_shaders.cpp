@@ -246,6 +246,8 @@ flat out int v_dith;
 flat out int v_twin;
 flat out int v_filter;
 flat out int v_b3d;
+flat out ivec4 v_hd_source;
+flat out int v_hd_mode;
 noperspective out vec2 v_npos;
 int rint(float f) { return int(floor(f + 0.5)); }
 void main() {
@@ -280,6 +282,8 @@ void main() {
     v_twin = rint(a_twin);
     v_filter = rint(a_filter);
     v_b3d = sz > 0.5 ? 1 : 0;
+    v_hd_source = ivec4(rint(a_hd_source.x), rint(a_hd_source.y), rint(a_hd_source.z), rint(a_hd_source.w));
+    v_hd_mode = rint(a_hd_mode);
     v_npos = a_pos;
 }
 )";
@@ -305,11 +309,20 @@ flat in int v_dith;
 flat in int v_twin;
 flat in int v_filter;
 flat in int v_b3d;
+flat in ivec4 v_hd_source;
+flat in int v_hd_mode;
 noperspective in vec2 v_npos;
 out vec4 frag;
 out vec4 blend_factor;
 
-uint word_at(usampler2D s, ivec2 p) { return texelFetch(s, ivec2(p.x & 1023, p.y & 511), 0).r; }
+// Reads wrap at 1024 x 512 and give 0 outside the texture (a texture bank
+// may be smaller than VRAM).
+uint word_at(usampler2D s, ivec2 p) {
+    ivec2 q = ivec2(p.x & 1023, p.y & 511);
+    ivec2 size = textureSize(s, 0);
+    if (q.x >= size.x || q.y >= size.y) return 0u;
+    return texelFetch(s, q, 0).r;
+}
 
 bool window_on() { return (v_twin & 1023) != 0; }
 
@@ -490,11 +503,40 @@ void footprint(vec2 uv, float stp, inout vec3 rgb) {
 // averaging) are compiled into a second variant of this program that draws
 // only the batches that use them: a rasteriser that evaluates every branch
 // would otherwise pay for them on every textured pixel.
+// Replacement image: the draw's texel (wrapped and windowed or clamped)
+// maps into the image's texel rectangle; nearest texel. The mode says how
+// transparency and the STP bit come out of it.
+bool replacement(vec2 uv, out vec3 rgb, out float stp) {
+    ivec2 p = place(ivec2(floor(uv)));
+    vec2 rel = (vec2(p) + fract(uv) - vec2(v_hd_source.xy)) / vec2(max(v_hd_source.zw, ivec2(1)));
+    ivec2 size = textureSize(u_hd_texture, 0);
+    ivec2 at = clamp(ivec2(floor(rel * vec2(size))), ivec2(0), size - 1);
+    vec4 c = texelFetch(u_hd_texture, at, 0);
+    rgb = c.rgb;
+    if (v_hd_mode == 1) {
+        uint t = texel(ivec2(floor(uv)));
+        if (c.a <= 0.0 || t == 0u) return false;
+        stp = (t & 0x8000u) != 0u ? 1.0 : 0.0;
+    } else if (v_hd_mode == 2) {
+        if (c.a < 128.0 / 255.0) return false;
+        stp = 0.0;
+    } else if (v_hd_mode == 4) {
+        if (c.a <= 0.0) return false;
+        stp = c.a < 1.0 ? 1.0 : 0.0;
+    } else {
+        if (c == vec4(0.0) || (c.a >= 1.0 && c.rgb == vec3(0.0))) return false;
+        stp = c.a <= 242.0 / 255.0 ? 1.0 : 0.0;
+    }
+    return true;
+}
+
 void main() {
     vec3 rgb = vec3(0.0);
     float stp = 0.0;
     int mode = v_filter & 15;
-    if (mode == 0) {
+    if (v_hd_mode != 0) {
+        if (!replacement(v_uv, rgb, stp)) discard;
+    } else if (mode == 0) {
         uint t = texel(ivec2(floor(v_uv)));
         if (t == 0u) discard;
         rgb = colour_of(t);
@@ -511,7 +553,7 @@ void main() {
         discard;
     }
 #ifdef CORVANE_EXTENDED_SAMPLING
-    if ((v_filter & 16) != 0) footprint(v_uv, stp, rgb);
+    if ((v_filter & 16) != 0 && v_hd_mode == 0) footprint(v_uv, stp, rgb);
 #endif
     bool additive = v_semi == 2 || v_semi == 4;
     if (u_bcls != 0) {

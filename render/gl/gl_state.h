@@ -123,7 +123,6 @@ struct GlRendererState {
     // Native-wide configuration (9.205); targets themselves are not kept.
     i32 wide_w, wide_off, wide_cur, wide_cur_base;
     i32 view_enabled, view_shift, view_pad_left, view_pad_right;
-    i32 wide_recovery_note;
 };
 
 extern GlRendererState g_gl;

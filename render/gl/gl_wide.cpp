@@ -1,20 +1,28 @@
 // Native-wide targets: the surface table, the GL_BACKEND widescreen
-// operations (configure, view, target, clears, read-outs), the second draw
-// of every batch into the current target and the full-width fill.
-// Every primitive reaches the target (no centre fast path), so a target
-// holds the whole wide picture as drawn.
+// operations (configure, view, target, clears, read-outs), the wide pass of
+// every batch into the current target with the backdrop stretch, the fast
+// path that leaves batches inside the 4:3 picture to a centre copy, the
+// targets' mask stencils and the full-width fill.
 #include "render/gl/gl_wide.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "render/gl/gl_backend.h"
 #include "render/gl/gl_batch.h"
 #include "render/gl/gl_coherence.h"
 #include "render/gl/gl_draw.h"
+#include "render/gl/gl_hiw.h"
 #include "render/gl/gl_pgxp.h"
+#include "render/gl/gl_render_thread.h"
+#include "runtime/gpu/sw_renderer.h"
+#include "runtime/gpu/widescreen.h"
+#include "runtime/gpu/ws_seam.h"
+#include "runtime/gpu/ws_tags.h"
 
 i32 g_gl_wide_suppress = 0;
 
@@ -68,42 +76,60 @@ int wide_alloc_surface(i32 scale, GLuint* tex, GLuint* rb, GLuint* fbo) {
     return 0;
 }
 
+// Stale stencil rectangle of a slot in target VRAM units (empty when
+// x0 >= x1 or y0 >= y1).
+struct StaleRect {
+    i32 x0, y0, x1, y1;
+};
+StaleRect s_wst[k_slots];
+i32 s_wide_fast = 1;
+i32 s_ws_ablate = 0;
+u64 s_wide_triangle_recovery_count = 0;
+u64 s_bdg_applied = 0;
+
 int slot_of(GLuint fbo) {
     for (int i = 0; i < k_slots; ++i)
         if (fbo && s_wide_fbo[i] == fbo) return i;
     return -1;
 }
 
-// Binds the current target with the draw area's rows as scissor and the
-// x translation of the wide picture.
-void wide_target_begin(GLuint prog, const GlDrawUniforms& u, float xoff) {
-    const i32 t = g_gl.out_scale, W = g_gl.wide_w;
-    p_glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(g_gl.wide_cur));
-    p_glViewport(0, 0, W * t, GL_VRAM_H * t);
-    p_glEnable(GL_SCISSOR_TEST);
-    const i32 y1 = std::clamp(g_gl.area_y1, 0, GL_VRAM_H - 1), y2 = std::clamp(g_gl.area_y2, 0, GL_VRAM_H - 1);
-    if (y2 < y1) p_glScissor(0, 0, 0, 0);
-    else p_glScissor(0, y1 * t, W * t, (y2 - y1 + 1) * t);
-    p_glUseProgram(prog);
-    if (u.xoff >= 0) p_glUniform1f(u.xoff, xoff);
-    if (u.xhalf >= 0) p_glUniform1f(u.xhalf, static_cast<float>(W) * 0.5f);
+bool stencil_full() {
+    static int v = -1;
+    if (v < 0) {
+        const char* e = std::getenv("PSX_GL_WIDE_STENCIL_FULL");
+        v = e && std::strcmp(e, "1") == 0;
+    }
+    return v != 0;
 }
 
-void wide_target_end(GLuint prog, const GlDrawUniforms& u) {
-    p_glUseProgram(prog);
-    if (u.xoff >= 0) p_glUniform1f(u.xoff, 0.0f);
-    if (u.xhalf >= 0) p_glUniform1f(u.xhalf, 512.0f);
-    p_glBindFramebuffer(GL_FRAMEBUFFER, g_gl.hr_fbo);
+bool stale_empty(const StaleRect& r) { return r.x0 >= r.x1 || r.y0 >= r.y1; }
+
+void stale_merge(StaleRect& r, i32 x0, i32 y0, i32 x1, i32 y1) {
+    if (x0 >= x1 || y0 >= y1) return;
+    if (stale_empty(r)) {
+        r = StaleRect{x0, y0, x1, y1};
+        return;
+    }
+    r.x0 = std::min(r.x0, x0);
+    r.y0 = std::min(r.y0, y0);
+    r.x1 = std::max(r.x1, x1);
+    r.y1 = std::max(r.y1, y1);
 }
 
-float wide_xoff() { return static_cast<float>(g_gl.wide_off + g_gl.view_shift - g_gl.wide_cur_base); }
+void rebuild_slot_rect(int slot, i32 x0, i32 y0, i32 x1, i32 y1) {
+    if (x0 >= x1 || y0 >= y1) return;
+    const i32 t = g_gl.out_scale;
+    rebuild_target_stencil_tiled(s_wide_fbo[slot], g_gl.wide_w * t, GL_VRAM_H * t, x0 * t, y0 * t, (x1 - x0) * t,
+                                 (y1 - y0) * t);
+}
 }  // namespace
 
 GLuint wide_fbo_for(i32 base) {
     if (g_gl.wide_w <= 0) return 0;
     for (int i = 0; i < k_slots; ++i)
         if (s_wide_fbo[i] && s_wide_base[i] == base) return s_wide_fbo[i];
-    const i32 s = g_gl.out_scale;
+    // The size check covers the scale dynamic resolution may step up to.
+    const i32 s = std::max(g_gl.hr_alloc, g_gl.out_scale);
     if (g_gl.gl_max_dim > 0 && (g_gl.wide_w * s > g_gl.gl_max_dim || GL_VRAM_H * s > g_gl.gl_max_dim)) {
         if (!s_wide_refused_logged) {
             std::printf("corvane: GL native-wide surface %dx%d at %dx exceeds the GPU limit %d; presenting 4:3\n",
@@ -115,8 +141,8 @@ GLuint wide_fbo_for(i32 base) {
     }
     for (int i = 0; i < k_slots; ++i) {
         if (s_wide_fbo[i]) continue;
-        if (!wide_alloc_surface(s, &s_wide_tex[i], &s_wide_rb[i], &s_wide_fbo[i])) return 0;
-        s_wide_as[i] = s;
+        if (!wide_alloc_surface(g_gl.out_scale, &s_wide_tex[i], &s_wide_rb[i], &s_wide_fbo[i])) return 0;
+        s_wide_as[i] = g_gl.out_scale;
         s_wide_base[i] = base;
         return s_wide_fbo[i];
     }
@@ -124,6 +150,8 @@ GLuint wide_fbo_for(i32 base) {
 }
 
 void wide_free_all() {
+    // Queued batches name these targets: they are drawn before they go.
+    if (g_gl.ctx) hiw_flush_queue();
     for (int i = 0; i < k_slots; ++i) {
         if (g_gl.ctx) {
             if (s_wide_fbo[i]) p_glDeleteFramebuffers(1, &s_wide_fbo[i]);
@@ -133,14 +161,25 @@ void wide_free_all() {
         s_wide_fbo[i] = s_wide_tex[i] = s_wide_rb[i] = 0;
         s_wide_base[i] = -1;
         s_wide_as[i] = 0;
+        s_wst[i] = StaleRect{};
     }
     g_gl.wide_cur = 0;
 }
 
+// Queued wide draws name their target, its translation and scissor, so a
+// change of the current target or view leaves them queued; they are drawn
+// before a target is cleared, goes or is read.
+static void flush_for_wide() {
+    GL_FLUSH_BOTH();
+    hiw_flush_queue();
+}
+
 void glb_wide_configure(i32 width, i32 offset) {
     if (g_gl.raster_ok != 1) return;
+    // A pending flat batch of triangles stays pending across the call.
     flush_line_batch();
     GL_FLUSH_TEX();
+    hiw_flush_queue();
     if (width <= 0) {
         wide_free_all();
         g_gl.wide_w = 0;
@@ -207,8 +246,10 @@ static void wide_clear_rect(GLuint fbo, i32 x, i32 y0, i32 w, i32 rows, u16 colo
 }
 
 void glb_wide_clear(i32 base, i32 y, i32 h, u16 colour) {
-    if (g_gl.raster_ok != 1) return;
+    if (g_gl.raster_ok != 1 || s_ws_ablate == 1) return;
+    // A pending flat batch stays pending and reaches the target after the clear.
     GL_FLUSH_TEX();
+    hiw_flush_queue();
     const GLuint fbo = wide_fbo_for(base);
     if (!fbo) return;
     const i32 t = g_gl.out_scale;
@@ -218,8 +259,8 @@ void glb_wide_clear(i32 base, i32 y, i32 h, u16 colour) {
 }
 
 void glb_wide_clear_margins(i32 base, i32 y, i32 h, u16 colour, i32 flags) {
-    if (g_gl.raster_ok != 1 || g_gl.wide_off < 1) return;
-    GL_FLUSH_BOTH();
+    if (g_gl.raster_ok != 1 || g_gl.wide_off < 1 || s_ws_ablate == 1) return;
+    flush_for_wide();
     const GLuint fbo = wide_fbo_for(base);
     if (!fbo) return;
     const i32 t = g_gl.out_scale, m = t * g_gl.wide_off, W = t * g_gl.wide_w;
@@ -253,8 +294,9 @@ i32 glb_render_wide_display(u32* out, i32 stride_bytes, i32 base, i32 y, i32 h) 
     for (int i = 0; i < k_slots; ++i)
         if (s_wide_fbo[i] && s_wide_base[i] == base) found = i;
     if (found < 0) return 0;
-    GL_FLUSH_BOTH();
+    flush_for_wide();
     flush_cpu_upload();
+    wide_blit_center(s_wide_fbo[found], base);
     const i32 t = g_gl.out_scale;
     const i32 y0 = std::max(0, y * t), r = std::min(h * t, GL_VRAM_H * t - y0);
     if (r <= 0) return 0;
@@ -267,7 +309,11 @@ i32 glb_wide_dump_full(u32* out, i32 capacity, u32* width, u32* height, i32 base
     for (int i = 0; i < k_slots; ++i)
         if (s_wide_fbo[i] && s_wide_base[i] == base) found = i;
     if (found < 0) return 0;
+    // A pending flat batch is not in the dump.
     GL_FLUSH_TEX();
+    hiw_flush_queue();
+    flush_cpu_upload();
+    wide_blit_center(s_wide_fbo[found], base);
     const i32 W = g_gl.out_scale * g_gl.wide_w;
     i32 rows = GL_VRAM_H * g_gl.out_scale;
     if (capacity > 0 && capacity < W * rows) rows = capacity / W;
@@ -277,24 +323,219 @@ i32 glb_wide_dump_full(u32* out, i32 capacity, u32* width, u32* height, i32 base
     return read_wide(base, 0, rows, out, W * 4);
 }
 
-void gl_wide_second_draw(int textured, GLenum prim, i32 count, i32 semi, i32 mask, i32 depth) {
-    if (!g_gl.wide_cur || g_gl_wide_suppress) return;
-    const GLuint prog = textured ? g_gl.tex_cur_prog : g_gl.geo_prog;
-    const GlDrawUniforms& u = textured ? *g_gl.tex_cur_u : g_gl.geo_u;
-    wide_target_begin(prog, u, wide_xoff());
-    depth_apply_ex(depth, textured);
-    if (depth == GL_DEPTH_CLEAR) {
-        p_glDrawArrays(prim, 0, count);
-    } else if (textured) {
-        gl_tex_draw_passes(count, semi, mask, g_gl.mask_check, 0);
-    } else {
-        gl_apply_blend(semi);
-        gl_apply_mask_stencil(mask, g_gl.mask_check);
-        p_glDrawArrays(prim, 0, count);
-        if (prim == GL_LINES) p_glDrawArrays(GL_POINTS, 1, 1);
+i32 wide_xoff() { return g_gl.view_shift + g_gl.wide_off - g_gl.wide_cur_base; }
+i32 wide_ablate() { return s_ws_ablate; }
+
+int wide_centre_copy_on() {
+    return s_wide_fast && gpu_ws_netplay_local_viewport_width() <= 0 && !gpu_ws_background_requires_full_composite() &&
+           !g_gl.view_enabled;
+}
+
+int bd_prim_gate(const i32* xs, int count, int textured) {
+    if (g_gl.wide_w < 1 || !g_ws_bd_stretch_on) return 0;
+    if (!textured && gpu_ws_nw_flat_backdrop_enabled()) return 1;
+    // On the render thread the widescreen answers came with the command.
+    const bool replay = gl_rth_on_render_thread() != 0;
+    int tagged = 0, backdrop = 0;
+    if (replay) gl_rth_prim_tags(&tagged, &backdrop);
+    if (g_ws_bd_phase_mode) return replay ? backdrop : psx_ws_prim_in_backdrop() & 3;
+    const i32 cw = g_gl.wide_w - 2 * g_gl.wide_off;
+    if (cw <= 0 || (replay ? tagged : psx_ws_prim_is_tagged())) return 0;
+    const i32 lo = *std::min_element(xs, xs + count), hi = *std::max_element(xs, xs + count);
+    const i32 t = g_ws_bd_phase_thresh;
+    return lo >= g_gl.wide_cur_base - t && hi <= g_gl.wide_cur_base + cw + t ? 1 : 0;
+}
+
+void wide_stretch_values(int gate, float* xscale, float* xcenter) {
+    *xscale = 1.0f;
+    *xcenter = 0.0f;
+    const i32 cw = g_gl.wide_w - 2 * g_gl.wide_off;
+    if (g_gl.wide_w <= 0 || !g_ws_bd_stretch_on || gate == 0 || cw <= 0) return;
+    float k = g_ws_bd_stretch_pct > 0 ? static_cast<float>(g_ws_bd_stretch_pct) / 100.0f
+                                      : static_cast<float>(g_gl.wide_w) / static_cast<float>(cw);
+    if (gate == 2) k = -(g_ws_tex_edge_pct > 0 ? static_cast<float>(g_ws_tex_edge_pct) / 100.0f : k);
+    *xscale = k;
+    *xcenter = static_cast<float>(cw) * 0.5f + static_cast<float>(g_gl.wide_cur_base);
+    if (k != 1.0f) ++s_bdg_applied;
+}
+
+int wide_pass_needed(int textured, int gate, const float* v, i32 count, int fpv) {
+    if (!g_gl.wide_cur || s_ws_ablate == 1 || count <= 0) return 0;
+    if (!textured && g_gl_wide_suppress) return 0;
+    const bool stretch_off = textured ? gate == 0 : g_ws_bd_stretch_on == 0;
+    if (!stretch_off || !wide_centre_copy_on()) return 1;
+    float lo = v[0], hi = v[0];
+    for (i32 i = 1; i < count; ++i) {
+        lo = std::min(lo, v[static_cast<size_t>(i) * fpv]);
+        hi = std::max(hi, v[static_cast<size_t>(i) * fpv]);
     }
-    depth_restore_ex(depth, textured, count);
-    wide_target_end(prog, u);
+    const i32 cw = g_gl.wide_w - 2 * g_gl.wide_off, base = g_gl.wide_cur_base;
+    const i32 a = static_cast<i32>(std::floor(lo)), b = static_cast<i32>(std::ceil(hi));
+    return cw > 0 && base <= a && b < base + cw ? 0 : 1;
+}
+
+void wide_target_begin(GLuint prog, const GlDrawUniforms& u, i32 xoff, float xscale, float xcenter) {
+    const i32 t = g_gl.out_scale, W = g_gl.wide_w;
+    if (s_ws_ablate != 3) p_glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(g_gl.wide_cur));
+    p_glViewport(0, 0, W * t, GL_VRAM_H * t);
+    p_glEnable(GL_SCISSOR_TEST);
+    const i32 y1 = std::max(g_gl.area_y1, 0), y2 = std::min(g_gl.area_y2, GL_VRAM_H - 1);
+    const i32 x0 = g_gl.view_pad_left, w = W - g_gl.view_pad_left - g_gl.view_pad_right;
+    if (y2 < y1 || w <= 0) p_glScissor(0, 0, 0, 0);
+    else p_glScissor(x0 * t, y1 * t, w * t, (y2 - y1 + 1) * t);
+    p_glUseProgram(prog);
+    if (u.shift >= 0) p_glUniform1f(u.shift, g_gl.shift_hi);
+    if (u.xoff >= 0) p_glUniform1f(u.xoff, static_cast<float>(xoff));
+    if (u.xhalf >= 0) p_glUniform1f(u.xhalf, static_cast<float>(W) * 0.5f);
+    if (u.xscale >= 0) p_glUniform1f(u.xscale, xscale);
+    if (u.xcenter >= 0) p_glUniform1f(u.xcenter, xcenter);
+}
+
+void wide_target_end(GLuint prog, const GlDrawUniforms& u) {
+    p_glUseProgram(prog);
+    if (u.shift >= 0) p_glUniform1f(u.shift, g_gl.shift_hr);
+    if (u.xoff >= 0) p_glUniform1f(u.xoff, 0.0f);
+    if (u.xhalf >= 0) p_glUniform1f(u.xhalf, 512.0f);
+    if (u.xscale >= 0) p_glUniform1f(u.xscale, 1.0f);
+    if (u.xcenter >= 0) p_glUniform1f(u.xcenter, 0.0f);
+    if (s_ws_ablate != 3) p_glBindFramebuffer(GL_FRAMEBUFFER, g_gl.hr_fbo);
+}
+
+void wst_note_draw(GLuint target, const float* v, i32 count, int fpv, i32 xoff, float, float, i32 check_mask) {
+    if (!target || count <= 0 || check_mask) return;
+    const int slot = slot_of(target);
+    if (slot < 0) return;
+    float lx = v[0], hx = v[0], ly = v[1], hy = v[1];
+    for (i32 i = 1; i < count; ++i) {
+        const float* p = v + static_cast<size_t>(i) * fpv;
+        lx = std::min(lx, p[0]);
+        hx = std::max(hx, p[0]);
+        ly = std::min(ly, p[1]);
+        hy = std::max(hy, p[1]);
+    }
+    const i32 x0 = std::max(static_cast<i32>(std::floor(lx)) + xoff, 2) - 2;
+    const i32 x1 = std::min(static_cast<i32>(std::ceil(hx)) + xoff + 3, g_gl.wide_w);
+    const i32 y0 = std::max(static_cast<i32>(std::floor(ly)), 2) - 2;
+    const i32 y1 = std::min(static_cast<i32>(std::ceil(hy)), 509) + 3;
+    if (y0 < y1 && x0 < x1) stale_merge(s_wst[slot], x0, y0, x1, y1);
+}
+
+void wst_add(int slot, i32 x0, i32 y0, i32 x1, i32 y1) {
+    if (slot < 0 || slot >= k_slots) return;
+    stale_merge(s_wst[slot], std::clamp(x0, 0, g_gl.wide_w), std::clamp(y0, 0, GL_VRAM_H),
+                std::clamp(x1, 0, g_gl.wide_w), std::clamp(y1, 0, GL_VRAM_H));
+}
+
+void wst_get(int slot, i32 out[4]) {
+    const StaleRect r = slot >= 0 && slot < k_slots ? s_wst[slot] : StaleRect{};
+    out[0] = r.x0;
+    out[1] = r.y0;
+    out[2] = r.x1;
+    out[3] = r.y1;
+}
+
+int wide_slot_of(GLuint fbo) { return slot_of(fbo); }
+
+void wst_rebuild(int slot, int margins_only) {
+    if (slot < 0 || slot >= k_slots || !s_wide_fbo[slot]) return;
+    StaleRect& r = s_wst[slot];
+    if (stale_empty(r)) return;
+    const i32 m = g_gl.wide_off, W = g_gl.wide_w;
+    if (margins_only && 0 < m && m < W - m) {
+        if (r.x0 < m) rebuild_slot_rect(slot, r.x0, r.y0, std::min(r.x1, m), r.y1);
+        if (r.x1 > W - m) rebuild_slot_rect(slot, std::max(r.x0, W - m), r.y0, r.x1, r.y1);
+        const i32 c0 = std::max(r.x0, m), c1 = std::min(r.x1, W - m);
+        if (c0 < c1) {
+            r.x0 = c0;
+            r.x1 = c1;
+        } else {
+            r = StaleRect{};
+        }
+        return;
+    }
+    rebuild_slot_rect(slot, r.x0, r.y0, r.x1, r.y1);
+    r = StaleRect{};
+}
+
+void wide_stencil_ready() {
+    if (!g_gl.wide_cur || !g_gl.mask_check || g_gl.out_scale < 2 || stencil_full()) return;
+    const int slot = slot_of(static_cast<GLuint>(g_gl.wide_cur));
+    if (slot < 0 || stale_empty(s_wst[slot]) || wide_centre_copy_on()) return;
+    hiw_flush_queue();
+    wst_rebuild(slot, 0);
+}
+
+void wide_rebuild_target_stencils() {
+    for (int i = 0; i < k_slots; ++i) {
+        if (!s_wide_fbo[i]) continue;
+        if (g_gl.out_scale == 1) {
+            rebuild_target_stencil(s_wide_fbo[i], g_gl.wide_w, GL_VRAM_H);
+            s_wst[i] = StaleRect{};
+            continue;
+        }
+        if (stencil_full()) s_wst[i] = StaleRect{0, 0, g_gl.wide_w, GL_VRAM_H};
+        wst_rebuild(i, !stencil_full() && wide_centre_copy_on());
+    }
+}
+
+void wide_blit_center(GLuint target, i32 x) {
+    const i32 W = g_gl.wide_w, m = g_gl.wide_off, cw = W - 2 * m;
+    const int slot = slot_of(target);
+    if (slot < 0 || !wide_centre_copy_on() || W <= 0 || cw <= 0) return;
+    wst_add(slot, std::max(m, 0), 0, std::min(m + cw, W), GL_VRAM_H);
+    const i32 t = g_gl.out_scale, h = g_gl.hr_scale;
+    p_glDisable(GL_SCISSOR_TEST);
+    p_glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+    const HiwTile* tile = g_gl.hiw ? hiw_ensure(x, x + cw) : nullptr;
+    p_glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+    if (tile) {
+        p_glBindFramebuffer(GL_READ_FRAMEBUFFER, tile->fbo);
+        p_glBlitFramebuffer((x - tile->x0) * t, 0, (x + cw - tile->x0) * t, GL_VRAM_H * t, m * t, 0, (m + cw) * t,
+                            GL_VRAM_H * t, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    } else {
+        p_glBindFramebuffer(GL_READ_FRAMEBUFFER, g_gl.hr_fbo);
+        p_glBlitFramebuffer(x * h, 0, (x + cw) * h, GL_VRAM_H * h, m * t, 0, (m + cw) * t, GL_VRAM_H * t,
+                            GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        for (int i = 0; g_gl.hiw && i < hiw_tile_count(); ++i) {
+            const HiwTile* o = hiw_tile(i);
+            const i32 a = std::max(o->x0, x), b = std::min(o->x1, x + cw);
+            if (a >= b) continue;
+            p_glBindFramebuffer(GL_READ_FRAMEBUFFER, o->fbo);
+            p_glBlitFramebuffer((a - o->x0) * t, 0, (b - o->x0) * t, GL_VRAM_H * t, (a - x + m) * t, 0,
+                                (b - x + m) * t, GL_VRAM_H * t, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
+    }
+    p_glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+int gl_renderer_set_wide_fast(int on) {
+    gl_rth_acquire("set_wide_fast");
+    s_wide_fast = on != 0;
+    return s_wide_fast;
+}
+int gl_renderer_get_wide_fast() { return s_wide_fast; }
+
+int gl_renderer_set_ws_ablate(int mode) {
+    gl_rth_acquire("set_ws_ablate");
+    s_ws_ablate = static_cast<u32>(mode) > 3u ? 0 : mode;
+    return s_ws_ablate;
+}
+int gl_renderer_get_ws_ablate() { return s_ws_ablate; }
+
+void gl_renderer_note_wide_triangle_recovery(int flag) {
+    if (!gl_rth_on_render_thread() && rth_record_wide_recovery(flag)) return;
+    if (flag && g_gl.raster_ok == 1 && g_gl.wide_cur) ++s_wide_triangle_recovery_count;
+}
+
+u64 gl_renderer_wide_triangle_recovery_count() {
+    gl_rth_acquire("wide_triangle_recovery_count");
+    return s_wide_triangle_recovery_count;
+}
+
+u64 wide_bdg_take() {
+    const u64 n = s_bdg_applied;
+    s_bdg_applied = 0;
+    return n;
 }
 
 int gl_wide_full_width_fill(i32 x, i32 y, i32 w, i32 h, u16 c, i32 semi) {
@@ -312,6 +553,10 @@ int gl_wide_full_width_fill(i32 x, i32 y, i32 w, i32 h, u16 c, i32 semi) {
     gpu_geometry(GL_PRIM_TRIANGLES, xb, yb, cs, 3, semi);
     GL_FLUSH_FLAT();
     g_gl_wide_suppress = 0;
+    // The band is drawn into the target directly, after what is queued.
+    wide_stencil_ready();
+    hiw_flush_queue();
+    if (!g_gl.mask_check) wst_add(slot_of(static_cast<GLuint>(g_gl.wide_cur)), 0, y, g_gl.wide_w, y + h);
     const float W = static_cast<float>(g_gl.wide_w);
     const float r = static_cast<float>((c & 31u) * 8u) / 255.0f, g = static_cast<float>((c >> 2) & 248u) / 255.0f,
                 b = static_cast<float>((c >> 7) & 248u) / 255.0f, a = g_gl.mask_set ? 1.0f : 0.0f;
@@ -326,7 +571,7 @@ int gl_wide_full_width_fill(i32 x, i32 y, i32 w, i32 h, u16 c, i32 semi) {
         v[6 * i + 4] = b;
         v[6 * i + 5] = a;
     }
-    wide_target_begin(g_gl.geo_prog, g_gl.geo_u, 0.0f);
+    wide_target_begin(g_gl.geo_prog, g_gl.geo_u, 0, 1.0f, 0.0f);
     gl_apply_blend(semi);
     gl_apply_mask_stencil(g_gl.mask_set, g_gl.mask_check);
     p_glBindVertexArray(g_gl.geo_vao);

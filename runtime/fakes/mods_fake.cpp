@@ -48,6 +48,25 @@ u32 mod_texture_packet_bank(u32 source, const u32* words, int count) {
     return (words[6] >> 24) << 8 | (words[3] >> 24);
 }
 int mod_texture_packet_precision(u32, float*, float*) { return 0; }
+// Bank texels that tests define (one bank at a time); no mod allows bank
+// batching.
+static u32 s_fake_bank = 0;
+static const u16* s_fake_bank_px = nullptr;
+static int s_fake_bank_w = 0, s_fake_bank_h = 0;
+void fake_mod_texture_bank_set(u32 bank, const u16* pixels, int width, int height) {
+    s_fake_bank = bank & 0xFFFFu;
+    s_fake_bank_px = pixels;
+    s_fake_bank_w = width;
+    s_fake_bank_h = height;
+}
+const u16* mod_texture_bank_pixels(u64 key, int* width, int* height) {
+    if (!width || !height || (key & 0xFFFFu) == 0) return nullptr;
+    const bool hit = s_fake_bank_px && (key & 0xFFFFu) == s_fake_bank;
+    *width = hit ? s_fake_bank_w : 0;
+    *height = hit ? s_fake_bank_h : 0;
+    return hit ? s_fake_bank_px : nullptr;
+}
+int mod_texture_bank_batchable(int, int, u32) { return 0; }
 // The named event counters and the netplay session's plan check of the mod
 // runtime: no counter is kept, and no netplay session ever exists.
 extern "C" int psx_mod_counter_add(const char*, std::uint64_t) { return 1; }

@@ -4,6 +4,8 @@
 #include "runtime/fakes/textures_fake.h"
 #include "runtime/gpu/gpu_backend.h"
 
+#include <cstring>
+
 static int s_active = 0, s_dump = 0;
 
 void fake_textures_set(int active, int dump) {
@@ -40,3 +42,26 @@ int gpu_hd_textures_residency_save(u8** blob, size_t* size) {
     return 0;
 }
 int gpu_hd_textures_residency_load(const u8*, size_t) { return 0; }
+
+// Replacement images that tests hand to the renderer, and the counts of
+// what it reported.
+static GpuHdTextureImage s_image{};
+static int s_image_set = 0;
+static FakeHdCounts s_counts{};
+void fake_textures_set_image(const GpuHdTextureImage* image) {
+    s_image_set = image != nullptr;
+    s_image = image ? *image : GpuHdTextureImage{};
+}
+FakeHdCounts& fake_textures_counts() { return s_counts; }
+int gpu_hd_textures_acquire_gl_draw(u16, u16, u16, const i32*, u32, int, GpuHdTextureImage* out) {
+    ++s_counts.acquired;
+    *out = s_image_set ? s_image : GpuHdTextureImage{};
+    return s_image_set;
+}
+void gpu_hd_textures_release_image(GpuHdTextureImage* image) {
+    if (!image) return;
+    ++s_counts.released;
+    std::memset(image, 0, sizeof *image);
+}
+void gpu_hd_textures_note_applied() { ++s_counts.applied; }
+void gpu_hd_textures_note_gl_cache(int evicted) { ++(evicted ? s_counts.evicted : s_counts.created); }

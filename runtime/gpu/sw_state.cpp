@@ -32,7 +32,7 @@ i32 g_wide_cur_base = 0;
 i32 view_shift = 0, view_pad_left = 0, view_pad_right = 0;
 i32 g_ws_bd_stretch_on = 1;
 i32 g_ws_bd_stretch_pct = 0;
-i32 g_ws_bd_phase_thresh = 0, g_ws_bd_phase_mode = 0;
+i32 g_ws_bd_phase_thresh = 24, g_ws_bd_phase_mode = 1;
 i32 g_bdg_applied = 0, g_bdg_prims = 0, g_bdg_cur = 0, g_bdg_base = 0, g_bdg_w = 0, g_bdg_off = 0;
 
 // ---- state and configuration ----

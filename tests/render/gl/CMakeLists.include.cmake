@@ -6,6 +6,9 @@ target_compile_definitions(gl_tests PRIVATE CORVANE_GL_OUTPUT_DIR="${CMAKE_CURRE
 add_test(NAME gl_program_test
          COMMAND Python3::Interpreter ${CMAKE_CURRENT_LIST_DIR}/gl_program_test.py $<TARGET_FILE:corvane>
                  ${CORVANE_BIOS_IMAGE} "${CMAKE_BINARY_DIR}/demo")
+add_test(NAME gl_shader_fallback_test
+         COMMAND Python3::Interpreter ${CMAKE_CURRENT_LIST_DIR}/gl_shader_fallback_test.py $<TARGET_FILE:corvane>
+                 ${CORVANE_BIOS_IMAGE} "${CMAKE_BINARY_DIR}/demo")
 # The render thread's command ring again, built with ThreadSanitizer on its
 # own (the ring has no other dependency), so its stress run checks the
 # producer and render-thread protocol for data races.

@@ -10,6 +10,7 @@
 
 #include "render/gl/gl_draw.h"
 #include "render/gl/gl_renderer.h"
+#include "render/gl/gl_wide.h"
 #include "runtime/gpu/gpu.h"
 #include "runtime/gpu/gpu_backend.h"
 #include "tests/render/gl/gl_scene.h"
@@ -29,8 +30,12 @@ protected:
         gr_set_scale(1);
         ASSERT_EQ(gl_renderer_init_context(w), 1);
         gl_renderer_set_dithering(0);
+        // The whole target is compared: every batch is drawn into it, none
+        // left to the centre copy.
+        gl_renderer_set_wide_fast(0);
     }
     static void TearDownTestSuite() {
+        gl_renderer_set_wide_fast(1);
         gl_renderer_shutdown();
         gr_set_backend(0);
     }
