@@ -694,3 +694,429 @@ void func_80021D2C(CPUState* cpu) {
     }
     PSX_FN_END();
 }
+
+// ---------------------------------------------------------------------------
+// Flash and frame-repeat routines
+// ---------------------------------------------------------------------------
+
+namespace {
+constexpr u32 kFnRandomNumber = 0x8005FD28u;
+
+// Selects frame entry n of slot s: +112, +30, then (when given) the store
+// of +5 that comes between, then +120 from the entry read back.
+inline void select_entry(Bh& b, u32 s, u32 n, bool count5 = false, u32 count = 0) {
+    const u32 first = b.lw(T0, s + kSeqFirst, V1);
+    b.sw_v(T1, s + kSeqCur, first + 4u * n, V1);
+    b.lbu(T2, first + 4u * n + 1u, T0);
+    b.sb(T2, s + kHold, V1);
+    const u32 cur = b.lw(T1, s + kSeqCur, V1);
+    b.lbu(T2, cur, T1);
+    if (count5) b.sb_v(T3, s + kArg5, count, V1);
+    const u32 parts = b.lw(T3, s + kFrameFirst, V1);
+    b.sw_v(T3, s + kFrameCur, parts + 4u * b.r(T2), V1);
+}
+}  // namespace
+
+// Flash cycle on state +4: frame entry 5 shown at scale +6 with flags 0x4003
+// for ten calls, then hidden (flags and scale 0) for two calls and a random
+// pause of 100..140 calls. s0: the slot.
+void func_800210CC(CPUState* cpu) {
+    PSX_FN_BEGIN(cpu, func_800210CC);
+
+    PSX_BH_BLOCK(cpu, 0x800210CC, 13);
+    {
+        Bh b(cpu, 0x800210CCu);
+        R(SP) = R(SP) - 24u;
+        b.sw(S0, R(SP) + 16u, SP);
+        b.sw(RA, R(SP) + 20u, SP);
+        const u32 s = cur_slot(b, S0);
+        R(V1) = s;
+        b.lbu(A0, s + kArg4, S0);
+        R(V0) = 1u;
+        PSX_CYC_ESTIMATE(6);
+        PSX_BRANCH_BEGIN(R(A0) == R(V0))
+        PSX_BRANCH_END(cpu, 0x8002117C, 0x80021100)
+    }
+
+    PSX_BH_BLOCK(cpu, 0x80021100, 3);
+    PSX_CYC_ESTIMATE(3);
+    PSX_BRANCH_BEGIN(R(A0) == 0)
+    PSX_BRANCH_END(cpu, 0x8002111C, 0x8002110C)
+
+    PSX_BH_BLOCK(cpu, 0x8002110C, 2);
+    PSX_CYC_ESTIMATE(2);
+    PSX_BRANCH_BEGIN(R(A0) == 2u)
+    PSX_BRANCH_END(cpu, 0x800212B8, 0x80021114)
+
+    PSX_BH_BLOCK(cpu, 0x80021114, 2);
+    PSX_CYC_ESTIMATE(2);
+    PSX_BRANCH_BEGIN(R(A0) == 3u)
+    PSX_BRANCH_END(cpu, 0x80021390, 0x80021480)
+
+    // State 0: frame entry 5, +5 = 11, state 1; on as state 1.
+    PSX_BH_BLOCK(cpu, 0x8002111C, 24);
+    {
+        Bh b(cpu, 0x8002111Cu);
+        const u32 s = cur_slot(b, S0);
+        R(V1) = s;
+        select_entry(b, s, 5u, true, 11u);
+        b.sb_v(T3, s + kArg4, 1u, V1);
+        PSX_CYC_ESTIMATE(8);
+    }
+    PSX_RUN_ON(cpu, 0x8002117C);
+
+    PSX_BH_BLOCK(cpu, 0x8002117C, 25);
+    {
+        Bh b(cpu, 0x8002117Cu);
+        const u32 s = cur_slot(b, S0);
+        R(V1) = s;
+        b.sh_v(V0, s + kFlags, 0x4003u, V1);
+        b.lbu(V0, s + kWait6, V1);
+        b.sb(V0, s + kSize, V1);
+        b.lbu(V0, s + kArg5, V1);
+        b.sb_v(V0, s + kArg5, (R(V0) - 1u) & 0xFFu, V1);
+        PSX_CYC_ESTIMATE(12);
+        PSX_BRANCH_BEGIN(R(V0) != 0)
+        PSX_BRANCH_END(cpu, 0x80021480, 0x800211E0)
+    }
+
+    PSX_BH_BLOCK(cpu, 0x800211E0, 12);
+    {
+        Bh b(cpu, 0x800211E0u);
+        const u32 s = R(V1);
+        b.sb_v(V0, s + kArg4, 2u, V1);
+        b.sh(ZR, s + kFlags, V1);
+        b.sb(ZR, s + kSize, V1);
+        PSX_CYC_ESTIMATE(8);
+        PSX_GOTO(cpu, 0x80021480);
+    }
+
+    // State 2: frame entry 5 again, then the pause from the random number.
+    PSX_BH_BLOCK(cpu, 0x800212B8, 28);
+    {
+        Bh b(cpu, 0x800212B8u);
+        const u32 s = cur_slot(b, S0);
+        R(V1) = s;
+        select_entry(b, s, 5u);
+        PSX_CYC_ESTIMATE(12);
+    }
+    PSX_CALL(cpu, kFnRandomNumber, 0x80021328);
+
+    PSX_BH_BLOCK(cpu, 0x80021328, 26);
+    {
+        Bh b(cpu, 0x80021328u);
+        const PsxHiLo q = psx_div(R(V0), 5u);
+        cpu->hi = q.hi;
+        cpu->lo = q.lo;
+        psx_muldiv_set(cpu, 37u);
+        psx_muldiv_stall(cpu);
+        const u32 rem = R(V0) - 5u * q.lo;
+        const u32 s = cur_slot(b, S0);
+        R(V1) = s;
+        b.sb_v(V0, s + kArg5, (10u * rem + 100u) & 0xFFu, V1);
+        b.sb_v(V0, s + kArg4, 3u, V1);
+        b.sh(ZR, s + kFlags, V1);
+        b.sb(ZR, s + kSize, V1);
+        PSX_CYC_ESTIMATE(14);
+        PSX_GOTO(cpu, 0x80021480);
+    }
+
+    // State 3: the pause; at its end state 0 with +5 = 11.
+    PSX_BH_BLOCK(cpu, 0x80021390, 28);
+    {
+        Bh b(cpu, 0x80021390u);
+        const u32 s = cur_slot(b, S0);
+        R(V1) = s;
+        b.sh(ZR, s + kFlags, V1);
+        b.sb(ZR, s + kSize, V1);
+        b.lbu(V0, s + kArg5, V1);
+        b.sb_v(V0, s + kArg5, (R(V0) - 1u) & 0xFFu, V1);
+        PSX_CYC_ESTIMATE(14);
+        PSX_BRANCH_BEGIN(R(V0) != 0)
+        PSX_BRANCH_END(cpu, 0x80021480, 0x80021400)
+    }
+
+    PSX_BH_BLOCK(cpu, 0x80021400, 8);
+    {
+        Bh b(cpu, 0x80021400u);
+        b.sb(ZR, R(V1) + kArg4, V1);
+        b.sb_v(V0, R(V1) + kArg5, 11u, V1);
+        PSX_CYC_ESTIMATE(6);
+    }
+    PSX_RUN_ON(cpu, 0x80021480);
+
+    PSX_BH_BLOCK(cpu, 0x80021480, 5);
+    {
+        Bh b(cpu, 0x80021480u);
+        b.lw(RA, R(SP) + 20u, SP);
+        b.lw(S0, R(SP) + 16u, SP);
+        PSX_CYC_ESTIMATE(3);
+        PSX_JUMP_REG_BEGIN(R(RA))
+            R(SP) = R(SP) + 24u;
+        PSX_JUMP_REG_END(cpu)
+    }
+    PSX_FN_END();
+}
+
+// Frame-repeat cycle on state +4: one call of delay, one copy of the
+// reference matrix (follow flag 2), then frame entry 4 restarted every fifth
+// call, +6 times, then state 3.
+void func_80021494(CPUState* cpu) {
+    PSX_FN_BEGIN(cpu, func_80021494);
+
+    PSX_BH_BLOCK(cpu, 0x80021494, 13);
+    {
+        Bh b(cpu, 0x80021494u);
+        const u32 s = cur_slot(b, V1);
+        b.lbu(A0, s + kArg4, V1);
+        R(V0) = 1u;
+        PSX_CYC_ESTIMATE(7);
+        PSX_BRANCH_BEGIN(R(A0) == R(V0))
+        PSX_BRANCH_END(cpu, 0x80021528, 0x800214C8)
+    }
+
+    PSX_BH_BLOCK(cpu, 0x800214C8, 3);
+    PSX_CYC_ESTIMATE(3);
+    PSX_BRANCH_BEGIN(R(A0) == 0)
+    PSX_BRANCH_END(cpu, 0x800214E0, 0x800214D4)
+
+    PSX_BH_BLOCK(cpu, 0x800214D4, 3);
+    PSX_CYC_ESTIMATE(3);
+    PSX_BRANCH_BEGIN(R(A0) == 2u)
+    PSX_BRANCH_END(cpu, 0x800215E0, 0x80021754)
+
+    PSX_BH_BLOCK(cpu, 0x800214E0, 18);
+    {
+        Bh b(cpu, 0x800214E0u);
+        b.sb_v(V0, R(V1) + kArg5, 1u, V1);
+        b.sb(V0, R(V1) + kArg4, V1);
+        PSX_CYC_ESTIMATE(16);
+        PSX_GOTO(cpu, 0x80021754);
+    }
+
+    PSX_BH_BLOCK(cpu, 0x80021528, 46);
+    {
+        Bh b(cpu, 0x80021528u);
+        const u32 s = cur_slot(b, V1);
+        const u32 m = b.lw(T0, s + kSrcMatrix, V1);
+        const u32 regs[4] = {T1, T2, T3, T4};
+        for (u32 g = 0; g < 2u; ++g) {
+            for (u32 k = 0; k < 4u; ++k) b.lw(regs[k], m + 16u * g + 4u * k, T0);
+            for (u32 k = 0; k < 4u; ++k) b.sw(regs[k], s + kMatrix + 16u * g + 4u * k, V1);
+        }
+        b.sb_v(V0, s + kMatMode, 2u, V1);
+        b.sb(V0, s + kArg5, V1);
+        b.sb(V0, s + kArg4, V1);
+        PSX_CYC_ESTIMATE(16);
+        PSX_GOTO(cpu, 0x80021754);
+    }
+
+    PSX_BH_BLOCK(cpu, 0x800215E0, 12);
+    {
+        Bh b(cpu, 0x800215E0u);
+        const u32 s = cur_slot(b, V1);
+        b.lbu(V0, s + kArg5, V1);
+        b.sb_v(V0, s + kArg5, (R(V0) + 1u) & 0xFFu, V1);
+        R(A0) = 9u;
+        PSX_CYC_ESTIMATE(5);
+        PSX_BRANCH_BEGIN(R(V0) != R(A0))
+        PSX_BRANCH_END(cpu, 0x800216F0, 0x80021610)
+    }
+
+    PSX_BH_BLOCK(cpu, 0x80021610, 40);
+    {
+        Bh b(cpu, 0x80021610u);
+        const u32 s = R(V1);
+        b.lbu(V0, s + kWait6, V1);
+        b.sb_v(V0, s + kWait6, (R(V0) - 1u) & 0xFFu, V1);
+        b.sb_v(V0, s + kArg5, 4u, V1);
+        select_entry(b, s, 4u);
+        PSX_CYC_ESTIMATE(20);
+    }
+    PSX_RUN_ON(cpu, 0x800216F0);
+
+    PSX_BH_BLOCK(cpu, 0x800216F0, 10);
+    {
+        Bh b(cpu, 0x800216F0u);
+        const u32 s = cur_slot(b, V1);
+        b.lbu(V0, s + kWait6, V1);
+        PSX_CYC_ESTIMATE(5);
+        PSX_BRANCH_BEGIN(R(V0) != 0)
+        PSX_BRANCH_END(cpu, 0x80021754, 0x80021740)
+    }
+
+    PSX_BH_BLOCK(cpu, 0x80021740, 5);
+    {
+        Bh b(cpu, 0x80021740u);
+        b.sb_v(V0, R(V1) + kArg4, 3u, V1);
+        PSX_CYC_ESTIMATE(4);
+    }
+    PSX_RUN_ON(cpu, 0x80021754);
+
+    PSX_BH_BLOCK(cpu, 0x80021754, 2);
+    PSX_CYC_ESTIMATE(2);
+    PSX_JUMP_REG_BEGIN(R(RA))
+    PSX_JUMP_REG_END(cpu)
+
+    PSX_FN_END();
+}
+
+// ---------------------------------------------------------------------------
+// Twin spawn and item-count routines
+// ---------------------------------------------------------------------------
+
+namespace {
+constexpr u32 kFnItemCount = 0x80042838u;
+constexpr u32 kPlayerByte2 = 0x800C5126u;
+}  // namespace
+
+// Item-count step: the command countdown, then +6 = the selected item's
+// count AND 3.
+void func_8002175C(CPUState* cpu) {
+    PSX_FN_BEGIN(cpu, func_8002175C);
+
+    PSX_BH_BLOCK(cpu, 0x8002175C, 4);
+    {
+        Bh b(cpu, 0x8002175Cu);
+        R(SP) = R(SP) - 24u;
+        b.sw(RA, R(SP) + 16u, SP);
+        PSX_CYC_ESTIMATE(3);
+    }
+    PSX_CALL(cpu, kFnTimedMatrix, 0x8002176C);
+
+    PSX_BH_BLOCK(cpu, 0x8002176C, 2);
+    PSX_CYC_ESTIMATE(2);
+    PSX_CALL(cpu, kFnItemCount, 0x80021774);
+
+    PSX_BH_BLOCK(cpu, 0x80021774, 13);
+    {
+        Bh b(cpu, 0x80021774u);
+        R(A0) = R(V0) & 3u;
+        b.lbu(V1, kCurrentIndex);
+        const u32 s = kObjectTable + kSlotSize * R(V1);
+        b.sb(A0, s + kWait6, V1);
+        b.lw(RA, R(SP) + 16u, SP);
+        PSX_CYC_ESTIMATE(7);
+        PSX_JUMP_REG_BEGIN(R(RA))
+            R(SP) = R(SP) + 24u;
+        PSX_JUMP_REG_END(cpu)
+    }
+    PSX_FN_END();
+}
+
+namespace {
+// The allocator's arguments of the twin spawner: type 5, variant 3, the
+// facing, the reference matrix, the vector and the slot's scale byte.
+inline void twin_args(Bh& b, u32 s) {
+    b.sw_v(V0, b.r(SP) + 16u, kLongVec, SP);
+    b.lbu(V0, s + kSize, V1);
+    b.sw(V0, b.r(SP) + 20u, SP);
+    b.lh(A2, s + kHeading, V1);
+    b.lw(A3, s + kSrcMatrix, V1);
+    psx_cu_set(b.cpu, A0, 5u);
+    psx_cu_set(b.cpu, A1, 3u);
+}
+// The result r: the scratchpad word, and byte +7 of slot r = the player's
+// byte +2 minus 2 (r unchecked).
+inline void twin_result(Bh& b) {
+    const u32 r = b.r(V0);
+    b.sw(V0, kResultWord);
+    b.lbu(V1, kPlayerByte2);
+    b.sb_v(V1, kObjectTable + kSlotSize * r + kWait7, (b.r(V1) - 2u) & 0xFFu, V0);
+}
+}  // namespace
+
+// Twin spawner: counts +4 down; on the call that finds it 0, a mirrored
+// object (when +5 is set) and the object at the offset (+6, +7), then the
+// next command. s0: CurrentObjectIndex's address.
+void func_800217A8(CPUState* cpu) {
+    PSX_FN_BEGIN(cpu, func_800217A8);
+
+    PSX_BH_BLOCK(cpu, 0x800217A8, 17);
+    {
+        Bh b(cpu, 0x800217A8u);
+        R(SP) = R(SP) - 32u;
+        b.sw(S0, R(SP) + 24u, SP);
+        b.sw(RA, R(SP) + 28u, SP);
+        R(S0) = kCurrentIndex;
+        const u32 s = cur_slot(b, V1);
+        b.lbu(V0, s + kArg4, V1);
+        b.sb_v(A0, s + kArg4, (R(V0) + 255u) & 0xFFu, V1);
+        PSX_CYC_ESTIMATE(9);
+        PSX_BRANCH_BEGIN(R(V0) != 0)
+        PSX_BRANCH_END(cpu, 0x800219D4, 0x800217EC)
+    }
+
+    PSX_BH_BLOCK(cpu, 0x800217EC, 5);
+    {
+        Bh b(cpu, 0x800217ECu);
+        b.lbu(V0, R(V1) + kArg5, V1);
+        PSX_CYC_ESTIMATE(4);
+        PSX_BRANCH_BEGIN(R(V0) == 0)
+        PSX_BRANCH_END(cpu, 0x800218E4, 0x80021800)
+    }
+
+    // The mirrored object: x - dx, y + 10, z + dz.
+    PSX_BH_BLOCK(cpu, 0x80021800, 50);
+    {
+        Bh b(cpu, 0x80021800u);
+        const u32 s = cur_slot(b, V1);
+        b.lh(V0, s + kBase, V1);
+        b.lb(A0, s + kWait6, V1);
+        b.sw_v(V0, kLongVec, R(V0) - R(A0));
+        b.lh(V0, s + kBase + 2u, V1);
+        b.sw_v(V0, kLongVec + 4u, R(V0) + 10u);
+        b.lh(V0, s + kBase + 4u, V1);
+        b.lb(A0, s + kWait7, V1);
+        b.sw_v(V0, kLongVec + 8u, R(V0) + R(A0));
+        twin_args(b, s);
+        PSX_CYC_ESTIMATE(20);
+    }
+    PSX_CALL(cpu, kFnAllocate, 0x800218C8);
+
+    PSX_BH_BLOCK(cpu, 0x800218C8, 7);
+    {
+        Bh b(cpu, 0x800218C8u);
+        twin_result(b);
+        PSX_CYC_ESTIMATE(3);
+    }
+    PSX_RUN_ON(cpu, 0x800218E4);
+
+    // The object at the offset.
+    PSX_BH_BLOCK(cpu, 0x800218E4, 47);
+    {
+        Bh b(cpu, 0x800218E4u);
+        const u32 s = cur_slot(b, V1);
+        b.lh(V0, s + kBase, V1);
+        b.lb(A0, s + kWait6, V1);
+        b.sw_v(V0, kLongVec, R(V0) + R(A0));
+        b.lh(V0, s + kBase + 2u, V1);
+        b.sw(V0, kLongVec + 4u);
+        b.lh(V0, s + kBase + 4u, V1);
+        b.lb(A0, s + kWait7, V1);
+        b.sw_v(V0, kLongVec + 8u, R(V0) + R(A0));
+        twin_args(b, s);
+        PSX_CYC_ESTIMATE(19);
+    }
+    PSX_CALL(cpu, kFnAllocate, 0x800219A0);
+
+    PSX_BH_BLOCK(cpu, 0x800219A0, 13);
+    {
+        Bh b(cpu, 0x800219A0u);
+        twin_result(b);
+        PSX_CYC_ESTIMATE(9);
+    }
+    PSX_CALL(cpu, kFnReadCommand, 0x800219D4);
+
+    PSX_BH_BLOCK(cpu, 0x800219D4, 5);
+    {
+        Bh b(cpu, 0x800219D4u);
+        b.lw(RA, R(SP) + 28u, SP);
+        b.lw(S0, R(SP) + 24u, SP);
+        PSX_CYC_ESTIMATE(3);
+        PSX_JUMP_REG_BEGIN(R(RA))
+            R(SP) = R(SP) + 32u;
+        PSX_JUMP_REG_END(cpu)
+    }
+    PSX_FN_END();
+}
