@@ -803,7 +803,7 @@ void func_8002267C(CPUState* cpu) {
     }
     PSX_CALL(cpu, kFnRotVecS, 0x80022764);
 
-    PSX_BH_BLOCK(cpu, 0x80022764, 35);
+    PSX_BH_BLOCK(cpu, 0x80022764, 27);
     {
         Bh b(cpu, 0x80022764u);
         const u32 s = cur_slot(b, S0);
@@ -812,8 +812,16 @@ void func_8002267C(CPUState* cpu) {
             b.lhu(V1, s + kBase + 2u * c, S0);
             b.sh_v(V0, kShortVec + 2u * c, (R(V0) + R(V1)) & 0xFFFFu);
         }
+        PSX_CYC_ESTIMATE(9);
+    }
+    PSX_RUN_ON(cpu, 0x800227D0);
+
+    PSX_BH_BLOCK(cpu, 0x800227D0, 8);
+    {
+        Bh b(cpu, 0x800227D0u);
+        const u32 s = cur_slot(b, S0);
         b.lbu(V0, s + kMatMode, S0);
-        PSX_CYC_ESTIMATE(12);
+        PSX_CYC_ESTIMATE(5);
         PSX_BRANCH_BEGIN(R(V0) != 1u)
         PSX_BRANCH_END(cpu, 0x80022890, 0x800227F0)
     }
@@ -854,7 +862,7 @@ void func_8002267C(CPUState* cpu) {
     }
     PSX_CALL(cpu, kFnRotVecL, 0x800228B4);
 
-    PSX_BH_BLOCK(cpu, 0x800228B4, 30);
+    PSX_BH_BLOCK(cpu, 0x800228B4, 25);
     {
         Bh b(cpu, 0x800228B4u);
         const u32 s = cur_slot(b, S0);
@@ -865,8 +873,15 @@ void func_8002267C(CPUState* cpu) {
             if (c == 0) R(T9) = sum;  // X, kept for +32
             b.sh_v(V0, kShortVec + 2u * c, sum);
         }
-        b.lhu(V0, s + kFlags, S0);
-        PSX_CYC_ESTIMATE(14);
+        PSX_CYC_ESTIMATE(12);
+    }
+    PSX_RUN_ON(cpu, 0x80022918);
+
+    PSX_BH_BLOCK(cpu, 0x80022918, 5);
+    {
+        Bh b(cpu, 0x80022918u);
+        b.lhu(V0, R(S0) + kFlags, S0);
+        PSX_CYC_ESTIMATE(3);
         PSX_BRANCH_BEGIN((R(V0) & 4u) == 0)
         PSX_BRANCH_END(cpu, 0x80022938, 0x8002292C)
     }
@@ -898,7 +913,7 @@ void func_8002267C(CPUState* cpu) {
     }
     PSX_RUN_ON(cpu, 0x80022968);
 
-    PSX_BH_BLOCK(cpu, 0x80022968, 31);
+    PSX_BH_BLOCK(cpu, 0x80022968, 16);
     {
         Bh b(cpu, 0x80022968u);
         const u32 s = cur_slot(b, S0);
@@ -907,12 +922,19 @@ void func_8002267C(CPUState* cpu) {
         b.sh(V0, s + kWorld + 2u, S0);
         b.lhu(V0, kShortVec + 4u);
         b.sh(V0, s + kWorld + 4u, S0);
+        PSX_CYC_ESTIMATE(7);
+    }
+    PSX_RUN_ON(cpu, 0x800229A8);
+
+    PSX_BH_BLOCK(cpu, 0x800229A8, 15);
+    {
+        Bh b(cpu, 0x800229A8u);
         for (u32 c = 0; c < 3u; ++c) {
             b.lh(V0, kShortVec + 2u * c);
             b.sw(V0, R(SP) + 24u + 4u * c, SP);
         }
         R(A0) = kWorldScreen;
-        PSX_CYC_ESTIMATE(12);
+        PSX_CYC_ESTIMATE(8);
     }
     PSX_CALL(cpu, kFnSetTrans, 0x800229E4);
 
@@ -1123,7 +1145,7 @@ void func_8002267C(CPUState* cpu) {
 void func_80022ECC(CPUState* cpu) {
     PSX_FN_BEGIN(cpu, func_80022ECC);
 
-    PSX_BH_BLOCK(cpu, 0x80022ECC, 21);
+    PSX_BH_BLOCK(cpu, 0x80022ECC, 11);
     {
         Bh b(cpu, 0x80022ECCu);
         R(SP) = R(SP) - 72u;
@@ -1135,14 +1157,21 @@ void func_80022ECC(CPUState* cpu) {
         b.sw(S2, R(SP) + 48u, SP);
         b.sw(S0, R(SP) + 40u, SP);
         R(S1) = kCurrentIndex;
+        PSX_CYC_ESTIMATE(3);
+    }
+    PSX_RUN_ON(cpu, 0x80022EF8);
+
+    PSX_BH_BLOCK(cpu, 0x80022EF8, 10);
+    {
+        Bh b(cpu, 0x80022EF8u);
         const u32 s = cur_slot(b, S0);
         b.lhu(V0, s + kFlags, S0);
-        PSX_CYC_ESTIMATE(8);
+        PSX_CYC_ESTIMATE(5);
         PSX_BRANCH_BEGIN((R(V0) & 2u) == 0)
         PSX_BRANCH_END(cpu, 0x80022FF0, 0x80022F20)
     }
 
-    PSX_BH_BLOCK(cpu, 0x80022F20, 18);
+    PSX_BH_BLOCK(cpu, 0x80022F20, 10);
     {
         Bh b(cpu, 0x80022F20u);
         const u32 s = cur_slot(b, S0);
@@ -1150,9 +1179,13 @@ void func_80022ECC(CPUState* cpu) {
             b.lh(V0, s + kWorld + 2u * c, S0);
             b.sw(V0, R(SP) + 24u + 4u * c, SP);
         }
-        R(A0) = kWorldScreen;
-        PSX_CYC_ESTIMATE(8);
+        PSX_CYC_ESTIMATE(1);
     }
+    PSX_RUN_ON(cpu, 0x80022F48);
+
+    PSX_BH_BLOCK(cpu, 0x80022F48, 8);
+    R(A0) = kWorldScreen;
+    PSX_CYC_ESTIMATE(8);
     PSX_CALL(cpu, kFnSetTrans, 0x80022F68);
 
     PSX_BH_BLOCK(cpu, 0x80022F68, 2);
@@ -1172,16 +1205,23 @@ void func_80022ECC(CPUState* cpu) {
     }
     PSX_CALL(cpu, kFnProject, 0x80022F9C);
 
-    PSX_BH_BLOCK(cpu, 0x80022F9C, 13);
+    PSX_BH_BLOCK(cpu, 0x80022F9C, 6);
     {
         Bh b(cpu, 0x80022F9Cu);
         R(S4) = R(V0) & 0xFFFFu;
         R(S5) = R(S4) * 4u;
         b.lhu(V0, R(SP) + 16u, SP);
         b.sh_v(V0, R(SP) + 16u, R(V0) - 160u, SP);
+        PSX_CYC_ESTIMATE(4);
+    }
+    PSX_RUN_ON(cpu, 0x80022FB4);
+
+    PSX_BH_BLOCK(cpu, 0x80022FB4, 7);
+    {
+        Bh b(cpu, 0x80022FB4u);
         b.lbu(V1, kBufferIndex);
         b.lh(V0, R(SP) + 18u, SP);
-        PSX_CYC_ESTIMATE(7);
+        PSX_CYC_ESTIMATE(3);
         PSX_BRANCH_BEGIN(R(V1) != 0)
         PSX_BRANCH_END(cpu, 0x80022FE0, 0x80022FD0)
     }
@@ -1202,28 +1242,42 @@ void func_80022ECC(CPUState* cpu) {
     }
     PSX_RUN_ON(cpu, 0x80022FF0);
 
-    PSX_BH_BLOCK(cpu, 0x80022FF0, 8);
+    PSX_BH_BLOCK(cpu, 0x80022FF0, 4);
     {
         Bh b(cpu, 0x80022FF0u);
-        const u32 s = cur_slot(b, S0);
-        b.lhu(V0, s + kFlags, S0);
-        PSX_CYC_ESTIMATE(5);
+        cur_slot(b, S0);
+        PSX_CYC_ESTIMATE(3);
+    }
+    PSX_RUN_ON(cpu, 0x80023000);
+
+    PSX_BH_BLOCK(cpu, 0x80023000, 4);
+    {
+        Bh b(cpu, 0x80023000u);
+        b.lhu(V0, R(S0) + kFlags, S0);
+        PSX_CYC_ESTIMATE(3);
         PSX_BRANCH_BEGIN((R(V0) & 0x8000u) != 0)
         PSX_BRANCH_END(cpu, 0x80023278, 0x80023010)
     }
 
-    PSX_BH_BLOCK(cpu, 0x80023010, 18);
+    PSX_BH_BLOCK(cpu, 0x80023010, 8);
     {
         Bh b(cpu, 0x80023010u);
         R(S2) = kRoomData;
         R(S3) = kGameViewIndex;
         b.lw(T0, kGameFlags);
+        PSX_CYC_ESTIMATE(6);
+    }
+    PSX_RUN_ON(cpu, 0x80023030);
+
+    PSX_BH_BLOCK(cpu, 0x80023030, 10);
+    {
+        Bh b(cpu, 0x80023030u);
         b.lbu(V0, kGameViewIndex, S3);
         b.lw(V1, kRoomData, S2);
         R(A0) = R(V1) + 44u * R(V0) + 156u;
         R(A1) = (R(T0) & 2u) >> 1;
         R(A2) = R(SP) + 24u;
-        PSX_CYC_ESTIMATE(12);
+        PSX_CYC_ESTIMATE(6);
     }
     PSX_CALL(cpu, kFnMirrorTest, 0x80023058);
 
@@ -1246,13 +1300,16 @@ void func_80022ECC(CPUState* cpu) {
     PSX_BRANCH_BEGIN(R(V0) == 0)
     PSX_BRANCH_END(cpu, 0x80023278, 0x80023078)
 
-    PSX_BH_BLOCK(cpu, 0x80023078, 80);
+    PSX_BH_BLOCK(cpu, 0x80023078, 2);
     {
         Bh b(cpu, 0x80023078u);
-        const u32 sx = b.lh(A0, R(SP) + 16u, SP);
-        const u32 sy = b.lh(A1, R(SP) + 18u, SP);
-        R(T9) = emit_sprite(cpu, 0x80023080u, sx, sy, R(S5) & 0xFFFFu, R(S4));
+        b.lh(A0, R(SP) + 16u, SP);
+        b.lh(A1, R(SP) + 18u, SP);
     }
+    PSX_RUN_ON(cpu, 0x80023080);
+
+    PSX_BH_BLOCK(cpu, 0x80023080, 78);
+    R(T9) = emit_sprite(cpu, 0x80023080u, R(A0), R(A1), R(S5) & 0xFFFFu, R(S4));
     PSX_RUN_ON(cpu, 0x80023250);
 
     PSX_BH_BLOCK(cpu, 0x80023250, 6);
@@ -1271,13 +1328,20 @@ void func_80022ECC(CPUState* cpu) {
     PSX_CYC_ESTIMATE(5);
     PSX_CALL(cpu, kFnSortSprite, 0x80023278);
 
-    PSX_BH_BLOCK(cpu, 0x80023278, 10);
+    PSX_BH_BLOCK(cpu, 0x80023278, 5);
     {
         Bh b(cpu, 0x80023278u);
         b.lw(RA, R(SP) + 64u, SP);
         b.lw(S5, R(SP) + 60u, SP);
         b.lw(S4, R(SP) + 56u, SP);
         b.lw(S3, R(SP) + 52u, SP);
+        PSX_CYC_ESTIMATE(1);
+    }
+    PSX_RUN_ON(cpu, 0x8002328C);
+
+    PSX_BH_BLOCK(cpu, 0x8002328C, 5);
+    {
+        Bh b(cpu, 0x8002328Cu);
         b.lw(S2, R(SP) + 48u, SP);
         b.lw(S1, R(SP) + 44u, SP);
         b.lw(S0, R(SP) + 40u, SP);
