@@ -604,11 +604,19 @@ void func_8002428C(CPUState* cpu) {
     }
     PSX_RUN_ON(cpu, 0x800242F0);
 
-    PSX_BH_BLOCK(cpu, 0x800242F0, 11);
+    PSX_BH_BLOCK(cpu, 0x800242F0, 5);
     {
         Bh b(cpu, 0x800242F0u);
-        keyframe_args(b, actor(b));
-        PSX_CYC_ESTIMATE(5);
+        actor(b);
+        PSX_CYC_ESTIMATE(4);
+    }
+    PSX_RUN_ON(cpu, 0x80024304);
+
+    PSX_BH_BLOCK(cpu, 0x80024304, 6);
+    {
+        Bh b(cpu, 0x80024304u);
+        keyframe_args(b, R(V1));
+        PSX_CYC_ESTIMATE(2);
     }
     PSX_CALL(cpu, kFnKeyframe, 0x8002431C);
 
@@ -653,17 +661,24 @@ void func_8002432C(CPUState* cpu) {
     PSX_BRANCH_END(cpu, 0x80024460, 0x800244A0)
 
     // Start: no change of the animation number the script chose.
-    PSX_BH_BLOCK(cpu, 0x80024370, 10);
+    PSX_BH_BLOCK(cpu, 0x80024370, 5);
     {
         Bh b(cpu, 0x80024370u);
         const u32 a = actor(b);
         b.sb(ZR, a + 190u, V1);
         b.sb(ZR, a + 191u, V1);
         b.sb_v(V0, a + 135u, 1u, V1);
+    }
+    PSX_RUN_ON(cpu, 0x80024384);
+
+    PSX_BH_BLOCK(cpu, 0x80024384, 5);
+    {
+        Bh b(cpu, 0x80024384u);
+        const u32 a = R(V1);
         b.sb_v(V0, a + 140u, 7u, V1);
         b.lhu(A0, a + 224u, V1);
         b.sh(ZR, a + 194u, V1);
-        PSX_CYC_ESTIMATE(2);
+        PSX_CYC_ESTIMATE(1);
         PSX_BRANCH_BEGIN((R(A0) & 0x20u) == 0)
         PSX_BRANCH_END(cpu, 0x800243A0, 0x80024398)
     }
@@ -712,11 +727,19 @@ void func_8002432C(CPUState* cpu) {
         PSX_GOTO(cpu, 0x800244A0);
     }
 
-    PSX_BH_BLOCK(cpu, 0x80024414, 9);
+    PSX_BH_BLOCK(cpu, 0x80024414, 4);
     {
         Bh b(cpu, 0x80024414u);
-        keyframe_args(b, actor(b));
-        PSX_CYC_ESTIMATE(4);
+        actor(b);
+        PSX_CYC_ESTIMATE(3);
+    }
+    PSX_RUN_ON(cpu, 0x80024424);
+
+    PSX_BH_BLOCK(cpu, 0x80024424, 5);
+    {
+        Bh b(cpu, 0x80024424u);
+        keyframe_args(b, R(V1));
+        PSX_CYC_ESTIMATE(1);
     }
     PSX_CALL(cpu, kFnKeyframe, 0x80024438);
 
@@ -725,15 +748,23 @@ void func_8002432C(CPUState* cpu) {
     PSX_BRANCH_BEGIN(R(V0) == 0)
     PSX_BRANCH_END(cpu, 0x800244A0, 0x80024440)
 
-    PSX_BH_BLOCK(cpu, 0x80024440, 8);
+    PSX_BH_BLOCK(cpu, 0x80024440, 4);
     {
         Bh b(cpu, 0x80024440u);
         const u32 a = actor(b);
         b.sb_v(V0, a + 135u, 2u, V1);
+        PSX_CYC_ESTIMATE(1);
+    }
+    PSX_RUN_ON(cpu, 0x80024450);
+
+    PSX_BH_BLOCK(cpu, 0x80024450, 4);
+    {
+        Bh b(cpu, 0x80024450u);
+        const u32 a = R(V1);
         b.lhu(V0, a + 116u, V1);
         b.lhu(A0, a + 222u, V1);
         b.sh_v(V0, a + 116u, (R(V0) + R(A0)) & 0xFFFFu, V1);
-        PSX_CYC_ESTIMATE(2);
+        PSX_CYC_ESTIMATE(1);
         PSX_GOTO(cpu, 0x800244A0);
     }
 

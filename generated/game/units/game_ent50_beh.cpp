@@ -765,7 +765,7 @@ void func_800210CC(CPUState* cpu) {
     }
     PSX_RUN_ON(cpu, 0x8002117C);
 
-    PSX_BH_BLOCK(cpu, 0x8002117C, 25);
+    PSX_BH_BLOCK(cpu, 0x8002117C, 12);
     {
         Bh b(cpu, 0x8002117Cu);
         const u32 s = cur_slot(b, S0);
@@ -773,9 +773,17 @@ void func_800210CC(CPUState* cpu) {
         b.sh_v(V0, s + kFlags, 0x4003u, V1);
         b.lbu(V0, s + kWait6, V1);
         b.sb(V0, s + kSize, V1);
+        PSX_CYC_ESTIMATE(6);
+    }
+    PSX_RUN_ON(cpu, 0x800211AC);
+
+    PSX_BH_BLOCK(cpu, 0x800211AC, 13);
+    {
+        Bh b(cpu, 0x800211ACu);
+        const u32 s = R(V1);
         b.lbu(V0, s + kArg5, V1);
         b.sb_v(V0, s + kArg5, (R(V0) - 1u) & 0xFFu, V1);
-        PSX_CYC_ESTIMATE(12);
+        PSX_CYC_ESTIMATE(9);
         PSX_BRANCH_BEGIN(R(V0) != 0)
         PSX_BRANCH_END(cpu, 0x80021480, 0x800211E0)
     }
@@ -792,46 +800,64 @@ void func_800210CC(CPUState* cpu) {
     }
 
     // State 2: frame entry 5 again, then the pause from the random number.
-    PSX_BH_BLOCK(cpu, 0x800212B8, 28);
+    PSX_BH_BLOCK(cpu, 0x800212B8, 14);
     {
         Bh b(cpu, 0x800212B8u);
         const u32 s = cur_slot(b, S0);
         R(V1) = s;
         select_entry(b, s, 5u);
-        PSX_CYC_ESTIMATE(12);
     }
+    PSX_RUN_ON(cpu, 0x800212F0);
+
+    PSX_BH_BLOCK(cpu, 0x800212F0, 14);
+    PSX_CYC_ESTIMATE(14);
     PSX_CALL(cpu, kFnRandomNumber, 0x80021328);
 
-    PSX_BH_BLOCK(cpu, 0x80021328, 26);
+    PSX_BH_BLOCK(cpu, 0x80021328, 13);
     {
-        Bh b(cpu, 0x80021328u);
         const PsxHiLo q = psx_div(R(V0), 5u);
         cpu->hi = q.hi;
         cpu->lo = q.lo;
         psx_muldiv_set(cpu, 37u);
         psx_muldiv_stall(cpu);
-        const u32 rem = R(V0) - 5u * q.lo;
+        R(A0) = R(V0) - 5u * q.lo;
+        PSX_CYC_ESTIMATE(13);
+    }
+    PSX_RUN_ON(cpu, 0x8002135C);
+
+    PSX_BH_BLOCK(cpu, 0x8002135C, 13);
+    {
+        Bh b(cpu, 0x8002135Cu);
+        const u32 rem = R(A0);
         const u32 s = cur_slot(b, S0);
         R(V1) = s;
         b.sb_v(V0, s + kArg5, (10u * rem + 100u) & 0xFFu, V1);
         b.sb_v(V0, s + kArg4, 3u, V1);
         b.sh(ZR, s + kFlags, V1);
         b.sb(ZR, s + kSize, V1);
-        PSX_CYC_ESTIMATE(14);
+        PSX_CYC_ESTIMATE(4);
         PSX_GOTO(cpu, 0x80021480);
     }
 
     // State 3: the pause; at its end state 0 with +5 = 11.
-    PSX_BH_BLOCK(cpu, 0x80021390, 28);
+    PSX_BH_BLOCK(cpu, 0x80021390, 14);
     {
         Bh b(cpu, 0x80021390u);
         const u32 s = cur_slot(b, S0);
         R(V1) = s;
         b.sh(ZR, s + kFlags, V1);
         b.sb(ZR, s + kSize, V1);
+        PSX_CYC_ESTIMATE(8);
+    }
+    PSX_RUN_ON(cpu, 0x800213C8);
+
+    PSX_BH_BLOCK(cpu, 0x800213C8, 14);
+    {
+        Bh b(cpu, 0x800213C8u);
+        const u32 s = R(V1);
         b.lbu(V0, s + kArg5, V1);
         b.sb_v(V0, s + kArg5, (R(V0) - 1u) & 0xFFu, V1);
-        PSX_CYC_ESTIMATE(14);
+        PSX_CYC_ESTIMATE(10);
         PSX_BRANCH_BEGIN(R(V0) != 0)
         PSX_BRANCH_END(cpu, 0x80021480, 0x80021400)
     }
@@ -885,29 +911,44 @@ void func_80021494(CPUState* cpu) {
     PSX_BRANCH_BEGIN(R(A0) == 2u)
     PSX_BRANCH_END(cpu, 0x800215E0, 0x80021754)
 
-    PSX_BH_BLOCK(cpu, 0x800214E0, 18);
+    PSX_BH_BLOCK(cpu, 0x800214E0, 9);
     {
         Bh b(cpu, 0x800214E0u);
         b.sb_v(V0, R(V1) + kArg5, 1u, V1);
+        PSX_CYC_ESTIMATE(8);
+    }
+    PSX_RUN_ON(cpu, 0x80021504);
+
+    PSX_BH_BLOCK(cpu, 0x80021504, 9);
+    {
+        Bh b(cpu, 0x80021504u);
         b.sb(V0, R(V1) + kArg4, V1);
-        PSX_CYC_ESTIMATE(16);
+        PSX_CYC_ESTIMATE(8);
         PSX_GOTO(cpu, 0x80021754);
     }
 
-    PSX_BH_BLOCK(cpu, 0x80021528, 46);
+    PSX_BH_BLOCK(cpu, 0x80021528, 24);
     {
         Bh b(cpu, 0x80021528u);
         const u32 s = cur_slot(b, V1);
         const u32 m = b.lw(T0, s + kSrcMatrix, V1);
-        const u32 regs[4] = {T1, T2, T3, T4};
-        for (u32 g = 0; g < 2u; ++g) {
-            for (u32 k = 0; k < 4u; ++k) b.lw(regs[k], m + 16u * g + 4u * k, T0);
-            for (u32 k = 0; k < 4u; ++k) b.sw(regs[k], s + kMatrix + 16u * g + 4u * k, V1);
-        }
+        for (u32 k = 0; k < 4u; ++k) b.lw(T1 + k, m + 4u * k, T0);
+        for (u32 k = 0; k < 4u; ++k) b.sw(T1 + k, s + kMatrix + 4u * k, V1);
+        PSX_CYC_ESTIMATE(8);
+    }
+    PSX_RUN_ON(cpu, 0x80021588);
+
+    PSX_BH_BLOCK(cpu, 0x80021588, 22);
+    {
+        Bh b(cpu, 0x80021588u);
+        const u32 s = R(V1);
+        const u32 m = R(T0);
+        for (u32 k = 0; k < 4u; ++k) b.lw(T1 + k, m + 16u + 4u * k, T0);
+        for (u32 k = 0; k < 4u; ++k) b.sw(T1 + k, s + kMatrix + 16u + 4u * k, V1);
         b.sb_v(V0, s + kMatMode, 2u, V1);
         b.sb(V0, s + kArg5, V1);
         b.sb(V0, s + kArg4, V1);
-        PSX_CYC_ESTIMATE(16);
+        PSX_CYC_ESTIMATE(8);
         PSX_GOTO(cpu, 0x80021754);
     }
 
@@ -923,24 +964,38 @@ void func_80021494(CPUState* cpu) {
         PSX_BRANCH_END(cpu, 0x800216F0, 0x80021610)
     }
 
-    PSX_BH_BLOCK(cpu, 0x80021610, 40);
+    PSX_BH_BLOCK(cpu, 0x80021610, 16);
     {
         Bh b(cpu, 0x80021610u);
         const u32 s = R(V1);
         b.lbu(V0, s + kWait6, V1);
         b.sb_v(V0, s + kWait6, (R(V0) - 1u) & 0xFFu, V1);
         b.sb_v(V0, s + kArg5, 4u, V1);
-        select_entry(b, s, 4u);
-        PSX_CYC_ESTIMATE(20);
+        PSX_CYC_ESTIMATE(13);
+    }
+    PSX_RUN_ON(cpu, 0x80021650);
+
+    PSX_BH_BLOCK(cpu, 0x80021650, 24);
+    {
+        Bh b(cpu, 0x80021650u);
+        select_entry(b, R(V1), 4u);
+        PSX_CYC_ESTIMATE(17);
     }
     PSX_RUN_ON(cpu, 0x800216F0);
 
-    PSX_BH_BLOCK(cpu, 0x800216F0, 10);
+    PSX_BH_BLOCK(cpu, 0x800216F0, 5);
     {
         Bh b(cpu, 0x800216F0u);
-        const u32 s = cur_slot(b, V1);
-        b.lbu(V0, s + kWait6, V1);
-        PSX_CYC_ESTIMATE(5);
+        cur_slot(b, V1);
+        PSX_CYC_ESTIMATE(4);
+    }
+    PSX_RUN_ON(cpu, 0x80021704);
+
+    PSX_BH_BLOCK(cpu, 0x80021704, 5);
+    {
+        Bh b(cpu, 0x80021704u);
+        b.lbu(V0, R(V1) + kWait6, V1);
+        PSX_CYC_ESTIMATE(3);
         PSX_BRANCH_BEGIN(R(V0) != 0)
         PSX_BRANCH_END(cpu, 0x80021754, 0x80021740)
     }

@@ -39,7 +39,7 @@ constexpr u32 word_down(u32 v) { return v & ~3u; }
 void func_8002391C(CPUState* cpu) {
     PSX_FN_BEGIN(cpu, func_8002391C);
 
-    PSX_BH_BLOCK(cpu, 0x8002391C, 24);
+    PSX_BH_BLOCK(cpu, 0x8002391C, 12);
     {
         Bh b(cpu, 0x8002391Cu);
         R(SP) = R(SP) - 88u;
@@ -51,10 +51,17 @@ void func_8002391C(CPUState* cpu) {
         b.sw(RA, R(SP) + 80u, SP);
         R(S0) = R(A0);
         R(S1) = R(A1);
+        PSX_CYC_ESTIMATE(3);
+    }
+    PSX_RUN_ON(cpu, 0x8002394C);
+
+    PSX_BH_BLOCK(cpu, 0x8002394C, 12);
+    {
+        Bh b(cpu, 0x8002394Cu);
         b.lw(V0, kGameFlags2);
         b.lbu(S2, kTexturePageSlot);
         b.lbu(S3, kClutRowSlot);
-        PSX_CYC_ESTIMATE(8);
+        PSX_CYC_ESTIMATE(6);
         PSX_BRANCH_BEGIN((R(V0) & 0x04000000u) == 0 || (R(S1) & 0xFFu) >= 2u)
         PSX_BRANCH_END(cpu, 0x80023984, 0x8002397C)
     }
@@ -111,10 +118,14 @@ void func_8002391C(CPUState* cpu) {
     PSX_BRANCH_BEGIN((R(S1) & 0xFFu) != 51u)
     PSX_BRANCH_END(cpu, 0x80023A30, 0x800239EC)
 
-    PSX_BH_BLOCK(cpu, 0x800239EC, 6);
+    PSX_BH_BLOCK(cpu, 0x800239EC, 3);
     R(A0) = kFlagArray;
+    PSX_CYC_ESTIMATE(3);
+    PSX_RUN_ON(cpu, 0x800239F8);
+
+    PSX_BH_BLOCK(cpu, 0x800239F8, 3);
     R(A1) = 111u;
-    PSX_CYC_ESTIMATE(6);
+    PSX_CYC_ESTIMATE(3);
     PSX_CALL(cpu, kFnFlagTest, 0x80023A04);
 
     PSX_BH_BLOCK(cpu, 0x80023A04, 2);
@@ -126,30 +137,48 @@ void func_8002391C(CPUState* cpu) {
     {
         Bh b(cpu, 0x80023A0Cu);
         b.lbu(V0, kPlayerByte1);
-        R(S1) = R(V0) & 1u;
         PSX_CYC_ESTIMATE(3);
     }
+    PSX_RUN_ON(cpu, 0x80023A1C);
+
+    PSX_BH_BLOCK(cpu, 0x80023A1C, 5);
+    R(S1) = R(V0) & 1u;
+    PSX_CYC_ESTIMATE(5);
     PSX_RUN_ON(cpu, 0x80023A30);
 
     // The read: row by the player's byte +1 bit 0, entry by the index.
-    PSX_BH_BLOCK(cpu, 0x80023A30, 14);
+    PSX_BH_BLOCK(cpu, 0x80023A30, 7);
     {
         Bh b(cpu, 0x80023A30u);
         b.lw(A1, kWorkBuffer);
         b.lbu(V0, kPlayerByte1);
+        PSX_CYC_ESTIMATE(5);
+    }
+    PSX_RUN_ON(cpu, 0x80023A4C);
+
+    PSX_BH_BLOCK(cpu, 0x80023A4C, 7);
+    {
+        Bh b(cpu, 0x80023A4Cu);
         b.lhu(A0, kModelFiles + 138u * (R(V0) & 1u) + 2u * (R(S1) & 0xFFu), V0);
-        PSX_CYC_ESTIMATE(11);
+        PSX_CYC_ESTIMATE(6);
     }
     PSX_CALL(cpu, kFnFileRead, 0x80023A68);
 
-    PSX_BH_BLOCK(cpu, 0x80023A68, 16);
+    PSX_BH_BLOCK(cpu, 0x80023A68, 8);
     {
         Bh b(cpu, 0x80023A68u);
         b.lbu(V0, kPlayerByte1);
         b.lhu(V1, kModelFiles + 138u * (R(V0) & 1u) + 2u * (R(S1) & 0xFFu), V0);
+        PSX_CYC_ESTIMATE(6);
+    }
+    PSX_RUN_ON(cpu, 0x80023A88);
+
+    PSX_BH_BLOCK(cpu, 0x80023A88, 8);
+    {
+        Bh b(cpu, 0x80023A88u);
         b.lw(S5, kFileSizes + 12u * R(V1), V1);
         b.lw(V0, kGameFlags2);
-        PSX_CYC_ESTIMATE(12);
+        PSX_CYC_ESTIMATE(6);
         PSX_BRANCH_BEGIN((R(V0) & 0x00020000u) == 0 || (R(S1) & 0xFFu) != 26u)
         PSX_BRANCH_END(cpu, 0x80023AB8, 0x80023AA8)
     }
@@ -163,28 +192,48 @@ void func_8002391C(CPUState* cpu) {
     }
     PSX_RUN_ON(cpu, 0x80023AB8);
 
-    PSX_BH_BLOCK(cpu, 0x80023AB8, 49);
+    PSX_BH_BLOCK(cpu, 0x80023AB8, 16);
     {
         Bh b(cpu, 0x80023AB8u);
         b.lw(S4, kWorkBuffer);
         R(S5) = R(S4) + word_down(R(S5));
         b.lw(V0, R(S5) - 4u, S5);
         b.sw_v(V0, kWorkBuffer, R(S4) + word_down(R(V0)));
+        PSX_CYC_ESTIMATE(12);
+    }
+    PSX_RUN_ON(cpu, 0x80023AF8);
+
+    PSX_BH_BLOCK(cpu, 0x80023AF8, 16);
+    {
+        Bh b(cpu, 0x80023AF8u);
         b.lw(V1, kCurrentActorPtr);
         b.lbu(S6, R(V1) + 1u, V1);
-        PSX_CYC_ESTIMATE(20);
+        PSX_CYC_ESTIMATE(14);
+    }
+    PSX_RUN_ON(cpu, 0x80023B38);
+
+    PSX_BH_BLOCK(cpu, 0x80023B38, 17);
+    {
+        PSX_CYC_ESTIMATE(17);
         PSX_BRANCH_BEGIN(R(S6) < 32u)
         PSX_BRANCH_END(cpu, 0x80023B9C, 0x80023B7C)
     }
 
-    PSX_BH_BLOCK(cpu, 0x80023B7C, 8);
+    PSX_BH_BLOCK(cpu, 0x80023B7C, 4);
     {
         Bh b(cpu, 0x80023B7Cu);
         b.lbu(V0, kClutRowSlot);
         b.sh(V0, R(V1) + 364u, V1);
+        PSX_CYC_ESTIMATE(2);
+    }
+    PSX_RUN_ON(cpu, 0x80023B8C);
+
+    PSX_BH_BLOCK(cpu, 0x80023B8C, 4);
+    {
+        Bh b(cpu, 0x80023B8Cu);
         b.lbu(V0, kTexturePageSlot);
         b.sh(V0, R(V1) + 366u, V1);
-        PSX_CYC_ESTIMATE(4);
+        PSX_CYC_ESTIMATE(2);
     }
     PSX_RUN_ON(cpu, 0x80023B9C);
 
@@ -211,37 +260,57 @@ void func_8002391C(CPUState* cpu) {
     PSX_CYC_ESTIMATE(3);
     PSX_CALL(cpu, kFnPaletteRequest, 0x80023BD0);
 
-    PSX_BH_BLOCK(cpu, 0x80023BD0, 9);
+    PSX_BH_BLOCK(cpu, 0x80023BD0, 4);
     {
         Bh b(cpu, 0x80023BD0u);
         b.lw(V0, R(S5) - 8u, S5);
         b.sw_v(A1, R(S0) + 20u, R(S4) + word_down(R(V0)), S0);
+        PSX_CYC_ESTIMATE(2);
+    }
+    PSX_RUN_ON(cpu, 0x80023BE0);
+
+    PSX_BH_BLOCK(cpu, 0x80023BE0, 5);
+    {
         R(A0) = 2u;
         R(A2) = R(S2);
         R(A3) = R(S3);
-        PSX_CYC_ESTIMATE(6);
+        PSX_CYC_ESTIMATE(5);
     }
     PSX_CALL(cpu, kFnRelocate, 0x80023BF4);
 
-    PSX_BH_BLOCK(cpu, 0x80023BF4, 17);
+    PSX_BH_BLOCK(cpu, 0x80023BF4, 8);
     {
         Bh b(cpu, 0x80023BF4u);
         b.lw(V0, R(S5) - 12u, S5);
         b.sw_v(V0, R(S0) + 148u, R(S4) + word_down(R(V0)), S0);
         b.lw(V0, R(S5) - 16u, S5);
         b.sw_v(V0, R(S0) + 144u, R(S4) + word_down(R(V0)), S0);
+        PSX_CYC_ESTIMATE(4);
+    }
+    PSX_RUN_ON(cpu, 0x80023C14);
+
+    PSX_BH_BLOCK(cpu, 0x80023C14, 9);
+    {
+        Bh b(cpu, 0x80023C14u);
         b.lw(V1, R(S5) - 20u, S5);
-        PSX_CYC_ESTIMATE(10);
+        PSX_CYC_ESTIMATE(8);
         PSX_BRANCH_BEGIN(R(V1) == 0)
         PSX_BRANCH_END(cpu, 0x80023C58, 0x80023C38)
     }
 
-    PSX_BH_BLOCK(cpu, 0x80023C38, 8);
+    PSX_BH_BLOCK(cpu, 0x80023C38, 4);
     {
         Bh b(cpu, 0x80023C38u);
         b.sw(S4, kPlayerAltSet);
+        PSX_CYC_ESTIMATE(3);
+    }
+    PSX_RUN_ON(cpu, 0x80023C48);
+
+    PSX_BH_BLOCK(cpu, 0x80023C48, 4);
+    {
+        Bh b(cpu, 0x80023C48u);
         b.sw_v(V1, kPlayerAltSet + 4u, R(S4) + word_down(R(V1)));
-        PSX_CYC_ESTIMATE(5);
+        PSX_CYC_ESTIMATE(3);
     }
     PSX_RUN_ON(cpu, 0x80023C58);
 
@@ -250,16 +319,24 @@ void func_8002391C(CPUState* cpu) {
     PSX_CYC_ESTIMATE(2);
     PSX_CALL(cpu, kFnSleep, 0x80023C60);
 
-    PSX_BH_BLOCK(cpu, 0x80023C60, 11);
+    PSX_BH_BLOCK(cpu, 0x80023C60, 6);
     {
         Bh b(cpu, 0x80023C60u);
         b.lw(RA, R(SP) + 80u, SP);
         u32 off = 72u;
-        for (u32 reg : {S6, S5, S4, S3, S2, S1, S0}) {
+        for (u32 reg : {S6, S5, S4, S3, S2}) {
             b.lw(reg, R(SP) + off, SP);
             off -= 4u;
         }
-        PSX_CYC_ESTIMATE(2);
+    }
+    PSX_RUN_ON(cpu, 0x80023C78);
+
+    PSX_BH_BLOCK(cpu, 0x80023C78, 5);
+    {
+        Bh b(cpu, 0x80023C78u);
+        b.lw(S1, R(SP) + 52u, SP);
+        b.lw(S0, R(SP) + 48u, SP);
+        PSX_CYC_ESTIMATE(3);
         PSX_JUMP_REG_BEGIN(R(RA))
             R(SP) = R(SP) + 88u;
         PSX_JUMP_REG_END(cpu)
