@@ -1536,3 +1536,254 @@ void func_800295D4(CPUState* cpu) {
     PSX_JUMP_REG_END(cpu)
     PSX_FN_END();
 }
+
+// ---------------------------------------------------------------------------
+// The in-game menu screen's view of a taken item, one frame per call: fade
+// in, open the page viewer at the item's entry, run it until it is closed,
+// fade out (posing the player and starting a message once), then remove the
+// taken object from the room. v0 = -1 when the view has finished, else 0.
+namespace {
+constexpr u32 kTriggerPointer = 0x800B89E4u, kRoomObjects = 0x800B7F88u;
+constexpr u32 kMappedPressed = 0x800C8682u, kPickupFlags = 0x800C86DCu;
+constexpr u32 kFnEntryFlagSet = 0x80033F80u, kFnResolve = 0x800292E4u, kFnViewerFrame = 0x800281F0u;
+constexpr u32 kFnPose = 0x8002F7E4u, kFnMessage = 0x80035428u, kFnFlagClear = 0x80048F28u;
+constexpr u32 kVramRect = 0x1F800368u, kVramBackup = 0x801F6900u;
+
+// The taken item's TriggerItemRecord into rd (read afresh through the
+// trigger record pointer).
+inline u32 item_record(CPUState* cpu, u32 rd) {
+    R(AT) = 0x800B0000u;
+    psx_bh_lw(cpu, kTriggerPointer, rd, AT);
+    return psx_bh_lw(cpu, R(rd) + 8u, rd, rd);
+}
+}  // namespace
+
+void func_80028EC8(CPUState* cpu) {
+    PSX_FN_BEGIN(cpu, func_80028EC8);
+
+    PSX_BH_BLOCK(cpu, 0x80028EC8, 8);
+    frame_open(cpu, 0x80028EC8, 32, {{S0, 16}, {S1, 20}, {S2, 24}, {RA, 28}});
+    R(S0) = kMenuState;
+    psx_bh_lbu(cpu, R(S0) + kMode, V0, S0);
+    PSX_CYC_ESTIMATE(2);
+    if (R(V0) == 1u) PSX_GOTO(cpu, 0x800290B8);
+    PSX_BRANCH_BEGIN(R(V0) != 0)
+    PSX_BRANCH_END(cpu, 0x80029140, 0x80028EE8)
+
+    // Fading in.
+    PSX_BH_BLOCK(cpu, 0x80028EE8, 4);
+    psx_bh_lbu(cpu, R(S0) + kPhase, V0, S0);
+    R(A0) = 0;
+    PSX_CYC_ESTIMATE(2);
+    PSX_BRANCH_BEGIN(R(V0) != 0)
+    PSX_BRANCH_END(cpu, 0x80028FE0, 0x80028EF8)
+
+    PSX_BH_BLOCK(cpu, 0x80028EF8, 2);
+    PSX_CALL(cpu, kFnFadeBox, 0x80028F00);
+
+    PSX_BH_BLOCK(cpu, 0x80028F00, 2);
+    PSX_CYC_ESTIMATE(2);
+    PSX_BRANCH_BEGIN(R(V0) == 0)
+    PSX_BRANCH_END(cpu, 0x80028FE0, 0x80028F08)
+
+    // Open: the row by flag bit 0x00800000, the item's entry flag.
+    PSX_BH_BLOCK(cpu, 0x80028F08, 18);
+    R(V0) = 1;
+    psx_bh_sb(cpu, 0x80028F08, R(S0) + kMode, V0, S0);
+    R(AT) = 0x800C0000u;
+    psx_bh_lw(cpu, kGameFlagWords, V0, AT);
+    R(V0) = (R(V0) & 0x00800000u) ? 1u : 0u;
+    psx_bh_sb(cpu, 0x80028F08 + 20u, R(S0) + kRow, V0, S0);
+    item_record(cpu, V0);
+    psx_bh_lbu(cpu, R(V0) + 8u, S1, V0);
+    R(S1) = R(S1) - 95u;  // the entry id
+    R(A0) = R(S1);
+    PSX_CYC_ESTIMATE(6);
+    PSX_CALL(cpu, kFnEntryFlagSet, 0x80028F50);
+
+    PSX_BH_BLOCK(cpu, 0x80028F50, 2);
+    R(A0) = R(S0);
+    PSX_CALL(cpu, kFnResolve, 0x80028F58);
+
+    PSX_BH_BLOCK(cpu, 0x80028F58, 4);
+    sound_args(cpu, 6);
+    PSX_CALL(cpu, kFnSound, 0x80028F68);
+
+    // The menu on the item's entry: the last matching index wins.
+    PSX_BH_BLOCK(cpu, 0x80028F68, 30);
+    psx_bh_lb(cpu, R(S0) + kRow, V0, S0);
+    R(S2) = kEntryTable + psx_sll(R(V0), 4);
+    for (u32 i = 0; i < 16; ++i) {
+        R(V1) = R(S2) + i;
+        psx_bh_lbu(cpu, R(V1), V0, V1);
+        PSX_CYC_ESTIMATE(4);
+        if (R(V0) == R(S1)) {
+            R(V0) = i >> 3;
+            psx_bh_sb(cpu, 0x80028F68 + 24u, R(S0) + kListPage, V0, S0);
+            R(V0) = i & 7u;
+            psx_bh_sb(cpu, 0x80028F68 + 32u, R(S0) + kLine, V0, S0);
+            psx_bh_sb(cpu, 0x80028F68 + 36u, R(S0) + kPage, ZR, S0);
+            R(V0) = 1;
+            psx_bh_sb(cpu, 0x80028F68 + 44u, R(S0) + kBusy, V0, S0);
+            psx_bh_sb(cpu, 0x80028F68 + 48u, R(S0) + kCloseMarker, ZR, S0);
+            PSX_CYC_ESTIMATE(3);
+        }
+    }
+    PSX_RUN_ON(cpu, 0x80028FE0);
+
+    // Fading out once the viewer has handed back.
+    PSX_BH_BLOCK(cpu, 0x80028FE0, 4);
+    psx_bh_lbu(cpu, R(S0) + kPhase, V0, S0);
+    R(A0) = 1;
+    PSX_CYC_ESTIMATE(2);
+    PSX_BRANCH_BEGIN(R(V0) != 1u)
+    PSX_BRANCH_END(cpu, 0x80029140, 0x80028FF0)
+
+    PSX_BH_BLOCK(cpu, 0x80028FF0, 2);
+    PSX_CALL(cpu, kFnFadeBox, 0x80028FF8);
+
+    PSX_BH_BLOCK(cpu, 0x80028FF8, 8);
+    if (R(V0) != 0) {
+        R(V0) = 1;
+        psx_bh_sb(cpu, 0x80028FF8 + 4u, R(S0) + 8u, V0, S0);
+        PSX_CYC_ESTIMATE(2);
+    }
+    psx_bh_lbu(cpu, R(S0) + 3u, V0, S0);
+    PSX_CYC_ESTIMATE(3);
+    PSX_BRANCH_BEGIN(R(V0) != 2u)
+    PSX_BRANCH_END(cpu, 0x80029140, 0x80029018)
+
+    // The VRAM area back and the player posed.
+    PSX_BH_BLOCK(cpu, 0x80029018, 12);
+    R(AT) = 0x1F800000u;
+    R(V0) = 384;
+    psx_bh_sh(cpu, 0x80029018 + 4u, kVramRect, V0, AT);
+    R(V0) = 256;
+    psx_bh_sh(cpu, 0x80029018 + 12u, kVramRect + 2u, V0, AT);
+    R(V1) = 64;
+    psx_bh_sh(cpu, 0x80029018 + 20u, kVramRect + 4u, V1, AT);
+    psx_bh_sh(cpu, 0x80029018 + 24u, kVramRect + 6u, V0, AT);
+    R(A0) = kVramRect;
+    R(A1) = kVramBackup;
+    PSX_CYC_ESTIMATE(2);
+    PSX_CALL(cpu, kFnLoadImage, 0x80029048);
+
+    PSX_BH_BLOCK(cpu, 0x80029048, 16);
+    R(AT) = 0x800C0000u;
+    R(V0) = 1;
+    psx_bh_sw(cpu, 0x80029048 + 8u, kPlayer + 132u, V0, AT);
+    psx_bh_sb(cpu, 0x80029048 + 12u, kPlayer + 140u, ZR, AT);
+    psx_bh_sb(cpu, 0x80029048 + 16u, kPlayer + 189u, ZR, AT);
+    psx_bh_sb(cpu, 0x80029048 + 20u, kPlayer + 190u, ZR, AT);
+    psx_bh_sb(cpu, 0x80029048 + 24u, kPlayer + 191u, ZR, AT);
+    psx_bh_lw(cpu, kPlayer + 144u, A1, AT);
+    psx_bh_lw(cpu, kPlayer + 148u, A2, AT);
+    R(A0) = 0;
+    R(A3) = 1024;
+    PSX_CYC_ESTIMATE(3);
+    PSX_CALL(cpu, kFnPose, 0x80029088);
+
+    // The message; a1 passes on what the pose left in it.
+    PSX_BH_BLOCK(cpu, 0x80029088, 10);
+    psx_bh_sb(cpu, 0x80029088, R(S0) + 3u, ZR, S0);
+    item_record(cpu, V0);
+    psx_bh_lbu(cpu, R(V0) + 8u, V0, V0);
+    R(AT) = 0x800C0000u;
+    psx_bh_sb(cpu, 0x80029088 + 20u, 0x800C8666u, V0, AT);
+    R(A0) = 198;
+    PSX_CYC_ESTIMATE(2);
+    PSX_CALL(cpu, kFnMessage, 0x800290B0);
+
+    PSX_BH_BLOCK(cpu, 0x800290B0, 2);
+    PSX_CYC_ESTIMATE(2);
+    PSX_GOTO(cpu, 0x80029140);
+
+    // Shown: the viewer, then the close buttons while not busy.
+    PSX_BH_BLOCK(cpu, 0x800290B8, 2);
+    R(A0) = R(S0);
+    PSX_CALL(cpu, kFnViewerFrame, 0x800290C0);
+
+    PSX_BH_BLOCK(cpu, 0x800290C0, 4);
+    psx_bh_lbu(cpu, R(S0) + kBusy, V0, S0);
+    PSX_CYC_ESTIMATE(2);
+    PSX_BRANCH_BEGIN(R(V0) != 0)
+    PSX_BRANCH_END(cpu, 0x80029140, 0x800290D0)
+
+    PSX_BH_BLOCK(cpu, 0x800290D0, 4);
+    R(AT) = 0x800C0000u;
+    psx_bh_lhu(cpu, kMappedPressed, V0, AT);
+    PSX_CYC_ESTIMATE(2);
+    PSX_BRANCH_BEGIN((R(V0) & 0x8000u) == 0)
+    PSX_BRANCH_END(cpu, 0x80029100, 0x800290E0)
+
+    PSX_BH_BLOCK(cpu, 0x800290E0, 8);
+    R(V0) = 13;
+    psx_bh_sb(cpu, 0x800290E0 + 4u, R(S0) + kStateByte, V0, S0);
+    R(V0) = 1;
+    psx_bh_sb(cpu, 0x800290E0 + 12u, R(S0) + kBusy, V0, S0);
+    sound_args(cpu, 5);
+    PSX_CALL(cpu, kFnSound, 0x80029100);
+
+    PSX_BH_BLOCK(cpu, 0x80029100, 8);
+    R(AT) = 0x800C0000u;
+    psx_bh_lhu(cpu, kMappedPressed, V0, AT);
+    psx_bh_lb(cpu, R(S0) + kCloseMarker, V1, S0);
+    PSX_CYC_ESTIMATE(4);
+    PSX_BRANCH_BEGIN((R(V0) & 0x4000u) == 0 || R(V1) != 1u)
+    PSX_BRANCH_END(cpu, 0x80029140, 0x80029120)
+
+    PSX_BH_BLOCK(cpu, 0x80029120, 8);
+    R(V0) = 13;
+    psx_bh_sb(cpu, 0x80029120 + 4u, R(S0) + kStateByte, V0, S0);
+    R(V0) = 1;
+    psx_bh_sb(cpu, 0x80029120 + 12u, R(S0) + kBusy, V0, S0);
+    sound_args(cpu, 5);
+    PSX_CALL(cpu, kFnSound, 0x80029140);
+
+    // The finish: once faded out and no message is shown, the object goes.
+    PSX_BH_BLOCK(cpu, 0x80029140, 4);
+    R(V0) = 0;
+    psx_bh_lbu(cpu, R(S0) + 8u, V1, S0);
+    PSX_CYC_ESTIMATE(2);
+    PSX_BRANCH_BEGIN(R(V1) != 1u)
+    PSX_BRANCH_END(cpu, 0x800291E8, 0x80029150)
+
+    PSX_BH_BLOCK(cpu, 0x80029150, 4);
+    R(AT) = 0x800C0000u;
+    psx_bh_lbu(cpu, 0x800C8665u, V1, AT);
+    PSX_CYC_ESTIMATE(2);
+    PSX_BRANCH_BEGIN((R(V1) & 0x80u) != 0)
+    PSX_BRANCH_END(cpu, 0x800291E8, 0x80029160)
+
+    PSX_BH_BLOCK(cpu, 0x80029160, 24);
+    item_record(cpu, V0);
+    psx_bh_lbu(cpu, R(V0) + 10u, V0, V0);
+    R(AT) = 0x800B0000u;
+    psx_bh_lw(cpu, kRoomObjects + 4u * R(V0), V0, AT);
+    psx_bh_sb(cpu, 0x80029160 + 20u, R(V0), ZR, V0);
+    R(AT) = 0x800B0000u;
+    psx_bh_lw(cpu, kTriggerPointer, V0, AT);
+    psx_bh_sb(cpu, 0x80029160 + 32u, R(V0), ZR, V0);
+    item_record(cpu, V0);
+    psx_bh_lbu(cpu, R(V0) + 20u, A1, V0);
+    R(A0) = kPickupFlags;
+    PSX_CYC_ESTIMATE(6);
+    PSX_CALL(cpu, kFnFlagClear, 0x800291C0);
+
+    PSX_BH_BLOCK(cpu, 0x800291C0, 10);
+    psx_bh_sb(cpu, 0x800291C0, R(S0) + 8u, ZR, S0);
+    item_record(cpu, V0);
+    psx_bh_lbu(cpu, R(V0) + 8u, V0, V0);
+    R(AT) = 0x800C0000u;
+    psx_bh_sb(cpu, 0x800291C0 + 24u, 0x800C8673u, V0, AT);
+    R(V0) = 0xFFFFFFFFu;
+    PSX_CYC_ESTIMATE(3);
+    PSX_RUN_ON(cpu, 0x800291E8);
+
+    PSX_BH_BLOCK(cpu, 0x800291E8, 7);
+    frame_close(cpu, 32, {{S0, 16}, {S1, 20}, {S2, 24}, {RA, 28}});
+    PSX_CYC_ESTIMATE(1);
+    PSX_JUMP_REG_BEGIN(R(RA))
+    PSX_JUMP_REG_END(cpu)
+    PSX_FN_END();
+}
