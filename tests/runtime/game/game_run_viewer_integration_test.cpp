@@ -1,11 +1,13 @@
-// The page viewer's page-pair loads on the real machine: a page archive on
-// a disc made here with xorriso, file 34's row computed from the disc's
-// directory, read by the blocking read waiting by vertical blank through
-// the game's file loader, the CD-ROM library, the drive, DMA and the
-// compiled kernel, and uploaded in the raw layout through the graphics
-// library, DMA and GPU into VRAM. The viewer is driven frame by frame from
-// its set-up through two right turns; the pixels of pages 1 and 2's pairs
-// must arrive when the turns need them.
+// The page viewer on the real machine: a page archive on a disc made here
+// with xorriso, file 34's row computed from the disc's directory, read by
+// the blocking read waiting by vertical blank through the game's file
+// loader, the CD-ROM library, the drive, DMA and the compiled kernel, and
+// uploaded in the raw layout through the graphics library, DMA and GPU into
+// VRAM. The viewer is driven frame by frame from its set-up through two
+// right turns (pages 1 and 2), each frame sorted by the real sprite sorter
+// and drawn by the software renderer: the page sprite must stand at slide
+// x + 24 with the texels and palette of the page shown, and the pairs must
+// arrive when the turns need them.
 #include <gmock/gmock.h>
 
 #include <fcntl.h>
@@ -46,11 +48,16 @@ constexpr std::pair<u32, u32> kSlots[] = {{8, 0x80065970u},  {12, 0x80065128u}, 
 constexpr u32 kImageLo = 0x80014000u, kImageHi = 0x8007D000u;
 
 // The page archive: three pairs, each a raw-layout image of two palettes
-// and the pixels of row 2's rectangle (x 640, y 0, 16 by 48), one sector
-// apart.
-constexpr u32 kPairs = 3, kRectX = 640, kRectW = 16, kRectH = 48, kPaletteRow = 5;
-constexpr u32 kPairBytes = 64 + 2 * kRectW * kRectH;
+// (rows 509 and 510) and the pixels of row 2's rectangle, which spans the
+// texture pages 21 and 22 (x 320, y 256, 128 by 16: 4-bit texels, one page
+// image in each), three sectors apart.
+constexpr u32 kPairs = 3, kRectX = 320, kRectY = 256, kRectW = 128, kRectH = 16, kPaletteRow = 29;
+constexpr u32 kPairBytes = 64 + 2 * kRectW * kRectH, kPairSectors = 3;
 constexpr u32 kState = 0x800B9298u;
+// The page sprite: 32 by 16 texels from (0, 0) of its page, raw texture.
+constexpr u32 kSpriteW = 32, kSpriteH = 16, kSpriteY = 24;
+constexpr u32 kOt = 0x80121100u, kWork = 0x80122000u, kDrawOt = 0x80063EB4u, kDrawSync = 0x800638B4u;
+constexpr u32 kLayer0 = 0x800C88A0u;
 
 bool run_program(const std::vector<std::string>& args) {
     std::vector<char*> argv;
@@ -84,22 +91,28 @@ struct Disc {
         std::error_code ec;
         if (!dir.empty()) fs::remove_all(dir, ec);
     }
-    std::vector<u8> pair_bytes(u32 p) const {
-        return std::vector<u8>(data.begin() + p * kSectorBytes, data.begin() + p * kSectorBytes + kPairBytes);
-    }
     u32 check(u32 p) const {
         u32 x = 0;
-        for (u32 k = 0; k < kPairBytes; k += 512) x ^= data[p * kSectorBytes + k];
+        for (u32 k = 0; k < kPairBytes; k += 512) x ^= data[p * kPairSectors * kSectorBytes + k];
         return x;
+    }
+    // The colour of texel (u, v) of page image `odd` of pair p, or 0 where
+    // the palette entry is 0 (transparent).
+    u16 texel(u32 p, u32 odd, u32 u, u32 v) const {
+        const size_t at = p * kPairSectors * kSectorBytes + 64 + 2 * (v * kRectW + odd * 64 + u / 4);
+        const u32 word = data[at] | (data[at + 1] << 8);
+        const u32 index = (word >> (4 * (u & 3))) & 15u;
+        const size_t pal = p * kPairSectors * kSectorBytes + 32 * odd + 2 * index;
+        return static_cast<u16>(data[pal] | (data[pal + 1] << 8));
     }
     bool make() {
         char tmpl[] = "/tmp/game_view_disc_XXXXXX";
         if (!mkdtemp(tmpl)) return false;
         dir = tmpl;
         fs::create_directories(dir / "stage");
-        data.assign(kPairs * kSectorBytes, 0);
+        data.assign(kPairs * kPairSectors * kSectorBytes, 0);
         for (u32 p = 0; p < kPairs; ++p) {
-            u8* at = &data[p * kSectorBytes];
+            u8* at = &data[p * kPairSectors * kSectorBytes];
             for (u32 i = 0; i < 32; ++i) {
                 const u16 c = pixel(p + 40, i);
                 at[2 * i] = static_cast<u8>(c);
@@ -235,7 +248,6 @@ TEST_F(GameRunViewerIntegration, PagePairsArriveInVramAsTheTurnsNeedThem) {
     h.stub(kGfxPrint);
     h.stub(0x80077F50u);
     h.stub(0x800523E4u);  // sound effects
-    h.stub(0x80066D14u);  // sprite sorts: the drawing is checked on the records
     // The fade box's sort leaves a1 at 31, so that the open state's key
     // (a1 + 150) names the frame image already loaded.
     h.stub(0x80066740u, [](CPUState& c) { c.gpr[5] = 31; });
@@ -252,17 +264,19 @@ TEST_F(GameRunViewerIntegration, PagePairsArriveInVramAsTheTurnsNeedThem) {
     ASSERT_EQ(h.call(0x1CE0u, {1}).stop, Stop::Returned);
     h.cpu().cop0[PSX_COP0_SR] = 0x401u;
     run(kStartup, {320, 240, 0, 0});
+    run(kOrigins, {0, 0, 0, 240});
     run(gloadtest::kReset, {});  // the loader reset starts the CD-ROM library
 
     // File 34 from the disc, the archive's pairs, the viewer's tables.
     gloadtest::put_row(h, 34, disc.extent, disc.size, 0);
     for (u32 p = 0; p < kPairs; ++p) {
-        h.write_word(0x8008DE70u + 8u * p, p);
+        h.write_word(0x8008DE70u + 8u * p, kPairSectors * p);
         h.write_word(0x8008DE74u + 8u * p, kPairBytes);
         gloadtest::put8(h, 0x8008DFE0u + p, disc.check(p));
         gloadtest::put16(h, 0x8008E014u + 2u * p, p);
     }
-    const i16 rect[4] = {static_cast<i16>(kRectX), 0, static_cast<i16>(kRectW), static_cast<i16>(kRectH)};
+    const i16 rect[4] = {static_cast<i16>(kRectX), static_cast<i16>(kRectY), static_cast<i16>(kRectW),
+                         static_cast<i16>(kRectH)};
     h.write_ram(0x8008E0ACu, rect, 8);
     h.write_word(0x8008E0B4u, kPaletteRow);
     const u32 handlers[19] = {0x800284A4, 0x800287D8, 0x800284DC, 0x80028578, 0x800285C4, 0x800285CC, 0x800285E4,
@@ -278,21 +292,56 @@ TEST_F(GameRunViewerIntegration, PagePairsArriveInVramAsTheTurnsNeedThem) {
     auto pair_in_vram = [&](u32 p) {
         for (u32 y = 0; y < kRectH; ++y)
             for (u32 x = 0; x < kRectW; ++x)
-                if (gpu_vram_peek(kRectX + x, y) != pixel(p, y * kRectW + x)) return false;
+                if (gpu_vram_peek(kRectX + x, kRectY + y) != pixel(p, y * kRectW + x)) return false;
         for (u32 i = 0; i < 16; ++i)
             if (gpu_vram_peek(i, 480 + kPaletteRow) != pixel(p + 40, i) ||
                 gpu_vram_peek(i, 481 + kPaletteRow) != pixel(p + 40, 16 + i))
                 return false;
         return true;
     };
-    // Frames: the set-up (the frame image is cached under its key), then
-    // the page sprite's x at slide x + 24 frame by frame.
+    // The page sprite's record (its position, texture page and CLUT row are
+    // the viewer's).
+    h.write_word(0x8008E2D4u, 0x40u);
+    gloadtest::put16(h, 0x8008E2D4u + 8u, kSpriteW);
+    gloadtest::put16(h, 0x8008E2D4u + 10u, kSpriteH);
+    for (u32 c = 0; c < 3; ++c) gloadtest::put8(h, 0x8008E2D4u + 20u + c, 128);
+    gloadtest::put16(h, 0x800B89AAu, 0);  // drawing offset 0: screen x = slide x + 24
+    gloadtest::put16(h, 0x800B89B0u, 0);
+    const u16 clear = static_cast<u16>((0x10 >> 3) | ((0x20 >> 3) << 5) | ((0x30 >> 3) << 10));
+
+    // Frames: the set-up (the frame image is cached under its key), then one
+    // frame a call, drawn through the graphics library, DMA and GPU; the page
+    // sprite must stand at slide x + 24 with the texels of the page shown.
     std::vector<u32> xs;
+    u32 wrong_frames = 0, sprite_pixels = 0;
     auto frame = [&](u32 pressed) {
         gloadtest::put16(h, 0x800CF850u, pressed);
         gloadtest::put16(h, 0x800CF84Cu, pressed);
+        gloadtest::put8(h, 0x800C3010u, 0);
+        h.write_word(kLayer0, 4);
+        h.write_word(kLayer0 + 4, kOt);
+        run(kSetPacketPtr, {kWork});
+        run(kOtInit, {0, 0, kLayer0});
+        run(kScreenClear, {0x10, 0x20, 0x30, kLayer0});
         run(0x800281F0u, {kState});
-        xs.push_back(gloadtest::get8(h, 0x8008E2D8u) | (gloadtest::get8(h, 0x8008E2D9u) << 8));
+        run(kDrawOt, {kOt + 60});
+        run(kDrawSync, {0});
+        const i32 x = static_cast<i16>(gloadtest::get8(h, 0x8008E2D8u) | (gloadtest::get8(h, 0x8008E2D9u) << 8));
+        xs.push_back(static_cast<u32>(x) & 0xFFFFu);
+        const u32 page = gloadtest::get8(h, kState + 6u);
+        u32 wrong = 0;
+        for (u32 row = kSpriteY - 1; row < kSpriteY + kSpriteH + 1; ++row)
+            for (i32 col = 0; col < 320; ++col) {
+                u16 want = clear;
+                const i32 u = col - x, v = static_cast<i32>(row) - static_cast<i32>(kSpriteY);
+                if (u >= 0 && u < static_cast<i32>(kSpriteW) && v >= 0 && v < static_cast<i32>(kSpriteH)) {
+                    const u16 t = disc.texel(page / 2, page & 1u, static_cast<u32>(u), static_cast<u32>(v));
+                    if (t != 0) want = t & 0x7FFFu;
+                    ++sprite_pixels;
+                }
+                wrong += (gpu_vram_peek(static_cast<u32>(col), row) & 0x7FFFu) != want;
+            }
+        wrong_frames += wrong != 0;
     };
     frame(0);
     frame(0);  // state 2: page 0's pair arrives
@@ -312,6 +361,8 @@ TEST_F(GameRunViewerIntegration, PagePairsArriveInVramAsTheTurnsNeedThem) {
         EXPECT_EQ(gloadtest::get8(h, 0x8008E2E0u), 21u + (turn & 1u));
         frame(0);
     }
+    EXPECT_EQ(wrong_frames, 0u);
+    EXPECT_GT(sprite_pixels, 20u * kSpriteW * kSpriteH);  // the sprite was on screen in many frames
     // File 34's sector is back, its size and check byte the last pair's.
     EXPECT_EQ(gloadtest::get8(h, 0x80092CDCu) | (gloadtest::get8(h, 0x80092CDDu) << 8), disc.extent & 0xFFFFu);
     EXPECT_EQ(h.read_word(0x80092CE0u), kPairBytes);
