@@ -225,6 +225,41 @@ TEST(GamePageLoop, EntityWalkStopsAtTheCount) {
     EXPECT_THAT(std::vector<u32>(drawn.begin(), drawn.begin() + 3), ElementsAre(kEntities, kEntities + 3u * 396u, kPlayer));
 }
 
+TEST(GamePageLoop, SubScreenRequests) {
+    constexpr u32 kPad = 0x8003A08Cu, kMenu = 0x800537B8u, kNone = 0;
+    struct Case {
+        u32 port, flags0, held, pressed, hit_flag;
+        u32 entry;
+    } cases[] = {
+        {0xFF, 0, 0, 0, 0, kPad},                 // no controller on port 1
+        {0xFF, 0x0100u, 0, 0, 0, kMenu},          // ... but a request bit of game code
+        {0x00, 0, 0x0900, 0, 0, kPad},            // START and SELECT held
+        {0x00, 0x0200u, 0x0900, 0, 0, kMenu},     // ... with a request bit set
+        {0x00, 0, 0, 0x0800, 0, kMenu},           // START pressed
+        {0x00, 0, 0, 0x0800, 1, kNone},           // the player's hit flag blocks it
+        {0x00, 0x8000u, 0, 0x0800, 0, kNone},     // a sub-screen already runs
+    };
+    for (const Case& k : cases) {
+        Loop l;
+        l.put8(0x800B8F10u, k.port);
+        l.h.write_word(kFlags0, k.flags0);
+        l.put16(0x800CF84Cu, k.held);
+        l.put16(0x800CF850u, k.pressed);
+        l.put8(kPlayer + 138u, k.hit_flag);
+        u32 started = kNone;
+        l.h.stub(0x80036878u, [&](CPUState& c) {
+            if (started == kNone) started = c.gpr[A1];
+            EXPECT_EQ(c.gpr[A0], 1u);
+        });
+        l.on_pass = [&](u32 n) {
+            if (n == 30) l.put16(kPlayer + 136u, 0xFFFF);
+        };
+        l.run();
+        EXPECT_EQ(started, k.entry) << std::hex << k.port << " " << k.flags0 << " " << k.held << " " << k.pressed;
+        if (k.entry == kPad) EXPECT_EQ(l.word(kFlags0) & 0x00400000u, 0u);
+    }
+}
+
 TEST(GamePageLoop, EveryRowResumesItsBlock) {
     Loop l;
     l.h.cpu().gpr[SP] = GuestHarness::kStackTop;
