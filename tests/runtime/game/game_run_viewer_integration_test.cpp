@@ -1,0 +1,373 @@
+// The page viewer on the real machine: a page archive on a disc made here
+// with xorriso, file 34's row computed from the disc's directory, read by
+// the blocking read waiting by vertical blank through the game's file
+// loader, the CD-ROM library, the drive, DMA and the compiled kernel, and
+// uploaded in the raw layout through the graphics library, DMA and GPU into
+// VRAM. The viewer is driven frame by frame from its set-up through two
+// right turns (pages 1 and 2), each frame sorted by the real sprite sorter
+// and drawn by the software renderer: the page sprite must stand at slide
+// x + 24 with the texels and palette of the page shown, and the pairs must
+// arrive when the turns need them.
+#include <gmock/gmock.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "cdl_fixture.h"
+#include "game_load_fixture.h"
+#include "runtime/bios/bios_unit.h"
+#include "runtime/devices/interrupts.h"
+#include "runtime/gpu/gpu.h"
+#include "tests/runtime/bios/kernel_fixture.h"
+#include "xgfx_fixture.h"
+
+extern char** environ;
+
+namespace gviewint {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace xgfxtest;
+
+constexpr u32 kSectorBytes = 2048u;
+constexpr u32 kKernelB0 = 0x800049CCu, kKernelC0 = 0x8000494Cu, kVsyncAckFlag = 0x80007600u;
+constexpr u32 kGfxTablePtr = 0x800A7474u, kGfxPrintPtr = 0x800A7478u, kGfxTable = 0x80100000u;
+constexpr u32 kGfxPrint = 0x80100100u, kTerminator = 0x800A7538u, kCopyPacket = 0x800A7524u;
+constexpr u32 kRegPtrs = 0x800A754Cu;
+constexpr u32 kRealRegs[] = {0x1F801810u, 0x1F801814u, 0x1F8010A0u, 0x1F8010A4u, 0x1F8010A8u,
+                             0x1F8010E0u, 0x1F8010E4u, 0x1F8010E8u, 0x1F8010F0u};
+constexpr std::pair<u32, u32> kSlots[] = {{8, 0x80065970u},  {12, 0x80065128u}, {16, 0x80065844u}, {20, 0x80065880u},
+                                          {24, 0x800658D0u}, {28, 0x800655C0u}, {32, 0x80065384u}, {40, 0x8006586Cu},
+                                          {44, 0x80065040u}, {52, 0x80065F3Cu}, {56, 0x80065028u}, {60, 0x80066098u}};
+constexpr u32 kImageLo = 0x80014000u, kImageHi = 0x8007D000u;
+
+// The page archive: three pairs, each a raw-layout image of two palettes
+// (rows 509 and 510) and the pixels of row 2's rectangle, which spans the
+// texture pages 21 and 22 (x 320, y 256, 128 by 16: 4-bit texels, one page
+// image in each), three sectors apart.
+constexpr u32 kPairs = 3, kRectX = 320, kRectY = 256, kRectW = 128, kRectH = 16, kPaletteRow = 29;
+constexpr u32 kPairBytes = 64 + 2 * kRectW * kRectH, kPairSectors = 3;
+constexpr u32 kState = 0x800B9298u;
+// The page sprite: 32 by 16 texels from (0, 0) of its page, raw texture.
+constexpr u32 kSpriteW = 32, kSpriteH = 16, kSpriteY = 24;
+constexpr u32 kOt = 0x80121100u, kWork = 0x80122000u, kDrawOt = 0x80063EB4u, kDrawSync = 0x800638B4u;
+constexpr u32 kLayer0 = 0x800C88A0u;
+
+bool run_program(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return false;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+u32 le32(const std::vector<u8>& d, size_t at) {
+    return d[at] | (d[at + 1] << 8) | (d[at + 2] << 16) | (static_cast<u32>(d[at + 3]) << 24);
+}
+
+u16 pixel(u32 pair, u32 i) { return static_cast<u16>(0x8000u | (pair * 0x0421u + i * 7u) & 0x7FFFu); }
+
+struct Disc {
+    fs::path dir;
+    std::string iso_path;
+    u32 extent = 0, size = 0;
+    std::vector<u8> data;
+    ~Disc() {
+        std::error_code ec;
+        if (!dir.empty()) fs::remove_all(dir, ec);
+    }
+    u32 check(u32 p) const {
+        u32 x = 0;
+        for (u32 k = 0; k < kPairBytes; k += 512) x ^= data[p * kPairSectors * kSectorBytes + k];
+        return x;
+    }
+    // The colour of texel (u, v) of page image `odd` of pair p, or 0 where
+    // the palette entry is 0 (transparent).
+    u16 texel(u32 p, u32 odd, u32 u, u32 v) const {
+        const size_t at = p * kPairSectors * kSectorBytes + 64 + 2 * (v * kRectW + odd * 64 + u / 4);
+        const u32 word = data[at] | (data[at + 1] << 8);
+        const u32 index = (word >> (4 * (u & 3))) & 15u;
+        const size_t pal = p * kPairSectors * kSectorBytes + 32 * odd + 2 * index;
+        return static_cast<u16>(data[pal] | (data[pal + 1] << 8));
+    }
+    bool make() {
+        char tmpl[] = "/tmp/game_view_disc_XXXXXX";
+        if (!mkdtemp(tmpl)) return false;
+        dir = tmpl;
+        fs::create_directories(dir / "stage");
+        data.assign(kPairs * kPairSectors * kSectorBytes, 0);
+        for (u32 p = 0; p < kPairs; ++p) {
+            u8* at = &data[p * kPairSectors * kSectorBytes];
+            for (u32 i = 0; i < 32; ++i) {
+                const u16 c = pixel(p + 40, i);
+                at[2 * i] = static_cast<u8>(c);
+                at[2 * i + 1] = static_cast<u8>(c >> 8);
+            }
+            for (u32 i = 0; i < kRectW * kRectH; ++i) {
+                const u16 c = pixel(p, i);
+                at[64 + 2 * i] = static_cast<u8>(c);
+                at[64 + 2 * i + 1] = static_cast<u8>(c >> 8);
+            }
+        }
+        size = static_cast<u32>(data.size());
+        std::ofstream(dir / "stage" / "PAGES.BIN", std::ios::binary)
+            .write(reinterpret_cast<const char*>(data.data()), data.size());
+        iso_path = (dir / "disc.iso").string();
+        if (!run_program({"xorriso", "-as", "mkisofs", "-quiet", "-iso-level", "2", "-V", "GVIEW", "-o", iso_path,
+                          (dir / "stage").string()}))
+            return false;
+        std::vector<u8> iso;
+        {
+            std::ifstream in(iso_path, std::ios::binary);
+            iso.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        if (iso.size() < 17u * kSectorBytes) return false;
+        const u32 root = le32(iso, 16u * kSectorBytes + 156u + 2u);
+        size_t at = static_cast<size_t>(root) * kSectorBytes;
+        const size_t end = at + kSectorBytes;
+        while (at < end && iso[at] != 0) {
+            const std::string id(reinterpret_cast<const char*>(&iso[at + 33]), iso[at + 32]);
+            if (id == "PAGES.BIN;1") {
+                extent = le32(iso, at + 2);
+                return le32(iso, at + 10) == size;
+            }
+            at += iso[at];
+        }
+        return false;
+    }
+};
+
+bool kernel_serves(GuestHarness& h, u32 table, u32 n) {
+    return psx_bios_dispatch_lookup(psx_bios_dispatch_key(h.read_word(table + 4u * n))) != nullptr;
+}
+
+void prepare_machine(GuestHarness& h) {
+    kernel_test::boot_kernel(h);
+    {
+        using namespace mips_asm;
+        for (const auto& [vector, dispatcher] : {std::pair{0xA0u, 0x2A80u}, {0xB0u, 0x2AA0u}, {0xC0u, 0x2AC0u}}) {
+            const u32 code[4] = {lui(T0, 0), addiu(T0, T0, dispatcher), jr(T0), nop};
+            for (u32 i = 0; i < 4; ++i) h.write_word(0x80000000u + vector + 4u * i, code[i]);
+        }
+    }
+    cdltest::plant_state(h, true);
+    // One reference text over the game's units and the libraries.
+    std::vector<u8> text(kImageHi - kImageLo, 0);
+    auto word = [&text](u32 addr, u32 v) {
+        for (u32 i = 0; i < 4; ++i) text[addr - kImageLo + i] = static_cast<u8>(v >> (8 * i));
+    };
+    word(0x8005FC9Cu, 0x8C42016Cu);
+    word(0x8005FCA0u, 0x3C01800Bu);
+    word(0x8005FCA4u, 0x20480884u);
+    word(0x8005FCA8u, 0xAC28ECB4u);
+    word(0x8005FCD4u, 0x3C01800Bu);
+    word(0x8005FCD8u, 0x8C3FECACu);
+    word(0x8005FCE0u, 0x03E00008u);
+    h.load_text(kImageLo, text);
+    geomtest::plant_tables(h);
+    plant_system_data(h);
+    h.write_word(0x800956A0u, 0x1F801100u);
+    h.write_word(0x8009569Cu, kIrqStatus);
+    h.write_word(0x800956A4u + 8u, 0x40u);
+    h.write_word(0x800956B8u, 0x1F801040u);
+    h.write_word(0x800956BCu, kIrqStatus);
+    const u32 transfer[5] = {0x1F801018u, 0x1F8010F0u, 0x1F8010B0u, 0x1F8010B4u, 0x1F8010B8u};
+    for (u32 i = 0; i < 5; ++i) h.write_word(0x800AD0E4u + 4u * i, transfer[i]);
+    h.write_word(cdltest::kShellCount, 1);
+    h.write_word(kGfxTablePtr, kGfxTable);
+    h.write_word(kGfxPrintPtr, kGfxPrint);
+    for (const auto& [slot, fn] : kSlots) h.write_word(kGfxTable + slot, fn);
+    for (u32 type = 0; type < 5; ++type) {
+        h.write_word(0x800A74FCu + 4u * type, 1024u);
+        h.write_word(0x800A7510u + 4u * type, 512u);
+    }
+    h.write_word(kCopyPacket, 0x04FFFFFFu);
+    h.write_word(kCopyPacket + 4, 0x80000000u);
+    h.write_word(kTerminator, 0x00FFFFFFu);
+    for (u32 r = 0; r < 9; ++r) h.write_word(kRegPtrs + 4u * r, kRealRegs[r]);
+    // Kernel services the compiled kernel does not serve yet, as the kernel
+    // would do them.
+    h.kernel_stub(0xA0, 0x72);
+    h.kernel_stub(0xA0, 0x44);
+    h.kernel_stub(0xB0, 0x5B, [](CPUState& c) {
+        const u32 old = c.read_word(kVsyncAckFlag);
+        c.write_word(kVsyncAckFlag, c.gpr[A0]);
+        c.gpr[V0] = old;
+    });
+    h.kernel_stub(0xB0, 0x57, [](CPUState& c) {
+        c.write_word(0x800AECB4u, 0xBFC07734u);
+        c.write_word(0x800AECB8u, 0xBFC07744u);
+        c.write_word(0x8005FCA4u, 0x1000000Au);
+        c.write_word(0x8005FCA8u, 0);
+        c.write_word(0x8005FC9Cu, 0);
+        c.write_word(0x8005FCA0u, 0);
+        c.gpr[V0] = kKernelB0;
+    });
+    h.stub(0xBFC07734u);
+    h.stub(0xBFC07744u);
+    if (!kernel_serves(h, kKernelB0, 0x19))
+        h.kernel_stub(0xB0, 0x19, [](CPUState& c) { c.write_word(0x80004BF8u, c.gpr[A0] & 0x1FFFFFFFu); });
+    if (!kernel_serves(h, kKernelC0, 0x0A))
+        h.kernel_stub(0xC0, 0x0A, [](CPUState& c) {
+            const u32 at = 0x800064FCu + 4u * (c.gpr[A0] & 3u);
+            const u32 old = c.read_word(at);
+            c.write_word(at, c.gpr[A1]);
+            c.gpr[V0] = old;
+        });
+    if (!kernel_serves(h, 0x200u, 0x49))
+        h.kernel_stub(0xA0, 0x49, [](CPUState& c) { c.write_word(0x1F801810u, c.gpr[A0]); });
+}
+
+class GameRunViewerIntegration : public ::testing::Test {
+protected:
+    void TearDown() override { cdrom_init("/nonexistent"); }
+};
+
+TEST_F(GameRunViewerIntegration, PagePairsArriveInVramAsTheTurnsNeedThem) {
+    Disc disc;
+    ASSERT_TRUE(disc.make()) << "xorriso could not make the test disc";
+    GuestHarness h;
+    prepare_machine(h);
+    cdrom_init(disc.iso_path.c_str());
+    h.stub(0x8005FE10u);  // console print
+    h.stub(kGfxPrint);
+    h.stub(0x80077F50u);
+    h.stub(0x800523E4u);  // sound effects
+    // The fade box's sort leaves a1 at 31, so that the open state's key
+    // (a1 + 150) names the frame image already loaded.
+    h.stub(0x80066740u, [](CPUState& c) { c.gpr[5] = 31; });
+    h.stub(0x800368A0u);
+    gpu_reset_state(1);
+    h.set_dispatch_budget(400000000);
+    h.set_cycle_budget(4000000000ull);
+    auto run = [&](u32 entry, std::vector<u32> args) {
+        RunReport r = h.call(entry, std::move(args));
+        EXPECT_EQ(r.stop, Stop::Returned) << std::hex << entry << " " << r.fatal_reason;
+        EXPECT_TRUE(harness::expect_fully_compiled(r)) << std::hex << entry;
+        return h.cpu().gpr[V0];
+    };
+    ASSERT_EQ(h.call(0x1CE0u, {1}).stop, Stop::Returned);
+    h.cpu().cop0[PSX_COP0_SR] = 0x401u;
+    run(kStartup, {320, 240, 0, 0});
+    run(kOrigins, {0, 0, 0, 240});
+    run(gloadtest::kReset, {});  // the loader reset starts the CD-ROM library
+
+    // File 34 from the disc, the archive's pairs, the viewer's tables.
+    gloadtest::put_row(h, 34, disc.extent, disc.size, 0);
+    for (u32 p = 0; p < kPairs; ++p) {
+        h.write_word(0x8008DE70u + 8u * p, kPairSectors * p);
+        h.write_word(0x8008DE74u + 8u * p, kPairBytes);
+        gloadtest::put8(h, 0x8008DFE0u + p, disc.check(p));
+        gloadtest::put16(h, 0x8008E014u + 2u * p, p);
+    }
+    const i16 rect[4] = {static_cast<i16>(kRectX), static_cast<i16>(kRectY), static_cast<i16>(kRectW),
+                         static_cast<i16>(kRectH)};
+    h.write_ram(0x8008E0ACu, rect, 8);
+    h.write_word(0x8008E0B4u, kPaletteRow);
+    const u32 handlers[19] = {0x800284A4, 0x800287D8, 0x800284DC, 0x80028578, 0x800285C4, 0x800285CC, 0x800285E4,
+                              0x80028624, 0x80028630, 0x80028648, 0x80028690, 0x80028728, 0x800287D8, 0x8002876C,
+                              0x80028784, 0x800287B8, 0x800287EC, 0x800287D8, 0x800287D8};
+    for (u32 i = 0; i < 19; ++i) h.write_word(0x80010270u + 4u * i, handlers[i]);
+    gloadtest::put8(h, 0x8008E44Cu, 5);      // entry id 5 at row 0, line 0
+    gloadtest::put8(h, 0x8008E074u + 5, 6);  // six pages
+    gloadtest::put8(h, 0x8008E43Cu + 5, 0);  // first pair 0
+    gloadtest::put8(h, 0x800B8C05u, 181);    // the frame image's key is already loaded
+    gloadtest::put16(h, 0x8008E070u, 34);
+
+    auto pair_in_vram = [&](u32 p) {
+        for (u32 y = 0; y < kRectH; ++y)
+            for (u32 x = 0; x < kRectW; ++x)
+                if (gpu_vram_peek(kRectX + x, kRectY + y) != pixel(p, y * kRectW + x)) return false;
+        for (u32 i = 0; i < 16; ++i)
+            if (gpu_vram_peek(i, 480 + kPaletteRow) != pixel(p + 40, i) ||
+                gpu_vram_peek(i, 481 + kPaletteRow) != pixel(p + 40, 16 + i))
+                return false;
+        return true;
+    };
+    // The page sprite's record (its position, texture page and CLUT row are
+    // the viewer's).
+    h.write_word(0x8008E2D4u, 0x40u);
+    gloadtest::put16(h, 0x8008E2D4u + 8u, kSpriteW);
+    gloadtest::put16(h, 0x8008E2D4u + 10u, kSpriteH);
+    for (u32 c = 0; c < 3; ++c) gloadtest::put8(h, 0x8008E2D4u + 20u + c, 128);
+    gloadtest::put16(h, 0x800B89AAu, 0);  // drawing offset 0: screen x = slide x + 24
+    gloadtest::put16(h, 0x800B89B0u, 0);
+    const u16 clear = static_cast<u16>((0x10 >> 3) | ((0x20 >> 3) << 5) | ((0x30 >> 3) << 10));
+
+    // Frames: the set-up (the frame image is cached under its key), then one
+    // frame a call, drawn through the graphics library, DMA and GPU; the page
+    // sprite must stand at slide x + 24 with the texels of the page shown.
+    std::vector<u32> xs;
+    u32 wrong_frames = 0, sprite_pixels = 0;
+    auto frame = [&](u32 pressed) {
+        gloadtest::put16(h, 0x800CF850u, pressed);
+        gloadtest::put16(h, 0x800CF84Cu, pressed);
+        gloadtest::put8(h, 0x800C3010u, 0);
+        h.write_word(kLayer0, 4);
+        h.write_word(kLayer0 + 4, kOt);
+        run(kSetPacketPtr, {kWork});
+        run(kOtInit, {0, 0, kLayer0});
+        run(kScreenClear, {0x10, 0x20, 0x30, kLayer0});
+        run(0x800281F0u, {kState});
+        run(kDrawOt, {kOt + 60});
+        run(kDrawSync, {0});
+        const i32 x = static_cast<i16>(gloadtest::get8(h, 0x8008E2D8u) | (gloadtest::get8(h, 0x8008E2D9u) << 8));
+        xs.push_back(static_cast<u32>(x) & 0xFFFFu);
+        const u32 page = gloadtest::get8(h, kState + 6u);
+        u32 wrong = 0;
+        for (u32 row = kSpriteY - 1; row < kSpriteY + kSpriteH + 1; ++row)
+            for (i32 col = 0; col < 320; ++col) {
+                u16 want = clear;
+                const i32 u = col - x, v = static_cast<i32>(row) - static_cast<i32>(kSpriteY);
+                if (u >= 0 && u < static_cast<i32>(kSpriteW) && v >= 0 && v < static_cast<i32>(kSpriteH)) {
+                    const u16 t = disc.texel(page / 2, page & 1u, static_cast<u32>(u), static_cast<u32>(v));
+                    if (t != 0) want = t & 0x7FFFu;
+                    ++sprite_pixels;
+                }
+                wrong += (gpu_vram_peek(static_cast<u32>(col), row) & 0x7FFFu) != want;
+            }
+        wrong_frames += wrong != 0;
+    };
+    frame(0);
+    frame(0);  // state 2: page 0's pair arrives
+    EXPECT_TRUE(pair_in_vram(0));
+    EXPECT_FALSE(pair_in_vram(1));
+    while (gloadtest::get8(h, kState + 2u) != 4u) frame(0);
+    frame(0);
+    for (u32 turn = 1; turn <= 2; ++turn) {
+        xs.clear();
+        frame(0x2000);
+        while (gloadtest::get8(h, kState + 2u) != 4u) frame(0);
+        EXPECT_EQ(xs.size(), 18u);
+        EXPECT_EQ(xs[9], static_cast<u32>(-511 + 24) & 0xFFFFu);
+        EXPECT_EQ(xs.back(), 24u);
+        // Page 1 keeps pair 0; page 2 brings pair 1.
+        EXPECT_TRUE(pair_in_vram(turn == 1 ? 0 : 1)) << turn;
+        EXPECT_EQ(gloadtest::get8(h, 0x8008E2E0u), 21u + (turn & 1u));
+        frame(0);
+    }
+    EXPECT_EQ(wrong_frames, 0u);
+    EXPECT_GT(sprite_pixels, 20u * kSpriteW * kSpriteH);  // the sprite was on screen in many frames
+    // File 34's sector is back, its size and check byte the last pair's.
+    EXPECT_EQ(gloadtest::get8(h, 0x80092CDCu) | (gloadtest::get8(h, 0x80092CDDu) << 8), disc.extent & 0xFFFFu);
+    EXPECT_EQ(h.read_word(0x80092CE0u), kPairBytes);
+    EXPECT_EQ(gloadtest::get8(h, 0x80092CE5u), disc.check(1));
+}
+
+}  // namespace
+}  // namespace gviewint
