@@ -44,6 +44,7 @@ inline u32 get8(GuestHarness& h, u32 a) {
     h.read_ram(a, &b, 1);
     return b;
 }
+inline u32 get16(GuestHarness& h, u32 a) { return get8(h, a) | (get8(h, a + 1) << 8); }
 inline std::vector<u8> bytes(GuestHarness& h, u32 a, u32 n) {
     std::vector<u8> v(n);
     if (n) h.read_ram(a, v.data(), n);

@@ -183,14 +183,14 @@ struct Fades {
         h.stub(kFnViewPicture);
         h.stub(kFnBlackRect);
         h.stub(kFnFadeStart, [&h](CPUState&) {
-            const i16 level = static_cast<i16>(h.read_word(kFadeLevel) & 0xFFFF);
-            const i16 step = static_cast<i16>(h.read_word(kFadeStep) & 0xFFFF);
+            const i16 level = static_cast<i16>(get16(h, kFadeLevel));
+            const i16 step = static_cast<i16>(get16(h, kFadeStep));
             if (level <= 0 && step != 0) put16(h, kFadeLevel, step < 0 ? 0x7FFF : 0);
         });
         h.stub(kFnSleep, [this, &h](CPUState& c) {
             sleeps += c.gpr[A0];
-            const i16 level = static_cast<i16>(h.read_word(kFadeLevel) & 0xFFFF);
-            const i16 step = static_cast<i16>(h.read_word(kFadeStep) & 0xFFFF);
+            const i16 level = static_cast<i16>(get16(h, kFadeLevel));
+            const i16 step = static_cast<i16>(get16(h, kFadeStep));
             if (level >= 0) put16(h, kFadeLevel, static_cast<u16>(level + step));
         });
     }
@@ -212,7 +212,7 @@ TEST(GameSaveSlots, OpeningAndClosingFlags) {
         EXPECT_EQ(h.read_word(kFlags0), 0x8000ABCDu);
         EXPECT_EQ(get8(h, kFrameStep), 0u);
         EXPECT_EQ(get8(h, kFadeMode), 2u);
-        EXPECT_EQ(h.read_word(kFadeLevel) & 0xFFFF, 0xFFFFu);  // -1 after 32 frames from 0x7FFF
+        EXPECT_EQ(get16(h, kFadeLevel), 0xFFFFu);  // -1 after 32 frames from 0x7FFF
         EXPECT_EQ(f.sleeps, 2u + 32u + 1u);
         EXPECT_EQ(o.calls[1].target, kFnReadFile);
         EXPECT_EQ((std::vector<u32>{o.calls[1].args[0], o.calls[1].args[1]}), (std::vector<u32>{30, 0x801D10D8u}));
@@ -220,7 +220,7 @@ TEST(GameSaveSlots, OpeningAndClosingFlags) {
         RunReport cl = run(h, kFnScreenClose, {c.bank});
         EXPECT_EQ(h.read_word(kFlags1), c.close1);
         EXPECT_EQ(get8(h, kFrameStep), 2u);
-        EXPECT_EQ(h.read_word(kFadeLevel) & 0xFFFF, 0x8000u);
+        EXPECT_EQ(get16(h, kFadeLevel), 0x8000u);
         EXPECT_EQ(f.sleeps, 32u + 1u);
         const std::vector<u32> t = targets(cl);
         const bool picture = std::count(t.begin(), t.end(), kFnViewPicture) == 1;
