@@ -205,6 +205,7 @@ struct FakeCard {
         });
         h.stub(kFnFirstFile, [this](CPUState& c) {
             log.push_back("first " + text_at(h, c.gpr[A0]));
+            if (list_files) list_matching(text_at(h, c.gpr[A0]));
             dir_pos = 0;
             next_entry(c, c.gpr[A1]);
         });
@@ -217,6 +218,16 @@ struct FakeCard {
             log.push_back("rename " + text_at(h, c.gpr[A0]) + " " + text_at(h, c.gpr[A1]));
             c.gpr[V0] = 0x77;
         });
+    }
+    // With list_files, the first-file call lists the stored files whose
+    // path matches the pattern path (a '*' ends the compared part).
+    bool list_files = false;
+    void list_matching(const std::string& pattern) {
+        dir_enum.clear();
+        const std::string stem = pattern.substr(0, pattern.find('*'));
+        for (const auto& [path, data] : files)
+            if (path.compare(0, stem.size(), stem) == 0 && path.size() > 5)
+                dir_enum.push_back({path.substr(5), static_cast<u32>(data.size())});
     }
     void next_entry(CPUState& c, u32 record) {
         c.gpr[V0] = 0;
