@@ -12,12 +12,8 @@
 using namespace gsave;
 
 #define R(n) cpu->gpr[n]
-#define BLK(addr, n)              \
-    PSX_BH_BLOCK(cpu, addr, n);   \
-    PSX_CYC_ESTIMATE(n)
 #define BR(cond, taken, next) PSX_BRANCH_BEGIN(cond) PSX_BRANCH_END(cpu, taken, next)
 #define GO(target) PSX_GOTO(cpu, target)
-#define CALL(target, ret) PSX_CALL(cpu, target, ret)
 #define RET()                     \
     PSX_JUMP_REG_BEGIN(R(RA))     \
     PSX_JUMP_REG_END(cpu)
@@ -50,76 +46,112 @@ inline void path_port(CPUState* cpu, u32 pc, u32 off, u32 port) {
 
 // --- Card events ---------------------------------------------------------------
 
-#define OPEN_EVENT(blk, prev_word, cls, spec, ret)                                  \
-    BLK(blk, 8);                                                                   \
-    R(AT) = 0x800B0000u;                                                           \
-    psx_bh_sw(cpu, blk, kCardHandles + 4u * (prev_word), V0, AT);                  \
-    args(cpu, cls, spec, kEventMode, 0);                                           \
-    CALL(kFnOpenEvent, ret)
-#define ENABLE_EVENT(blk, word, ret)                                                \
-    BLK(blk, 4);                                                                   \
-    R(AT) = 0x800B0000u;                                                           \
-    psx_bh_lw(cpu, kCardHandles + 4u * (word), A0, AT);                            \
-    CALL(kFnEnableEvent, ret)
-
 // Opens the seven card events inside a critical section, storing each
 // handle before the next open, then enables them in the same order.
 void func_80019C24(CPUState* cpu) {
     PSX_FN_BEGIN(cpu, func_80019C24);
-    BLK(0x80019C24, 5);
+    PSX_BH_BLOCK(cpu, 0x80019C24, 5); PSX_CYC_ESTIMATE(5);
     R(SP) = R(SP) - 24u;
     save_regs(cpu, 0x80019C28, 16, {RA});
-    CALL(kFnEnterCritical, 0x80019C38);
+    PSX_CALL(cpu, kFnEnterCritical, 0x80019C38);
 
-    BLK(0x80019C38, 8);
+    PSX_BH_BLOCK(cpu, 0x80019C38, 8); PSX_CYC_ESTIMATE(8);
     args(cpu, kFsClass, 0x0004u, kEventMode, 0);
-    CALL(kFnOpenEvent, 0x80019C58);
-    OPEN_EVENT(0x80019C58, 0, kFsClass, 0x0100u, 0x80019C78);
-    OPEN_EVENT(0x80019C78, 1, kFsClass, 0x2000u, 0x80019C98);
-    OPEN_EVENT(0x80019C98, 2, kFsClass, 0x8000u, 0x80019CB8);
-    OPEN_EVENT(0x80019CB8, 3, kLowClass, 0x0004u, 0x80019CD8);
-    OPEN_EVENT(0x80019CD8, 4, kLowClass, 0x0100u, 0x80019CF8);
-    OPEN_EVENT(0x80019CF8, 5, kLowClass, 0x8000u, 0x80019D18);
+    PSX_CALL(cpu, kFnOpenEvent, 0x80019C58);
+    PSX_BH_BLOCK(cpu, 0x80019C58, 8); PSX_CYC_ESTIMATE(8);
+    R(AT) = 0x800B0000u;
+    psx_bh_sw(cpu, 0x80019C58, kCardHandles + 4u * 0, V0, AT);
+    args(cpu, kFsClass, 0x0100u, kEventMode, 0);
+    PSX_CALL(cpu, kFnOpenEvent, 0x80019C78);
+    PSX_BH_BLOCK(cpu, 0x80019C78, 8); PSX_CYC_ESTIMATE(8);
+    R(AT) = 0x800B0000u;
+    psx_bh_sw(cpu, 0x80019C78, kCardHandles + 4u * 1, V0, AT);
+    args(cpu, kFsClass, 0x2000u, kEventMode, 0);
+    PSX_CALL(cpu, kFnOpenEvent, 0x80019C98);
+    PSX_BH_BLOCK(cpu, 0x80019C98, 8); PSX_CYC_ESTIMATE(8);
+    R(AT) = 0x800B0000u;
+    psx_bh_sw(cpu, 0x80019C98, kCardHandles + 4u * 2, V0, AT);
+    args(cpu, kFsClass, 0x8000u, kEventMode, 0);
+    PSX_CALL(cpu, kFnOpenEvent, 0x80019CB8);
+    PSX_BH_BLOCK(cpu, 0x80019CB8, 8); PSX_CYC_ESTIMATE(8);
+    R(AT) = 0x800B0000u;
+    psx_bh_sw(cpu, 0x80019CB8, kCardHandles + 4u * 3, V0, AT);
+    args(cpu, kLowClass, 0x0004u, kEventMode, 0);
+    PSX_CALL(cpu, kFnOpenEvent, 0x80019CD8);
+    PSX_BH_BLOCK(cpu, 0x80019CD8, 8); PSX_CYC_ESTIMATE(8);
+    R(AT) = 0x800B0000u;
+    psx_bh_sw(cpu, 0x80019CD8, kCardHandles + 4u * 4, V0, AT);
+    args(cpu, kLowClass, 0x0100u, kEventMode, 0);
+    PSX_CALL(cpu, kFnOpenEvent, 0x80019CF8);
+    PSX_BH_BLOCK(cpu, 0x80019CF8, 8); PSX_CYC_ESTIMATE(8);
+    R(AT) = 0x800B0000u;
+    psx_bh_sw(cpu, 0x80019CF8, kCardHandles + 4u * 5, V0, AT);
+    args(cpu, kLowClass, 0x8000u, kEventMode, 0);
+    PSX_CALL(cpu, kFnOpenEvent, 0x80019D18);
 
-    BLK(0x80019D18, 3);
+    PSX_BH_BLOCK(cpu, 0x80019D18, 3); PSX_CYC_ESTIMATE(3);
     R(AT) = 0x800B0000u;
     psx_bh_sw(cpu, 0x80019D18, kCardHandles + 24u, V0, AT);
-    CALL(kFnLeaveCritical, 0x80019D24);
+    PSX_CALL(cpu, kFnLeaveCritical, 0x80019D24);
 
-    ENABLE_EVENT(0x80019D24, 0, 0x80019D34);
-    ENABLE_EVENT(0x80019D34, 1, 0x80019D44);
-    ENABLE_EVENT(0x80019D44, 2, 0x80019D54);
-    ENABLE_EVENT(0x80019D54, 3, 0x80019D64);
-    ENABLE_EVENT(0x80019D64, 4, 0x80019D74);
-    ENABLE_EVENT(0x80019D74, 5, 0x80019D84);
-    ENABLE_EVENT(0x80019D84, 6, 0x80019D94);
+    PSX_BH_BLOCK(cpu, 0x80019D24, 4); PSX_CYC_ESTIMATE(4);
+    R(AT) = 0x800B0000u;
+    psx_bh_lw(cpu, kCardHandles + 4u * 0, A0, AT);
+    PSX_CALL(cpu, kFnEnableEvent, 0x80019D34);
+    PSX_BH_BLOCK(cpu, 0x80019D34, 4); PSX_CYC_ESTIMATE(4);
+    R(AT) = 0x800B0000u;
+    psx_bh_lw(cpu, kCardHandles + 4u * 1, A0, AT);
+    PSX_CALL(cpu, kFnEnableEvent, 0x80019D44);
+    PSX_BH_BLOCK(cpu, 0x80019D44, 4); PSX_CYC_ESTIMATE(4);
+    R(AT) = 0x800B0000u;
+    psx_bh_lw(cpu, kCardHandles + 4u * 2, A0, AT);
+    PSX_CALL(cpu, kFnEnableEvent, 0x80019D54);
+    PSX_BH_BLOCK(cpu, 0x80019D54, 4); PSX_CYC_ESTIMATE(4);
+    R(AT) = 0x800B0000u;
+    psx_bh_lw(cpu, kCardHandles + 4u * 3, A0, AT);
+    PSX_CALL(cpu, kFnEnableEvent, 0x80019D64);
+    PSX_BH_BLOCK(cpu, 0x80019D64, 4); PSX_CYC_ESTIMATE(4);
+    R(AT) = 0x800B0000u;
+    psx_bh_lw(cpu, kCardHandles + 4u * 4, A0, AT);
+    PSX_CALL(cpu, kFnEnableEvent, 0x80019D74);
+    PSX_BH_BLOCK(cpu, 0x80019D74, 4); PSX_CYC_ESTIMATE(4);
+    R(AT) = 0x800B0000u;
+    psx_bh_lw(cpu, kCardHandles + 4u * 5, A0, AT);
+    PSX_CALL(cpu, kFnEnableEvent, 0x80019D84);
+    PSX_BH_BLOCK(cpu, 0x80019D84, 4); PSX_CYC_ESTIMATE(4);
+    R(AT) = 0x800B0000u;
+    psx_bh_lw(cpu, kCardHandles + 4u * 6, A0, AT);
+    PSX_CALL(cpu, kFnEnableEvent, 0x80019D94);
 
-    BLK(0x80019D94, 3);
+    PSX_BH_BLOCK(cpu, 0x80019D94, 3); PSX_CYC_ESTIMATE(3);
     restore_regs(cpu, 16, {RA});
     R(SP) = R(SP) + 24u;
     RET();
     PSX_FN_END();
 }
 
-#define TEST_EVENT(blk, word, ret)                                                  \
-    BLK(blk, 4);                                                                   \
-    R(AT) = 0x800B0000u;                                                           \
-    psx_bh_lw(cpu, kCardHandles + 4u * (word), A0, AT);                            \
-    CALL(kFnTestEvent, ret)
-
 // Drains the card file-system family: one test of each of its four events.
 void func_80019D9C(CPUState* cpu) {
     PSX_FN_BEGIN(cpu, func_80019D9C);
-    BLK(0x80019D9C, 6);
+    PSX_BH_BLOCK(cpu, 0x80019D9C, 6); PSX_CYC_ESTIMATE(6);
     R(SP) = R(SP) - 24u;
     save_regs(cpu, 0x80019DA0, 16, {RA});
     R(AT) = 0x800B0000u;
     psx_bh_lw(cpu, kCardHandles, A0, AT);
-    CALL(kFnTestEvent, 0x80019DB4);
-    TEST_EVENT(0x80019DB4, 1, 0x80019DC4);
-    TEST_EVENT(0x80019DC4, 2, 0x80019DD4);
-    TEST_EVENT(0x80019DD4, 3, 0x80019DE4);
-    BLK(0x80019DE4, 4);
+    PSX_CALL(cpu, kFnTestEvent, 0x80019DB4);
+    PSX_BH_BLOCK(cpu, 0x80019DB4, 4); PSX_CYC_ESTIMATE(4);
+    R(AT) = 0x800B0000u;
+    psx_bh_lw(cpu, kCardHandles + 4u * 1, A0, AT);
+    PSX_CALL(cpu, kFnTestEvent, 0x80019DC4);
+    PSX_BH_BLOCK(cpu, 0x80019DC4, 4); PSX_CYC_ESTIMATE(4);
+    R(AT) = 0x800B0000u;
+    psx_bh_lw(cpu, kCardHandles + 4u * 2, A0, AT);
+    PSX_CALL(cpu, kFnTestEvent, 0x80019DD4);
+    PSX_BH_BLOCK(cpu, 0x80019DD4, 4); PSX_CYC_ESTIMATE(4);
+    R(AT) = 0x800B0000u;
+    psx_bh_lw(cpu, kCardHandles + 4u * 3, A0, AT);
+    PSX_CALL(cpu, kFnTestEvent, 0x80019DE4);
+    PSX_BH_BLOCK(cpu, 0x80019DE4, 4); PSX_CYC_ESTIMATE(4);
     restore_regs(cpu, 16, {RA});
     R(SP) = R(SP) + 24u;
     RET();
@@ -129,15 +161,21 @@ void func_80019D9C(CPUState* cpu) {
 // Drains the low-level family: one test of each of its three events.
 void func_80019DF4(CPUState* cpu) {
     PSX_FN_BEGIN(cpu, func_80019DF4);
-    BLK(0x80019DF4, 6);
+    PSX_BH_BLOCK(cpu, 0x80019DF4, 6); PSX_CYC_ESTIMATE(6);
     R(SP) = R(SP) - 24u;
     save_regs(cpu, 0x80019DF8, 16, {RA});
     R(AT) = 0x800B0000u;
     psx_bh_lw(cpu, kCardHandles + 16u, A0, AT);
-    CALL(kFnTestEvent, 0x80019E0C);
-    TEST_EVENT(0x80019E0C, 5, 0x80019E1C);
-    TEST_EVENT(0x80019E1C, 6, 0x80019E2C);
-    BLK(0x80019E2C, 4);
+    PSX_CALL(cpu, kFnTestEvent, 0x80019E0C);
+    PSX_BH_BLOCK(cpu, 0x80019E0C, 4); PSX_CYC_ESTIMATE(4);
+    R(AT) = 0x800B0000u;
+    psx_bh_lw(cpu, kCardHandles + 4u * 5, A0, AT);
+    PSX_CALL(cpu, kFnTestEvent, 0x80019E1C);
+    PSX_BH_BLOCK(cpu, 0x80019E1C, 4); PSX_CYC_ESTIMATE(4);
+    R(AT) = 0x800B0000u;
+    psx_bh_lw(cpu, kCardHandles + 4u * 6, A0, AT);
+    PSX_CALL(cpu, kFnTestEvent, 0x80019E2C);
+    PSX_BH_BLOCK(cpu, 0x80019E2C, 4); PSX_CYC_ESTIMATE(4);
     restore_regs(cpu, 16, {RA});
     R(SP) = R(SP) + 24u;
     RET();
@@ -148,40 +186,52 @@ void func_80019DF4(CPUState* cpu) {
 // passes; 0x0004 gives 0, 0x0100 1, 0x2000 2, 0x8000 3, none 3.
 void func_8001A3A4(CPUState* cpu) {
     PSX_FN_BEGIN(cpu, func_8001A3A4);
-    BLK(0x8001A3A4, 8);
+    PSX_BH_BLOCK(cpu, 0x8001A3A4, 8); PSX_CYC_ESTIMATE(8);
     R(SP) = R(SP) - 32u;
     save_regs(cpu, 0x8001A3A8, 16, {S0, S1, RA});
     R(S0) = kPollPasses;
     R(S1) = 1;
     PSX_RUN_ON(cpu, 0x8001A3C0);
-    TEST_EVENT(0x8001A3C0, 0, 0x8001A3D0);
-    BLK(0x8001A3D0, 2);
+    PSX_BH_BLOCK(cpu, 0x8001A3C0, 4); PSX_CYC_ESTIMATE(4);
+    R(AT) = 0x800B0000u;
+    psx_bh_lw(cpu, kCardHandles + 4u * 0, A0, AT);
+    PSX_CALL(cpu, kFnTestEvent, 0x8001A3D0);
+    PSX_BH_BLOCK(cpu, 0x8001A3D0, 2); PSX_CYC_ESTIMATE(2);
     BR(R(V0) == R(S1), 0x8001A420, 0x8001A3D8);
-    TEST_EVENT(0x8001A3D8, 1, 0x8001A3E8);
-    BLK(0x8001A3E8, 2);
+    PSX_BH_BLOCK(cpu, 0x8001A3D8, 4); PSX_CYC_ESTIMATE(4);
+    R(AT) = 0x800B0000u;
+    psx_bh_lw(cpu, kCardHandles + 4u * 1, A0, AT);
+    PSX_CALL(cpu, kFnTestEvent, 0x8001A3E8);
+    PSX_BH_BLOCK(cpu, 0x8001A3E8, 2); PSX_CYC_ESTIMATE(2);
     BR(R(V0) == R(S1), 0x8001A428, 0x8001A3F0);
-    TEST_EVENT(0x8001A3F0, 2, 0x8001A400);
-    BLK(0x8001A400, 2);
+    PSX_BH_BLOCK(cpu, 0x8001A3F0, 4); PSX_CYC_ESTIMATE(4);
+    R(AT) = 0x800B0000u;
+    psx_bh_lw(cpu, kCardHandles + 4u * 2, A0, AT);
+    PSX_CALL(cpu, kFnTestEvent, 0x8001A400);
+    PSX_BH_BLOCK(cpu, 0x8001A400, 2); PSX_CYC_ESTIMATE(2);
     BR(R(V0) == R(S1), 0x8001A424, 0x8001A408);
-    TEST_EVENT(0x8001A408, 3, 0x8001A418);
-    BLK(0x8001A418, 2);
+    PSX_BH_BLOCK(cpu, 0x8001A408, 4); PSX_CYC_ESTIMATE(4);
+    R(AT) = 0x800B0000u;
+    psx_bh_lw(cpu, kCardHandles + 4u * 3, A0, AT);
+    PSX_CALL(cpu, kFnTestEvent, 0x8001A418);
+    PSX_BH_BLOCK(cpu, 0x8001A418, 2); PSX_CYC_ESTIMATE(2);
     BR(R(V0) == R(S1), 0x8001A42C, 0x8001A41C);
-    BLK(0x8001A41C, 2);
+    PSX_BH_BLOCK(cpu, 0x8001A41C, 2); PSX_CYC_ESTIMATE(2);
     R(S0) = R(S0) - 1u;
     BR(R(S0) != 0, 0x8001A3C0, 0x8001A42C);
-    BLK(0x8001A420, 1);
+    PSX_BH_BLOCK(cpu, 0x8001A420, 1); PSX_CYC_ESTIMATE(1);
     R(V0) = 0;
     GO(0x8001A430);
-    BLK(0x8001A424, 1);
+    PSX_BH_BLOCK(cpu, 0x8001A424, 1); PSX_CYC_ESTIMATE(1);
     R(V0) = 2;
     GO(0x8001A430);
-    BLK(0x8001A428, 1);
+    PSX_BH_BLOCK(cpu, 0x8001A428, 1); PSX_CYC_ESTIMATE(1);
     R(V0) = 1;
     GO(0x8001A430);
-    BLK(0x8001A42C, 1);
+    PSX_BH_BLOCK(cpu, 0x8001A42C, 1); PSX_CYC_ESTIMATE(1);
     R(V0) = 3;
     PSX_RUN_ON(cpu, 0x8001A430);
-    BLK(0x8001A430, 5);
+    PSX_BH_BLOCK(cpu, 0x8001A430, 5); PSX_CYC_ESTIMATE(5);
     restore_regs(cpu, 16, {S0, S1, RA});
     R(SP) = R(SP) + 32u;
     RET();
@@ -192,37 +242,46 @@ void func_8001A3A4(CPUState* cpu) {
 // 0x0004 gives 0, 0x0100 1, 0x8000 2, none 3.
 void func_8001A43C(CPUState* cpu) {
     PSX_FN_BEGIN(cpu, func_8001A43C);
-    BLK(0x8001A43C, 8);
+    PSX_BH_BLOCK(cpu, 0x8001A43C, 8); PSX_CYC_ESTIMATE(8);
     R(SP) = R(SP) - 32u;
     save_regs(cpu, 0x8001A440, 16, {S0, S1, RA});
     R(S0) = kPollPasses;
     R(S1) = 1;
     PSX_RUN_ON(cpu, 0x8001A458);
-    TEST_EVENT(0x8001A458, 4, 0x8001A468);
-    BLK(0x8001A468, 2);
+    PSX_BH_BLOCK(cpu, 0x8001A458, 4); PSX_CYC_ESTIMATE(4);
+    R(AT) = 0x800B0000u;
+    psx_bh_lw(cpu, kCardHandles + 4u * 4, A0, AT);
+    PSX_CALL(cpu, kFnTestEvent, 0x8001A468);
+    PSX_BH_BLOCK(cpu, 0x8001A468, 2); PSX_CYC_ESTIMATE(2);
     BR(R(V0) == R(S1), 0x8001A4A0, 0x8001A470);
-    TEST_EVENT(0x8001A470, 5, 0x8001A480);
-    BLK(0x8001A480, 2);
+    PSX_BH_BLOCK(cpu, 0x8001A470, 4); PSX_CYC_ESTIMATE(4);
+    R(AT) = 0x800B0000u;
+    psx_bh_lw(cpu, kCardHandles + 4u * 5, A0, AT);
+    PSX_CALL(cpu, kFnTestEvent, 0x8001A480);
+    PSX_BH_BLOCK(cpu, 0x8001A480, 2); PSX_CYC_ESTIMATE(2);
     BR(R(V0) == R(S1), 0x8001A4A4, 0x8001A488);
-    TEST_EVENT(0x8001A488, 6, 0x8001A498);
-    BLK(0x8001A498, 2);
+    PSX_BH_BLOCK(cpu, 0x8001A488, 4); PSX_CYC_ESTIMATE(4);
+    R(AT) = 0x800B0000u;
+    psx_bh_lw(cpu, kCardHandles + 4u * 6, A0, AT);
+    PSX_CALL(cpu, kFnTestEvent, 0x8001A498);
+    PSX_BH_BLOCK(cpu, 0x8001A498, 2); PSX_CYC_ESTIMATE(2);
     BR(R(V0) == R(S1), 0x8001A4A8, 0x8001A4B0);
-    BLK(0x8001A4B0, 2);
+    PSX_BH_BLOCK(cpu, 0x8001A4B0, 2); PSX_CYC_ESTIMATE(2);
     R(S0) = R(S0) - 1u;
     BR(R(S0) != 0, 0x8001A458, 0x8001A4AC);
-    BLK(0x8001A4A0, 1);
+    PSX_BH_BLOCK(cpu, 0x8001A4A0, 1); PSX_CYC_ESTIMATE(1);
     R(V0) = 0;
     GO(0x8001A4B4);
-    BLK(0x8001A4A4, 1);
+    PSX_BH_BLOCK(cpu, 0x8001A4A4, 1); PSX_CYC_ESTIMATE(1);
     R(V0) = 1;
     GO(0x8001A4B4);
-    BLK(0x8001A4A8, 1);
+    PSX_BH_BLOCK(cpu, 0x8001A4A8, 1); PSX_CYC_ESTIMATE(1);
     R(V0) = 2;
     GO(0x8001A4B4);
-    BLK(0x8001A4AC, 1);
+    PSX_BH_BLOCK(cpu, 0x8001A4AC, 1); PSX_CYC_ESTIMATE(1);
     R(V0) = 3;
     PSX_RUN_ON(cpu, 0x8001A4B4);
-    BLK(0x8001A4B4, 2);
+    PSX_BH_BLOCK(cpu, 0x8001A4B4, 2); PSX_CYC_ESTIMATE(2);
     restore_regs(cpu, 16, {S0, S1, RA});
     R(SP) = R(SP) + 32u;
     RET();
@@ -240,7 +299,7 @@ void func_8001A43C(CPUState* cpu) {
 // s0-s7 and ra from +0x228.
 void func_80019E3C(CPUState* cpu) {
     PSX_FN_BEGIN(cpu, func_80019E3C);
-    BLK(0x80019E3C, 24);
+    PSX_BH_BLOCK(cpu, 0x80019E3C, 24); PSX_CYC_ESTIMATE(24);
     R(SP) = R(SP) - 0x250u;
     save_regs(cpu, 0x80019E40, 0x228, {S0, S1, S2, S3, S4, S5, S6, S7, RA});
     R(S0) = R(A0);
@@ -249,105 +308,105 @@ void func_80019E3C(CPUState* cpu) {
     R(S3) = R(A3);
     psx_bh_lw(cpu, R(SP) + 0x260u, S4, SP);
     path_prefix(cpu, 0x80019E7C, 0x10, 14);
-    CALL(kFnMemset, 0x80019EA0);
+    PSX_CALL(cpu, kFnMemset, 0x80019EA0);
 
-    BLK(0x80019EA0, 14);
+    PSX_BH_BLOCK(cpu, 0x80019EA0, 14); PSX_CYC_ESTIMATE(14);
     R(V0) = R(S4) >> 13;
     R(V1) = R(S4) & 0x1FFFu;
     BR(R(V1) == 0, 0x80019EB4, 0x80019EB0);
-    BLK(0x80019EB0, 1);
+    PSX_BH_BLOCK(cpu, 0x80019EB0, 1); PSX_CYC_ESTIMATE(1);
     R(V0) = R(V0) + 1u;
     PSX_RUN_ON(cpu, 0x80019EB4);
-    BLK(0x80019EB4, 8);
+    PSX_BH_BLOCK(cpu, 0x80019EB4, 8); PSX_CYC_ESTIMATE(8);
     psx_bh_sb(cpu, 0x80019EB4, R(S0) + 3u, V0, S0);
     path_port(cpu, 0x80019EC0, 0x10, S1);
     args(cpu, R(SP) + 0x15u, R(S2));
-    CALL(kFnStrcpy, 0x80019ED4);
+    PSX_CALL(cpu, kFnStrcpy, 0x80019ED4);
 
-    BLK(0x80019ED4, 4);
+    PSX_BH_BLOCK(cpu, 0x80019ED4, 4); PSX_CYC_ESTIMATE(4);
     args(cpu, R(S0) + 4u, R(S3));
-    CALL(kFnStrcpy, 0x80019EE4);
+    PSX_CALL(cpu, kFnStrcpy, 0x80019EE4);
 
-    BLK(0x80019EE4, 6);
+    PSX_BH_BLOCK(cpu, 0x80019EE4, 6); PSX_CYC_ESTIMATE(6);
     psx_bh_lbu(cpu, R(S0) + 3u, V0, S0);
     args(cpu, R(SP) + 0x10u, (R(V0) << 16) | 0x200u);
-    CALL(kFnOpen, 0x80019EFC);
+    PSX_CALL(cpu, kFnOpen, 0x80019EFC);
 
-    BLK(0x80019EFC, 3);
+    PSX_BH_BLOCK(cpu, 0x80019EFC, 3); PSX_CYC_ESTIMATE(3);
     R(A0) = R(V0);
-    CALL(kFnClose, 0x80019F08);
+    PSX_CALL(cpu, kFnClose, 0x80019F08);
 
-    BLK(0x80019F08, 1);
+    PSX_BH_BLOCK(cpu, 0x80019F08, 1); PSX_CYC_ESTIMATE(1);
     R(S5) = 0;
     PSX_RUN_ON(cpu, 0x80019F0C);
     // One attempt: open, write, close, read back.
-    BLK(0x80019F0C, 1);
+    PSX_BH_BLOCK(cpu, 0x80019F0C, 1); PSX_CYC_ESTIMATE(1);
     R(S6) = 0;
     PSX_RUN_ON(cpu, 0x80019F10);
-    BLK(0x80019F10, 4);
+    PSX_BH_BLOCK(cpu, 0x80019F10, 4); PSX_CYC_ESTIMATE(4);
     args(cpu, R(SP) + 0x10u, 2);
-    CALL(kFnOpen, 0x80019F20);
+    PSX_CALL(cpu, kFnOpen, 0x80019F20);
 
-    BLK(0x80019F20, 4);
+    PSX_BH_BLOCK(cpu, 0x80019F20, 4); PSX_CYC_ESTIMATE(4);
     R(S7) = R(V0);
     BR(R(V0) != 0xFFFFFFFFu, 0x80019F48, 0x80019F2C);
-    BLK(0x80019F2C, 3);
+    PSX_BH_BLOCK(cpu, 0x80019F2C, 3); PSX_CYC_ESTIMATE(3);
     R(S6) = R(S6) + 1u;
     R(A0) = 2;
-    CALL(kFnVsync, 0x80019F38);
-    BLK(0x80019F38, 3);
+    PSX_CALL(cpu, kFnVsync, 0x80019F38);
+    PSX_BH_BLOCK(cpu, 0x80019F38, 3); PSX_CYC_ESTIMATE(3);
     R(V0) = psx_slt(R(S6), 30);
     BR(R(V0) != 0, 0x80019F10, 0x80019F44);
-    BLK(0x80019F44, 1);
+    PSX_BH_BLOCK(cpu, 0x80019F44, 1); PSX_CYC_ESTIMATE(1);
     R(V0) = 1;
     GO(0x80019FF0);
 
-    BLK(0x80019F48, 1);
+    PSX_BH_BLOCK(cpu, 0x80019F48, 1); PSX_CYC_ESTIMATE(1);
     R(S6) = 0;
     PSX_RUN_ON(cpu, 0x80019F4C);
-    BLK(0x80019F4C, 4);
+    PSX_BH_BLOCK(cpu, 0x80019F4C, 4); PSX_CYC_ESTIMATE(4);
     args(cpu, R(S7), R(S0), R(S4));
-    CALL(kFnWrite, 0x80019F5C);
-    BLK(0x80019F5C, 2);
+    PSX_CALL(cpu, kFnWrite, 0x80019F5C);
+    PSX_BH_BLOCK(cpu, 0x80019F5C, 2); PSX_CYC_ESTIMATE(2);
     BR(R(V0) == R(S4), 0x80019F84, 0x80019F64);
-    BLK(0x80019F64, 3);
+    PSX_BH_BLOCK(cpu, 0x80019F64, 3); PSX_CYC_ESTIMATE(3);
     R(S6) = R(S6) + 1u;
     R(A0) = 2;
-    CALL(kFnVsync, 0x80019F70);
-    BLK(0x80019F70, 3);
+    PSX_CALL(cpu, kFnVsync, 0x80019F70);
+    PSX_BH_BLOCK(cpu, 0x80019F70, 3); PSX_CYC_ESTIMATE(3);
     R(V0) = psx_slt(R(S6), 30);
     BR(R(V0) != 0, 0x80019F4C, 0x80019F7C);
-    BLK(0x80019F7C, 2);
+    PSX_BH_BLOCK(cpu, 0x80019F7C, 2); PSX_CYC_ESTIMATE(2);
     R(V0) = 2;
     GO(0x80019FF0);
 
-    BLK(0x80019F84, 2);
+    PSX_BH_BLOCK(cpu, 0x80019F84, 2); PSX_CYC_ESTIMATE(2);
     R(A0) = R(S7);
-    CALL(kFnClose, 0x80019F8C);
-    BLK(0x80019F8C, 4);
+    PSX_CALL(cpu, kFnClose, 0x80019F8C);
+    PSX_BH_BLOCK(cpu, 0x80019F8C, 4); PSX_CYC_ESTIMATE(4);
     args(cpu, R(SP) + 0x10u, 1);
-    CALL(kFnOpen, 0x80019F9C);
-    BLK(0x80019F9C, 3);
+    PSX_CALL(cpu, kFnOpen, 0x80019F9C);
+    PSX_BH_BLOCK(cpu, 0x80019F9C, 3); PSX_CYC_ESTIMATE(3);
     R(S7) = R(V0);
     BR(R(V0) == 0xFFFFFFFFu, 0x80019F7C, 0x80019FA8);
-    BLK(0x80019FA8, 4);
+    PSX_BH_BLOCK(cpu, 0x80019FA8, 4); PSX_CYC_ESTIMATE(4);
     args(cpu, R(S7), R(SP) + 0x28u, 512);
-    CALL(kFnRead, 0x80019FB8);
-    BLK(0x80019FB8, 3);
+    PSX_CALL(cpu, kFnRead, 0x80019FB8);
+    PSX_BH_BLOCK(cpu, 0x80019FB8, 3); PSX_CYC_ESTIMATE(3);
     R(S6) = R(V0);
     R(A0) = R(S7);
-    CALL(kFnClose, 0x80019FC4);
-    BLK(0x80019FC4, 3);
+    PSX_CALL(cpu, kFnClose, 0x80019FC4);
+    PSX_BH_BLOCK(cpu, 0x80019FC4, 3); PSX_CYC_ESTIMATE(3);
     R(S5) = R(S5) + 1u;
     BR(R(S6) != 512u, 0x80019FD4, 0x80019FD0);
-    BLK(0x80019FD0, 1);
+    PSX_BH_BLOCK(cpu, 0x80019FD0, 1); PSX_CYC_ESTIMATE(1);
     R(V0) = 0;
     GO(0x80019FF0);
-    BLK(0x80019FD4, 3);
+    PSX_BH_BLOCK(cpu, 0x80019FD4, 3); PSX_CYC_ESTIMATE(3);
     R(V0) = psx_slt(R(S5), 3);
     BR(R(V0) != 0, 0x80019F0C, 0x80019F7C);
 
-    BLK(0x80019FF0, 8);
+    PSX_BH_BLOCK(cpu, 0x80019FF0, 8); PSX_CYC_ESTIMATE(8);
     restore_regs(cpu, 0x228, {S0, S1, S2, S3, S4, S5, S6, S7, RA});
     R(SP) = R(SP) + 0x250u;
     RET();
@@ -360,66 +419,66 @@ void func_80019E3C(CPUState* cpu) {
 // from +0x24.
 void func_8001A010(CPUState* cpu) {
     PSX_FN_BEGIN(cpu, func_8001A010);
-    BLK(0x8001A010, 20);
+    PSX_BH_BLOCK(cpu, 0x8001A010, 20); PSX_CYC_ESTIMATE(20);
     R(SP) = R(SP) - 56u;
     save_regs(cpu, 0x8001A014, 0x24, {S0, S1, S2, S3, S4, RA});
     R(S0) = R(A0);
     R(S1) = R(A1);
     R(S2) = R(A2);
     path_prefix(cpu, 0x8001A038, 0x10, 14);
-    CALL(kFnMemset, 0x8001A05C);
+    PSX_CALL(cpu, kFnMemset, 0x8001A05C);
 
-    BLK(0x8001A05C, 6);
+    PSX_BH_BLOCK(cpu, 0x8001A05C, 6); PSX_CYC_ESTIMATE(6);
     path_port(cpu, 0x8001A064, 0x10, S1);
     args(cpu, R(SP) + 0x15u, R(S2));
-    CALL(kFnStrcpy, 0x8001A074);
+    PSX_CALL(cpu, kFnStrcpy, 0x8001A074);
 
-    BLK(0x8001A074, 1);
+    PSX_BH_BLOCK(cpu, 0x8001A074, 1); PSX_CYC_ESTIMATE(1);
     R(S3) = 0;
     PSX_RUN_ON(cpu, 0x8001A078);
-    BLK(0x8001A078, 4);
+    PSX_BH_BLOCK(cpu, 0x8001A078, 4); PSX_CYC_ESTIMATE(4);
     args(cpu, R(SP) + 0x10u, 1);
-    CALL(kFnOpen, 0x8001A088);
-    BLK(0x8001A088, 3);
+    PSX_CALL(cpu, kFnOpen, 0x8001A088);
+    PSX_BH_BLOCK(cpu, 0x8001A088, 3); PSX_CYC_ESTIMATE(3);
     R(S4) = R(V0);
     BR(R(V0) != 0xFFFFFFFFu, 0x8001A0B4, 0x8001A094);
-    BLK(0x8001A094, 3);
+    PSX_BH_BLOCK(cpu, 0x8001A094, 3); PSX_CYC_ESTIMATE(3);
     R(S3) = R(S3) + 1u;
     R(A0) = 1;
-    CALL(kFnVsync, 0x8001A0A0);
-    BLK(0x8001A0A0, 3);
+    PSX_CALL(cpu, kFnVsync, 0x8001A0A0);
+    PSX_BH_BLOCK(cpu, 0x8001A0A0, 3); PSX_CYC_ESTIMATE(3);
     R(V0) = psx_slt(R(S3), 30);
     BR(R(V0) != 0, 0x8001A078, 0x8001A0AC);
-    BLK(0x8001A0AC, 2);
+    PSX_BH_BLOCK(cpu, 0x8001A0AC, 2); PSX_CYC_ESTIMATE(2);
     R(V0) = 1;
     GO(0x8001A108);
 
-    BLK(0x8001A0B4, 1);
+    PSX_BH_BLOCK(cpu, 0x8001A0B4, 1); PSX_CYC_ESTIMATE(1);
     R(S3) = 0;
     PSX_RUN_ON(cpu, 0x8001A0B8);
-    BLK(0x8001A0B8, 4);
+    PSX_BH_BLOCK(cpu, 0x8001A0B8, 4); PSX_CYC_ESTIMATE(4);
     args(cpu, R(S4), R(S0), 0x800u);
-    CALL(kFnRead, 0x8001A0C8);
-    BLK(0x8001A0C8, 3);
+    PSX_CALL(cpu, kFnRead, 0x8001A0C8);
+    PSX_BH_BLOCK(cpu, 0x8001A0C8, 3); PSX_CYC_ESTIMATE(3);
     BR(R(V0) == 0x800u, 0x8001A0F4, 0x8001A0D4);
-    BLK(0x8001A0D4, 3);
+    PSX_BH_BLOCK(cpu, 0x8001A0D4, 3); PSX_CYC_ESTIMATE(3);
     R(S3) = R(S3) + 1u;
     R(A0) = 1;
-    CALL(kFnVsync, 0x8001A0E0);
-    BLK(0x8001A0E0, 3);
+    PSX_CALL(cpu, kFnVsync, 0x8001A0E0);
+    PSX_BH_BLOCK(cpu, 0x8001A0E0, 3); PSX_CYC_ESTIMATE(3);
     R(V0) = psx_slt(R(S3), 30);
     BR(R(V0) != 0, 0x8001A0B8, 0x8001A0EC);
-    BLK(0x8001A0EC, 2);
+    PSX_BH_BLOCK(cpu, 0x8001A0EC, 2); PSX_CYC_ESTIMATE(2);
     R(V0) = 2;
     GO(0x8001A108);
 
-    BLK(0x8001A0F4, 2);
+    PSX_BH_BLOCK(cpu, 0x8001A0F4, 2); PSX_CYC_ESTIMATE(2);
     R(A0) = R(S4);
-    CALL(kFnClose, 0x8001A100);
-    BLK(0x8001A100, 1);
+    PSX_CALL(cpu, kFnClose, 0x8001A100);
+    PSX_BH_BLOCK(cpu, 0x8001A100, 1); PSX_CYC_ESTIMATE(1);
     R(V0) = 0;
     PSX_RUN_ON(cpu, 0x8001A108);
-    BLK(0x8001A108, 7);
+    PSX_BH_BLOCK(cpu, 0x8001A108, 7); PSX_CYC_ESTIMATE(7);
     restore_regs(cpu, 0x24, {S0, S1, S2, S3, S4, RA});
     R(SP) = R(SP) + 56u;
     RET();
@@ -432,35 +491,35 @@ void func_8001A010(CPUState* cpu) {
 // from +0x58.
 void func_8001A124(CPUState* cpu) {
     PSX_FN_BEGIN(cpu, func_8001A124);
-    BLK(0x8001A124, 18);
+    PSX_BH_BLOCK(cpu, 0x8001A124, 18); PSX_CYC_ESTIMATE(18);
     R(SP) = R(SP) - 0x70u;
     save_regs(cpu, 0x8001A128, 0x58, {S0, S1, S2, RA});
     R(S1) = R(A0);
     R(S0) = R(A1);
     R(S2) = R(A2);
     path_prefix(cpu, 0x8001A144, 0x10, 26);
-    CALL(kFnMemset, 0x8001A16C);
+    PSX_CALL(cpu, kFnMemset, 0x8001A16C);
 
-    BLK(0x8001A16C, 6);
+    PSX_BH_BLOCK(cpu, 0x8001A16C, 6); PSX_CYC_ESTIMATE(6);
     path_port(cpu, 0x8001A174, 0x10, S1);
     args(cpu, R(SP) + 0x15u, R(S2));
-    CALL(kFnStrcpy, 0x8001A184);
+    PSX_CALL(cpu, kFnStrcpy, 0x8001A184);
 
-    BLK(0x8001A184, 6);
+    PSX_BH_BLOCK(cpu, 0x8001A184, 6); PSX_CYC_ESTIMATE(6);
     psx_bh_sb(cpu, 0x8001A184, R(S0) + kListCount, ZR, S0);
     psx_bh_sw(cpu, 0x8001A188, R(S0) + kListTotal, ZR, S0);
     args(cpu, R(SP) + 0x10u, R(SP) + 0x30u);
-    CALL(kFnFirstFile, 0x8001A19C);
+    PSX_CALL(cpu, kFnFirstFile, 0x8001A19C);
 
-    BLK(0x8001A19C, 3);
+    PSX_BH_BLOCK(cpu, 0x8001A19C, 3); PSX_CYC_ESTIMATE(3);
     R(V1) = R(SP) + 0x30u;
     BR(R(V0) != R(V1), 0x8001A218, 0x8001A1A8);
-    BLK(0x8001A1A8, 7);
+    PSX_BH_BLOCK(cpu, 0x8001A1A8, 7); PSX_CYC_ESTIMATE(7);
     psx_bh_lbu(cpu, R(S0) + kListCount, V0, S0);
     args(cpu, R(S0) + kListNameBytes * R(V0), R(SP) + 0x30u);
-    CALL(kFnStrcpy, 0x8001A1C4);
+    PSX_CALL(cpu, kFnStrcpy, 0x8001A1C4);
 
-    BLK(0x8001A1C4, 21);
+    PSX_BH_BLOCK(cpu, 0x8001A1C4, 21); PSX_CYC_ESTIMATE(21);
     psx_bh_lbu(cpu, R(S0) + kListCount, V0, S0);
     psx_bh_lw(cpu, R(SP) + 0x30u + 24u, V1, SP);
     R(A0) = R(S0) + kListSizes + (R(V0) << 2);
@@ -471,9 +530,9 @@ void func_8001A124(CPUState* cpu) {
     R(V0) = (R(V0) + 1u) & 0xFFu;
     psx_bh_sb(cpu, 0x8001A1EC, R(S0) + kListCount, V0, S0);
     R(A0) = R(SP) + 0x30u;
-    CALL(kFnNextFile, 0x8001A19C);
+    PSX_CALL(cpu, kFnNextFile, 0x8001A19C);
 
-    BLK(0x8001A218, 7);
+    PSX_BH_BLOCK(cpu, 0x8001A218, 7); PSX_CYC_ESTIMATE(7);
     restore_regs(cpu, 0x58, {S0, S1, S2, RA});
     R(SP) = R(SP) + 0x70u;
     RET();
@@ -486,32 +545,32 @@ void func_8001A124(CPUState* cpu) {
 // caller's s1 comes back.
 void func_8001A238(CPUState* cpu) {
     PSX_FN_BEGIN(cpu, func_8001A238);
-    BLK(0x8001A238, 7);
+    PSX_BH_BLOCK(cpu, 0x8001A238, 7); PSX_CYC_ESTIMATE(7);
     R(SP) = R(SP) - 32u;
     save_regs(cpu, 0x8001A23C, 16, {S0, S1, S2, RA});
     R(S0) = R(A0);
-    CALL(kFnDrainFs, 0x8001A254);
-    BLK(0x8001A254, 1);
+    PSX_CALL(cpu, kFnDrainFs, 0x8001A254);
+    PSX_BH_BLOCK(cpu, 0x8001A254, 1); PSX_CYC_ESTIMATE(1);
     R(S2) = 0;
     PSX_RUN_ON(cpu, 0x8001A258);
-    BLK(0x8001A258, 3);
+    PSX_BH_BLOCK(cpu, 0x8001A258, 3); PSX_CYC_ESTIMATE(3);
     R(A0) = R(S0) << 4;
-    CALL(kFnCardDir, 0x8001A264);
-    BLK(0x8001A264, 2);
+    PSX_CALL(cpu, kFnCardDir, 0x8001A264);
+    PSX_BH_BLOCK(cpu, 0x8001A264, 2); PSX_CYC_ESTIMATE(2);
     BR(R(V0) == 0, 0x8001A284, 0x8001A26C);
-    BLK(0x8001A26C, 2);
-    CALL(kFnPollFs, 0x8001A274);
-    BLK(0x8001A274, 3);
+    PSX_BH_BLOCK(cpu, 0x8001A26C, 2); PSX_CYC_ESTIMATE(2);
+    PSX_CALL(cpu, kFnPollFs, 0x8001A274);
+    PSX_BH_BLOCK(cpu, 0x8001A274, 3); PSX_CYC_ESTIMATE(3);
     R(S1) = R(V0);
     BR(R(V0) == 0, 0x8001A298, 0x8001A284);
-    BLK(0x8001A284, 3);
+    PSX_BH_BLOCK(cpu, 0x8001A284, 3); PSX_CYC_ESTIMATE(3);
     R(S2) = R(S2) + 1u;
     R(V0) = psx_slt(R(S2), 3);
     BR(R(V0) != 0, 0x8001A258, 0x8001A294);
-    BLK(0x8001A294, 1);
+    PSX_BH_BLOCK(cpu, 0x8001A294, 1); PSX_CYC_ESTIMATE(1);
     R(V0) = R(S1);
     PSX_RUN_ON(cpu, 0x8001A298);
-    BLK(0x8001A298, 5);
+    PSX_BH_BLOCK(cpu, 0x8001A298, 5); PSX_CYC_ESTIMATE(5);
     restore_regs(cpu, 16, {S0, S1, S2, RA});
     R(SP) = R(SP) + 32u;
     RET();
@@ -524,45 +583,45 @@ void func_8001A238(CPUState* cpu) {
 // answer: with every request refused the caller's s0 decides.
 void func_8001A2AC(CPUState* cpu) {
     PSX_FN_BEGIN(cpu, func_8001A2AC);
-    BLK(0x8001A2AC, 8);
+    PSX_BH_BLOCK(cpu, 0x8001A2AC, 8); PSX_CYC_ESTIMATE(8);
     R(SP) = R(SP) - 40u;
     save_regs(cpu, 0x8001A2B0, 16, {S0, S1, S2, S3, RA});
     R(S1) = R(A0);
-    CALL(kFnDrainFs, 0x8001A2CC);
-    BLK(0x8001A2CC, 2);
+    PSX_CALL(cpu, kFnDrainFs, 0x8001A2CC);
+    PSX_BH_BLOCK(cpu, 0x8001A2CC, 2); PSX_CYC_ESTIMATE(2);
     R(S2) = 255;
     R(S3) = 0;
     PSX_RUN_ON(cpu, 0x8001A2D4);
-    BLK(0x8001A2D4, 3);
+    PSX_BH_BLOCK(cpu, 0x8001A2D4, 3); PSX_CYC_ESTIMATE(3);
     R(A0) = R(S1) << 4;
-    CALL(kFnCardState, 0x8001A2E0);
-    BLK(0x8001A2E0, 2);
+    PSX_CALL(cpu, kFnCardState, 0x8001A2E0);
+    PSX_BH_BLOCK(cpu, 0x8001A2E0, 2); PSX_CYC_ESTIMATE(2);
     BR(R(V0) == 0, 0x8001A310, 0x8001A2E8);
-    BLK(0x8001A2E8, 2);
-    CALL(kFnPollFs, 0x8001A2F0);
-    BLK(0x8001A2F0, 3);
+    PSX_BH_BLOCK(cpu, 0x8001A2E8, 2); PSX_CYC_ESTIMATE(2);
+    PSX_CALL(cpu, kFnPollFs, 0x8001A2F0);
+    PSX_BH_BLOCK(cpu, 0x8001A2F0, 3); PSX_CYC_ESTIMATE(3);
     R(S0) = R(V0);
     R(V0) = R(S0) & 1u;
     BR(R(V0) != 0, 0x8001A30C, 0x8001A2FC);
-    BLK(0x8001A2FC, 2);
+    PSX_BH_BLOCK(cpu, 0x8001A2FC, 2); PSX_CYC_ESTIMATE(2);
     BR(R(S0) == R(S2), 0x8001A320, 0x8001A30C);
-    BLK(0x8001A30C, 1);
+    PSX_BH_BLOCK(cpu, 0x8001A30C, 1); PSX_CYC_ESTIMATE(1);
     R(S2) = R(S0);
     PSX_RUN_ON(cpu, 0x8001A310);
-    BLK(0x8001A310, 4);
+    PSX_BH_BLOCK(cpu, 0x8001A310, 4); PSX_CYC_ESTIMATE(4);
     R(S3) = R(S3) + 1u;
     R(V0) = psx_slt(R(S3), 16);
     BR(R(V0) != 0, 0x8001A2D4, 0x8001A320);
-    BLK(0x8001A320, 3);
+    PSX_BH_BLOCK(cpu, 0x8001A320, 3); PSX_CYC_ESTIMATE(3);
     R(V0) = 2;
     BR(R(S0) != R(V0), 0x8001A334, 0x8001A32C);
-    BLK(0x8001A32C, 2);
+    PSX_BH_BLOCK(cpu, 0x8001A32C, 2); PSX_CYC_ESTIMATE(2);
     R(A0) = R(S1);
-    CALL(kFnClearNew, 0x8001A330);
-    BLK(0x8001A330, 1);
+    PSX_CALL(cpu, kFnClearNew, 0x8001A330);
+    PSX_BH_BLOCK(cpu, 0x8001A330, 1); PSX_CYC_ESTIMATE(1);
     R(S0) = 0;
     PSX_RUN_ON(cpu, 0x8001A334);
-    BLK(0x8001A334, 6);
+    PSX_BH_BLOCK(cpu, 0x8001A334, 6); PSX_CYC_ESTIMATE(6);
     R(V0) = R(S0);
     restore_regs(cpu, 16, {S0, S1, S2, S3, RA});
     R(SP) = R(SP) + 40u;
@@ -574,7 +633,7 @@ void func_8001A2AC(CPUState* cpu) {
 // the kernel's result exclusive-or 1. Frame 32: path at +0x10.
 void func_8001A34C(CPUState* cpu) {
     PSX_FN_BEGIN(cpu, func_8001A34C);
-    BLK(0x8001A34C, 14);
+    PSX_BH_BLOCK(cpu, 0x8001A34C, 14); PSX_CYC_ESTIMATE(14);
     R(SP) = R(SP) - 32u;
     save_regs(cpu, 0x8001A350, 24, {RA});
     R(V1) = R(A0);
@@ -589,8 +648,8 @@ void func_8001A34C(CPUState* cpu) {
     }
     path_port(cpu, 0x8001A374, 0x10, V1);
     R(A0) = R(SP) + 0x10u;
-    CALL(kFnFormat, 0x8001A388);
-    BLK(0x8001A388, 5);
+    PSX_CALL(cpu, kFnFormat, 0x8001A388);
+    PSX_BH_BLOCK(cpu, 0x8001A388, 5); PSX_CYC_ESTIMATE(5);
     R(V0) = R(V0) ^ 1u;
     restore_regs(cpu, 24, {RA});
     R(SP) = R(SP) + 32u;
@@ -603,33 +662,33 @@ void func_8001A34C(CPUState* cpu) {
 // result starts at 2.
 void func_8001A4BC(CPUState* cpu) {
     PSX_FN_BEGIN(cpu, func_8001A4BC);
-    BLK(0x8001A4BC, 7);
+    PSX_BH_BLOCK(cpu, 0x8001A4BC, 7); PSX_CYC_ESTIMATE(7);
     R(SP) = R(SP) - 32u;
     save_regs(cpu, 0x8001A4C0, 16, {S0, S1, S2, RA});
     R(S0) = R(A0);
-    CALL(kFnDrainLow, 0x8001A4D8);
-    BLK(0x8001A4D8, 2);
+    PSX_CALL(cpu, kFnDrainLow, 0x8001A4D8);
+    PSX_BH_BLOCK(cpu, 0x8001A4D8, 2); PSX_CYC_ESTIMATE(2);
     R(S1) = 2;
     R(S2) = 0;
     PSX_RUN_ON(cpu, 0x8001A4E0);
-    BLK(0x8001A4E0, 3);
+    PSX_BH_BLOCK(cpu, 0x8001A4E0, 3); PSX_CYC_ESTIMATE(3);
     R(A0) = R(S0) << 4;
-    CALL(kFnCardClear, 0x8001A4EC);
-    BLK(0x8001A4EC, 2);
+    PSX_CALL(cpu, kFnCardClear, 0x8001A4EC);
+    PSX_BH_BLOCK(cpu, 0x8001A4EC, 2); PSX_CYC_ESTIMATE(2);
     BR(R(V0) == 0, 0x8001A508, 0x8001A4F4);
-    BLK(0x8001A4F4, 2);
-    CALL(kFnPollLow, 0x8001A4FC);
-    BLK(0x8001A4FC, 3);
+    PSX_BH_BLOCK(cpu, 0x8001A4F4, 2); PSX_CYC_ESTIMATE(2);
+    PSX_CALL(cpu, kFnPollLow, 0x8001A4FC);
+    PSX_BH_BLOCK(cpu, 0x8001A4FC, 3); PSX_CYC_ESTIMATE(3);
     R(S1) = R(V0);
     BR(R(V0) == 0, 0x8001A51C, 0x8001A508);
-    BLK(0x8001A508, 3);
+    PSX_BH_BLOCK(cpu, 0x8001A508, 3); PSX_CYC_ESTIMATE(3);
     R(S2) = R(S2) + 1u;
     R(V0) = psx_slt(R(S2), 10);
     BR(R(V0) != 0, 0x8001A4E0, 0x8001A518);
-    BLK(0x8001A518, 1);
+    PSX_BH_BLOCK(cpu, 0x8001A518, 1); PSX_CYC_ESTIMATE(1);
     R(V0) = R(S1);
     PSX_RUN_ON(cpu, 0x8001A51C);
-    BLK(0x8001A51C, 4);
+    PSX_BH_BLOCK(cpu, 0x8001A51C, 4); PSX_CYC_ESTIMATE(4);
     restore_regs(cpu, 16, {S0, S1, S2, RA});
     R(SP) = R(SP) + 32u;
     RET();
@@ -641,7 +700,7 @@ void func_8001A4BC(CPUState* cpu) {
 // copied in, then the kernel's rename and its result.
 void func_8001A52C(CPUState* cpu) {
     PSX_FN_BEGIN(cpu, func_8001A52C);
-    BLK(0x8001A52C, 20);
+    PSX_BH_BLOCK(cpu, 0x8001A52C, 20); PSX_CYC_ESTIMATE(20);
     R(SP) = R(SP) - 24u;
     save_regs(cpu, 0x8001A530, 16, {S0, RA});
     R(S0) = R(A2);
@@ -656,14 +715,14 @@ void func_8001A52C(CPUState* cpu) {
     R(V1) = R(V1) + R(V0);
     psx_bh_sb(cpu, 0x8001A560, kRenameNew + 2u, V1, AT);
     R(A0) = kRenameOld + 5u;
-    CALL(kFnStrcpy, 0x8001A574);
-    BLK(0x8001A574, 4);
+    PSX_CALL(cpu, kFnStrcpy, 0x8001A574);
+    PSX_BH_BLOCK(cpu, 0x8001A574, 4); PSX_CYC_ESTIMATE(4);
     args(cpu, kRenameNew + 5u, R(S0));
-    CALL(kFnStrcpy, 0x8001A584);
-    BLK(0x8001A584, 4);
+    PSX_CALL(cpu, kFnStrcpy, 0x8001A584);
+    PSX_BH_BLOCK(cpu, 0x8001A584, 4); PSX_CYC_ESTIMATE(4);
     args(cpu, kRenameOld, kRenameNew);
-    CALL(kFnRename, 0x8001A594);
-    BLK(0x8001A594, 5);
+    PSX_CALL(cpu, kFnRename, 0x8001A594);
+    PSX_BH_BLOCK(cpu, 0x8001A594, 5); PSX_CYC_ESTIMATE(5);
     restore_regs(cpu, 16, {S0, RA});
     R(SP) = R(SP) + 24u;
     RET();
