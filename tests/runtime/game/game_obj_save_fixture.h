@@ -104,7 +104,39 @@ struct FakeCard {
 
     static constexpr u32 kRecordName = 0, kRecordSize = 24;
 
-    explicit FakeCard(GuestHarness& hh) : h(hh) {
+    // At the kernel level (kernel_level), the game's kernel-call stubs and
+    // C library run compiled and reach the compiled kernel, whose event
+    // calls are real; the card file calls and card requests are answered
+    // here as kernel calls, a request's answer delivered into the kernel's
+    // event table as the kernel's delivery marks an enabled event.
+    bool kernel_level = false;
+    void on(u32 stub_addr, u32 vector, u32 number, harness::Stub fn) {
+        if (kernel_level)
+            h.kernel_stub(vector, number, std::move(fn));
+        else
+            h.stub(stub_addr, std::move(fn));
+    }
+    void deliver(int ev) {
+        static const std::pair<u32, u32> spec[7] = {{0xF4000001u, 0x4}, {0xF4000001u, 0x100}, {0xF4000001u, 0x2000},
+                                                    {0xF4000001u, 0x8000}, {0xF0000011u, 0x4}, {0xF0000011u, 0x100},
+                                                    {0xF0000011u, 0x8000}};
+        if (!kernel_level) {
+            delivered[ev] = true;
+            return;
+        }
+        const u32 table = 0x80000000u | h.read_word(0x80000120u), n = h.read_word(0x80000124u) / 28;
+        for (u32 i = 0; i < n; ++i) {
+            const u32 e = table + 28 * i;
+            if (h.read_word(e) == spec[ev].first && h.read_word(e + 8) == spec[ev].second &&
+                h.read_word(e + 4) == 0x2000u)
+                h.write_word(e + 4, 0x4000u);
+        }
+    }
+    explicit FakeCard(GuestHarness& hh, bool kernel = false) : h(hh), kernel_level(kernel) {
+        if (!kernel) register_events();
+        register_calls();
+    }
+    void register_events() {
         h.stub(kFnOpenEvent, [this](CPUState& c) {
             static const std::pair<u32, u32> order[7] = {{0xF4000001u, 0x4}, {0xF4000001u, 0x100}, {0xF4000001u, 0x2000},
                                                          {0xF4000001u, 0x8000}, {0xF0000011u, 0x4}, {0xF0000011u, 0x100},
@@ -125,6 +157,8 @@ struct FakeCard {
             }
         });
         for (u32 i = 0; i < 7; ++i) h.write_word(kCardHandles + 4 * i, 0xF1000000u + i);
+    }
+    void register_calls() {
         auto request = [this](std::deque<int>& q, u32 what, CPUState& c) {
             requests.push_back(what);
             if (!accept) {
@@ -137,24 +171,27 @@ struct FakeCard {
                 ev = q.front();
                 if (q.size() > 1) q.pop_front();
             }
-            if (ev >= 0) delivered[ev] = true;
+            if (ev >= 0) deliver(ev);
         };
-        h.stub(kFnCardState, [this, request](CPUState& c) { request(state_answers, 0xAB, c); });
-        h.stub(kFnCardDir, [this, request](CPUState& c) { request(dir_answers, 0xAC, c); });
-        h.stub(kFnCardClear, [this, request](CPUState& c) { request(clear_answers, 0x4E, c); });
+        on(kFnCardState, 0xA0, 0xAB, [this, request](CPUState& c) { request(state_answers, 0xAB, c); });
+        on(kFnCardDir, 0xA0, 0xAC, [this, request](CPUState& c) { request(dir_answers, 0xAC, c); });
+        if (kernel_level) h.kernel_stub(0xB0, 0x50);
+        on(kFnCardClear, 0xB0, 0x4E, [this, request](CPUState& c) { request(clear_answers, 0x4E, c); });
         h.stub(kFnVsync, [this](CPUState& c) {
             ++vsyncs;
             c.gpr[V0] = 0;
         });
-        h.stub(kFnMemset, [this](CPUState& c) {
-            for (u32 i = 0; i < c.gpr[A2]; ++i) put8(h, c.gpr[A0] + i, c.gpr[A1]);
-            c.gpr[V0] = c.gpr[A0];
-        });
-        h.stub(kFnStrcpy, [this](CPUState& c) {
-            put_text(h, c.gpr[A0], text_at(h, c.gpr[A1]));
-            c.gpr[V0] = c.gpr[A0];
-        });
-        h.stub(kFnOpen, [this](CPUState& c) {
+        if (!kernel_level) {
+            h.stub(kFnMemset, [this](CPUState& c) {
+                for (u32 i = 0; i < c.gpr[A2]; ++i) put8(h, c.gpr[A0] + i, c.gpr[A1]);
+                c.gpr[V0] = c.gpr[A0];
+            });
+            h.stub(kFnStrcpy, [this](CPUState& c) {
+                put_text(h, c.gpr[A0], text_at(h, c.gpr[A1]));
+                c.gpr[V0] = c.gpr[A0];
+            });
+        }
+        on(kFnOpen, 0xB0, 0x32, [this](CPUState& c) {
             const std::string p = text_at(h, c.gpr[A0]);
             const u32 mode = c.gpr[A1];
             log.push_back("open " + p + " " + std::to_string(mode));
@@ -171,11 +208,11 @@ struct FakeCard {
             open_fds[next_fd] = Fd{p, 0};
             c.gpr[V0] = next_fd++;
         });
-        h.stub(kFnClose, [this](CPUState& c) {
+        on(kFnClose, 0xB0, 0x36, [this](CPUState& c) {
             log.push_back("close " + std::to_string(static_cast<i32>(c.gpr[A0])));
             open_fds.erase(c.gpr[A0]);
         });
-        h.stub(kFnWrite, [this](CPUState& c) {
+        on(kFnWrite, 0xB0, 0x35, [this](CPUState& c) {
             auto& f = open_fds.at(c.gpr[A0]);
             log.push_back("write " + std::to_string(c.gpr[A2]));
             if (short_writes) {
@@ -190,7 +227,7 @@ struct FakeCard {
             f.pos += c.gpr[A2];
             c.gpr[V0] = c.gpr[A2];
         });
-        h.stub(kFnRead, [this](CPUState& c) {
+        on(kFnRead, 0xB0, 0x34, [this](CPUState& c) {
             auto& f = open_fds.at(c.gpr[A0]);
             log.push_back("read " + std::to_string(c.gpr[A2]));
             if (short_reads || (readback_short && c.gpr[A2] == 512)) {
@@ -203,18 +240,18 @@ struct FakeCard {
             f.pos += c.gpr[A2];
             c.gpr[V0] = c.gpr[A2];
         });
-        h.stub(kFnFirstFile, [this](CPUState& c) {
+        on(kFnFirstFile, 0xB0, 0x42, [this](CPUState& c) {
             log.push_back("first " + text_at(h, c.gpr[A0]));
             if (list_files) list_matching(text_at(h, c.gpr[A0]));
             dir_pos = 0;
             next_entry(c, c.gpr[A1]);
         });
-        h.stub(kFnNextFile, [this](CPUState& c) { next_entry(c, c.gpr[A0]); });
-        h.stub(kFnFormat, [this](CPUState& c) {
+        on(kFnNextFile, 0xB0, 0x43, [this](CPUState& c) { next_entry(c, c.gpr[A0]); });
+        on(kFnFormat, 0xB0, 0x41, [this](CPUState& c) {
             log.push_back("format " + text_at(h, c.gpr[A0]));
             c.gpr[V0] = format_result;
         });
-        h.stub(kFnRename, [this](CPUState& c) {
+        on(kFnRename, 0xB0, 0x44, [this](CPUState& c) {
             log.push_back("rename " + text_at(h, c.gpr[A0]) + " " + text_at(h, c.gpr[A1]));
             c.gpr[V0] = 0x77;
         });

@@ -1,11 +1,17 @@
 // The save and load screen with every routine of the screen, its panels,
 // the save record routines and the card layer compiled, over a stand-in
-// card kernel behind the game's kernel-call stubs (files by path, the card
-// events and requests): the events opened at start-up, a save to slot 2 of
-// an empty card, then a load of that slot into a changed game. Drawing,
-// sound, the task sleep (with the main loop's fade step and the scripted
-// pads) and the byte copy are stubs.
+// card kernel (files by path, the card requests and their answers): the
+// events opened at start-up, a save to slot 2 of an empty card, then a load
+// of that slot into a changed game. Once with the stand-in behind the
+// game's kernel-call stubs, once at the kernel level: the game's stubs, its
+// C library and the compiled RAM kernel's event calls and critical
+// sections run, only the card file calls and requests are answered by the
+// stand-in. Drawing, sound, the task sleep (with the main loop's fade step
+// and the scripted pads), the vertical-blank wait and the byte copy are
+// stubs.
 #include "game_obj_save_fixture.h"
+#include "runtime/core/cpu_state.h"
+#include "tests/runtime/bios/kernel_fixture.h"
 
 namespace gsavetest {
 namespace {
@@ -22,7 +28,7 @@ struct Pads {
 
 struct Game {
     GuestHarness h;
-    FakeCard k{h};
+    FakeCard k;
     std::vector<Pads> script;
     size_t frame = 0;
     u32 frames = 0;
@@ -33,8 +39,19 @@ struct Game {
         put16(h, kRawHeld, p.raw);
         put16(h, kMapped, p.mapped);
     }
-    Game() {
+    explicit Game(bool kernel) : k(h, kernel) {
+        if (kernel) {
+            kernel_test::boot_kernel(h);
+            using namespace mips_asm;
+            for (const auto& [vector, dispatcher] : {std::pair{0xA0u, 0x2A80u}, {0xB0u, 0x2AA0u}, {0xC0u, 0x2AC0u}}) {
+                const u32 code[4] = {lui(mips_asm::T0, 0), addiu(mips_asm::T0, mips_asm::T0, dispatcher), jr(mips_asm::T0), nop};
+                for (u32 i = 0; i < 4; ++i) h.write_word(0x80000000u + vector + 4u * i, code[i]);
+            }
+            h.cpu().cop0[PSX_COP0_SR] = 0x400u;
+        }
         load_game(h);
+        // The kernel-call stubs of the card library lie above the other units.
+        if (kernel) h.load_text(kTextLo, std::vector<u8>(0x80080000u - kTextLo, 0));
         put_text(h, kNameTemplate, "BESLES-000000");
         put_text(h, kPatternSaves, "BESLES-00000*");
         for (u32 i = 0; i < 14; ++i) h.write_word(kStateTable + 4 * i, kStateEntries[i]);
@@ -75,11 +92,20 @@ struct Game {
 
 const Pads kNo{0, 0}, kOk{0, 0x4000}, kDown{0x4000, 0};
 
-TEST(GameSaveIntegration, SaveToSlot2ThenLoadIt) {
-    Game g;
+void save_then_load(bool kernel) {
+    Game g(kernel);
     GuestHarness& h = g.h;
     run(h, kFnEventsSetUp);
-    for (u32 i = 0; i < 7; ++i) EXPECT_EQ(h.read_word(kCardHandles + 4 * i), 0xF1000000u + i);
+    if (kernel) {
+        // Seven events of the kernel's table, enabled, in the game's order.
+        for (u32 i = 0; i < 7; ++i) {
+            const u32 handle = h.read_word(kCardHandles + 4 * i);
+            EXPECT_EQ(handle & 0xFFFF0000u, 0xF1000000u) << i;
+            EXPECT_EQ(h.read_word(kernel_test::kEvents + 28 * (handle & 0xFFFFu) + 4), 0x2000u) << i;
+        }
+    } else {
+        for (u32 i = 0; i < 7; ++i) EXPECT_EQ(h.read_word(kCardHandles + 4 * i), 0xF1000000u + i);
+    }
 
     std::vector<u8> record(576);
     for (u32 i = 0; i < 576; ++i) record[i] = static_cast<u8>(i * 13 + 5);
@@ -130,6 +156,10 @@ TEST(GameSaveIntegration, SaveToSlot2ThenLoadIt) {
     EXPECT_NE(h.read_word(kFlags0) & 0x10000000u, 0u);
     EXPECT_TRUE(g.k.open_fds.empty());
 }
+
+TEST(GameSaveIntegration, SaveToSlot2ThenLoadItOverTheCardStubs) { save_then_load(false); }
+
+TEST(GameSaveIntegration, SaveToSlot2ThenLoadItOverTheKernelsEvents) { save_then_load(true); }
 
 }  // namespace
 }  // namespace gsavetest
