@@ -117,12 +117,16 @@ TEST(GameCardState, AnswersDecide) {
         EXPECT_EQ(std::count(k.requests.begin(), k.requests.end(), 0xABu), static_cast<long>(c.requests));
         EXPECT_EQ(std::count(k.requests.begin(), k.requests.end(), 0x4Eu), c.cleared ? (c.accept ? 1 : 10) : 0);
         for (const GuestCall& g : r.calls)
-            if (g.target == kFnCardState || g.target == kFnCardClear) EXPECT_EQ(g.args[0], 0x10u);
+            if (g.target == kFnCardState || g.target == kFnCardClear) {
+                EXPECT_EQ(g.args[0], 0x10u);
+            }
         // The drain: one test of each file-system event before the first request.
         const std::vector<u32> t = targets(r);
         ASSERT_GE(t.size(), 5u);
-        if (r.call_count <= harness::kTail) EXPECT_EQ(std::vector<u32>(t.begin(), t.begin() + 5),
-                  (std::vector<u32>{kFnTestEvent, kFnTestEvent, kFnTestEvent, kFnTestEvent, kFnCardState}));
+        if (r.call_count <= harness::kTail) {
+            EXPECT_EQ(std::vector<u32>(t.begin(), t.begin() + 5),
+                      (std::vector<u32>{kFnTestEvent, kFnTestEvent, kFnTestEvent, kFnTestEvent, kFnCardState}));
+        }
     }
 }
 
@@ -155,8 +159,10 @@ TEST(GameCardState, DirectoryLoadAndNewCardClear) {
         // One drain of the family before the first request, none between tries.
         const std::vector<u32> t = targets(r);
         const u32 family = c.fn == kFnLoadDir ? 4u : 3u;
-        if (r.call_count <= harness::kTail) EXPECT_EQ(static_cast<u32>(std::find_if(t.begin(), t.end(), [](u32 x) { return x != kFnTestEvent; }) - t.begin()),
-                  family);
+        if (r.call_count <= harness::kTail) {
+            const auto first = std::find_if(t.begin(), t.end(), [](u32 x) { return x != kFnTestEvent; });
+            EXPECT_EQ(static_cast<u32>(first - t.begin()), family);
+        }
     }
 }
 

@@ -176,7 +176,9 @@ TEST(GameSaveScreen, BothPortsChoice) {
         EXPECT_EQ(s.sounds.back().second, c.last_sound);
         EXPECT_EQ(get8(s.h, kSaveCardPort), c.port);
         EXPECT_EQ(s.frames[0].state, 2u);
-        if (s.frames.size() > 1) EXPECT_EQ(s.frames[1].kind, 1u);
+        if (s.frames.size() > 1) {
+            EXPECT_EQ(s.frames[1].kind, 1u);
+        }
     }
 }
 

@@ -134,7 +134,9 @@ TEST(GameSaveSlots, LineStylesAndHeading) {
         const std::vector<Drawn> row = r.at_y(56);
         for (size_t i = 1; i < row.size(); ++i) styles.push_back(row[i].style);
         EXPECT_EQ(styles, c.styles);
-        if (c.styles.size() == 2) EXPECT_EQ(row[1].text.size(), 8u);  // two blanks, five head cells, end
+        if (c.styles.size() == 2) {
+            EXPECT_EQ(row[1].text.size(), 8u);  // two blanks, five head cells, end
+        }
         EXPECT_EQ(row[1].text[2], 0x40u);                               // head text of type 1
         const Drawn& head = r.texts.back();
         EXPECT_EQ((std::vector<u32>{head.x, head.y, head.style}), (std::vector<u32>{104, 24, 0}));
@@ -162,8 +164,10 @@ TEST(GameSaveSlots, PanelOfOneFrame) {
         r.h.write_word(GuestHarness::kStackTop + 24, c.state);
         RunReport rep = run(r.h, kFnPanel, {c.kind, 1, c.row, c.blink});
         EXPECT_EQ(targets(rep), c.calls);
-        if (!c.cursor.empty()) EXPECT_EQ(rep.calls.back().args[0], c.cursor[0]);
-        if (!c.cursor.empty()) EXPECT_EQ(rep.calls.back().args[1], c.cursor[1]);
+        if (!c.cursor.empty()) {
+            EXPECT_EQ(rep.calls.back().args[0], c.cursor[0]);
+            EXPECT_EQ(rep.calls.back().args[1], c.cursor[1]);
+        }
         if (c.kind == 2) {
             EXPECT_EQ((std::vector<u32>{rep.calls[0].args[0], rep.calls[0].args[1], rep.calls[0].args[2],
                                         rep.calls[0].args[3], rep.calls[0].stack_args[0]}),
@@ -225,7 +229,9 @@ TEST(GameSaveSlots, OpeningAndClosingFlags) {
         const std::vector<u32> t = targets(cl);
         const bool picture = std::count(t.begin(), t.end(), kFnViewPicture) == 1;
         EXPECT_EQ(picture, c.bank == 2);
-        if (c.bank != 2) EXPECT_EQ(cl.calls.back().args[3], 480u);
+        if (c.bank != 2) {
+            EXPECT_EQ(cl.calls.back().args[3], 480u);
+        }
         EXPECT_EQ(h.read_word(kFlags0) >> 30, 2u);
     }
 }
