@@ -428,7 +428,7 @@ void func_8001AC60(CPUState* cpu) {
     psx_bh_lbu(cpu, R(T1) + 1u, V1, T1);
     psx_bh_lhu(cpu, R(T1) + 2u, T2, T1);
     psx_bh_lhu(cpu, R(T1) + 4u, T3, T1);
-    R(T2) = R(T2) << 7;
+    R(T2) = psx_sll(R(T2), 7);
     R(T2) = 0u - R(T2);
     R(AT) = 0x800D0000u;
     psx_bh_sb(cpu, 0x8001AC84, kFadeMode, V1, AT);
@@ -446,7 +446,7 @@ void func_8001ACB8(CPUState* cpu) {
     psx_bh_lbu(cpu, R(T1) + 1u, V1, T1);
     psx_bh_lhu(cpu, R(T1) + 2u, T2, T1);
     psx_bh_lhu(cpu, R(T1) + 4u, T3, T1);
-    R(T2) = R(T2) << 7;
+    R(T2) = psx_sll(R(T2), 7);
     R(AT) = 0x800D0000u;
     psx_bh_sb(cpu, 0x8001ACDC, kFadeMode, V1, AT);
     psx_bh_sh(cpu, 0x8001ACE4, kFadeStep, T2, AT);
@@ -842,7 +842,7 @@ void func_8001B5C8(CPUState* cpu) {
     psx_bh_lw(cpu, R(T2) + 0x10u, T3, T2);
     psx_bh_lw(cpu, R(T2) + 0x0Cu, T4, T2);
     psx_bh_lw(cpu, R(T4) + 20u, T4, T4);
-    R(T4) = R(T4) << 1;
+    R(T4) = psx_sll(R(T4), 1);
     psx_bh_lhu(cpu, R(T3) + 22u, T5, T3);
     R(T5) = (R(T5) & 0xFFC0u) | R(V1);
     R(T6) = 0;
