@@ -382,6 +382,14 @@ TEST(GameScene, SceneFromTheTaskEntry) {
     EXPECT_EQ(h.read_word(kModels + 1532) >> 16, 0x5A5Au);  // the last halfword is not cleared
     const std::vector<u32> t = targets(r);
     EXPECT_EQ(std::count(t.begin(), t.end(), kFnSort), 3);
+    for (const GuestCall& c : r.calls) {
+        if (c.target == kFnSort) {
+            EXPECT_EQ((std::vector<u32>{c.args[0], c.args[1], c.args[2], c.args[3]}),
+                      (std::vector<u32>{kModels + 4, 0x800C88C8u, 4, 0x1F800000u}));
+        }
+    }
+    EXPECT_EQ(h.read_word(kModels + 4), 0x40u);  // the attribute of a first set-up
+    EXPECT_EQ(h.read_word(kModels) & 0xFFFF, 0x8002u);
     EXPECT_EQ(std::count(t.begin(), t.end(), kFnOt), 6);
     EXPECT_EQ(t.back(), kFnTaskEnd);
     const auto map = std::find(t.begin(), t.end(), kFnMap);
