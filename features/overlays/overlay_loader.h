@@ -30,7 +30,7 @@ void* overlay_loader_callbacks();
 // 1 when a C compiler ("gcc", "cc" or "clang") is on the search path; the
 // first answer serves for the rest of the run.
 int autocompile_toolchain_available();
-// Used by other devices; stand-in until built.
+// 1 while the native/interpreter shadow comparison is switched on.
 int psx_overlay_shadow_diff_active();
 // Used by other devices; stand-in until built.
 // Repairs shadow state after an exception escape (runs that began at or
@@ -65,3 +65,35 @@ void overlay_capture_write_json();
 // What start-up configured (for tests).
 const std::vector<std::string>& autocompile_configured_argv();
 const std::string& overlay_capture_configured_path();
+
+// ---- loader status and switches (debug server, tests) ----
+const char* overlay_loader_last_msg();
+void overlay_loader_rescan();
+int overlay_backend_active();
+void overlay_loader_get_load_timing(u64* total, u64* max, u64* last);
+int overlay_loader_set_native_exec(int on);
+int overlay_loader_get_native_exec();
+int overlay_loader_native_block_clear();
+int overlay_loader_native_block_list(u32* out, int capacity);
+u64 overlay_loader_native_block_hits();
+int overlay_native_blocked(u32 addr);
+void overlay_loader_native_nesting(int* depth, u32* inprogress);
+void overlay_loader_set_native_nesting(int depth, u32 inprogress);
+u32 overlay_loader_get_inprogress();
+u64 overlay_loader_segment_native();
+u64 overlay_loader_segment_alias_interp();
+int overlay_loader_set_irq_suppress(int on, u32 rate_limit);
+void overlay_loader_get_irq_suppress(int* on, u32* rate_limit, u64* suppressed);
+void overlay_loader_get_ci_skip_diag(u64* unit, u64* supp, u64* none, u64* sr, u64* deliv, u64* enter);
+int overlay_loader_call_unit_depth();
+void overlay_loader_bad_entry_stats(int* owner, u32* pc, u64* count);
+int overlay_loader_active();
+// Dispatch counters of the loader.
+struct OverlayDispatchStats {
+    u64 dispatch_native, dispatch_interp, native_calls, would_run_native, segment_native, segment_alias_interp,
+        interior_gated;
+    int candidates, valid, libraries, cache_entries, lazy_records;
+    u64 rehashes, rehash_misses, invalidations, revalidations, gen_fastpath, selfmod, candidate_overflow,
+        pair_aliases;
+};
+void overlay_loader_get_stats(OverlayDispatchStats* out);
