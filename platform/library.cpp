@@ -79,8 +79,24 @@ void* host_library_load_inspected(HostLibraryFile* file, std::string* error) {
         if (error) *error = "no inspected file";
         return nullptr;
     }
+    // The loader finds an already loaded library by its name first, and a
+    // descriptor number can name another library loaded earlier through it:
+    // move the file to a descriptor whose name no resident library has.
     char proc[64];
-    std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", file->fd);
+    for (int tries = 0;; ++tries) {
+        std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", file->fd);
+        void* resident = ::dlopen(proc, RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+        if (!resident) break;
+        ::dlclose(resident);
+        const int moved = tries < 64 ? ::fcntl(file->fd, F_DUPFD_CLOEXEC, file->fd + 1) : -1;
+        if (moved < 0) {
+            if (error) *error = "no free descriptor name to load the library through";
+            host_library_file_close(file);
+            return nullptr;
+        }
+        ::close(file->fd);
+        file->fd = moved;
+    }
     void* lib = host_library_open(proc, error);
     host_library_file_close(file);
     return lib;

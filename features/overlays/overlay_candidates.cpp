@@ -178,6 +178,20 @@ void overlay_candidates_reset() {
     std::memset(s_range_pc_cache, 0, sizeof s_range_pc_cache);
 }
 
+void overlay_candidates_clear_all() {
+    overlay_candidates_reset();
+    std::memset(s_idx, 0, sizeof s_idx);
+    overlay_exact_bitmap_clear_all();
+    lazy_index_clear();
+    miss_cache_clear();
+    s_cand_n = 0;
+    s_valid_count = 0;
+    s_cc = {};
+    s_checked.clear();
+    s_last_file_found = 0;
+    s_load_frozen = 0;
+}
+
 void overlay_exact_bitmap_set(u32 phys) {
     if (phys < 0x800000u && !(phys & 3u)) s_exact_entry_bitmap[phys >> 7] |= 1u << ((phys >> 2) & 31u);
 }

@@ -194,6 +194,11 @@ bool inside_root(const std::string& path, const std::string& root) {
 
 }  // namespace
 
+void overlay_cache_root_forget() {
+    s_cache_root_canon_ok = false;
+    s_cache_root_canon.clear();
+}
+
 std::string overlay_tag_folder_name() {
     char buf[64];
     std::snprintf(buf, sizeof buf, "cg%d_%08x_gc%08x_f%u", 18, 0x0BEA7895u, s_config_hash, OVL_FLAVOUR);

@@ -445,6 +445,7 @@ void overlay_loader_init(const char* cache_root, const char* game_id, u32 config
     s_cache_dir = std::string(cache_root ? cache_root : "").substr(0, 511);
     s_game_id = std::string(game_id ? game_id : "").substr(0, 63);
     s_config_hash = config_hash;
+    overlay_cache_root_forget();
     if (cache_root && game_id) ds_init(cache_root, game_id);
     overlay_callbacks_fill();
     scan_cache_dir();
@@ -509,3 +510,30 @@ void overlay_loader_shadow_scheduler_escape_fixup() { overlay_loader_shadow_esca
 // No shadow comparison runs, so no native replay has to bail out.
 int overlay_loader_shadow_native_thread_switch_bail() { return 0; }
 int psx_overlay_shadow_diff_active() { return 0; }
+
+// Back to the state before start-up: no library, candidate or cache entry is
+// known (libraries already mapped stay mapped). Used between test cases.
+void overlay_loader_reset() {
+    s_loader_active = 0;
+    overlay_candidates_clear_all();
+    overlay_library_clear_all();
+    s_cache_idx.clear();
+    s_active_depth = 0;
+    s_native_inprogress = 0;
+    s_native_exec = 1;
+    g_native_bad_entry = 0;
+    g_overlay_flush_pending_cycles = nullptr;
+    g_call_unit_depth = 0;
+    s_native_block.clear();
+    s_native_block_hits = 0;
+    s_dispatch_native = s_dispatch_interp = s_native_calls = s_would_run_native = 0;
+    s_segment_native = s_segment_alias_interp = s_interior_gated = 0;
+    s_suppress_irq = s_irq_no_cdrom = s_irq_defer_cdrom = s_irq_post_pump = 0;
+    s_irq_ratelimit = s_irq_budget_cycles = 0;
+    s_irq_last_check_cycle = -1;
+    s_irq_callcount = s_irq_suppressed = 0;
+    s_ci_skip_unit = s_ci_skip_supp = s_ci_skip_none = s_ci_skip_sr = s_ci_skip_deliv = s_ci_enter = 0;
+    s_bad_owner = -1;
+    s_bad_pc = 0;
+    s_bad_count = 0;
+}

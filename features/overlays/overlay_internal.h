@@ -104,6 +104,8 @@ int overlay_find_by_range(u32 segment, u32 phys);
 int range_candidate_matches(int ci, u32 segment, u32 phys);
 int try_load_region(u32 segment, u32 phys);
 void overlay_candidates_reset();
+void overlay_candidates_clear_all();
+void overlay_library_clear_all();
 void overlay_exact_bitmap_set(u32 phys);
 void overlay_exact_bitmap_clear_all();
 // Lazy manifest index.
@@ -146,6 +148,7 @@ int cache_entry_suppress_for_shortfall(int index, int need);
 void scan_cache_dir();
 int load_bios_resident_shards();
 std::string overlay_tag_folder_name();
+void overlay_cache_root_forget();
 
 // ---- dispatch (overlay_dispatch.cpp) ----
 extern int s_active_stack[64];

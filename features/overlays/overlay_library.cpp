@@ -156,6 +156,15 @@ void overlay_callbacks_fill() {
     t[51] = fn(&psx_mod_instruction);
 }
 
+void overlay_library_clear_all() {
+    s_loaded_paths.clear();
+    s_loaded_pairs.clear();
+    s_ndlls = 0;
+    for (auto& f : s_dll_flush) f = nullptr;
+    s_cand_overflow = s_pair_aliases = s_no_manifest_exports = 0;
+    s_load_us_last = s_load_us_total = s_load_us_max = 0;
+}
+
 void* overlay_loader_callbacks() {
     overlay_callbacks_fill();
     return s_callbacks;

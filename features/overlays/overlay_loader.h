@@ -97,3 +97,5 @@ struct OverlayDispatchStats {
         pair_aliases;
 };
 void overlay_loader_get_stats(OverlayDispatchStats* out);
+// Back to the state before start-up (between test cases).
+void overlay_loader_reset();

@@ -1,0 +1,31 @@
+# The overlay loader: manifests, checked admission of native libraries from
+# the code cache, validation against live RAM and dispatch. The test
+# libraries are plain C built here with the host compiler.
+corvane_test_dir(overlay_tests ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(overlay_tests PRIVATE ZLIB::ZLIB)
+set(_ovl_dir "${CMAKE_CURRENT_BINARY_DIR}/overlay_libs")
+set(_ovl_libs)
+foreach(variant good wrong_abi no_func no_flush pair)
+  set(_defs)
+  if(variant STREQUAL "wrong_abi")
+    set(_defs -DOVL_WRONG_ABI)
+  elseif(variant STREQUAL "no_func")
+    set(_defs -DOVL_NO_FUNC)
+  elseif(variant STREQUAL "no_flush")
+    set(_defs -DOVL_NO_FLUSH)
+  elseif(variant STREQUAL "pair")
+    set(_defs -DOVL_PAIR_ID=0x1234ABCDull)
+  endif()
+  add_custom_command(
+    OUTPUT "${_ovl_dir}/${variant}.so"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${_ovl_dir}"
+    COMMAND ${CMAKE_C_COMPILER} -shared -fPIC -O1 ${_defs} -o "${_ovl_dir}/${variant}.so"
+            "${CMAKE_CURRENT_LIST_DIR}/test_overlay_lib.c"
+    DEPENDS "${CMAKE_CURRENT_LIST_DIR}/test_overlay_lib.c"
+    COMMENT "Building the ${variant} test overlay library"
+    VERBATIM)
+  list(APPEND _ovl_libs "${_ovl_dir}/${variant}.so")
+endforeach()
+add_custom_target(overlay_test_libs DEPENDS ${_ovl_libs})
+add_dependencies(overlay_tests overlay_test_libs)
+target_compile_definitions(overlay_tests PRIVATE CORVANE_OVERLAY_LIBS="${_ovl_dir}")
