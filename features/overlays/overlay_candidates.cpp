@@ -4,6 +4,8 @@
 // the RAM write hooks.
 #include <zlib.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 #include "features/overlays/overlay_internal.h"
@@ -460,8 +462,9 @@ int lazy_man_matches(OverlayLazyRecord* r) {
     return r->state == 0;
 }
 
-int try_load_region(u32 segment, u32 p) {
-    if (s_load_frozen || psx_netplay_is_resimulating()) return 0;
+// Start of the dirty region holding p: down page by page while the page
+// below is marked dirty, never below the floor page.
+u32 overlay_dirty_region_start(u32 p) {
     u32 floor_page;
     if (p < 0x10000u) floor_page = 0;
     else if ((p >> 12) < (g_overlay_region_floor >> 12)) floor_page = 16;
@@ -469,7 +472,12 @@ int try_load_region(u32 segment, u32 p) {
     u32 page = p >> 12;
     while (page > floor_page && page - 1 < 2048 && ((g_dirty_ram_page_bits[(page - 1) >> 5] >> ((page - 1) & 31u)) & 1u))
         --page;
-    const u32 region = page << 12;
+    return page << 12;
+}
+
+int try_load_region(u32 segment, u32 p) {
+    if (s_load_frozen || psx_netplay_is_resimulating()) return 0;
+    const u32 region = overlay_dirty_region_start(p);
     bool seen = false;
     for (u32 r : s_checked) seen = seen || r == region;
     if (!seen && s_checked.size() < 256) s_checked.push_back(region);
@@ -595,3 +603,105 @@ void overlay_loader_clear_lazy_miss() {
 void overlay_loader_set_load_freeze(int frozen) { s_load_frozen = frozen ? 1 : 0; }
 int overlay_loader_load_frozen() { return s_load_frozen; }
 int overlay_loader_registered_count() { return s_valid_count; }
+
+// ---------------------------------------------------------------- dumps
+
+namespace {
+
+struct Out {
+    char* buf;
+    int size, len = 0;
+    void add(const char* fmt, ...) __attribute__((format(printf, 2, 3))) {
+        if (len >= size) return;
+        va_list ap;
+        va_start(ap, fmt);
+        const int n = std::vsnprintf(buf + len, static_cast<std::size_t>(size - len), fmt, ap);
+        va_end(ap);
+        if (n > 0) len = n < size - len ? len + n : size - 1;
+    }
+    bool room(int margin) const { return size - len >= margin; }
+};
+
+void live_of(const u32* start, const u32* length, int count, u32* live, int* match, u32 expected) {
+    u32 crc = 0;
+    const bool ok = live_crc(start, length, count, &crc);
+    *live = ok ? crc : 0;
+    *match = ok && crc == expected;
+}
+
+}  // namespace
+
+int overlay_loader_dump_candidates(char* buf, int size) {
+    if (!buf || size <= 0) return 0;
+    Out o{buf, size};
+    buf[0] = 0;
+    o.add("[");
+    for (int i = 0; i < s_cand_n && o.room(160); ++i) {
+        const OverlayCandidate& c = s_cand[i];
+        u32 live;
+        int match;
+        live_of(c.start, c.length, c.count, &live, &match, c.crc);
+        o.add("%s{\"addr\":\"0x%08X\",\"state\":%d,\"nranges\":%d,\"crc\":\"0x%08X\",\"live\":\"0x%08X\",\"match\":%d,"
+              "\"val_gen\":%u,\"gen\":%u,\"dll\":%d,\"diff_passes\":%u}",
+              i ? "," : "", c.entry, c.state, c.count, c.crc, live, match, c.val_gen,
+              pagegen_sum(c.start, c.length, c.count), c.owner, c.diff_passes);
+    }
+    o.add("]");
+    return o.len;
+}
+
+int overlay_loader_dump_candidates_at(u32 addr, char* buf, int size) {
+    if (!buf || size <= 0) return 0;
+    Out o{buf, size};
+    buf[0] = 0;
+    o.add("[");
+    int n = 0;
+    for (int i = overlay_idx_first(addr & 0x1FFFFFFFu); i >= 0 && o.room(180); i = s_cand[i].next) {
+        const OverlayCandidate& c = s_cand[i];
+        u32 live;
+        int match;
+        live_of(c.start, c.length, c.count, &live, &match, c.crc);
+        o.add("%s{\"index\":%d,\"addr\":\"0x%08X\",\"seg\":\"0x%08X\",\"state\":%d,\"nranges\":%d,\"crc\":\"0x%08X\","
+              "\"live\":\"0x%08X\",\"match\":%d,\"val_gen\":%u,\"gen\":%u,\"dll\":%d,\"diff_passes\":%u,\"device_touch\":%d}",
+              n++ ? "," : "", i, c.entry, c.segment, c.state, c.count, c.crc, live, match, c.val_gen,
+              pagegen_sum(c.start, c.length, c.count), c.owner, c.diff_passes, static_cast<int>(c.device_touch));
+    }
+    o.add("]");
+    return o.len;
+}
+
+int overlay_loader_dump_lazy_at(u32 addr, char* buf, int size) {
+    if (!buf || size <= 0) return 0;
+    Out o{buf, size};
+    buf[0] = 0;
+    const u32 p = addr & 0x1FFFFFFFu;
+    o.add("{\"recovered_region\":\"0x%08X\",\"entries\":[", overlay_dirty_region_start(p));
+    int n = 0;
+    if (!s_lazy_man.empty()) {
+        for (i32 k = s_lazy_entry_head[lazy_hash(addr)]; k >= 0 && o.room(320);
+             k = s_lazy_man[static_cast<std::size_t>(k)].next_hash) {
+            const OverlayLazyRecord& r = s_lazy_man[static_cast<std::size_t>(k)];
+            if ((r.e.entry & 0x1FFFFFFFu) != p) continue;
+            const OverlayCacheEntry& ce = s_cache_idx[static_cast<std::size_t>(r.cache_index)];
+            u32 starts[OVL_MAX_RANGES], live;
+            int match, contains = 1;
+            for (int q = 0; q < r.e.count; ++q) starts[q] = r.e.start[q] & 0x1FFFFFFFu;
+            live_of(starts, r.e.length, r.e.count, &live, &match, r.e.crc);
+            const std::size_t slash = ce.path.rfind('/');
+            o.add("%s{\"li\":%d,\"ci\":%d,\"region\":\"0x%08X\",\"entry\":\"0x%08X\",\"file\":\"%s\",\"funcs\":%d,"
+                  "\"indexed\":%d,\"loaded\":%d,\"crc\":\"0x%08X\",\"live\":\"0x%08X\",\"match\":%d,\"contains\":%d}",
+                  n++ ? "," : "", k, r.cache_index, ce.region, r.e.entry,
+                  slash == std::string::npos ? ce.path.c_str() : ce.path.c_str() + slash + 1, ce.manifest_count,
+                  ce.indexed_count, overlay_path_is_loaded(ce.path.c_str()), r.e.crc, live, match, contains);
+        }
+    }
+    o.add("]}");
+    return o.len;
+}
+
+void overlay_loader_get_index_stats(int* range_links, int* range_overflow, int* lazy_overflow, int* file_found) {
+    if (range_links) *range_links = s_range_link_n;
+    if (range_overflow) *range_overflow = s_range_index_overflow;
+    if (lazy_overflow) *lazy_overflow = s_lazy_overflow;
+    if (file_found) *file_found = s_last_file_found;
+}

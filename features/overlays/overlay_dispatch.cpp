@@ -2,6 +2,7 @@
 // native call, the entry points native code calls back through the runtime
 // table, and the loader's start-up with its environment switches.
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -435,6 +436,11 @@ void overlay_loader_get_stats(OverlayDispatchStats* o) {
     o->selfmod = s_cc.selfmod;
     o->candidate_overflow = s_cand_overflow;
     o->pair_aliases = s_pair_aliases;
+    o->stale_blocked = s_cc.stale_blocked;
+    o->no_manifest_exports = s_no_manifest_exports;
+    o->selfmod_pc = s_cc.selfmod_pc;
+    o->selfmod_addr = s_cc.selfmod_addr;
+    o->selfmod_size = s_cc.selfmod_size;
 }
 
 // ---------------------------------------------------------------- start-up
@@ -536,4 +542,32 @@ void overlay_loader_reset() {
     s_bad_owner = -1;
     s_bad_pc = 0;
     s_bad_count = 0;
+}
+
+int overlay_loader_dump_native_ring(char* buf, int size) {
+    if (!buf || size <= 0) return 0;
+    int len = std::snprintf(buf, static_cast<std::size_t>(size),
+                            "{\"native_exec\":%d,\"calls_total\":%llu,\"would_run\":%llu,\"in_progress\":\"0x%08X\",\"recent\":[",
+                            s_native_exec, static_cast<unsigned long long>(s_native_calls),
+                            static_cast<unsigned long long>(s_would_run_native), s_native_inprogress);
+    if (len >= size) return size - 1;
+    for (u32 i = 0; i < k_nring && s_nring_seq > i && size - len >= 140; ++i) {
+        const NativeRingRecord& r = s_nring[(s_nring_seq - 1 - i) % k_nring];
+        if (!r.seq) break;
+        len += std::snprintf(buf + len, static_cast<std::size_t>(size - len),
+                             "%s{\"addr\":\"0x%08X\",\"crc\":\"0x%08X\",\"frame\":%u,\"seq\":%llu,\"returned\":%d}",
+                             i ? "," : "", r.address, r.crc, r.frame, static_cast<unsigned long long>(r.seq), r.returned);
+    }
+    if (size - len > 2) len += std::snprintf(buf + len, static_cast<std::size_t>(size - len), "]}");
+    return len;
+}
+
+void overlay_loader_get_status_text(const char** cache_root, const char** game_id, u32* regions, int capacity, int* n,
+                                    u32* last_crc) {
+    if (cache_root) *cache_root = s_cache_dir.c_str();
+    if (game_id) *game_id = s_game_id.c_str();
+    if (n) *n = static_cast<int>(s_checked.size());
+    for (int i = 0; regions && i < capacity && i < static_cast<int>(s_checked.size()); ++i)
+        regions[i] = s_checked[static_cast<std::size_t>(i)];
+    if (last_crc) *last_crc = s_last_crc;
 }

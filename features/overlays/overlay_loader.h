@@ -94,8 +94,19 @@ struct OverlayDispatchStats {
         interior_gated;
     int candidates, valid, libraries, cache_entries, lazy_records;
     u64 rehashes, rehash_misses, invalidations, revalidations, gen_fastpath, selfmod, candidate_overflow,
-        pair_aliases;
+        pair_aliases, stale_blocked, no_manifest_exports;
+    u32 selfmod_pc, selfmod_addr, selfmod_size;
 };
 void overlay_loader_get_stats(OverlayDispatchStats* out);
 // Back to the state before start-up (between test cases).
 void overlay_loader_reset();
+// JSON dumps for the debug server (snprintf semantics; the length written).
+int overlay_loader_dump_candidates(char* buf, int size);
+int overlay_loader_dump_candidates_at(u32 addr, char* buf, int size);
+int overlay_loader_dump_lazy_at(u32 addr, char* buf, int size);
+int overlay_loader_dump_native_ring(char* buf, int size);
+void overlay_loader_get_index_stats(int* range_links, int* range_overflow, int* lazy_overflow, int* file_found);
+// Status of the loader: cache root, game id, looked-at regions (up to
+// capacity, count in *n) and the last CRC.
+void overlay_loader_get_status_text(const char** cache_root, const char** game_id, u32* regions, int capacity, int* n,
+                                    u32* last_crc);

@@ -1,0 +1,75 @@
+// The overlay rows of the debug server, run as the emulation thread runs them.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "diagnostics/debug_server/debug_server.h"
+#include "overlay_fixture.h"
+#include "runtime/core/code_integrity.h"
+
+namespace {
+
+using namespace ovltest;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+std::string run(const std::string& line) { return debug_execute_for_test(line.c_str()); }
+
+TEST(OverlayCommands, StatusShowsNativeDispatchesAndTheLastMessage) {
+    Cache c;
+    c.put("good", manifest());
+    Loaded l(c);
+    ASSERT_EQ(l.h.call(kEntry, {7, 3}).interpreted, 0u);
+    const std::string s = run(R"({"cmd":"overlay_loader_status","id":3})");
+    EXPECT_THAT(s, HasSubstr("{\"id\":3,\"ok\":true,\"active\":1,\"registered\":1,"));
+    EXPECT_THAT(s, HasSubstr("\"dispatch_native\":1,"));
+    EXPECT_THAT(s, HasSubstr("\"loads\":1,"));
+    EXPECT_THAT(s, HasSubstr("\"last_msg\":\"loaded "));
+    EXPECT_THAT(run(R"({"cmd":"overlay_candidates","id":4,"pc":"0x80100000"})"),
+                HasSubstr("\"addr\":\"0x00100000\",\"seg\":\"0x80000000\",\"state\":0,\"nranges\":1"));
+    EXPECT_THAT(run(R"({"cmd":"overlay_native_ring","id":5})"),
+                HasSubstr("\"recent\":[{\"addr\":\"0x80100000\""));
+}
+
+TEST(OverlayCommands, SwitchesAndTheNativeBlockList) {
+    Cache c;
+    c.put("good", manifest());
+    Loaded l(c);
+    run(R"({"cmd":"overlay_native_block","id":1,"addr":"0x80100010"})");
+    EXPECT_EQ(run(R"({"cmd":"overlay_native_block","id":2,"clear":1,"addr":"0x80100000"})"),
+              "{\"id\":2,\"ok\":true,\"count\":1,\"hits\":0,\"blocked\":[\"0x00100000\"]}\n\n");
+    EXPECT_GT(l.h.call(kEntry, {7, 3}).interpreted, 0u);  // blocked: interpreted
+    run(R"({"cmd":"overlay_native_block","id":3,"clear":1})");
+    run(R"({"cmd":"overlay_native_off","id":4})");
+    EXPECT_GT(l.h.call(kEntry, {7, 3}).interpreted, 0u);
+    run(R"({"cmd":"overlay_native_on","id":5})");
+    EXPECT_EQ(l.h.call(kEntry, {7, 3}).interpreted, 0u);
+    EXPECT_THAT(run(R"({"cmd":"overlay_irq_ratelimit","id":6,"n":0})"), HasSubstr("\"ratelimit\":1}"));
+    EXPECT_THAT(run(R"({"cmd":"overlay_irq_suppress_off","id":7})"), HasSubstr("\"was_suppressed\":0}"));
+    EXPECT_THAT(run(R"({"cmd":"overlay_native_event_granularity","id":8,"mode":"Conservative"})"),
+                HasSubstr("\"normal\""));
+    EXPECT_THAT(run(R"({"cmd":"overlay_native_event_granularity","id":9})"),
+                HasSubstr("missing mode (conservative|normal)"));
+}
+
+TEST(OverlayCommands, DumpWritesDirtyRunsInsideDebugOutAndMarksFailures) {
+    Cache c;
+    Loaded l(c);
+    const fs::path old = fs::current_path();
+    fs::current_path(c.root);
+    dirty_ram_mark_executable_range(0x100000u, 0x2000u);
+    const std::string ok = run(R"({"cmd":"overlay_dump","id":1,"dir":"ovl"})");
+    EXPECT_THAT(ok, HasSubstr("{\"addr\":\"0x00100000\",\"size\":8192,"));
+    EXPECT_THAT(ok, HasSubstr("\"written\":true"));
+    const std::string bad = run(R"({"cmd":"overlay_dump","id":2,"dir":"../escape"})");
+    EXPECT_THAT(bad, HasSubstr("\"written\":false"));
+    EXPECT_THAT(bad, Not(HasSubstr("\"written\":true")));
+    bool found = false;
+    for (const auto& e : fs::directory_iterator(c.root / "debug_out" / "ovl"))
+        found = found || fs::file_size(e.path()) == 8192;
+    EXPECT_TRUE(found);
+    EXPECT_FALSE(fs::exists(c.root / "escape"));
+    fs::current_path(old);
+}
+
+}  // namespace
