@@ -336,14 +336,15 @@ int published_path_valid(const char* path, std::string* out) {
 OverlayPublication* overlay_loader_prepare_published(const char* path) {
     std::string canon;
     if (!published_path_valid(path, &canon)) return nullptr;
+    // The announced path itself is opened (a symbolic link as its last part
+    // is refused), and the open file must still lie inside the cache root.
     HostLibraryFile f;
     std::string why;
-    if (!host_library_inspect(canon, &f, &why)) return nullptr;
-    // The open file itself must still be the one inside the cache root.
+    if (!host_library_inspect(path, &f, &why)) return nullptr;
     char proc[64], real[PATH_MAX];
     std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", f.fd);
     const ssize_t n = ::readlink(proc, real, sizeof real - 1);
-    if (n <= 0 || !inside_root(std::string(real, static_cast<std::size_t>(n)), s_cache_root_canon)) {
+    if (n <= 0 || std::string(real, static_cast<std::size_t>(n)) != canon) {
         host_library_file_close(&f);
         return nullptr;
     }

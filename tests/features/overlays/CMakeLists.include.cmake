@@ -28,4 +28,5 @@ foreach(variant good wrong_abi no_func no_flush pair)
 endforeach()
 add_custom_target(overlay_test_libs DEPENDS ${_ovl_libs})
 add_dependencies(overlay_tests overlay_test_libs)
-target_compile_definitions(overlay_tests PRIVATE CORVANE_OVERLAY_LIBS="${_ovl_dir}")
+target_compile_definitions(overlay_tests PRIVATE CORVANE_OVERLAY_LIBS="${_ovl_dir}"
+                           CORVANE_OVERLAY_TESTS="${CMAKE_CURRENT_LIST_DIR}")

@@ -1,0 +1,47 @@
+#!/usr/bin/env python3
+"""A stand-in overlay compile command for the autocompile tests.
+
+fake_compile.py VARIANT FOLDER LIBRARY CODE_HEX
+
+Publishes LIBRARY as the native code of the guest function at 0x80100000
+whose bytes are CODE_HEX: the manifest's CRC comes from zlib.crc32, both
+files are written under temporary names and renamed into FOLDER, then the
+protocol lines are printed. VARIANT selects how the run goes wrong."""
+import os
+import shutil
+import sys
+import zlib
+
+variant, folder, library, code_hex = sys.argv[1:5]
+code = bytes.fromhex(code_hex)
+crc = zlib.crc32(code) & 0xFFFFFFFF
+name = "00100000_%08x" % crc
+os.makedirs(folder, exist_ok=True)
+manifest = "F 80100000 %08X\nR 80100000 %X\n" % (crc, len(code))
+tmp = os.path.join(folder, ".tmp_" + name)
+with open(tmp + ".ranges", "w") as f:
+    f.write(manifest)
+os.replace(tmp + ".ranges", os.path.join(folder, name + ".ranges"))
+shutil.copyfile(library, tmp + ".so")
+os.chmod(tmp + ".so", 0o644)
+target = os.path.join(folder, name + ".so")
+os.replace(tmp + ".so", target)
+
+published = target
+if variant == "outside":
+    published = shutil.copy(target, os.path.join(os.environ.get("TMPDIR", "/tmp"), name + ".so"))
+if variant == "symlink":
+    link = os.path.join(folder, "00100000_00000001.so")
+    os.symlink(target, link)
+    published = link
+if variant == "long_line":
+    print("x" * 5000)
+print("PSX_SHARD_PUBLISHED " + published, flush=True)
+if variant == "no_newline":
+    sys.stdout.write("PSX_SHARD_RESULT ok=1 failed=0 skipped=0")
+    sys.exit(0)
+if variant == "bare_word":
+    print("PSX_SHARD_RESULT ok=1 failed=0 skipped=0 done")
+    sys.exit(0)
+print("PSX_SHARD_RESULT ok=1 failed=0 skipped=0 ms=120")
+sys.exit(1 if variant == "exit1" else 0)
