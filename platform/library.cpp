@@ -18,6 +18,7 @@ void host_library_close(void* library) {
 }
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -71,6 +72,7 @@ bool host_library_inspect(const std::string& path, HostLibraryFile* out, std::st
         return refuse(got != bytes.size() ? "short read" : why);
     }
     out->fd = fd;
+    out->bytes = std::move(bytes);
     return true;
 }
 
@@ -79,32 +81,48 @@ void* host_library_load_inspected(HostLibraryFile* file, std::string* error) {
         if (error) *error = "no inspected file";
         return nullptr;
     }
-    // The loader finds an already loaded library by its name first, and a
-    // descriptor number can name another library loaded earlier through it:
-    // move the file to a descriptor whose name no resident library has.
+    // The checked bytes themselves are loaded, from a sealed in-memory file:
+    // nothing can change them between the check and the load, and the
+    // loader's memory of files it already holds (by name and by inode) can
+    // never hand back another library.
+    int mem = ::memfd_create("corvane-library", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    bool ok = mem >= 0;
+    for (std::size_t done = 0; ok && done < file->bytes.size();) {
+        const ssize_t n = ::write(mem, file->bytes.data() + done, file->bytes.size() - done);
+        if (n <= 0) ok = false;
+        else done += static_cast<std::size_t>(n);
+    }
+    ok = ok && ::fcntl(mem, F_ADD_SEALS, F_SEAL_WRITE | F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL) == 0;
+    host_library_file_close(file);
+    if (!ok) {
+        if (mem >= 0) ::close(mem);
+        if (error) *error = "cannot copy the library into memory";
+        return nullptr;
+    }
+    // A descriptor number can name a library loaded earlier through it: move
+    // to a number whose name no resident library has.
     char proc[64];
     for (int tries = 0;; ++tries) {
-        std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", file->fd);
+        std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", mem);
         void* resident = ::dlopen(proc, RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
         if (!resident) break;
         ::dlclose(resident);
-        const int moved = tries < 64 ? ::fcntl(file->fd, F_DUPFD_CLOEXEC, file->fd + 1) : -1;
+        const int moved = tries < 64 ? ::fcntl(mem, F_DUPFD_CLOEXEC, mem + 1) : -1;
+        ::close(mem);
         if (moved < 0) {
             if (error) *error = "no free descriptor name to load the library through";
-            host_library_file_close(file);
             return nullptr;
         }
-        ::close(file->fd);
-        file->fd = moved;
+        mem = moved;
     }
     void* lib = host_library_open(proc, error);
-    host_library_file_close(file);
+    ::close(mem);
     return lib;
 }
 
 void host_library_file_close(HostLibraryFile* file) {
-    if (file && file->fd >= 0) {
-        ::close(file->fd);
-        file->fd = -1;
-    }
+    if (!file) return;
+    if (file->fd >= 0) ::close(file->fd);
+    file->fd = -1;
+    std::vector<unsigned char>().swap(file->bytes);
 }

@@ -15,6 +15,7 @@ void host_library_close(void* library);
 struct HostLibraryFile {
     int fd = -1;
     std::vector<std::string> exports;
+    std::vector<unsigned char> bytes;  // the checked content, which is what gets loaded
 };
 // Opens `path` without following a symbolic link and checks it before any of
 // its code can run: a regular file of at most 256 MiB owned by this user,
@@ -22,7 +23,8 @@ struct HostLibraryFile {
 // x86-64 ELF shared object whose exports are listed into `out`. False with a
 // message in `error` otherwise (nothing stays open).
 bool host_library_inspect(const std::string& path, HostLibraryFile* out, std::string* error);
-// Loads the inspected file itself (through /proc/self/fd/N, so a file
-// swapped in under the same name is never the one loaded) and closes it.
+// Loads exactly the inspected bytes (a sealed in-memory copy loaded through
+// /proc/self/fd/N, so a file swapped in under the same name is never the one
+// loaded) and closes the file.
 void* host_library_load_inspected(HostLibraryFile* file, std::string* error);
 void host_library_file_close(HostLibraryFile* file);

@@ -30,7 +30,7 @@ TEST(OverlayLoader, CachedLibraryLoadsAtFirstDispatchAndAgreesWithTheInterpreter
     const u64 before = psx_get_cycle_count();
     harness::RunReport r = l.h.call(kEntry, {7, 3});
     ASSERT_EQ(r.stop, Stop::Returned);
-    EXPECT_EQ(r.interpreted, 0u);
+    EXPECT_EQ(r.interpreted, 0u) << overlay_loader_last_msg();
     EXPECT_EQ(l.h.cpu().gpr[2], 12u);
     EXPECT_EQ(l.h.cpu().gpr[3], 4u);
     EXPECT_GE(psx_get_cycle_count() - before, 4u);  // the library's flushed charge
