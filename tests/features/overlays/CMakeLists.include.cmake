@@ -30,3 +30,17 @@ add_custom_target(overlay_test_libs DEPENDS ${_ovl_libs})
 add_dependencies(overlay_tests overlay_test_libs)
 target_compile_definitions(overlay_tests PRIVATE CORVANE_OVERLAY_LIBS="${_ovl_dir}"
                            CORVANE_OVERLAY_TESTS="${CMAKE_CURRENT_LIST_DIR}")
+# The same library built by tcc, the compiler of the "tcc" cache tier.
+find_program(CORVANE_TCC tcc)
+if(CORVANE_TCC)
+  add_custom_command(
+    OUTPUT "${_ovl_dir}/tcc_good.so"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${_ovl_dir}"
+    COMMAND ${CORVANE_TCC} -shared -o "${_ovl_dir}/tcc_good.so" "${CMAKE_CURRENT_LIST_DIR}/test_overlay_lib.c"
+    DEPENDS "${CMAKE_CURRENT_LIST_DIR}/test_overlay_lib.c"
+    COMMENT "Building the test overlay library with tcc"
+    VERBATIM)
+  add_custom_target(overlay_test_lib_tcc DEPENDS "${_ovl_dir}/tcc_good.so")
+  add_dependencies(overlay_tests overlay_test_lib_tcc)
+  target_compile_definitions(overlay_tests PRIVATE CORVANE_OVERLAY_TCC=1)
+endif()

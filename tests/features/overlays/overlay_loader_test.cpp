@@ -47,6 +47,27 @@ TEST(OverlayLoader, CachedLibraryLoadsAtFirstDispatchAndAgreesWithTheInterpreter
     EXPECT_EQ(stats().would_run_native, 1u);
 }
 
+TEST(OverlayLoader, TccTierLibraryLoadsAndRunsWhenAloneAndYieldsToTheGccTier) {
+#ifndef CORVANE_OVERLAY_TCC
+    GTEST_SKIP() << "tcc is not installed (scripts/setup.sh installs it)";
+#else
+    Cache c;
+    c.put("tcc_good", manifest(), "tcc");
+    {
+        Loaded l(c);
+        harness::RunReport r = l.h.call(kEntry, {9, 1});
+        EXPECT_EQ(r.interpreted, 0u) << overlay_loader_last_msg();
+        EXPECT_EQ(l.h.cpu().gpr[2], 14u);
+        EXPECT_THAT(overlay_loader_last_msg(), HasSubstr("/tcc/"));
+    }
+    c.put("good", manifest(), "gcc");
+    Loaded l(c);
+    EXPECT_EQ(l.h.call(kEntry, {9, 1}).interpreted, 0u);
+    EXPECT_THAT(overlay_loader_last_msg(), HasSubstr("/gcc/"));
+    EXPECT_EQ(stats().libraries, 1);
+#endif
+}
+
 TEST(OverlayLoader, GuestWriteForcesRehashAndTheOldBytesRevalidate) {
     Cache c;
     c.put("good", manifest());
