@@ -32,11 +32,15 @@ std::vector<std::string> s_argv;
 std::string s_cwd, s_cache_root, s_captures, s_degraded;
 bool s_configured_once = false;
 
-std::mutex s_out_lock;
-std::condition_variable s_publish_cv;
+// Never destroyed either: a thread may still wait on them at exit.
+std::mutex& s_out_lock = *new std::mutex;
+std::condition_variable& s_publish_cv = *new std::condition_variable;
 std::atomic<int> s_state{0};
 HostChild s_child;
-std::thread s_prepare_thread, s_watch_thread;
+// Never destroyed: threads still running when the process ends must not
+// terminate it.
+std::thread& s_prepare_thread = *new std::thread;
+std::thread& s_watch_thread = *new std::thread;
 u32 s_runs = 0, s_fails = 0, s_consecutive_fails = 0;
 u64 s_retry_not_before_ms = 0;
 bool s_reported_broken = false;

@@ -61,7 +61,7 @@ int code_provider_init(const char* backend, int gcc_toolchain);
 void autocompile_shutdown();
 void overlay_autocapture_shutdown();
 void overlay_capture_wait_pending();
-void overlay_capture_write_json();
+u64 overlay_capture_write_json();
 // What start-up configured (for tests).
 const std::vector<std::string>& autocompile_configured_argv();
 const std::string& overlay_capture_configured_path();

@@ -14,6 +14,23 @@ import zlib
 
 variant, folder, library, code_hex = sys.argv[1:5]
 code = bytes.fromhex(code_hex)
+if variant == "from_capture":
+    # Compile only what the capture store shows: the function's bytes must
+    # be in a captured region, with its entry among the dispatch entries.
+    import base64
+    import json
+    with open(os.environ["PSX_OVERLAY_CAPTURES"]) as f:
+        regions = json.load(f)
+    found = False
+    for r in regions:
+        base = int(r["load_addr"], 16)
+        data = base64.b64decode(r["bytes_b64"])
+        off = 0x80100000 - base
+        if 0 <= off and data[off:off + len(code)] == code and "0x80100000" in r["dispatch_entry_pcs"]:
+            found = True
+    if not found:
+        print("PSX_SHARD_RESULT ok=0 failed=1 skipped=0")
+        sys.exit(1)
 crc = zlib.crc32(code) & 0xFFFFFFFF
 name = "00100000_%08x" % crc
 os.makedirs(folder, exist_ok=True)
