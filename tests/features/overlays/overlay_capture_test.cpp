@@ -117,9 +117,13 @@ TEST(OverlayCapture, AutoCaptureFeedsTheCompileCommandUntilTheCodeRunsNatively) 
                                 k.c.folder().string(), lib("good"), hex},
                                k.c.root.c_str());
     overlay_autocapture_set_enabled(1);
+    autocompile_reset_backoff();
+    u32 fails_before = 0;
+    autocompile_get_counts(nullptr, &fails_before, nullptr, nullptr);
     for (int i = 0; i < 200; ++i) ASSERT_GT(k.l.h.call(kEntry, {7, 3}).interpreted, 0u);
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    u32 runs = 0;
+    u32 runs_before = 0, runs = 0;
+    autocompile_get_counts(&runs_before, nullptr, nullptr, nullptr);
     int native_at = -1;
     for (int frame = 0; std::chrono::steady_clock::now() < until && native_at < 0; ++frame) {
         s_frame_count += 121;
@@ -127,13 +131,13 @@ TEST(OverlayCapture, AutoCaptureFeedsTheCompileCommandUntilTheCodeRunsNatively) 
         autocompile_poll_main();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         autocompile_get_counts(&runs, nullptr, nullptr, nullptr);
-        if (runs && !autocompile_busy() && k.l.h.call(kEntry, {7, 3}).interpreted == 0) native_at = frame;
+        if (runs > runs_before && !autocompile_busy() && k.l.h.call(kEntry, {7, 3}).interpreted == 0) native_at = frame;
     }
     EXPECT_GE(native_at, 0) << overlay_loader_last_msg();
     EXPECT_EQ(k.l.h.cpu().gpr[2], 12u);
-    u32 fails = 1;
+    u32 fails = 0;
     autocompile_get_counts(nullptr, &fails, nullptr, nullptr);
-    EXPECT_EQ(fails, 0u);
+    EXPECT_EQ(fails, fails_before);
     autocompile_shutdown();
     overlay_autocapture_shutdown();
 }
