@@ -11,6 +11,9 @@
 #include <string>
 
 #include "diagnostics/debug_server/debug_server.h"
+#include "diagnostics/trace_rings.h"
+#include "features/overlays/overlay_autocompile.h"
+#include "features/overlays/overlay_capture.h"
 #include "features/overlays/overlay_loader.h"
 #include "runtime/core/code_integrity.h"
 #include "runtime/core/cycles.h"
@@ -239,9 +242,102 @@ void handle_overlay_rescan(int id, const char*) {
     debug_server_send_fmt("{\"id\":%d,\"ok\":true}\n", id);
 }
 
+// The client's file goes inside debug_out/ like every other dump.
+void handle_event_ring_dump(int id, const char* line) {
+    char path[256] = "event_ring.json";
+    json_get_str(line, "path", path, sizeof path);
+    const char* err = nullptr;
+    const int fd = debug_out_open(path, &err);
+    if (fd < 0) {
+        debug_send_error(id, err ? err : "event_ring file open failed");
+        return;
+    }
+    ::close(fd);
+    const std::string full = std::string("debug_out/") + path;
+    const long long n = event_ring_dump_file(full.c_str());
+    if (n < 0) {
+        debug_send_error(id, "event_ring file open failed");
+        return;
+    }
+    debug_server_send_fmt("{\"id\":%d,\"ok\":true,\"file\":\"%s\",\"entries\":%d}\n", id, path, static_cast<int>(n));
+}
+
+void handle_event_ring_tail(int id, const char* line) {
+    int n = 64;
+    json_get_int(line, "n", &n);
+    if (n < 1) n = 1;
+    if (n > 4000) n = 4000;
+    const std::size_t size = static_cast<std::size_t>(n) * 256 + 512;
+    char* buf = static_cast<char*>(std::malloc(size));
+    if (!buf) {
+        debug_send_error(id, "alloc failed");
+        return;
+    }
+    const int head = std::snprintf(buf, size, "{\"id\":%d,\"ok\":true,\"ring\":", id);
+    int len = event_ring_dump_json(buf + head, size - static_cast<std::size_t>(head) - 2, n);
+    if (len < 0) len = 0;
+    std::size_t end = static_cast<std::size_t>(head) + static_cast<std::size_t>(len);
+    if (end > size - 2) end = size - 2;
+    buf[end] = '}';
+    buf[end + 1] = 0;
+    debug_server_send_line(buf);
+    std::free(buf);
+}
+
+void handle_event_ring_clear(int id, const char*) {
+    event_ring_clear();
+    debug_server_send_fmt("{\"id\":%d,\"ok\":true,\"cleared\":true}\n", id);
+}
+
+void handle_overlay_capture_dump(int id, const char*) {
+    if (!overlay_capture_active()) {
+        debug_send_error(id, "overlay capture is not active");
+        return;
+    }
+    if (!overlay_capture_write_json()) {
+        debug_send_error(id, "capture write failed");
+        return;
+    }
+    debug_server_send_fmt("{\"id\":%d,\"ok\":true,\"capture_entries\":%d}\n", id, overlay_capture_count());
+}
+
+void handle_autocompile_status(int id, const char*) {
+    int enabled = 0;
+    u32 triggers = 0, backoff = 1, futile = 0, job_attempts = 0, provider_attempts = 0;
+    u64 last = 0;
+    overlay_autocapture_get_status(&enabled, &triggers, &last);
+    overlay_autocapture_get_futility(&backoff, &futile);
+    int active = 0, write_state = 0, job = 0, pending = 0;
+    overlay_autocapture_get_gates(&active, &write_state, &job, &job_attempts, &pending, &provider_attempts);
+    const u64 since = overlay_autocapture_ms_since_sample();
+    static char compile[4096];
+    autocompile_status_json(compile, sizeof compile);
+    debug_server_send_fmt(
+        "{\"id\":%d,\"ok\":true,\"autocapture_enabled\":%d,\"triggers\":%u,\"futile_skips\":%u,\"backoff_mult\":%u,"
+        "\"last_pressure\":%llu,\"last_insns_pressure\":%llu,\"autocapture\":{\"wedged\":%d,\"gate\":\"%s\","
+        "\"ms_since_sample\":%llu,\"capture_active\":%d,\"write_state\":%d,\"write_job_pending\":%d,"
+        "\"write_job_attempts\":%u,\"provider_pending\":%d,\"provider_attempts\":%u},\"compile\":%s}\n",
+        id, enabled, triggers, futile, backoff, static_cast<unsigned long long>(last),
+        static_cast<unsigned long long>(overlay_autocapture_last_insns_delta()), enabled && since > 30000 ? 1 : 0,
+        overlay_autocapture_gate_name(), static_cast<unsigned long long>(since), active, write_state, job, job_attempts,
+        pending, provider_attempts, compile);
+}
+
+void handle_autocompile_run(int id, const char*) {
+    const OverlayCodeProvider* p = code_provider_active();
+    const int started = p->request ? p->request() : 0;
+    debug_server_send_fmt("{\"id\":%d,\"ok\":true,\"started\":%d,\"backend\":\"%s\"}\n", id, started, p->name);
+}
+
 }  // namespace
 
 void debug_command_group_overlays() {
+    debug_command_register("event_ring_dump", handle_event_ring_dump);
+    debug_command_register("event_ring_tail", handle_event_ring_tail);
+    debug_command_register("event_ring_clear", handle_event_ring_clear);
+    debug_command_register("overlay_capture_dump", handle_overlay_capture_dump);
+    debug_command_register("autocompile_status", handle_autocompile_status);
+    debug_command_register("autocompile_run", handle_autocompile_run);
     debug_command_register("overlay_loader_status", handle_overlay_loader_status);
     debug_command_register("overlay_dump", handle_overlay_dump);
     debug_command_register("overlay_candidates", handle_overlay_candidates);

@@ -5,6 +5,7 @@
 
 #include "diagnostics/debug_server/debug_server.h"
 #include "overlay_fixture.h"
+#include "diagnostics/trace_rings.h"
 #include "runtime/core/code_integrity.h"
 
 namespace {
@@ -69,6 +70,31 @@ TEST(OverlayCommands, DumpWritesDirtyRunsInsideDebugOutAndMarksFailures) {
         found = found || fs::file_size(e.path()) == 8192;
     EXPECT_TRUE(found);
     EXPECT_FALSE(fs::exists(c.root / "escape"));
+    fs::current_path(old);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OverlayCommands, EventRingCaptureAndAutocompileRows) {
+    Cache c;
+    Loaded l(c);
+    const fs::path old = fs::current_path();
+    fs::current_path(c.root);
+    EXPECT_THAT(run(R"({"cmd":"event_ring_dump","id":1,"path":"ring.json"})"),
+                HasSubstr("\"ok\":true,\"file\":\"ring.json\""));
+    EXPECT_TRUE(fs::exists(c.root / "debug_out" / "ring.json"));
+    EXPECT_THAT(run(R"({"cmd":"event_ring_dump","id":2,"path":"../ring.json"})"), HasSubstr("\"ok\":false"));
+    EXPECT_FALSE(fs::exists(c.root / "ring.json"));
+    if (fs::exists("/dev/full")) {
+        fs::create_symlink("/dev/full", c.root / "full.json");
+        EXPECT_EQ(event_ring_dump_file((c.root / "full.json").c_str()), -1) << "a failed write is a failure";
+    }
+    EXPECT_THAT(run(R"({"cmd":"event_ring_tail","id":3,"n":100000})"), HasSubstr("{\"id\":3,\"ok\":true,\"ring\":"));
+    EXPECT_THAT(run(R"({"cmd":"overlay_capture_dump","id":4})"), HasSubstr("\"ok\":false"));
+    EXPECT_THAT(run(R"({"cmd":"autocompile_status","id":5})"), HasSubstr("\"compile\":{\"degraded\":"));
+    EXPECT_THAT(run(R"({"cmd":"autocompile_run","id":6})"), HasSubstr("\"started\":0,\"backend\":\"gcc\""));
     fs::current_path(old);
 }
 
