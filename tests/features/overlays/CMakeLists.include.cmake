@@ -44,3 +44,19 @@ if(CORVANE_TCC)
   add_dependencies(overlay_tests overlay_test_lib_tcc)
   target_compile_definitions(overlay_tests PRIVATE CORVANE_OVERLAY_TCC=1)
 endif()
+
+# The overlay program: our guest program loading OVL.BIN from a disc the test
+# makes and calling it, run by the program binary with the fake compile
+# command (tests/features/overlays/overlay_program_test.py).
+corvane_guest_exe(ovl_program
+  SOURCES "${CMAKE_SOURCE_DIR}/tests/fixtures/overlay/ovl_start.S" "${CMAKE_SOURCE_DIR}/tests/fixtures/overlay/ovl_main.c"
+  LINKER_SCRIPT "${CMAKE_SOURCE_DIR}/tests/fixtures/guest/ram_80010000.ld")
+corvane_guest_raw(ovl_func
+  SOURCES "${CMAKE_SOURCE_DIR}/tests/fixtures/overlay/ovl_func.S"
+  LINKER_SCRIPT "${CMAKE_SOURCE_DIR}/tests/fixtures/guest/ram_80010000.ld"
+  ADDRESS 0x80100000)
+add_test(NAME overlay_program_test
+         COMMAND Python3::Interpreter ${CMAKE_CURRENT_LIST_DIR}/overlay_program_test.py $<TARGET_FILE:corvane>
+                 "$<TARGET_PROPERTY:guest_ovl_program,CORVANE_GUEST_EXE>"
+                 "$<TARGET_PROPERTY:guest_ovl_func,CORVANE_GUEST_BIN>")
+set_tests_properties(overlay_program_test PROPERTIES TIMEOUT 600)

@@ -6,9 +6,11 @@ fake_compile.py VARIANT FOLDER LIBRARY CODE_HEX
 Publishes LIBRARY as the native code of the guest function at 0x80100000
 whose bytes are CODE_HEX: the manifest's CRC comes from zlib.crc32, both
 files are written under temporary names and renamed into FOLDER, then the
-protocol lines are printed. VARIANT selects how the run goes wrong."""
+protocol lines are printed. VARIANT selects how the run goes wrong. A LIBRARY ending in ".c" is built
+here with $FAKE_CC (gcc by default, or tcc)."""
 import os
 import shutil
+import subprocess
 import sys
 import zlib
 
@@ -16,7 +18,7 @@ variant, folder, library, code_hex = sys.argv[1:5]
 code = bytes.fromhex(code_hex)
 if variant == "from_capture":
     # Compile only what the capture store shows: the function's bytes must
-    # be in a captured region, with its entry among the dispatch entries.
+    # be in a captured region, with its entry among the executed words.
     import base64
     import json
     with open(os.environ["PSX_OVERLAY_CAPTURES"]) as f:
@@ -26,7 +28,7 @@ if variant == "from_capture":
         base = int(r["load_addr"], 16)
         data = base64.b64decode(r["bytes_b64"])
         off = 0x80100000 - base
-        if 0 <= off and data[off:off + len(code)] == code and "0x80100000" in r["dispatch_entry_pcs"]:
+        if 0 <= off and data[off:off + len(code)] == code and "0x80100000" in r["executed_pcs"]:
             found = True
     if not found:
         print("PSX_SHARD_RESULT ok=0 failed=1 skipped=0")
@@ -39,7 +41,17 @@ tmp = os.path.join(folder, ".tmp_" + name)
 with open(tmp + ".ranges", "w") as f:
     f.write(manifest)
 os.replace(tmp + ".ranges", os.path.join(folder, name + ".ranges"))
-shutil.copyfile(library, tmp + ".so")
+if library.endswith(".c"):
+    # Plain C built as the cache tiers build it: gcc -shared -fPIC or tcc -shared.
+    cc = os.environ.get("FAKE_CC", "gcc")
+    flags = ["-shared"] if os.path.basename(cc) == "tcc" else ["-shared", "-fPIC", "-O1"]
+    defines = ["-DOVL_ABI=%su" % ("0x0002001D" if variant == "wrong_abi" else "0x0002001E"),
+               "-DWRONG_BIAS=%su" % ("1" if variant == "wrong_code" else "0")]
+    if variant == "missing_export":
+        defines.append("-Dfunc_80100000=func_80100004")
+    subprocess.run([cc] + flags + defines + ["-o", tmp + ".so", library], check=True)
+else:
+    shutil.copyfile(library, tmp + ".so")
 os.chmod(tmp + ".so", 0o644)
 target = os.path.join(folder, name + ".so")
 os.replace(tmp + ".so", target)
