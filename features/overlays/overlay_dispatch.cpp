@@ -23,6 +23,10 @@ int s_active_depth = 0;
 u32 s_native_inprogress = 0;
 int s_native_exec = 1;
 int g_native_bad_entry = 0;
+int s_suppress_irq = 0;
+u64 s_irq_callcount = 0;
+u64 s_irq_suppressed = 0;
+u64 s_interior_gated = 0;
 
 namespace {
 
@@ -43,19 +47,16 @@ HotSlot s_native_hot[256];
 int s_perf_diag = 0;
 
 u64 s_dispatch_native = 0, s_dispatch_interp = 0, s_native_calls = 0, s_would_run_native = 0;
-u64 s_segment_native = 0, s_segment_alias_interp = 0, s_interior_gated = 0;
+u64 s_segment_native = 0, s_segment_alias_interp = 0;
 
 std::vector<u32> s_native_block;
 u64 s_native_block_hits = 0;
 
 // Interrupt-check control of native code.
-int s_suppress_irq = 0;
 u32 s_irq_ratelimit = 0;
-u64 s_irq_callcount = 0;
 u32 s_irq_budget_cycles = 0;
 i64 s_irq_last_check_cycle = -1;
 int s_irq_no_cdrom = 0, s_irq_defer_cdrom = 0, s_irq_post_pump = 0;
-u64 s_irq_suppressed = 0;
 u64 s_ci_skip_unit = 0, s_ci_skip_supp = 0, s_ci_skip_none = 0, s_ci_skip_sr = 0, s_ci_skip_deliv = 0, s_ci_enter = 0;
 int s_unit_defer = -1;
 
@@ -162,8 +163,8 @@ bool ci_gate() {
         ++s_ci_skip_unit;
         return false;
     }
-    bool suppressed = false;
-    if (s_suppress_irq) {
+    bool suppressed = s_in_shadow != 0;
+    if (!suppressed && s_suppress_irq) {
         if (s_irq_ratelimit == 0) suppressed = true;
         else suppressed = (++s_irq_callcount % s_irq_ratelimit) != 0;
     }
@@ -230,6 +231,15 @@ int overlay_loader_dispatch(CPUState* cpu, u32 a) {
             }
             if (x >= 0) {
                 if (s_cand[x].device_touch) return interpret(a);
+                if (s_diff_mode && p >= 0x10000u && !s_in_shadow &&
+                    (s_diff_addr ? overlay_shadow_related(x) : s_cand[x].diff_passes <= 31)) {
+                    if (in_exception) {
+                        ++s_interior_gated;
+                        return interpret(a);
+                    }
+                    overlay_shadow_run(cpu, x, a);
+                    return 1;
+                }
                 if (!s_native_exec) {
                     ++s_would_run_native;
                     return interpret(a);
@@ -255,6 +265,15 @@ int overlay_loader_dispatch(CPUState* cpu, u32 a) {
             if (r < 0) r = overlay_find_by_range(s, p);
             if (r >= 0 && overlay_cand_validate(r, OVL_VALIDATE_DISPATCH_RANGE)) {
                 if (s_cand[r].device_touch) return interpret(a);
+                if (s_in_shadow && s_shadow_cand == r) {  // the replay re-enters x at a return point
+                    cpu->pc = a;
+                    return native_call(cpu, r, a);
+                }
+                if (s_diff_mode && p >= 0x10000u &&
+                    (s_diff_addr ? overlay_shadow_related(r) : s_cand[r].diff_passes <= 31)) {
+                    ++s_interior_gated;
+                    return interpret(a);
+                }
                 bool block = blocked_phys(s_cand[r].entry);
                 if (!block) block = blocked_phys(p);
                 if (block) ++s_native_block_hits;
@@ -500,48 +519,15 @@ void overlay_loader_init(const char* cache_root, const char* game_id, u32 config
         s_irq_last_check_cycle = -1;
         loader_log("PSX_OVERLAY_IRQ_POST_PUMP set: native overlay dispatch-return IRQ pump enabled");
     }
+    if (env_flag("PSX_OVERLAY_DIFF")) {
+        s_diff_mode = 1;
+        loader_log("PSX_OVERLAY_DIFF set: native/interp shadow diff ON from boot");
+    }
+    if (const char* v = std::getenv("PSX_OVERLAY_DIFF_ADDR"); v && *v) {
+        s_diff_addr = env_number(v);
+        if (s_diff_addr) loader_log("PSX_OVERLAY_DIFF_ADDR set: shadow diff restricted to 0x%08X", s_diff_addr);
+    }
     s_loader_active = 1;
-}
-
-// ---------------------------------------------------------------- escapes
-
-// A guest exception or thread switch left native code by a long jump: the
-// abandoned library's counted cycles are charged before anything else runs.
-void overlay_loader_shadow_escape_fixup(u64) {
-    void (*const f)() = g_overlay_flush_pending_cycles;
-    g_overlay_flush_pending_cycles = nullptr;
-    if (f) f();
-}
-void overlay_loader_shadow_scheduler_escape_fixup() { overlay_loader_shadow_escape_fixup(0); }
-// No shadow comparison runs, so no native replay has to bail out.
-int overlay_loader_shadow_native_thread_switch_bail() { return 0; }
-int psx_overlay_shadow_diff_active() { return 0; }
-
-// Back to the state before start-up: no library, candidate or cache entry is
-// known (libraries already mapped stay mapped). Used between test cases.
-void overlay_loader_reset() {
-    s_loader_active = 0;
-    overlay_candidates_clear_all();
-    overlay_library_clear_all();
-    s_cache_idx.clear();
-    s_active_depth = 0;
-    s_native_inprogress = 0;
-    s_native_exec = 1;
-    g_native_bad_entry = 0;
-    g_overlay_flush_pending_cycles = nullptr;
-    g_call_unit_depth = 0;
-    s_native_block.clear();
-    s_native_block_hits = 0;
-    s_dispatch_native = s_dispatch_interp = s_native_calls = s_would_run_native = 0;
-    s_segment_native = s_segment_alias_interp = s_interior_gated = 0;
-    s_suppress_irq = s_irq_no_cdrom = s_irq_defer_cdrom = s_irq_post_pump = 0;
-    s_irq_ratelimit = s_irq_budget_cycles = 0;
-    s_irq_last_check_cycle = -1;
-    s_irq_callcount = s_irq_suppressed = 0;
-    s_ci_skip_unit = s_ci_skip_supp = s_ci_skip_none = s_ci_skip_sr = s_ci_skip_deliv = s_ci_enter = 0;
-    s_bad_owner = -1;
-    s_bad_pc = 0;
-    s_bad_count = 0;
 }
 
 int overlay_loader_dump_native_ring(char* buf, int size) {
@@ -570,4 +556,32 @@ void overlay_loader_get_status_text(const char** cache_root, const char** game_i
     for (int i = 0; regions && i < capacity && i < static_cast<int>(s_checked.size()); ++i)
         regions[i] = s_checked[static_cast<std::size_t>(i)];
     if (last_crc) *last_crc = s_last_crc;
+}
+
+// Back to the state before start-up: no library, candidate or cache entry is
+// known (libraries already mapped stay mapped). Used between test cases.
+void overlay_loader_reset() {
+    s_loader_active = 0;
+    overlay_candidates_clear_all();
+    overlay_library_clear_all();
+    s_cache_idx.clear();
+    s_active_depth = 0;
+    s_native_inprogress = 0;
+    s_native_exec = 1;
+    g_native_bad_entry = 0;
+    g_overlay_flush_pending_cycles = nullptr;
+    g_call_unit_depth = 0;
+    s_native_block.clear();
+    s_native_block_hits = 0;
+    s_dispatch_native = s_dispatch_interp = s_native_calls = s_would_run_native = 0;
+    s_segment_native = s_segment_alias_interp = s_interior_gated = 0;
+    overlay_shadow_reset();
+    s_suppress_irq = s_irq_no_cdrom = s_irq_defer_cdrom = s_irq_post_pump = 0;
+    s_irq_ratelimit = s_irq_budget_cycles = 0;
+    s_irq_last_check_cycle = -1;
+    s_irq_callcount = s_irq_suppressed = 0;
+    s_ci_skip_unit = s_ci_skip_supp = s_ci_skip_none = s_ci_skip_sr = s_ci_skip_deliv = s_ci_enter = 0;
+    s_bad_owner = -1;
+    s_bad_pc = 0;
+    s_bad_count = 0;
 }

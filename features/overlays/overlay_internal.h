@@ -164,3 +164,16 @@ int published_path_valid(const char* path, std::string* out);
 OverlayPublication* overlay_loader_prepare_published(const char* path);
 int overlay_loader_commit_published(OverlayPublication* p);
 void overlay_loader_discard_prepared(OverlayPublication* p);
+
+// ---- shadow comparison (overlay_shadow.cpp) ----
+extern int s_suppress_irq;
+extern u64 s_irq_callcount, s_irq_suppressed, s_interior_gated;
+extern int s_diff_mode;
+extern u32 s_diff_addr;
+extern int s_in_shadow;
+extern int s_shadow_cand;  // candidate whose native replay runs, -1 outside
+// Candidate ci relates to the diff target address.
+bool overlay_shadow_related(int ci);
+// Runs a at ci in the interpreter for real and natively on a copy, compares.
+int overlay_shadow_run(CPUState* cpu, int ci, u32 a);
+void overlay_shadow_reset();

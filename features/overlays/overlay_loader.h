@@ -110,3 +110,8 @@ void overlay_loader_get_index_stats(int* range_links, int* range_overflow, int* 
 // capacity, count in *n) and the last CRC.
 void overlay_loader_get_status_text(const char** cache_root, const char** game_id, u32* regions, int capacity, int* n,
                                     u32* last_crc);
+// The shadow comparison: on or off, its counters and JSON reports.
+int overlay_loader_set_diff_mode(int on);
+void overlay_loader_get_shadow_summary(u64* calls, u64* divergences, u32* last_addr);
+int overlay_loader_dump_shadow(char* buf, int size);
+int overlay_loader_dump_shadow_detail(char* buf, int size);

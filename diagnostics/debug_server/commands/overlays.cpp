@@ -329,9 +329,32 @@ void handle_autocompile_run(int id, const char*) {
     debug_server_send_fmt("{\"id\":%d,\"ok\":true,\"started\":%d,\"backend\":\"%s\"}\n", id, started, p->name);
 }
 
+void handle_overlay_diff_on(int id, const char*) {
+    overlay_loader_set_diff_mode(1);
+    debug_server_send_fmt("{\"id\":%d,\"ok\":true,\"diff_mode\":1}\n", id);
+}
+void handle_overlay_diff_off(int id, const char*) {
+    overlay_loader_set_diff_mode(0);
+    debug_server_send_fmt("{\"id\":%d,\"ok\":true,\"diff_mode\":0}\n", id);
+}
+void handle_overlay_shadow_dump(int id, const char*) {
+    static char buf[262144];
+    overlay_loader_dump_shadow(buf, sizeof buf);
+    debug_server_send_fmt("{\"id\":%d,\"ok\":true,\"shadow\":%s}\n", id, buf);
+}
+void handle_overlay_shadow_detail(int id, const char*) {
+    static char buf[8192];
+    overlay_loader_dump_shadow_detail(buf, sizeof buf);
+    debug_server_send_fmt("{\"id\":%d,\"ok\":true,\"detail\":%s}\n", id, buf);
+}
+
 }  // namespace
 
 void debug_command_group_overlays() {
+    debug_command_register("overlay_diff_on", handle_overlay_diff_on);
+    debug_command_register("overlay_diff_off", handle_overlay_diff_off);
+    debug_command_register("overlay_shadow_dump", handle_overlay_shadow_dump);
+    debug_command_register("overlay_shadow_detail", handle_overlay_shadow_detail);
     debug_command_register("event_ring_dump", handle_event_ring_dump);
     debug_command_register("event_ring_tail", handle_event_ring_tail);
     debug_command_register("event_ring_clear", handle_event_ring_clear);

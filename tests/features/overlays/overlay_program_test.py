@@ -222,6 +222,33 @@ class OverlayProgram(unittest.TestCase):
         r.wait(lambda: r.ask("overlay_loader_status")["dispatch_native"] > mid["dispatch_native"], 60)
         r.stop()
 
+    def test_shadow_comparison_agrees_and_a_planted_wrong_library_is_excluded(self):
+        r = self.start(PSX_OVERLAY_AUTOCOMPILE_CMD=self.compile_cmd("from_capture"))
+        r.wait(lambda: r.ask("overlay_loader_status")["dispatch_native"] > 0)
+        r.stop()
+        want = self.reference_rounds(4)
+        # The library compiled from the capture: no divergence.
+        r = self.start(PSX_OVERLAY_AUTOCOMPILE_OFF="1", PSX_OVERLAY_DIFF="1")
+        self.assertEqual(r.wait_rounds(4), want)
+        shadow = r.ask("overlay_shadow_dump")["shadow"]
+        self.assertGreater(shadow["shadow_calls"], 0, shadow)
+        self.assertEqual(shadow["divergences"], 0, shadow)
+        self.assertGreater(r.ask("overlay_loader_status")["dispatch_native"], 0)
+        r.stop()
+        # A planted wrong library (v0 off by one): one divergence of kind 2 in
+        # v0, then the function stays interpreted and the output stays right.
+        for so in glob.glob(os.path.join(self.tier_folder("gcc"), "00100000_*.so")):
+            os.remove(so)
+        subprocess.run(["python3", FAKE, "wrong_code", self.tier_folder("gcc"), NATIVE_C, OVL_CODE.hex()],
+                       check=True, stdout=subprocess.DEVNULL, env=dict(os.environ, PSX_OVERLAY_CACHE_DIR=self.root))
+        r = self.start(PSX_OVERLAY_AUTOCOMPILE_OFF="1", PSX_OVERLAY_DIFF="1")
+        self.assertEqual(r.wait_rounds(4), want)
+        shadow = r.ask("overlay_shadow_dump")["shadow"]
+        self.assertEqual(shadow["divergences"], 1, shadow)
+        self.assertEqual((shadow["records"][0]["kind"], shadow["records"][0]["reg"]), (2, 2), shadow)
+        self.assertEqual(r.ask("overlay_loader_status")["dispatch_native"], 0)
+        r.stop()
+
     def test_tcc_tier_library_loads_after_a_restart(self):
         if not shutil.which("tcc"):
             self.skipTest("tcc is not installed (scripts/setup.sh installs it)")
