@@ -309,11 +309,15 @@ int overlay_loader_call_native(CPUState* cpu, u32 a) {
     bool known = false;
     for (int ci = overlay_idx_first(p); ci >= 0 && !known; ci = s_cand[ci].next) known = s_cand[ci].segment == s;
     if (!known && lazy_find_exact(a) < 0) return 0;
+    u32 snap[34];
+    const int fp = overlay_fp_enabled();
+    if (fp) overlay_regs_snap(snap, cpu);
     const int defer = overlay_unit_defer_enabled();
     const int saved = g_call_unit_depth;
     if (defer) ++g_call_unit_depth;
     const int r = overlay_loader_dispatch(cpu, a);
     g_call_unit_depth = saved;
+    if (fp && r == 1) overlay_fp_log(a, snap, cpu, 1);
     return r;
 }
 

@@ -115,3 +115,9 @@ int overlay_loader_set_diff_mode(int on);
 void overlay_loader_get_shadow_summary(u64* calls, u64* divergences, u32* last_addr);
 int overlay_loader_dump_shadow(char* buf, int size);
 int overlay_loader_dump_shadow_detail(char* buf, int size);
+// Call fingerprints (PSX_OVERLAY_FP_LOG): registers around native overlay calls.
+int overlay_fp_enabled();
+void overlay_regs_snap(u32* snap, const CPUState* cpu);
+u32 overlay_fp_log(u32 addr, const u32* snap, const CPUState* cpu, int native);
+// The fingerprint file; records written, -1 when it cannot be created or written.
+long long overlay_loader_write_fp_file(const char* path);

@@ -3,9 +3,13 @@
 // context replaying the recorded memory accesses; any difference keeps the
 // candidate in the interpreter. Also the clean-up when an escape leaves code
 // during a comparison, and the comparison's reports.
+#include <zlib.h>
+
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "diagnostics/diag_services.h"
 #include "features/overlays/overlay_internal.h"
@@ -379,4 +383,85 @@ void overlay_shadow_reset() {
     s_shadow_calls = s_divergences = s_skipped_device = 0;
     s_escapes = s_escapes_native = 0;
     s_detail = {};
+}
+
+// ---------------------------------------------------------------- fingerprints
+
+namespace {
+
+struct Fingerprint {
+    u64 seq, cycle;
+    u32 addr, in_crc, out_crc;
+    i32 native;
+    u32 in_regs[34], out_regs[34];
+};
+constexpr u32 k_fp_cap = 65536;
+Fingerprint* s_fp = nullptr;
+u64 s_fp_seq = 0;
+int s_fp_enabled = -1;
+
+u32 regs_crc(const u32* regs) {
+    uLong crc = ::crc32(0L, Z_NULL, 0);
+    return static_cast<u32>(::crc32(crc, reinterpret_cast<const Bytef*>(regs + 1), 33 * 4));
+}
+
+}  // namespace
+
+int overlay_fp_enabled() {
+    if (s_fp_enabled < 0) {
+        const char* v = std::getenv("PSX_OVERLAY_FP_LOG");
+        s_fp_enabled = (v && *v && *v != '0') ? 1 : 0;
+    }
+    return s_fp_enabled;
+}
+
+void overlay_regs_snap(u32* snap, const CPUState* cpu) {
+    std::memcpy(snap, cpu->gpr, 32 * 4);
+    snap[32] = cpu->hi;
+    snap[33] = cpu->lo;
+}
+
+u32 overlay_regs_crc(const CPUState* cpu) {
+    u32 r[34];
+    overlay_regs_snap(r, cpu);
+    return regs_crc(r);
+}
+
+u32 overlay_fp_log(u32 addr, const u32* snap, const CPUState* cpu, int native) {
+    if (!s_fp) {
+        s_fp = new (std::nothrow) Fingerprint[k_fp_cap];
+        if (!s_fp) return 0;
+    }
+    Fingerprint& f = s_fp[s_fp_seq % k_fp_cap];
+    f.seq = s_fp_seq++;
+    f.cycle = psx_get_cycle_count();
+    f.addr = addr & 0x1FFFFFFFu;
+    std::memcpy(f.in_regs, snap, sizeof f.in_regs);
+    overlay_regs_snap(f.out_regs, cpu);
+    f.in_crc = regs_crc(f.in_regs);
+    f.out_crc = regs_crc(f.out_regs);
+    f.native = native;
+    return f.out_crc;
+}
+
+long long overlay_loader_write_fp_file(const char* path) {
+    std::FILE* out = std::fopen(path, "w");
+    if (!out) return -1;
+    const u64 n = s_fp ? (s_fp_seq < k_fp_cap ? s_fp_seq : k_fp_cap) : 0;
+    std::fputs("[", out);
+    for (u64 i = 0; i < n; ++i) {
+        const Fingerprint& f = s_fp[(s_fp_seq - n + i) % k_fp_cap];
+        std::fprintf(out, "%s{\"seq\":%llu,\"cycle\":%llu,\"addr\":\"0x%08X\",\"in\":\"0x%08X\",\"out\":\"0x%08X\",\"native\":%d,"
+                          "\"in_regs\":[",
+                     i ? ",\n" : "", static_cast<unsigned long long>(f.seq), static_cast<unsigned long long>(f.cycle), f.addr,
+                     f.in_crc, f.out_crc, f.native);
+        for (int k = 0; k < 34; ++k) std::fprintf(out, "%s\"0x%08X\"", k ? "," : "", f.in_regs[k]);
+        std::fputs("],\"out_regs\":[", out);
+        for (int k = 0; k < 34; ++k) std::fprintf(out, "%s\"0x%08X\"", k ? "," : "", f.out_regs[k]);
+        std::fputs("]}", out);
+    }
+    std::fputs("]\n", out);
+    const bool ok = !std::ferror(out) && std::fflush(out) == 0;
+    if (std::fclose(out) != 0 || !ok) return -1;
+    return static_cast<long long>(n);
 }

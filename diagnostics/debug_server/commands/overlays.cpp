@@ -348,9 +348,29 @@ void handle_overlay_shadow_detail(int id, const char*) {
     debug_server_send_fmt("{\"id\":%d,\"ok\":true,\"detail\":%s}\n", id, buf);
 }
 
+// The fingerprint file goes inside debug_out/; a failed write answers false.
+void handle_overlay_fp_dump(int id, const char* line) {
+    char path[512] = "overlay_fp.json";
+    json_get_str(line, "path", path, sizeof path);
+    const char* err = nullptr;
+    const int fd = debug_out_open(path, &err);
+    if (fd < 0) {
+        debug_send_error(id, err ? err : "fingerprint file open failed");
+        return;
+    }
+    ::close(fd);
+    const long long n = overlay_loader_write_fp_file((std::string("debug_out/") + path).c_str());
+    if (n < 0) {
+        debug_send_error(id, "fingerprint file write failed");
+        return;
+    }
+    debug_server_send_fmt("{\"id\":%d,\"ok\":true,\"file\":\"%s\",\"entries\":%d}\n", id, path, static_cast<int>(n));
+}
+
 }  // namespace
 
 void debug_command_group_overlays() {
+    debug_command_register("overlay_fp_dump", handle_overlay_fp_dump);
     debug_command_register("overlay_diff_on", handle_overlay_diff_on);
     debug_command_register("overlay_diff_off", handle_overlay_diff_off);
     debug_command_register("overlay_shadow_dump", handle_overlay_shadow_dump);

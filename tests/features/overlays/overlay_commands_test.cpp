@@ -99,3 +99,35 @@ TEST(OverlayCommands, EventRingCaptureAndAutocompileRows) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OverlayCommands, FingerprintFileInsideDebugOutAndShadowRows) {
+    Cache c;
+    Loaded l(c);
+    const fs::path old = fs::current_path();
+    fs::current_path(c.root);
+    u32 snap[34] = {};
+    l.h.cpu().gpr[2] = 0x1234;
+    const u32 out = overlay_fp_log(kEntry, snap, &l.h.cpu(), 1);
+    EXPECT_NE(out, 0u);
+    EXPECT_THAT(run(R"({"cmd":"overlay_fp_dump","id":1,"path":"fp/one.json"})"),
+                HasSubstr("\"ok\":true,\"file\":\"fp/one.json\",\"entries\":1"));
+    const std::string file = [&] {
+        std::ifstream in(c.root / "debug_out" / "fp" / "one.json");
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    EXPECT_THAT(file, HasSubstr("\"addr\":\"0x00100000\""));
+    EXPECT_THAT(file, HasSubstr("\"out_regs\":[\"0x00000000\",\"0x00000000\",\"0x00001234\""));
+    EXPECT_THAT(run(R"({"cmd":"overlay_fp_dump","id":2,"path":"/etc/x.json"})"), HasSubstr("\"ok\":false"));
+    if (fs::exists("/dev/full")) {
+        fs::create_symlink("/dev/full", c.root / "full.json");
+        EXPECT_EQ(overlay_loader_write_fp_file((c.root / "full.json").c_str()), -1);
+    }
+    EXPECT_EQ(run(R"({"cmd":"overlay_diff_on","id":3})"), "{\"id\":3,\"ok\":true,\"diff_mode\":1}\n\n");
+    EXPECT_THAT(run(R"({"cmd":"overlay_shadow_dump","id":4})"), HasSubstr("\"shadow\":{\"diff_mode\":1,"));
+    EXPECT_THAT(run(R"({"cmd":"overlay_shadow_detail","id":5})"), HasSubstr("\"detail\":{\"captured\":0,"));
+    fs::current_path(old);
+}
+
+}  // namespace
