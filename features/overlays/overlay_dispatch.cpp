@@ -49,6 +49,14 @@ int s_perf_diag = 0;
 u64 s_dispatch_native = 0, s_dispatch_interp = 0, s_native_calls = 0, s_would_run_native = 0;
 u64 s_segment_native = 0, s_segment_alias_interp = 0;
 
+// The CPS probe: how the range path handles one physical address.
+struct CpsProbe {
+    u32 pc;
+    u64 count;
+    u32 chosen;
+    int ci, nranges, validated, outcome, covering;
+} s_cps = {0, 0, 0, -2, -1, -1, -1, 0};
+
 std::vector<u32> s_native_block;
 u64 s_native_block_hits = 0;
 
@@ -143,6 +151,24 @@ int native_call(CPUState* cpu, int ci, u32 ring_addr) {
     }
     if ((ring_addr & 0xE0000000u) != OVL_SEG_KSEG0) ++s_segment_native;
     return 1;
+}
+
+void cps_probe_begin(u32 p, int r) {
+    ++s_cps.count;
+    s_cps.covering = 0;
+    for (int i = 0; i < s_cand_n; ++i) {
+        if (s_cand[i].state == 2) continue;
+        for (int k = 0; k < s_cand[i].count; ++k)
+            if (p >= s_cand[i].start[k] && u64(p) < u64(s_cand[i].start[k]) + s_cand[i].length[k]) {
+                ++s_cps.covering;
+                break;
+            }
+    }
+    s_cps.ci = r;
+    s_cps.chosen = r >= 0 ? s_cand[r].entry : 0;
+    s_cps.nranges = r >= 0 ? s_cand[r].count : -1;
+    s_cps.validated = -1;
+    s_cps.outcome = r >= 0 ? -1 : 0;
 }
 
 int interpret(u32 a) {
@@ -263,8 +289,14 @@ int overlay_loader_dispatch(CPUState* cpu, u32 a) {
                 }
             }
             if (r < 0) r = overlay_find_by_range(s, p);
+            const bool probe = s_cps.pc && p == s_cps.pc;
+            if (probe) cps_probe_begin(p, r);
             if (r >= 0 && overlay_cand_validate(r, OVL_VALIDATE_DISPATCH_RANGE)) {
-                if (s_cand[r].device_touch) return interpret(a);
+                if (probe) s_cps.validated = 1;
+                if (s_cand[r].device_touch) {
+                    if (probe) s_cps.outcome = 3;
+                    return interpret(a);
+                }
                 if (s_in_shadow && s_shadow_cand == r) {  // the replay re-enters x at a return point
                     cpu->pc = a;
                     return native_call(cpu, r, a);
@@ -272,6 +304,7 @@ int overlay_loader_dispatch(CPUState* cpu, u32 a) {
                 if (s_diff_mode && p >= 0x10000u &&
                     (s_diff_addr ? overlay_shadow_related(r) : s_cand[r].diff_passes <= 31)) {
                     ++s_interior_gated;
+                    if (probe) s_cps.outcome = 5;
                     return interpret(a);
                 }
                 bool block = blocked_phys(s_cand[r].entry);
@@ -279,10 +312,16 @@ int overlay_loader_dispatch(CPUState* cpu, u32 a) {
                 if (block) ++s_native_block_hits;
                 if (!s_native_exec || block) {
                     ++s_would_run_native;
+                    if (probe) s_cps.outcome = 4;
                     return interpret(a);
                 }
+                if (probe) s_cps.outcome = 2;
                 cpu->pc = a;
                 return native_call(cpu, r, a);
+            }
+            if (probe && r >= 0) {
+                s_cps.validated = 0;
+                s_cps.outcome = 1;
             }
         }
         if (allow_load && dyn && try_load_region(s, p)) {
@@ -580,6 +619,7 @@ void overlay_loader_reset() {
     s_dispatch_native = s_dispatch_interp = s_native_calls = s_would_run_native = 0;
     s_segment_native = s_segment_alias_interp = s_interior_gated = 0;
     overlay_shadow_reset();
+    s_cps = {0, 0, 0, -2, -1, -1, -1, 0};
     s_suppress_irq = s_irq_no_cdrom = s_irq_defer_cdrom = s_irq_post_pump = 0;
     s_irq_ratelimit = s_irq_budget_cycles = 0;
     s_irq_last_check_cycle = -1;
@@ -588,4 +628,18 @@ void overlay_loader_reset() {
     s_bad_owner = -1;
     s_bad_pc = 0;
     s_bad_count = 0;
+}
+
+void overlay_loader_cps_probe_set(u32 addr) { s_cps = {addr & 0x1FFFFFFFu, 0, 0, -2, -1, -1, -1, 0}; }
+
+void overlay_loader_cps_probe_get(u32* pc, u64* count, u32* chosen, int* ci, int* nranges, int* validated,
+                                  int* outcome, int* covering) {
+    if (pc) *pc = s_cps.pc;
+    if (count) *count = s_cps.count;
+    if (chosen) *chosen = s_cps.chosen;
+    if (ci) *ci = s_cps.ci;
+    if (nranges) *nranges = s_cps.nranges;
+    if (validated) *validated = s_cps.validated;
+    if (outcome) *outcome = s_cps.outcome;
+    if (covering) *covering = s_cps.covering;
 }

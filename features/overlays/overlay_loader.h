@@ -121,3 +121,7 @@ void overlay_regs_snap(u32* snap, const CPUState* cpu);
 u32 overlay_fp_log(u32 addr, const u32* snap, const CPUState* cpu, int native);
 // The fingerprint file; records written, -1 when it cannot be created or written.
 long long overlay_loader_write_fp_file(const char* path);
+// The CPS probe: arms one address and reads how the range path handled it.
+void overlay_loader_cps_probe_set(u32 addr);
+void overlay_loader_cps_probe_get(u32* pc, u64* count, u32* chosen, int* ci, int* nranges, int* validated,
+                                  int* outcome, int* covering);

@@ -367,9 +367,23 @@ void handle_overlay_fp_dump(int id, const char* line) {
     debug_server_send_fmt("{\"id\":%d,\"ok\":true,\"file\":\"%s\",\"entries\":%d}\n", id, path, static_cast<int>(n));
 }
 
+void handle_overlay_cps_probe(int id, const char* line) {
+    u32 addr = 0;
+    if (json_get_hex(line, "addr", &addr)) overlay_loader_cps_probe_set(addr);
+    u32 pc = 0, chosen = 0;
+    u64 count = 0;
+    int ci = 0, nranges = 0, validated = 0, outcome = 0, covering = 0;
+    overlay_loader_cps_probe_get(&pc, &count, &chosen, &ci, &nranges, &validated, &outcome, &covering);
+    debug_server_send_fmt("{\"id\":%d,\"ok\":true,\"probe_pc\":\"0x%08X\",\"count\":%llu,\"chosen_addr\":\"0x%08X\","
+                          "\"ci\":%d,\"chosen_nranges\":%d,\"cands_in_range\":%d,\"crc_matched\":%d,\"outcome\":%d}\n",
+                          id, pc, static_cast<unsigned long long>(count), chosen, ci, nranges, covering, validated,
+                          outcome);
+}
+
 }  // namespace
 
 void debug_command_group_overlays() {
+    debug_command_register("overlay_cps_probe", handle_overlay_cps_probe);
     debug_command_register("overlay_fp_dump", handle_overlay_fp_dump);
     debug_command_register("overlay_diff_on", handle_overlay_diff_on);
     debug_command_register("overlay_diff_off", handle_overlay_diff_off);

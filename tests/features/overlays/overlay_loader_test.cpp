@@ -107,7 +107,13 @@ TEST(OverlayLoader, ReturnPointWithoutResumeIsReportedAndInterpreted) {
     Loaded l(c);
     ASSERT_EQ(l.h.call(kEntry, {7, 3}).interpreted, 0u);
     CPUState& cpu = l.h.cpu();
+    overlay_loader_cps_probe_set(kEntry + 4);
     EXPECT_EQ(overlay_loader_dispatch(&cpu, kEntry + 4), 0);
+    u64 count = 0;
+    int ci = -9, nranges = 0, validated = 0, outcome = 0, covering = 0;
+    overlay_loader_cps_probe_get(nullptr, &count, nullptr, &ci, &nranges, &validated, &outcome, &covering);
+    EXPECT_EQ(count, 1u);
+    EXPECT_EQ((std::vector<int>{ci, nranges, validated, outcome, covering}), (std::vector<int>{0, 1, 1, 2, 1}));
     EXPECT_EQ(cpu.pc, kEntry + 4);  // the range path hands the address over
     u64 bad = 0;
     overlay_loader_bad_entry_stats(nullptr, nullptr, &bad);
