@@ -26,7 +26,7 @@ namespace {
 constexpr std::size_t k_cmd_limit = 8191;
 constexpr std::size_t k_tail_keep = 8192;
 constexpr std::size_t k_line_limit = 1024;
-constexpr u64 k_run_limit_ms = 15ull * 60 * 1000;
+u64 s_run_limit_ms = 15ull * 60 * 1000;  // a run still going after 15 minutes is killed
 
 std::vector<std::string> s_argv;
 std::string s_cwd, s_cache_root, s_captures, s_degraded;
@@ -99,7 +99,7 @@ void finish_line_locked() {
 
 void watch_main(HostChild child) {
     char buf[1024];
-    const u64 deadline = now_ms() + k_run_limit_ms;
+    const u64 deadline = now_ms() + s_run_limit_ms;
     bool timed_out = false;
     for (;;) {
         const u64 now = now_ms();
@@ -534,6 +534,8 @@ void autocompile_get_counts(u32* runs, u32* fails, u32* consecutive, i32* last_e
     if (consecutive) *consecutive = s_consecutive_fails;
     if (last_exit) *last_exit = s_exit_code;
 }
+
+void autocompile_set_run_limit_ms(u64 ms) { s_run_limit_ms = ms ? ms : 15ull * 60 * 1000; }
 
 void autocompile_reset_backoff() {
     s_retry_not_before_ms = 0;

@@ -29,5 +29,8 @@ int json_escape_into(char* out, std::size_t size, const char* bytes, std::size_t
 // "PSX_SHARD_RESULT ok=N failed=N skipped=N" with optional key=digits items.
 int autocompile_parse_result_line(const char* line, u32* ok, u32* failed, u32* skipped);
 void autocompile_get_counts(u32* runs, u32* fails, u32* consecutive, i32* last_exit);
+// The time a run may take before it is killed with its process group (0:
+// the 15 minutes of the program; tests shorten it).
+void autocompile_set_run_limit_ms(u64 ms);
 // Lets the next request start at once (tests).
 void autocompile_reset_backoff();

@@ -63,6 +63,12 @@ if variant == "symlink":
     link = os.path.join(folder, "00100000_00000001.so")
     os.symlink(target, link)
     published = link
+if variant == "hang":
+    import time
+    print("PSX_SHARD_PUBLISHED " + published, flush=True)
+    with open(os.path.join(folder, "hang.pid"), "w") as f:
+        f.write(str(os.getpid()))
+    time.sleep(3600)
 if variant == "long_line":
     print("x" * 5000)
 print("PSX_SHARD_PUBLISHED " + published, flush=True)

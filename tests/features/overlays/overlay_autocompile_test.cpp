@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <chrono>
 #include <thread>
 
@@ -97,6 +99,30 @@ TEST(OverlayAutocompile, EveryBrokenRunFailsAndBacksOff) {
     EXPECT_EQ(consecutive, expected_fails);
     ASSERT_NE(autocompile_degraded_reason(), nullptr);
     EXPECT_THAT(autocompile_degraded_reason(), HasSubstr("failed 3 consecutive runs"));
+}
+
+TEST(OverlayAutocompile, ChildThatNeverEndsIsKilledWithItsGroupAndFailsTheRun) {
+    Cache c;
+    Loaded l(c);
+    configure(c, "hang");
+    autocompile_reset_backoff();
+    autocompile_set_run_limit_ms(1500);
+    u32 fails_before = 0;
+    autocompile_get_counts(nullptr, &fails_before, nullptr, nullptr);
+    ASSERT_EQ(autocompile_request(), 1);
+    run_to_end();
+    autocompile_set_run_limit_ms(0);
+    u32 fails = 0;
+    i32 last_exit = 0;
+    autocompile_get_counts(nullptr, &fails, nullptr, &last_exit);
+    EXPECT_EQ(fails, fails_before + 1);
+    EXPECT_EQ(last_exit, -1);
+    std::ifstream pidf(c.folder() / "hang.pid");
+    int pid = 0;
+    pidf >> pid;
+    ASSERT_GT(pid, 0);
+    EXPECT_NE(::kill(pid, 0), 0) << "the child is gone";
+    autocompile_shutdown();
 }
 
 TEST(OverlayAutocompile, ResultLines) {
