@@ -26,10 +26,6 @@ int s_backend_active = 0;
 
 const char* k_resident_text = "corvane bios resident shard v1";
 
-std::string folder_of(const std::string& p) {
-    const std::size_t s = p.rfind('/');
-    return s == std::string::npos ? std::string(".") : p.substr(0, s);
-}
 std::string base_of(const std::string& p) {
     const std::size_t s = p.rfind('/');
     return s == std::string::npos ? p : p.substr(s + 1);
