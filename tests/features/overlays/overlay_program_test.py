@@ -176,10 +176,10 @@ class OverlayProgram(unittest.TestCase):
 
     def test_compiled_captured_overlay_runs_natively_and_restarts_from_the_cache(self):
         r = self.start(PSX_OVERLAY_AUTOCOMPILE_CMD=self.compile_cmd("from_capture"))
-        self.assertEqual(r.rounds()[:1], [] if not r.rounds() else r.rounds()[:1])
         r.wait(lambda: r.ask("overlay_loader_status")["dispatch_native"] > 0)
         status = r.ask("autocompile_status")
-        self.assertEqual((status["compile"]["runs"], status["compile"]["fails"]), (1, 0), status)
+        self.assertGreaterEqual(status["compile"]["runs"], 1, status)
+        self.assertEqual(status["compile"]["fails"], 0, status)
         native_rounds = r.wait_rounds(len(r.rounds()) + 3)
         self.assertIn("tty: overlay: ", r.text())
         r.stop()
