@@ -643,3 +643,53 @@ void overlay_loader_cps_probe_get(u32* pc, u64* count, u32* chosen, int* ci, int
     if (outcome) *outcome = s_cps.outcome;
     if (covering) *covering = s_cps.covering;
 }
+
+// ---------------------------------------------------------------- getters
+
+void overlay_loader_get_counters(u32* loads, u32* invalidations, u32* unregistered, u64* native, u64* interp,
+                                 u64* stale_blocked, u32* write_pc, u32* write_addr, u32* write_size, u32* regions,
+                                 u32* revalidations) {
+    if (loads) *loads = static_cast<u32>(s_ndlls);
+    if (invalidations) *invalidations = static_cast<u32>(s_cc.invalidations);
+    if (unregistered) *unregistered = static_cast<u32>(s_no_manifest_exports);
+    if (native) *native = s_dispatch_native;
+    if (interp) *interp = s_dispatch_interp;
+    if (stale_blocked) *stale_blocked = s_cc.stale_blocked;
+    if (write_pc) *write_pc = s_cc.selfmod_pc;
+    if (write_addr) *write_addr = s_cc.selfmod_addr;
+    if (write_size) *write_size = s_cc.selfmod_size;
+    if (regions) *regions = static_cast<u32>(s_ndlls);
+    if (revalidations) *revalidations = static_cast<u32>(s_cc.revalidations);
+}
+
+void overlay_loader_get_status(int* active, int* valid, int* regions_checked, char* root, int root_size, char* game,
+                               int game_size, u32* regions, int capacity, int* nregions, u32* last_crc,
+                               int* file_found) {
+    if (active) *active = s_loader_active;
+    if (valid) *valid = s_valid_count;
+    if (regions_checked) *regions_checked = static_cast<int>(s_checked.size());
+    if (root && root_size > 0) std::snprintf(root, static_cast<std::size_t>(root_size), "%s", s_cache_dir.c_str());
+    if (game && game_size > 0) std::snprintf(game, static_cast<std::size_t>(game_size), "%s", s_game_id.c_str());
+    int n = 0;
+    for (; regions && n < capacity && n < static_cast<int>(s_checked.size()); ++n)
+        regions[n] = s_checked[static_cast<std::size_t>(n)];
+    if (nregions) *nregions = n;
+    if (last_crc) *last_crc = s_last_crc;
+    if (file_found) overlay_loader_get_index_stats(nullptr, nullptr, nullptr, file_found);
+}
+
+void overlay_loader_take_hot_native(u32* addr, u64* count) {
+    u32 best_addr = 0;
+    u64 best = 0;
+    if (s_perf_diag) {
+        for (HotSlot& h : s_native_hot) {
+            if (h.count > best) {
+                best = h.count;
+                best_addr = h.addr;
+            }
+            h.count = 0;
+        }
+    }
+    if (addr) *addr = best_addr;
+    if (count) *count = best;
+}

@@ -125,3 +125,13 @@ long long overlay_loader_write_fp_file(const char* path);
 void overlay_loader_cps_probe_set(u32 addr);
 void overlay_loader_cps_probe_get(u32* pc, u64* count, u32* chosen, int* ci, int* nranges, int* validated,
                                   int* outcome, int* covering);
+// Loader counters for the on-screen report and the crash report.
+void overlay_loader_get_counters(u32* loads, u32* invalidations, u32* unregistered, u64* native, u64* interp,
+                                 u64* stale_blocked, u32* write_pc, u32* write_addr, u32* write_size, u32* regions,
+                                 u32* revalidations);
+void overlay_loader_get_status(int* active, int* valid, int* regions_checked, char* root, int root_size, char* game,
+                               int game_size, u32* regions, int capacity, int* nregions, u32* last_crc,
+                               int* file_found);
+// With PSX_RUNTIME_PERF_DIAG: the most called native entry since the last
+// call and its count (every count then starts again from 0).
+void overlay_loader_take_hot_native(u32* addr, u64* count);

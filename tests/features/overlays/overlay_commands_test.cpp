@@ -28,6 +28,19 @@ TEST(OverlayCommands, StatusShowsNativeDispatchesAndTheLastMessage) {
     EXPECT_THAT(s, HasSubstr("\"last_msg\":\"loaded "));
     EXPECT_THAT(run(R"({"cmd":"overlay_candidates","id":4,"pc":"0x80100000"})"),
                 HasSubstr("\"addr\":\"0x00100000\",\"seg\":\"0x80000000\",\"state\":0,\"nranges\":1"));
+    u32 loads = 0;
+    u64 native = 0;
+    overlay_loader_get_counters(&loads, nullptr, nullptr, &native, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                nullptr, nullptr);
+    EXPECT_EQ(loads, 1u);
+    EXPECT_EQ(native, 1u);
+    char root[512], game[64];
+    int active = 0;
+    overlay_loader_get_status(&active, nullptr, nullptr, root, sizeof root, game, sizeof game, nullptr, 0, nullptr,
+                              nullptr, nullptr);
+    EXPECT_EQ(active, 1);
+    EXPECT_STREQ(game, kGame);
+    EXPECT_EQ(std::string(root), c.root.string());
     EXPECT_THAT(run(R"({"cmd":"overlay_native_ring","id":5})"),
                 HasSubstr("\"recent\":[{\"addr\":\"0x80100000\""));
 }
