@@ -237,7 +237,9 @@ long long event_ring_dump_file(const char* path) {
         std::fprintf(f, "%s%s", i ? ",\n" : "", line);
     }
     std::fputs("]\n", f);
-    std::fclose(f);
+    // A write that failed (a full disc, an I/O error) is reported, not counted as written.
+    const bool ok = !std::ferror(f) && std::fflush(f) == 0;
+    if (std::fclose(f) != 0 || !ok) return -1;
     return static_cast<long long>(n);
 }
 

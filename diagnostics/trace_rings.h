@@ -60,6 +60,6 @@ void event_ring_record_aux(u16 kind, u8 detail, u32 aux);
 void event_ring_clear();
 u64 event_ring_total();
 // Writes the ring as a JSON array; the records written, -1 when the file
-// cannot be created (null path: "event_ring.json").
+// cannot be created or written (null path: "event_ring.json").
 long long event_ring_dump_file(const char* path);
 int event_ring_dump_json(char* buf, std::size_t size, int count);

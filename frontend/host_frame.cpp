@@ -12,6 +12,8 @@
 #include "diagnostics/debug_server/debug_hooks.h"
 #include "diagnostics/diag_rings.h"
 #include "features/mods/mod_runtime.h"
+#include "features/overlays/overlay_autocompile.h"
+#include "features/overlays/overlay_capture.h"
 #include "frontend/frame_speed.h"
 #include "frontend/frontend_services.h"
 #include "frontend/input/input_frame.h"
@@ -299,6 +301,8 @@ void sdl_vblank_present_body(VBlankFrameResult* out) {
     speed_turbo_and_audio_tick(&turbo, &gate_closed);
     s_presentation_fast_forward = turbo || gate_closed ? 1 : 0;
     mod_run_frame_hooks();
+    overlay_autocapture_tick();
+    code_provider_active()->poll();  // commits one published overlay library, collects a finished compile
     adaptive_display_aspect();
     if (!g_ws_engaged) {
         refresh_widescreen_projection();

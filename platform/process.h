@@ -25,3 +25,22 @@ int host_run_capture(const std::vector<std::string>& argv, HostOutputFn on_outpu
 bool host_program_on_path(const char* name);
 // True when `path` is an existing regular file.
 bool host_is_regular_file(const std::string& path);
+
+// A child started in the background.
+struct HostChild {
+    int pid = -1;
+    int out_fd = -1;  // read end of the one pipe carrying its stdout and stderr
+};
+// Starts argv (argv[0] searched on PATH when it holds no '/') without a
+// shell: environment = ours with `extra_env` ("NAME=VALUE") added or
+// replacing, working folder `cwd` (empty: ours), standard input /dev/null,
+// its own process group, below normal priority, and killed when this
+// process dies. False with a message in `error` when it cannot be started
+// (including a program that cannot be executed).
+bool host_process_start(const std::vector<std::string>& argv, const std::vector<std::string>& extra_env,
+                        const std::string& cwd, HostChild* child, std::string* error);
+// Waits for the child to end and closes nothing: its exit status (0-255),
+// or HOST_PROCESS_SIGNALLED.
+int host_process_wait(HostChild* child);
+// Kills the child's whole process group.
+void host_process_kill_group(const HostChild& child);

@@ -59,6 +59,8 @@ APT_PACKAGES=(
   libwebp-dev libxxhash-dev zlib1g-dev libzstd-dev liblzma-dev libflac-dev
   # guest fixtures (MIPS I cross compiler) and disc/image/audio tools used by tests
   gcc-mipsel-linux-gnu binutils-mipsel-linux-gnu qemu-user-static
+  # the tcc tier of the overlay compile command (tests build plain-C libraries with it)
+  tcc
   xorriso genisoimage mame-tools xdelta3 zip sox xvfb xdotool
   # debug-server tests: answer checks and listening sockets
   jq iproute2
