@@ -125,7 +125,7 @@ void func_8003BE94(CPUState* cpu) {
     R(V0) = R(V0) + 1u;
     SBP(0x8003BFAC, kSub, V0);
     PSX_CYC_ESTIMATE(2);
-    PSX_GOTO(cpu, 0x8003BFD4);
+    PSX_GOTO(cpu, 0x8003C02C);
 
     PSX_BH_BLOCK(cpu, 0x8003BFC0, 2);
     R(V1) = 3;
