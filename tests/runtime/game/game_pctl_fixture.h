@@ -44,8 +44,10 @@ inline u32 byte(GuestHarness& h, u32 addr) {
 
 struct Unit {
     GuestHarness h;
-    Unit() {
-        h.load_text(kRoomLo, std::vector<u8>(kPctlHi - kRoomLo, 0));
+    // The zero reference text from lo (by default the start of these
+    // fragments) to the unit's end.
+    explicit Unit(u32 lo = kRoomLo) {
+        h.load_text(lo, std::vector<u8>(kPctlHi - lo, 0));
         h.set_dispatch_budget(100000);
         h.cpu().gpr[SP] = GuestHarness::kStackTop;
     }
