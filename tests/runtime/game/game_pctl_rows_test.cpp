@@ -12,6 +12,10 @@ namespace {
 TEST(GamePctlRows, EveryResumeRowResumes) {
     Unit u;
     u.h.cpu().gpr[RA] = GuestHarness::kSentinel;
+    // A negative fade level, so that the options screen's state-0 entry
+    // (whose stub serves the shared body's rows) leaves by another exit
+    // than the rows that jump straight to the frame tail.
+    put_half(u.h, 0x800C8674u, 0x8000);
     const auto ours = [](u32 a) { return a >= kRoomLo && a < kPctlHi; };
     u32 rows = 0;
     for (u32 i = 0; i < k_psx_game_tables.row_count; ++i)
