@@ -20,33 +20,10 @@ constexpr u32 kStopCounter = 224u;
 constexpr u32 kBackFrame = 32u;
 constexpr u32 kFrameBytes = 24u;
 constexpr u32 kCrossFrame = 32u;
+constexpr u32 kCrossingEpilogue = 0x8003D5A0u;
 
 }  // namespace
 
-// The step sound snd when the current actor's frame is n (read afresh).
-#define PCTL_FRAME_SOUND(blk, n, call, next, snd)  \
-    PSX_BH_BLOCK(cpu, blk, 5);                     \
-    LWA(kCurrentActorPointer, V0);                 \
-    psx_bh_lbu(cpu, R(V0) + kFrameNo, V0, V0);     \
-    R(V1) = (n);                                   \
-    PSX_CYC_ESTIMATE(2);                           \
-    PSX_BRANCH_BEGIN(R(V0) != R(V1))               \
-    PSX_BRANCH_END(cpu, next, call)                \
-    PSX_BH_BLOCK(cpu, call, 2);                    \
-    R(A0) = (snd);                                 \
-    PSX_CYC_ESTIMATE(1);                           \
-    PSX_CALL(cpu, kFnStepSound, next)
-#define PCTL_HALF_RATE_SOUND(blk, call, next, snd) \
-    PSX_BH_BLOCK(cpu, blk, 4);                     \
-    LWA(kGameFlags1, V0);                          \
-    R(V0) = R(V0) & 1u;                            \
-    PSX_CYC_ESTIMATE(2);                           \
-    PSX_BRANCH_BEGIN(R(V0) == 0)                   \
-    PSX_BRANCH_END(cpu, next, call)                \
-    PSX_BH_BLOCK(cpu, call, 2);                    \
-    R(A0) = (snd);                                 \
-    PSX_CYC_ESTIMATE(1);                           \
-    PSX_CALL(cpu, kFnStepSound, next)
 // Start action n of group 1 with ControlFlags bit 0x0040 cleared.
 #define PCTL_START_ACTION(pc, n)                   \
     SBPI(pc, kGroup, 1u, V0);                      \
@@ -102,7 +79,16 @@ void func_8003C6DC(CPUState* cpu) {
     SHP(0x8003C740, kCounter, ZR);
     PSX_CYC_ESTIMATE(2);
     PSX_RUN_ON(cpu, 0x8003C760);
-    PCTL_HALF_RATE_SOUND(0x8003C760, 0x8003C774, 0x8003C790, 0u);
+    PSX_BH_BLOCK(cpu, 0x8003C760, 4);
+    LWA(kGameFlags1, V0);
+    R(V0) = R(V0) & 1u;
+    PSX_CYC_ESTIMATE(2);
+    PSX_BRANCH_BEGIN(R(V0) == 0)
+    PSX_BRANCH_END(cpu, 0x8003C790, 0x8003C774)
+    PSX_BH_BLOCK(cpu, 0x8003C774, 2);
+    R(A0) = (0u);
+    PSX_CYC_ESTIMATE(1);
+    PSX_CALL(cpu, kFnStepSound, 0x8003C790);
 
     // The sector scan over the active entities, as many as the count.
     PSX_BH_BLOCK(cpu, 0x8003C790, 4);
@@ -503,7 +489,16 @@ void func_8003CA48(CPUState* cpu) {
     PSX_BH_BLOCK(cpu, 0x8003CCB0, 2);
     SHP(0x8003CCB0, kCounter, ZR);
     PSX_RUN_ON(cpu, 0x8003CCB8);
-    PCTL_HALF_RATE_SOUND(0x8003CCB8, 0x8003CCC8, 0x8003CCD0, 1u);
+    PSX_BH_BLOCK(cpu, 0x8003CCB8, 4);
+    LWA(kGameFlags1, V0);
+    R(V0) = R(V0) & 1u;
+    PSX_CYC_ESTIMATE(2);
+    PSX_BRANCH_BEGIN(R(V0) == 0)
+    PSX_BRANCH_END(cpu, 0x8003CCD0, 0x8003CCC8)
+    PSX_BH_BLOCK(cpu, 0x8003CCC8, 2);
+    R(A0) = (1u);
+    PSX_CYC_ESTIMATE(1);
+    PSX_CALL(cpu, kFnStepSound, 0x8003CCD0);
 
     // Running step: sounds at frames 0 and 10 on the stepping calls.
     PSX_BH_BLOCK(cpu, 0x8003CCD0, 3);
@@ -512,8 +507,28 @@ void func_8003CA48(CPUState* cpu) {
     PSX_BRANCH_BEGIN(R(V0) != 0)
     PSX_BRANCH_END(cpu, 0x8003CD40, 0x8003CCDC)
 
-    PCTL_FRAME_SOUND(0x8003CCDC, 0u, 0x8003CCF0, 0x8003CCFC, 1u);
-    PCTL_FRAME_SOUND(0x8003CCFC, 10u, 0x8003CD10, 0x8003CD40, 1u);
+    PSX_BH_BLOCK(cpu, 0x8003CCDC, 5);
+    LWA(kCurrentActorPointer, V0);
+    psx_bh_lbu(cpu, R(V0) + kFrameNo, V0, V0);
+    R(V1) = (0u);
+    PSX_CYC_ESTIMATE(2);
+    PSX_BRANCH_BEGIN(R(V0) != R(V1))
+    PSX_BRANCH_END(cpu, 0x8003CCFC, 0x8003CCF0)
+    PSX_BH_BLOCK(cpu, 0x8003CCF0, 2);
+    R(A0) = (1u);
+    PSX_CYC_ESTIMATE(1);
+    PSX_CALL(cpu, kFnStepSound, 0x8003CCFC);
+    PSX_BH_BLOCK(cpu, 0x8003CCFC, 5);
+    LWA(kCurrentActorPointer, V0);
+    psx_bh_lbu(cpu, R(V0) + kFrameNo, V0, V0);
+    R(V1) = (10u);
+    PSX_CYC_ESTIMATE(2);
+    PSX_BRANCH_BEGIN(R(V0) != R(V1))
+    PSX_BRANCH_END(cpu, 0x8003CD40, 0x8003CD10)
+    PSX_BH_BLOCK(cpu, 0x8003CD10, 2);
+    R(A0) = (1u);
+    PSX_CYC_ESTIMATE(1);
+    PSX_CALL(cpu, kFnStepSound, 0x8003CD40);
 
     PSX_BH_BLOCK(cpu, 0x8003CD40, 5);
     SHPI(0x8003CD44, kSpeed, 210u, V0);
@@ -642,8 +657,8 @@ void func_8003CF54(CPUState* cpu) {
 
 // The crossing action: a 32-byte frame (s0 at +24, ra at +28), s0 =
 // PlayerActor; sub-states 0 to 8 jump through the game's table to the
-// cases, which close the frame themselves; 9 and above leave through the
-// shared epilogue at 0x8003D5A0, run here.
+// cases, which close the frame themselves; 9 and above jump to the shared
+// epilogue at 0x8003D5A0, which belongs to the handlers' body.
 void func_8003CF5C(CPUState* cpu) {
     PSX_FN_BEGIN(cpu, func_8003CF5C);
 
@@ -655,9 +670,9 @@ void func_8003CF5C(CPUState* cpu) {
     R(V1) = R(V0) < 9u ? 1u : 0u;
     PSX_CYC_ESTIMATE(3);
     PSX_BRANCH_BEGIN(R(V1) == 0)
-    PSX_BRANCH_END(cpu, 0x8003D5A0, 0x8003CF78)
+    PSX_BRANCH_END(cpu, 0x8003CF8C, 0x8003CF78)
 
-    PSX_BH_BLOCK(cpu, 0x8003CF78, 7);
+    PSX_BH_BLOCK(cpu, 0x8003CF78, 5);
     R(V0) = R(V0) << 2;
     R(AT) = hi16(kCrossingTable) + R(V0);
     psx_bh_lw(cpu, kCrossingTable + R(V0), V0, AT);
@@ -665,11 +680,9 @@ void func_8003CF5C(CPUState* cpu) {
     PSX_JUMP_REG_BEGIN(R(V0))
     PSX_JUMP_REG_END(cpu)
 
-    PSX_BH_BLOCK(cpu, 0x8003D5A0, 5);
-    FRAME_POP(kCrossFrame);
-    psx_bh_lw(cpu, R(SP) + 24u, S0, SP);
+    PSX_BH_BLOCK(cpu, 0x8003CF8C, 2);
     PSX_CYC_ESTIMATE(2);
-    RETURN_POP(kCrossFrame);
+    PSX_LEAVE(cpu, kCrossingEpilogue);
 
     PSX_FN_END();
 }

@@ -58,62 +58,136 @@ void func_8003B614(CPUState* cpu) {
     PSX_FN_END();
 }
 
-// An entry: the turn, if any, then the call, whose return goes to the end.
-#define PCTL_ENTRY(entry, ret, fn)                     \
-    PSX_BH_BLOCK(cpu, entry, 2);                       \
-    PSX_CYC_ESTIMATE(2);                               \
-    PSX_CALL(cpu, fn, ret);                            \
-    PSX_BH_BLOCK(cpu, ret, 2);                         \
-    PSX_CYC_ESTIMATE(2);                               \
-    PSX_GOTO(cpu, 0x8003B808)
-#define PCTL_TURN_ENTRY(entry, step, ret, fn)          \
-    PSX_BH_BLOCK(cpu, entry, 6);                       \
-    PCTL_TURN(entry + 8u, step);                       \
-    PSX_CYC_ESTIMATE(3);                               \
-    PSX_CALL(cpu, fn, ret);                            \
-    PSX_BH_BLOCK(cpu, ret, 2);                         \
-    PSX_CYC_ESTIMATE(2);                               \
-    PSX_GOTO(cpu, 0x8003B808)
-// A turning run entry: the input vector (speed, 0, 0), the facing turned,
-// the rotation matrix of the angle triple, then the rotated vector into
-// the step displacement, returning to the plain run entry.
-#define PCTL_RUN_ENTRY(entry, step, ret)               \
-    PSX_BH_BLOCK(cpu, entry, 13);                      \
-    SHA(entry, kSpVector + 4u, ZR);                    \
-    SHA(entry + 4u, kSpVector + 2u, ZR);               \
-    LHP(kSpeed, V1);                                   \
-    PCTL_TURN(entry + 0x18u, step);                    \
-    SHA(entry + 0x1Cu, kSpVector, V1);                 \
-    R(A0) = P(kAngleX);                                \
-    R(A1) = kSpMatrix;                                 \
-    PSX_CYC_ESTIMATE(5);                               \
-    PSX_CALL(cpu, kFnRotMatrix, ret);                  \
-    PSX_BH_BLOCK(cpu, ret, 6);                         \
-    R(A0) = kSpMatrix;                                 \
-    R(A1) = kSpVector;                                 \
-    R(A2) = P(kStepX);                                 \
-    PSX_CYC_ESTIMATE(6);                               \
-    PSX_CALL(cpu, kFnRotVector, 0x8003B7E0)
-
+// The 17 entries: each turns the facing by its step, if any, and calls its
+// state routine, whose return goes to the end. The two turning run entries
+// first clear the input vector's y and z, turn the facing, store the speed
+// as its x, build the rotation matrix of the angle triple and rotate the
+// vector into the step displacement, returning to the plain run entry.
 void psx_alias_body_8003B614(CPUState* cpu, u32 entry) {
     PSX_ALIAS_BEGIN(cpu, psx_alias_body_8003B614, entry);
 
-    PCTL_ENTRY(0x8003B648, 0x8003B650, kFnStand);
-    PCTL_TURN_ENTRY(0x8003B658, 40u, 0x8003B664, kFnWalk);
-    PCTL_TURN_ENTRY(0x8003B668, 0u - 40u, 0x8003B67C, kFnWalk);
-    PCTL_ENTRY(0x8003B684, 0x8003B68C, kFnWalk);
-    PCTL_TURN_ENTRY(0x8003B694, 96u, 0x8003B6A0, kFnTurn);
-    PCTL_TURN_ENTRY(0x8003B6A4, 0u - 96u, 0x8003B6B8, kFnTurn);
-    PCTL_TURN_ENTRY(0x8003B6D0, 40u, 0x8003B6DC, kFnBack);
-    PCTL_TURN_ENTRY(0x8003B6E0, 0u - 40u, 0x8003B6F4, kFnBack);
-    PCTL_ENTRY(0x8003B6FC, 0x8003B704, kFnBack);
-    PCTL_ENTRY(0x8003B70C, 0x8003B714, kFnEmpty);
-    PCTL_ENTRY(0x8003B71C, 0x8003B724, kFnCross);
-    PCTL_ENTRY(0x8003B72C, 0x8003B734, kFnTrigger);
-    PCTL_RUN_ENTRY(0x8003B73C, 48u, 0x8003B760);
-    PCTL_RUN_ENTRY(0x8003B774, 0u - 48u, 0x8003B798);
-    PCTL_ENTRY(0x8003B7E0, 0x8003B7E8, kFnRun);
-    PCTL_ENTRY(0x8003B7F0, 0x8003B7F8, kFnPush);
+    PSX_BH_BLOCK(cpu, 0x8003B648, 2);
+    PSX_CYC_ESTIMATE(2);
+    PSX_CALL(cpu, kFnStand, 0x8003B650);
+    PSX_BH_BLOCK(cpu, 0x8003B650, 2);
+    PSX_CYC_ESTIMATE(2);
+    PSX_GOTO(cpu, 0x8003B808);
+    PSX_BH_BLOCK(cpu, 0x8003B658, 6);
+    PCTL_TURN(0x8003B660, 40u);
+    PSX_CYC_ESTIMATE(3);
+    PSX_CALL(cpu, kFnWalk, 0x8003B664);
+    PSX_BH_BLOCK(cpu, 0x8003B664, 2);
+    PSX_CYC_ESTIMATE(2);
+    PSX_GOTO(cpu, 0x8003B808);
+    PSX_BH_BLOCK(cpu, 0x8003B668, 6);
+    PCTL_TURN(0x8003B670, 0u - 40u);
+    PSX_CYC_ESTIMATE(3);
+    PSX_CALL(cpu, kFnWalk, 0x8003B67C);
+    PSX_BH_BLOCK(cpu, 0x8003B67C, 2);
+    PSX_CYC_ESTIMATE(2);
+    PSX_GOTO(cpu, 0x8003B808);
+    PSX_BH_BLOCK(cpu, 0x8003B684, 2);
+    PSX_CYC_ESTIMATE(2);
+    PSX_CALL(cpu, kFnWalk, 0x8003B68C);
+    PSX_BH_BLOCK(cpu, 0x8003B68C, 2);
+    PSX_CYC_ESTIMATE(2);
+    PSX_GOTO(cpu, 0x8003B808);
+    PSX_BH_BLOCK(cpu, 0x8003B694, 6);
+    PCTL_TURN(0x8003B69C, 96u);
+    PSX_CYC_ESTIMATE(3);
+    PSX_CALL(cpu, kFnTurn, 0x8003B6A0);
+    PSX_BH_BLOCK(cpu, 0x8003B6A0, 2);
+    PSX_CYC_ESTIMATE(2);
+    PSX_GOTO(cpu, 0x8003B808);
+    PSX_BH_BLOCK(cpu, 0x8003B6A4, 6);
+    PCTL_TURN(0x8003B6AC, 0u - 96u);
+    PSX_CYC_ESTIMATE(3);
+    PSX_CALL(cpu, kFnTurn, 0x8003B6B8);
+    PSX_BH_BLOCK(cpu, 0x8003B6B8, 2);
+    PSX_CYC_ESTIMATE(2);
+    PSX_GOTO(cpu, 0x8003B808);
+    PSX_BH_BLOCK(cpu, 0x8003B6D0, 6);
+    PCTL_TURN(0x8003B6D8, 40u);
+    PSX_CYC_ESTIMATE(3);
+    PSX_CALL(cpu, kFnBack, 0x8003B6DC);
+    PSX_BH_BLOCK(cpu, 0x8003B6DC, 2);
+    PSX_CYC_ESTIMATE(2);
+    PSX_GOTO(cpu, 0x8003B808);
+    PSX_BH_BLOCK(cpu, 0x8003B6E0, 6);
+    PCTL_TURN(0x8003B6E8, 0u - 40u);
+    PSX_CYC_ESTIMATE(3);
+    PSX_CALL(cpu, kFnBack, 0x8003B6F4);
+    PSX_BH_BLOCK(cpu, 0x8003B6F4, 2);
+    PSX_CYC_ESTIMATE(2);
+    PSX_GOTO(cpu, 0x8003B808);
+    PSX_BH_BLOCK(cpu, 0x8003B6FC, 2);
+    PSX_CYC_ESTIMATE(2);
+    PSX_CALL(cpu, kFnBack, 0x8003B704);
+    PSX_BH_BLOCK(cpu, 0x8003B704, 2);
+    PSX_CYC_ESTIMATE(2);
+    PSX_GOTO(cpu, 0x8003B808);
+    PSX_BH_BLOCK(cpu, 0x8003B70C, 2);
+    PSX_CYC_ESTIMATE(2);
+    PSX_CALL(cpu, kFnEmpty, 0x8003B714);
+    PSX_BH_BLOCK(cpu, 0x8003B714, 2);
+    PSX_CYC_ESTIMATE(2);
+    PSX_GOTO(cpu, 0x8003B808);
+    PSX_BH_BLOCK(cpu, 0x8003B71C, 2);
+    PSX_CYC_ESTIMATE(2);
+    PSX_CALL(cpu, kFnCross, 0x8003B724);
+    PSX_BH_BLOCK(cpu, 0x8003B724, 2);
+    PSX_CYC_ESTIMATE(2);
+    PSX_GOTO(cpu, 0x8003B808);
+    PSX_BH_BLOCK(cpu, 0x8003B72C, 2);
+    PSX_CYC_ESTIMATE(2);
+    PSX_CALL(cpu, kFnTrigger, 0x8003B734);
+    PSX_BH_BLOCK(cpu, 0x8003B734, 2);
+    PSX_CYC_ESTIMATE(2);
+    PSX_GOTO(cpu, 0x8003B808);
+    PSX_BH_BLOCK(cpu, 0x8003B73C, 13);
+    SHA(0x8003B73C, kSpVector + 4u, ZR);
+    SHA(0x8003B740, kSpVector + 2u, ZR);
+    LHP(kSpeed, V1);
+    PCTL_TURN(0x8003B754, 48u);
+    SHA(0x8003B758, kSpVector, V1);
+    R(A0) = P(kAngleX);
+    R(A1) = kSpMatrix;
+    PSX_CYC_ESTIMATE(5);
+    PSX_CALL(cpu, kFnRotMatrix, 0x8003B760);
+    PSX_BH_BLOCK(cpu, 0x8003B760, 6);
+    R(A0) = kSpMatrix;
+    R(A1) = kSpVector;
+    R(A2) = P(kStepX);
+    PSX_CYC_ESTIMATE(6);
+    PSX_CALL(cpu, kFnRotVector, 0x8003B7E0);
+    PSX_BH_BLOCK(cpu, 0x8003B774, 13);
+    SHA(0x8003B774, kSpVector + 4u, ZR);
+    SHA(0x8003B778, kSpVector + 2u, ZR);
+    LHP(kSpeed, V1);
+    PCTL_TURN(0x8003B78C, 0u - 48u);
+    SHA(0x8003B790, kSpVector, V1);
+    R(A0) = P(kAngleX);
+    R(A1) = kSpMatrix;
+    PSX_CYC_ESTIMATE(5);
+    PSX_CALL(cpu, kFnRotMatrix, 0x8003B798);
+    PSX_BH_BLOCK(cpu, 0x8003B798, 6);
+    R(A0) = kSpMatrix;
+    R(A1) = kSpVector;
+    R(A2) = P(kStepX);
+    PSX_CYC_ESTIMATE(6);
+    PSX_CALL(cpu, kFnRotVector, 0x8003B7E0);
+    PSX_BH_BLOCK(cpu, 0x8003B7E0, 2);
+    PSX_CYC_ESTIMATE(2);
+    PSX_CALL(cpu, kFnRun, 0x8003B7E8);
+    PSX_BH_BLOCK(cpu, 0x8003B7E8, 2);
+    PSX_CYC_ESTIMATE(2);
+    PSX_GOTO(cpu, 0x8003B808);
+    PSX_BH_BLOCK(cpu, 0x8003B7F0, 2);
+    PSX_CYC_ESTIMATE(2);
+    PSX_CALL(cpu, kFnPush, 0x8003B7F8);
+    PSX_BH_BLOCK(cpu, 0x8003B7F8, 2);
+    PSX_CYC_ESTIMATE(2);
+    PSX_GOTO(cpu, 0x8003B808);
 
     // The last entry's call returns straight to the end.
     PSX_BH_BLOCK(cpu, 0x8003B800, 2);
@@ -130,26 +204,38 @@ void psx_alias_body_8003B614(CPUState* cpu, u32 entry) {
 
 // The two action-table dispatchers: the routine of the game's table for the
 // action state, with the argument registers as found.
-#define PCTL_TABLE_CALL(fn, b0, ret)                       \
-    void fn(CPUState* cpu) {                               \
-        PSX_FN_BEGIN(cpu, fn);                             \
-        PSX_BH_BLOCK(cpu, b0, 11);                         \
-        FRAME_PUSH(b0 + 4u, kFrameBytes);                  \
-        LBUP(kAction, V0);                                 \
-        R(V0) = R(V0) << 2;                                \
-        R(AT) = hi16(kActionTable) + R(V0);                \
-        psx_bh_lw(cpu, kActionTable + R(V0), V0, AT);      \
-        PSX_CYC_ESTIMATE(5);                               \
-        PSX_CALL_REG(cpu, V0, ret);                        \
-        PSX_BH_BLOCK(cpu, ret, 4);                         \
-        FRAME_POP(kFrameBytes);                            \
-        PSX_CYC_ESTIMATE(2);                               \
-        RETURN_POP(kFrameBytes);                           \
-        PSX_FN_END();                                      \
-    }
-
-PCTL_TABLE_CALL(func_8003B818, 0x8003B818, 0x8003B844)
-PCTL_TABLE_CALL(func_8003B964, 0x8003B964, 0x8003B990)
+void func_8003B818(CPUState* cpu) {
+    PSX_FN_BEGIN(cpu, func_8003B818);
+    PSX_BH_BLOCK(cpu, 0x8003B818, 11);
+    FRAME_PUSH(0x8003B81C, kFrameBytes);
+    LBUP(kAction, V0);
+    R(V0) = R(V0) << 2;
+    R(AT) = hi16(kActionTable) + R(V0);
+    psx_bh_lw(cpu, kActionTable + R(V0), V0, AT);
+    PSX_CYC_ESTIMATE(5);
+    PSX_CALL_REG(cpu, V0, 0x8003B844);
+    PSX_BH_BLOCK(cpu, 0x8003B844, 4);
+    FRAME_POP(kFrameBytes);
+    PSX_CYC_ESTIMATE(2);
+    RETURN_POP(kFrameBytes);
+    PSX_FN_END();
+}
+void func_8003B964(CPUState* cpu) {
+    PSX_FN_BEGIN(cpu, func_8003B964);
+    PSX_BH_BLOCK(cpu, 0x8003B964, 11);
+    FRAME_PUSH(0x8003B968, kFrameBytes);
+    LBUP(kAction, V0);
+    R(V0) = R(V0) << 2;
+    R(AT) = hi16(kActionTable) + R(V0);
+    psx_bh_lw(cpu, kActionTable + R(V0), V0, AT);
+    PSX_CYC_ESTIMATE(5);
+    PSX_CALL_REG(cpu, V0, 0x8003B990);
+    PSX_BH_BLOCK(cpu, 0x8003B990, 4);
+    FRAME_POP(kFrameBytes);
+    PSX_CYC_ESTIMATE(2);
+    RETURN_POP(kFrameBytes);
+    PSX_FN_END();
+}
 
 void func_8003B854(CPUState* cpu) {
     PSX_FN_BEGIN(cpu, func_8003B854);
@@ -196,41 +282,74 @@ void func_8003B854(CPUState* cpu) {
     PSX_FN_END();
 }
 
-// A weapon case: its handler calls, then the common tail.
-#define PCTL_WEAPON_CASE(entry, ret, fn)               \
-    PSX_BH_BLOCK(cpu, entry, 2);                       \
-    PSX_CYC_ESTIMATE(2);                               \
-    PSX_CALL(cpu, fn, ret);                            \
-    PSX_BH_BLOCK(cpu, ret, 2);                         \
-    PSX_CYC_ESTIMATE(2);                               \
-    PSX_GOTO(cpu, 0x8003B938)
-#define PCTL_WEAPON_DIR_CASE(entry, dir, ret)          \
-    PSX_BH_BLOCK(cpu, entry, 5);                       \
-    R(V0) = (dir);                                     \
-    SWA(entry + 8u, kDirectionWord, V0);               \
-    PSX_CYC_ESTIMATE(3);                               \
-    PSX_CALL(cpu, 0x8004080Cu, ret);                   \
-    PSX_BH_BLOCK(cpu, ret, 2);                         \
-    PSX_CYC_ESTIMATE(2);                               \
-    PSX_GOTO(cpu, 0x8003B938)
-
+// The weapon cases: their handler calls (the two animation cases with the
+// direction word set first), then the common tail.
 void psx_alias_body_8003B854(CPUState* cpu, u32 entry) {
     PSX_ALIAS_BEGIN(cpu, psx_alias_body_8003B854, entry);
 
-    PCTL_WEAPON_CASE(0x8003B88C, 0x8003B894, 0x8003EFB4u);
+    PSX_BH_BLOCK(cpu, 0x8003B88C, 2);
+    PSX_CYC_ESTIMATE(2);
+    PSX_CALL(cpu, 0x8003EFB4u, 0x8003B894);
+    PSX_BH_BLOCK(cpu, 0x8003B894, 2);
+    PSX_CYC_ESTIMATE(2);
+    PSX_GOTO(cpu, 0x8003B938);
 
     PSX_BH_BLOCK(cpu, 0x8003B89C, 2);
     PSX_CYC_ESTIMATE(2);
     PSX_CALL(cpu, 0x8003F374u, 0x8003B8A4);
-    PCTL_WEAPON_CASE(0x8003B8A4, 0x8003B8AC, 0x8003F5B4u);
+    PSX_BH_BLOCK(cpu, 0x8003B8A4, 2);
+    PSX_CYC_ESTIMATE(2);
+    PSX_CALL(cpu, 0x8003F5B4u, 0x8003B8AC);
+    PSX_BH_BLOCK(cpu, 0x8003B8AC, 2);
+    PSX_CYC_ESTIMATE(2);
+    PSX_GOTO(cpu, 0x8003B938);
 
-    PCTL_WEAPON_CASE(0x8003B8B4, 0x8003B8BC, 0x8003F970u);
-    PCTL_WEAPON_DIR_CASE(0x8003B8C4, 0u, 0x8003B8D4);
-    PCTL_WEAPON_DIR_CASE(0x8003B8DC, 1u, 0x8003B8F0);
-    PCTL_WEAPON_CASE(0x8003B8F8, 0x8003B900, 0x80040900u);
-    PCTL_WEAPON_CASE(0x8003B908, 0x8003B910, 0x80040A00u);
-    PCTL_WEAPON_CASE(0x8003B918, 0x8003B920, 0x800410A8u);
-    PCTL_WEAPON_CASE(0x8003B928, 0x8003B930, 0x80040E2Cu);
+    PSX_BH_BLOCK(cpu, 0x8003B8B4, 2);
+    PSX_CYC_ESTIMATE(2);
+    PSX_CALL(cpu, 0x8003F970u, 0x8003B8BC);
+    PSX_BH_BLOCK(cpu, 0x8003B8BC, 2);
+    PSX_CYC_ESTIMATE(2);
+    PSX_GOTO(cpu, 0x8003B938);
+    PSX_BH_BLOCK(cpu, 0x8003B8C4, 5);
+    R(V0) = (0u);
+    SWA(0x8003B8CC, kDirectionWord, V0);
+    PSX_CYC_ESTIMATE(3);
+    PSX_CALL(cpu, 0x8004080Cu, 0x8003B8D4);
+    PSX_BH_BLOCK(cpu, 0x8003B8D4, 2);
+    PSX_CYC_ESTIMATE(2);
+    PSX_GOTO(cpu, 0x8003B938);
+    PSX_BH_BLOCK(cpu, 0x8003B8DC, 5);
+    R(V0) = (1u);
+    SWA(0x8003B8E4, kDirectionWord, V0);
+    PSX_CYC_ESTIMATE(3);
+    PSX_CALL(cpu, 0x8004080Cu, 0x8003B8F0);
+    PSX_BH_BLOCK(cpu, 0x8003B8F0, 2);
+    PSX_CYC_ESTIMATE(2);
+    PSX_GOTO(cpu, 0x8003B938);
+    PSX_BH_BLOCK(cpu, 0x8003B8F8, 2);
+    PSX_CYC_ESTIMATE(2);
+    PSX_CALL(cpu, 0x80040900u, 0x8003B900);
+    PSX_BH_BLOCK(cpu, 0x8003B900, 2);
+    PSX_CYC_ESTIMATE(2);
+    PSX_GOTO(cpu, 0x8003B938);
+    PSX_BH_BLOCK(cpu, 0x8003B908, 2);
+    PSX_CYC_ESTIMATE(2);
+    PSX_CALL(cpu, 0x80040A00u, 0x8003B910);
+    PSX_BH_BLOCK(cpu, 0x8003B910, 2);
+    PSX_CYC_ESTIMATE(2);
+    PSX_GOTO(cpu, 0x8003B938);
+    PSX_BH_BLOCK(cpu, 0x8003B918, 2);
+    PSX_CYC_ESTIMATE(2);
+    PSX_CALL(cpu, 0x800410A8u, 0x8003B920);
+    PSX_BH_BLOCK(cpu, 0x8003B920, 2);
+    PSX_CYC_ESTIMATE(2);
+    PSX_GOTO(cpu, 0x8003B938);
+    PSX_BH_BLOCK(cpu, 0x8003B928, 2);
+    PSX_CYC_ESTIMATE(2);
+    PSX_CALL(cpu, 0x80040E2Cu, 0x8003B930);
+    PSX_BH_BLOCK(cpu, 0x8003B930, 2);
+    PSX_CYC_ESTIMATE(2);
+    PSX_GOTO(cpu, 0x8003B938);
 
     PSX_BH_BLOCK(cpu, 0x8003B938, 3);
     R(A0) = 0;
@@ -304,30 +423,8 @@ void func_8003B9A0(CPUState* cpu) {
     PSX_FN_END();
 }
 
-// A knock-back case: the handler, speed 30 from frame 4 on, the move
-// along the facing turned by dir.
-#define PCTL_KNOCK_CASE(entry, ret, test, set, move, dir, done) \
-    PSX_BH_BLOCK(cpu, entry, 2);                       \
-    PSX_CYC_ESTIMATE(2);                               \
-    PSX_CALL(cpu, 0x8003E3E8u, ret);                   \
-    PSX_BH_BLOCK(cpu, ret, 5);                         \
-    LBUP(kFrameNo, V0);                                \
-    R(V0) = R(V0) < 4u ? 1u : 0u;                      \
-    PSX_CYC_ESTIMATE(2);                               \
-    PSX_BRANCH_BEGIN(R(V0) != 0)                       \
-    PSX_BRANCH_END(cpu, move, set)                     \
-    PSX_BH_BLOCK(cpu, set, 2);                         \
-    SHPI(set + 4u, kSpeed, 30u, V0);                   \
-    PSX_CYC_ESTIMATE(1);                               \
-    PSX_RUN_ON(cpu, move);                             \
-    PSX_BH_BLOCK(cpu, move, 3);                        \
-    R(A0) = (dir);                                     \
-    PSX_CYC_ESTIMATE(2);                               \
-    PSX_CALL(cpu, kFnMoveForward, done);               \
-    PSX_BH_BLOCK(cpu, done, 2);                        \
-    PSX_CYC_ESTIMATE(2);                               \
-    PSX_GOTO(cpu, 0x8003BA34)
-
+// The reaction cases; the two knock-back cases set speed 30 from frame 4
+// on and move along the facing turned by 2048 or 0.
 void psx_alias_body_8003B9A0(CPUState* cpu, u32 entry) {
     PSX_ALIAS_BEGIN(cpu, psx_alias_body_8003B9A0, entry);
 
@@ -338,8 +435,46 @@ void psx_alias_body_8003B9A0(CPUState* cpu, u32 entry) {
     PSX_CYC_ESTIMATE(2);
     PSX_GOTO(cpu, 0x8003BA34);
 
-    PCTL_KNOCK_CASE(0x8003BA54, 0x8003BA5C, test, 0x8003BA70, 0x8003BA78, 2048u, 0x8003BA84);
-    PCTL_KNOCK_CASE(0x8003BA8C, 0x8003BA94, test, 0x8003BAA8, 0x8003BAB0, 0u, 0x8003BABC);
+    PSX_BH_BLOCK(cpu, 0x8003BA54, 2);
+    PSX_CYC_ESTIMATE(2);
+    PSX_CALL(cpu, 0x8003E3E8u, 0x8003BA5C);
+    PSX_BH_BLOCK(cpu, 0x8003BA5C, 5);
+    LBUP(kFrameNo, V0);
+    R(V0) = R(V0) < 4u ? 1u : 0u;
+    PSX_CYC_ESTIMATE(2);
+    PSX_BRANCH_BEGIN(R(V0) != 0)
+    PSX_BRANCH_END(cpu, 0x8003BA78, 0x8003BA70)
+    PSX_BH_BLOCK(cpu, 0x8003BA70, 2);
+    SHPI(0x8003BA74, kSpeed, 30u, V0);
+    PSX_CYC_ESTIMATE(1);
+    PSX_RUN_ON(cpu, 0x8003BA78);
+    PSX_BH_BLOCK(cpu, 0x8003BA78, 3);
+    R(A0) = (2048u);
+    PSX_CYC_ESTIMATE(2);
+    PSX_CALL(cpu, kFnMoveForward, 0x8003BA84);
+    PSX_BH_BLOCK(cpu, 0x8003BA84, 2);
+    PSX_CYC_ESTIMATE(2);
+    PSX_GOTO(cpu, 0x8003BA34);
+    PSX_BH_BLOCK(cpu, 0x8003BA8C, 2);
+    PSX_CYC_ESTIMATE(2);
+    PSX_CALL(cpu, 0x8003E3E8u, 0x8003BA94);
+    PSX_BH_BLOCK(cpu, 0x8003BA94, 5);
+    LBUP(kFrameNo, V0);
+    R(V0) = R(V0) < 4u ? 1u : 0u;
+    PSX_CYC_ESTIMATE(2);
+    PSX_BRANCH_BEGIN(R(V0) != 0)
+    PSX_BRANCH_END(cpu, 0x8003BAB0, 0x8003BAA8)
+    PSX_BH_BLOCK(cpu, 0x8003BAA8, 2);
+    SHPI(0x8003BAAC, kSpeed, 30u, V0);
+    PSX_CYC_ESTIMATE(1);
+    PSX_RUN_ON(cpu, 0x8003BAB0);
+    PSX_BH_BLOCK(cpu, 0x8003BAB0, 3);
+    R(A0) = (0u);
+    PSX_CYC_ESTIMATE(2);
+    PSX_CALL(cpu, kFnMoveForward, 0x8003BABC);
+    PSX_BH_BLOCK(cpu, 0x8003BABC, 2);
+    PSX_CYC_ESTIMATE(2);
+    PSX_GOTO(cpu, 0x8003BA34);
 
     PSX_BH_BLOCK(cpu, 0x8003BAC4, 2);
     PSX_CYC_ESTIMATE(2);

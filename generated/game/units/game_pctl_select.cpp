@@ -196,45 +196,74 @@ void func_8003BADC(CPUState* cpu) {
     PSX_FN_END();
 }
 
-// A forward or backward direction entry: the state, then the sub-state 0
-// when the direction bit was clear in the previous update.
-#define PCTL_DIR_PREV(entry, n, bit, keep, reset)  \
-    PSX_BH_BLOCK(cpu, entry, 7);                   \
-    SBPI(entry + 4u, kAction, (n), V0);            \
-    LHUA(kPadPrevMapped, V0);                      \
-    R(V0) = R(V0) & (bit);                         \
-    PSX_CYC_ESTIMATE(2);                           \
-    PSX_BRANCH_BEGIN(R(V0) != 0)                   \
-    PSX_BRANCH_END(cpu, keep, reset)               \
-    PSX_BH_BLOCK(cpu, reset, 2);                   \
-    SBP(reset, kSub, ZR);                          \
-    PSX_CYC_ESTIMATE(1);                           \
-    PSX_GOTO(cpu, 0x8003BE84)
-// A turning entry: the sub-state 0 unless the state was already n.
-#define PCTL_DIR_SAME(entry, n, reset, set)        \
-    PSX_BH_BLOCK(cpu, entry, 4);                   \
-    LBUP(kAction, V0);                             \
-    R(V1) = (n);                                   \
-    PSX_CYC_ESTIMATE(2);                           \
-    PSX_BRANCH_BEGIN(R(V0) == R(V1))               \
-    PSX_BRANCH_END(cpu, set, reset)                \
-    PSX_BH_BLOCK(cpu, reset, 2);                   \
-    SBP(reset, kSub, ZR);                          \
-    PSX_CYC_ESTIMATE(1);                           \
-    PSX_RUN_ON(cpu, set);                          \
-    PSX_BH_BLOCK(cpu, set, 3);                     \
-    SBP(set, kAction, V1);                         \
-    PSX_CYC_ESTIMATE(2);                           \
-    PSX_GOTO(cpu, 0x8003BE84)
-
+// The direction entries: a forward or backward entry writes its state, then
+// the sub-state 0 when its direction bit was clear in the previous update;
+// a turning entry writes the sub-state 0 unless the state was already its
+// own, then the state.
 void psx_alias_body_8003BADC(CPUState* cpu, u32 entry) {
     PSX_ALIAS_BEGIN(cpu, psx_alias_body_8003BADC, entry);
 
-    PCTL_DIR_PREV(0x8003BD90, 1u, 1u, 0x8003BE84, 0x8003BDA4);
-    PCTL_DIR_PREV(0x8003BDAC, 2u, 1u, 0x8003BE84, 0x8003BDC0);
-    PCTL_DIR_PREV(0x8003BDC8, 3u, 1u, 0x8003BE84, 0x8003BDDC);
-    PCTL_DIR_SAME(0x8003BDE4, 4u, 0x8003BDF0, 0x8003BDF8);
-    PCTL_DIR_SAME(0x8003BE10, 5u, 0x8003BE1C, 0x8003BE24);
+    PSX_BH_BLOCK(cpu, 0x8003BD90, 7);
+    SBPI(0x8003BD94, kAction, (1u), V0);
+    LHUA(kPadPrevMapped, V0);
+    R(V0) = R(V0) & (1u);
+    PSX_CYC_ESTIMATE(2);
+    PSX_BRANCH_BEGIN(R(V0) != 0)
+    PSX_BRANCH_END(cpu, 0x8003BE84, 0x8003BDA4)
+    PSX_BH_BLOCK(cpu, 0x8003BDA4, 2);
+    SBP(0x8003BDA4, kSub, ZR);
+    PSX_CYC_ESTIMATE(1);
+    PSX_GOTO(cpu, 0x8003BE84);
+    PSX_BH_BLOCK(cpu, 0x8003BDAC, 7);
+    SBPI(0x8003BDB0, kAction, (2u), V0);
+    LHUA(kPadPrevMapped, V0);
+    R(V0) = R(V0) & (1u);
+    PSX_CYC_ESTIMATE(2);
+    PSX_BRANCH_BEGIN(R(V0) != 0)
+    PSX_BRANCH_END(cpu, 0x8003BE84, 0x8003BDC0)
+    PSX_BH_BLOCK(cpu, 0x8003BDC0, 2);
+    SBP(0x8003BDC0, kSub, ZR);
+    PSX_CYC_ESTIMATE(1);
+    PSX_GOTO(cpu, 0x8003BE84);
+    PSX_BH_BLOCK(cpu, 0x8003BDC8, 7);
+    SBPI(0x8003BDCC, kAction, (3u), V0);
+    LHUA(kPadPrevMapped, V0);
+    R(V0) = R(V0) & (1u);
+    PSX_CYC_ESTIMATE(2);
+    PSX_BRANCH_BEGIN(R(V0) != 0)
+    PSX_BRANCH_END(cpu, 0x8003BE84, 0x8003BDDC)
+    PSX_BH_BLOCK(cpu, 0x8003BDDC, 2);
+    SBP(0x8003BDDC, kSub, ZR);
+    PSX_CYC_ESTIMATE(1);
+    PSX_GOTO(cpu, 0x8003BE84);
+    PSX_BH_BLOCK(cpu, 0x8003BDE4, 4);
+    LBUP(kAction, V0);
+    R(V1) = (4u);
+    PSX_CYC_ESTIMATE(2);
+    PSX_BRANCH_BEGIN(R(V0) == R(V1))
+    PSX_BRANCH_END(cpu, 0x8003BDF8, 0x8003BDF0)
+    PSX_BH_BLOCK(cpu, 0x8003BDF0, 2);
+    SBP(0x8003BDF0, kSub, ZR);
+    PSX_CYC_ESTIMATE(1);
+    PSX_RUN_ON(cpu, 0x8003BDF8);
+    PSX_BH_BLOCK(cpu, 0x8003BDF8, 3);
+    SBP(0x8003BDF8, kAction, V1);
+    PSX_CYC_ESTIMATE(2);
+    PSX_GOTO(cpu, 0x8003BE84);
+    PSX_BH_BLOCK(cpu, 0x8003BE10, 4);
+    LBUP(kAction, V0);
+    R(V1) = (5u);
+    PSX_CYC_ESTIMATE(2);
+    PSX_BRANCH_BEGIN(R(V0) == R(V1))
+    PSX_BRANCH_END(cpu, 0x8003BE24, 0x8003BE1C)
+    PSX_BH_BLOCK(cpu, 0x8003BE1C, 2);
+    SBP(0x8003BE1C, kSub, ZR);
+    PSX_CYC_ESTIMATE(1);
+    PSX_RUN_ON(cpu, 0x8003BE24);
+    PSX_BH_BLOCK(cpu, 0x8003BE24, 3);
+    SBP(0x8003BE24, kAction, V1);
+    PSX_CYC_ESTIMATE(2);
+    PSX_GOTO(cpu, 0x8003BE84);
 
     PSX_BH_BLOCK(cpu, 0x8003BE3C, 4);
     SBPI(0x8003BE40, kAction, 6u, V0);
@@ -297,28 +326,39 @@ void func_8003C4E0(CPUState* cpu) {
 }
 
 // The turning states 4 and 5: the sub-state 0 on a change of state only.
-#define PCTL_ENGAGED_DIR(entry, n, reset, set)     \
-    PSX_BH_BLOCK(cpu, entry, 4);                   \
-    LBUP(kAction, V0);                             \
-    R(V1) = (n);                                   \
-    PSX_CYC_ESTIMATE(2);                           \
-    PSX_BRANCH_BEGIN(R(V0) == R(V1))               \
-    PSX_BRANCH_END(cpu, set, reset)                \
-    PSX_BH_BLOCK(cpu, reset, 2);                   \
-    SBP(reset, kSub, ZR);                          \
-    PSX_CYC_ESTIMATE(1);                           \
-    PSX_RUN_ON(cpu, set);                          \
-    PSX_BH_BLOCK(cpu, set, 3);                     \
-    SBP(set, kAction, V1);                         \
-    PSX_CYC_ESTIMATE(1);                           \
-    PSX_JUMP_REG_BEGIN(R(RA))                      \
-    PSX_JUMP_REG_END(cpu)
-
 void psx_alias_body_8003C4E0(CPUState* cpu, u32 entry) {
     PSX_ALIAS_BEGIN(cpu, psx_alias_body_8003C4E0, entry);
 
-    PCTL_ENGAGED_DIR(0x8003C518, 4u, 0x8003C528, 0x8003C530);
-    PCTL_ENGAGED_DIR(0x8003C53C, 5u, 0x8003C54C, 0x8003C554);
+    PSX_BH_BLOCK(cpu, 0x8003C518, 4);
+    LBUP(kAction, V0);
+    R(V1) = (4u);
+    PSX_CYC_ESTIMATE(2);
+    PSX_BRANCH_BEGIN(R(V0) == R(V1))
+    PSX_BRANCH_END(cpu, 0x8003C530, 0x8003C528)
+    PSX_BH_BLOCK(cpu, 0x8003C528, 2);
+    SBP(0x8003C528, kSub, ZR);
+    PSX_CYC_ESTIMATE(1);
+    PSX_RUN_ON(cpu, 0x8003C530);
+    PSX_BH_BLOCK(cpu, 0x8003C530, 3);
+    SBP(0x8003C530, kAction, V1);
+    PSX_CYC_ESTIMATE(1);
+    PSX_JUMP_REG_BEGIN(R(RA))
+    PSX_JUMP_REG_END(cpu);
+    PSX_BH_BLOCK(cpu, 0x8003C53C, 4);
+    LBUP(kAction, V0);
+    R(V1) = (5u);
+    PSX_CYC_ESTIMATE(2);
+    PSX_BRANCH_BEGIN(R(V0) == R(V1))
+    PSX_BRANCH_END(cpu, 0x8003C554, 0x8003C54C)
+    PSX_BH_BLOCK(cpu, 0x8003C54C, 2);
+    SBP(0x8003C54C, kSub, ZR);
+    PSX_CYC_ESTIMATE(1);
+    PSX_RUN_ON(cpu, 0x8003C554);
+    PSX_BH_BLOCK(cpu, 0x8003C554, 3);
+    SBP(0x8003C554, kAction, V1);
+    PSX_CYC_ESTIMATE(1);
+    PSX_JUMP_REG_BEGIN(R(RA))
+    PSX_JUMP_REG_END(cpu);
 
     PSX_BH_BLOCK(cpu, 0x8003C560, 2);
     PSX_CYC_ESTIMATE(2);

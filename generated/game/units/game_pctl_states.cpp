@@ -15,33 +15,6 @@ constexpr u32 kFrameBytes = 24u;
 constexpr u32 kWalkFrame = 40u;  // the gait row copy at sp+16
 }  // namespace
 
-// The step sound when the current actor's frame is n (read afresh).
-#define PCTL_FRAME_SOUND(blk, n, call, next)       \
-    PSX_BH_BLOCK(cpu, blk, 5);                     \
-    LWA(kCurrentActorPointer, V0);                 \
-    psx_bh_lbu(cpu, R(V0) + kFrameNo, V0, V0);     \
-    R(V1) = (n);                                   \
-    PSX_CYC_ESTIMATE(2);                           \
-    PSX_BRANCH_BEGIN(R(V0) != R(V1))               \
-    PSX_BRANCH_END(cpu, next, call)                \
-    PSX_BH_BLOCK(cpu, call, 2);                    \
-    R(A0) = 0;                                     \
-    PSX_CYC_ESTIMATE(1);                           \
-    PSX_CALL(cpu, kFnStepSound, next)
-
-// The start sound at half rate (bit 0x1 of 0x800C3004).
-#define PCTL_HALF_RATE_SOUND(blk, call, next, snd) \
-    PSX_BH_BLOCK(cpu, blk, 4);                     \
-    LWA(kGameFlags1, V0);                          \
-    R(V0) = R(V0) & 1u;                            \
-    PSX_CYC_ESTIMATE(2);                           \
-    PSX_BRANCH_BEGIN(R(V0) == 0)                   \
-    PSX_BRANCH_END(cpu, next, call)                \
-    PSX_BH_BLOCK(cpu, call, 2);                    \
-    R(A0) = (snd);                                 \
-    PSX_CYC_ESTIMATE(1);                           \
-    PSX_CALL(cpu, kFnStepSound, next)
-
 void func_8003BE94(CPUState* cpu) {
     PSX_FN_BEGIN(cpu, func_8003BE94);
 
@@ -145,15 +118,9 @@ void func_8003BE94(CPUState* cpu) {
     PSX_FN_END();
 }
 
-// The gait: a window test on the frame (read afresh) and, when it holds,
-// +194 lowered (or, for the first, set to 93 less) by the row byte.
-#define PCTL_GAIT(blk, cond, upd, next)            \
-    PSX_BH_BLOCK(cpu, blk, 5);                     \
-    psx_bh_lbu(cpu, R(T6) + kFrameNo, V0, T6);     \
-    PSX_CYC_ESTIMATE(3);                           \
-    PSX_BRANCH_BEGIN(!(cond))                      \
-    PSX_BRANCH_END(cpu, next, upd)
-
+// Walking. The step sounds test the current actor's frame, read afresh for
+// each; the gait's window tests read it afresh too and, when one holds,
+// lower +194 (the first sets it to 93 less) by the row's byte.
 void func_8003C03C(CPUState* cpu) {
     PSX_FN_BEGIN(cpu, func_8003C03C);
 
@@ -202,7 +169,16 @@ void func_8003C03C(CPUState* cpu) {
     SHP(0x8003C0BC, kCounter, ZR);
     PSX_CYC_ESTIMATE(2);
     PSX_RUN_ON(cpu, 0x8003C0C4);
-    PCTL_HALF_RATE_SOUND(0x8003C0C4, 0x8003C0D8, 0x8003C0E8, 0u);
+    PSX_BH_BLOCK(cpu, 0x8003C0C4, 4);
+    LWA(kGameFlags1, V0);
+    R(V0) = R(V0) & 1u;
+    PSX_CYC_ESTIMATE(2);
+    PSX_BRANCH_BEGIN(R(V0) == 0)
+    PSX_BRANCH_END(cpu, 0x8003C0E8, 0x8003C0D8)
+    PSX_BH_BLOCK(cpu, 0x8003C0D8, 2);
+    R(A0) = (0u);
+    PSX_CYC_ESTIMATE(1);
+    PSX_CALL(cpu, kFnStepSound, 0x8003C0E8);
 
     // The run button hands over to state 13; the step goes on.
     PSX_BH_BLOCK(cpu, 0x8003C0E8, 4);
@@ -223,8 +199,28 @@ void func_8003C03C(CPUState* cpu) {
     PSX_BRANCH_BEGIN(R(V0) != 0)
     PSX_BRANCH_END(cpu, 0x8003C168, 0x8003C114)
 
-    PCTL_FRAME_SOUND(0x8003C114, 8u, 0x8003C128, 0x8003C134);
-    PCTL_FRAME_SOUND(0x8003C134, 22u, 0x8003C14C, 0x8003C168);
+    PSX_BH_BLOCK(cpu, 0x8003C114, 5);
+    LWA(kCurrentActorPointer, V0);
+    psx_bh_lbu(cpu, R(V0) + kFrameNo, V0, V0);
+    R(V1) = (8u);
+    PSX_CYC_ESTIMATE(2);
+    PSX_BRANCH_BEGIN(R(V0) != R(V1))
+    PSX_BRANCH_END(cpu, 0x8003C134, 0x8003C128)
+    PSX_BH_BLOCK(cpu, 0x8003C128, 2);
+    R(A0) = 0;
+    PSX_CYC_ESTIMATE(1);
+    PSX_CALL(cpu, kFnStepSound, 0x8003C134);
+    PSX_BH_BLOCK(cpu, 0x8003C134, 5);
+    LWA(kCurrentActorPointer, V0);
+    psx_bh_lbu(cpu, R(V0) + kFrameNo, V0, V0);
+    R(V1) = (22u);
+    PSX_CYC_ESTIMATE(2);
+    PSX_BRANCH_BEGIN(R(V0) != R(V1))
+    PSX_BRANCH_END(cpu, 0x8003C168, 0x8003C14C)
+    PSX_BH_BLOCK(cpu, 0x8003C14C, 2);
+    R(A0) = 0;
+    PSX_CYC_ESTIMATE(1);
+    PSX_CALL(cpu, kFnStepSound, 0x8003C168);
 
     // Speed 93 less the gait deductions, the row by bit 0 of +1.
     PSX_BH_BLOCK(cpu, 0x8003C168, 16);
@@ -239,27 +235,43 @@ void func_8003C03C(CPUState* cpu) {
     PSX_CYC_ESTIMATE(5);
     PSX_RUN_ON(cpu, 0x8003C18C);
 
-    PCTL_GAIT(0x8003C18C, ((R(V0) - R(T2)) & 0xFFu) < 7u, 0x8003C19C, 0x8003C1A8);
+    PSX_BH_BLOCK(cpu, 0x8003C18C, 5);
+    psx_bh_lbu(cpu, R(T6) + kFrameNo, V0, T6);
+    PSX_CYC_ESTIMATE(3);
+    PSX_BRANCH_BEGIN(!(((R(V0) - R(T2)) & 0xFFu) < 7u))
+    PSX_BRANCH_END(cpu, 0x8003C1A8, 0x8003C19C);
     PSX_BH_BLOCK(cpu, 0x8003C19C, 3);
     R(V0) = 93u - R(T4);
     SHP(0x8003C1A0, kSpeed, V0);
     PSX_RUN_ON(cpu, 0x8003C1A8);
 
-    PCTL_GAIT(0x8003C1A8, R(V0) - 7u < 7u, 0x8003C1B8, 0x8003C1C8);
+    PSX_BH_BLOCK(cpu, 0x8003C1A8, 5);
+    psx_bh_lbu(cpu, R(T6) + kFrameNo, V0, T6);
+    PSX_CYC_ESTIMATE(3);
+    PSX_BRANCH_BEGIN(!(R(V0) - 7u < 7u))
+    PSX_BRANCH_END(cpu, 0x8003C1C8, 0x8003C1B8);
     PSX_BH_BLOCK(cpu, 0x8003C1B8, 4);
     LHUP(kSpeed, V0);
     R(V0) = R(V0) - R(T4);
     SHP(0x8003C1C0, kSpeed, V0);
     PSX_RUN_ON(cpu, 0x8003C1C8);
 
-    PCTL_GAIT(0x8003C1C8, ((R(V0) - R(T3)) & 0xFFu) < 3u, 0x8003C1D8, 0x8003C1E8);
+    PSX_BH_BLOCK(cpu, 0x8003C1C8, 5);
+    psx_bh_lbu(cpu, R(T6) + kFrameNo, V0, T6);
+    PSX_CYC_ESTIMATE(3);
+    PSX_BRANCH_BEGIN(!(((R(V0) - R(T3)) & 0xFFu) < 3u))
+    PSX_BRANCH_END(cpu, 0x8003C1E8, 0x8003C1D8);
     PSX_BH_BLOCK(cpu, 0x8003C1D8, 4);
     LHUP(kSpeed, V0);
     R(V0) = R(V0) - R(T5);
     SHP(0x8003C1E0, kSpeed, V0);
     PSX_RUN_ON(cpu, 0x8003C1E8);
 
-    PCTL_GAIT(0x8003C1E8, R(V0) - 9u < 3u, 0x8003C1F8, 0x8003C208);
+    PSX_BH_BLOCK(cpu, 0x8003C1E8, 5);
+    psx_bh_lbu(cpu, R(T6) + kFrameNo, V0, T6);
+    PSX_CYC_ESTIMATE(3);
+    PSX_BRANCH_BEGIN(!(R(V0) - 9u < 3u))
+    PSX_BRANCH_END(cpu, 0x8003C208, 0x8003C1F8);
     PSX_BH_BLOCK(cpu, 0x8003C1F8, 4);
     LHUP(kSpeed, V0);
     R(V0) = R(V0) - R(T5);
@@ -366,10 +378,39 @@ void func_8003C388(CPUState* cpu) {
     SHPI(0x8003C3F0, kSpeed, 1u, V0);
     PSX_CYC_ESTIMATE(2);
     PSX_RUN_ON(cpu, 0x8003C404);
-    PCTL_HALF_RATE_SOUND(0x8003C404, 0x8003C418, 0x8003C428, 0u);
+    PSX_BH_BLOCK(cpu, 0x8003C404, 4);
+    LWA(kGameFlags1, V0);
+    R(V0) = R(V0) & 1u;
+    PSX_CYC_ESTIMATE(2);
+    PSX_BRANCH_BEGIN(R(V0) == 0)
+    PSX_BRANCH_END(cpu, 0x8003C428, 0x8003C418)
+    PSX_BH_BLOCK(cpu, 0x8003C418, 2);
+    R(A0) = (0u);
+    PSX_CYC_ESTIMATE(1);
+    PSX_CALL(cpu, kFnStepSound, 0x8003C428);
 
-    PCTL_FRAME_SOUND(0x8003C428, 8u, 0x8003C43C, 0x8003C444);
-    PCTL_FRAME_SOUND(0x8003C444, 22u, 0x8003C458, 0x8003C464);
+    PSX_BH_BLOCK(cpu, 0x8003C428, 5);
+    LWA(kCurrentActorPointer, V0);
+    psx_bh_lbu(cpu, R(V0) + kFrameNo, V0, V0);
+    R(V1) = (8u);
+    PSX_CYC_ESTIMATE(2);
+    PSX_BRANCH_BEGIN(R(V0) != R(V1))
+    PSX_BRANCH_END(cpu, 0x8003C444, 0x8003C43C)
+    PSX_BH_BLOCK(cpu, 0x8003C43C, 2);
+    R(A0) = 0;
+    PSX_CYC_ESTIMATE(1);
+    PSX_CALL(cpu, kFnStepSound, 0x8003C444);
+    PSX_BH_BLOCK(cpu, 0x8003C444, 5);
+    LWA(kCurrentActorPointer, V0);
+    psx_bh_lbu(cpu, R(V0) + kFrameNo, V0, V0);
+    R(V1) = (22u);
+    PSX_CYC_ESTIMATE(2);
+    PSX_BRANCH_BEGIN(R(V0) != R(V1))
+    PSX_BRANCH_END(cpu, 0x8003C464, 0x8003C458)
+    PSX_BH_BLOCK(cpu, 0x8003C458, 2);
+    R(A0) = 0;
+    PSX_CYC_ESTIMATE(1);
+    PSX_CALL(cpu, kFnStepSound, 0x8003C464);
 
     PSX_BH_BLOCK(cpu, 0x8003C464, 6);
     ANIM_STEP(kPose2, 0x400u, 0x8003C4D0);

@@ -528,57 +528,97 @@ void func_8003B450(CPUState* cpu) {
 // when a request for state 16 is pending or a trigger action was running,
 // and the trigger action's mark is dropped; then the routine of the state
 // group from the twin's table.
-#define PCTL_GROUP_TWIN(fn, table, b0, b1, b2, b3, bc, b4, b5)     \
-    void fn(CPUState* cpu) {                                   \
-        PSX_FN_BEGIN(cpu, fn);                                 \
-        PSX_BH_BLOCK(cpu, b0, 5);                              \
-        FRAME_PUSH(b0 + 4u, kFrameBytes);                      \
-        LBUP(kSub, V0);                                        \
-        PSX_CYC_ESTIMATE(2);                                   \
-        PSX_BRANCH_BEGIN(R(V0) != 0)                           \
-        PSX_BRANCH_END(cpu, b4, b1)                            \
-        PSX_BH_BLOCK(cpu, b1, 5);                              \
-        LWA(kGameFlags0, V0);                                  \
-        R(V0) = R(V0) & 0x40u;                                 \
-        PSX_CYC_ESTIMATE(2);                                   \
-        PSX_BRANCH_BEGIN(R(V0) != 0)                           \
-        PSX_BRANCH_END(cpu, b3, b2)                            \
-        PSX_BH_BLOCK(cpu, b2, 5);                              \
-        LBUP(kStatus, V0);                                     \
-        R(V0) = R(V0) & 0x80u;                                 \
-        PSX_CYC_ESTIMATE(2);                                   \
-        PSX_BRANCH_BEGIN(R(V0) == 0)                           \
-        PSX_BRANCH_END(cpu, bc, b3)                    \
-        PSX_BH_BLOCK(cpu, b3, 5);                              \
-        LHUA(kControlFlags, V0);                               \
-        R(V0) = R(V0) | 0x40u;                                 \
-        SHA(b3 + 0xCu, kControlFlags, V0);                     \
-        PSX_CYC_ESTIMATE(2);                                   \
-        PSX_RUN_ON(cpu, bc);                           \
-        PSX_BH_BLOCK(cpu, bc, 5);                      \
-        LBUP(kStatus, V0);                                     \
-        R(V0) = R(V0) & 0x7Fu;                                 \
-        SBP(b3 + 0x20u, kStatus, V0);                          \
-        PSX_CYC_ESTIMATE(2);                                   \
-        PSX_RUN_ON(cpu, b4);                                   \
-        PSX_BH_BLOCK(cpu, b4, 7);                              \
-        LBUP(kGroup, V0);                                      \
-        R(V0) = R(V0) << 2;                                    \
-        R(AT) = hi16(table) + R(V0);                           \
-        psx_bh_lw(cpu, (table) + R(V0), V0, AT);               \
-        PSX_CYC_ESTIMATE(3);                                   \
-        PSX_CALL_REG(cpu, V0, b5);                             \
-        PSX_BH_BLOCK(cpu, b5, 3);                              \
-        FRAME_POP(kFrameBytes);                                \
-        PSX_CYC_ESTIMATE(1);                                   \
-        RETURN_POP(kFrameBytes);                               \
-        PSX_FN_END();                                          \
-    }
 
-PCTL_GROUP_TWIN(func_8003B460, kGroupTable0, 0x8003B460, 0x8003B474, 0x8003B488, 0x8003B49C, 0x8003B4B0, 0x8003B4C8,
-                0x8003B4F8)
-PCTL_GROUP_TWIN(func_8003B508, kGroupTable1, 0x8003B508, 0x8003B51C, 0x8003B530, 0x8003B544, 0x8003B558, 0x8003B570,
-                0x8003B5A0)
+void func_8003B460(CPUState* cpu) {
+    PSX_FN_BEGIN(cpu, func_8003B460);
+    PSX_BH_BLOCK(cpu, 0x8003B460, 5);
+    FRAME_PUSH(0x8003B464, kFrameBytes);
+    LBUP(kSub, V0);
+    PSX_CYC_ESTIMATE(2);
+    PSX_BRANCH_BEGIN(R(V0) != 0)
+    PSX_BRANCH_END(cpu, 0x8003B4C8, 0x8003B474)
+    PSX_BH_BLOCK(cpu, 0x8003B474, 5);
+    LWA(kGameFlags0, V0);
+    R(V0) = R(V0) & 0x40u;
+    PSX_CYC_ESTIMATE(2);
+    PSX_BRANCH_BEGIN(R(V0) != 0)
+    PSX_BRANCH_END(cpu, 0x8003B49C, 0x8003B488)
+    PSX_BH_BLOCK(cpu, 0x8003B488, 5);
+    LBUP(kStatus, V0);
+    R(V0) = R(V0) & 0x80u;
+    PSX_CYC_ESTIMATE(2);
+    PSX_BRANCH_BEGIN(R(V0) == 0)
+    PSX_BRANCH_END(cpu, 0x8003B4B0, 0x8003B49C)
+    PSX_BH_BLOCK(cpu, 0x8003B49C, 5);
+    LHUA(kControlFlags, V0);
+    R(V0) = R(V0) | 0x40u;
+    SHA(0x8003B4A8, kControlFlags, V0);
+    PSX_CYC_ESTIMATE(2);
+    PSX_RUN_ON(cpu, 0x8003B4B0);
+    PSX_BH_BLOCK(cpu, 0x8003B4B0, 5);
+    LBUP(kStatus, V0);
+    R(V0) = R(V0) & 0x7Fu;
+    SBP(0x8003B4BC, kStatus, V0);
+    PSX_CYC_ESTIMATE(2);
+    PSX_RUN_ON(cpu, 0x8003B4C8);
+    PSX_BH_BLOCK(cpu, 0x8003B4C8, 7);
+    LBUP(kGroup, V0);
+    R(V0) = R(V0) << 2;
+    R(AT) = hi16(kGroupTable0) + R(V0);
+    psx_bh_lw(cpu, (kGroupTable0) + R(V0), V0, AT);
+    PSX_CYC_ESTIMATE(3);
+    PSX_CALL_REG(cpu, V0, 0x8003B4F8);
+    PSX_BH_BLOCK(cpu, 0x8003B4F8, 3);
+    FRAME_POP(kFrameBytes);
+    PSX_CYC_ESTIMATE(1);
+    RETURN_POP(kFrameBytes);
+    PSX_FN_END();
+}
+void func_8003B508(CPUState* cpu) {
+    PSX_FN_BEGIN(cpu, func_8003B508);
+    PSX_BH_BLOCK(cpu, 0x8003B508, 5);
+    FRAME_PUSH(0x8003B50C, kFrameBytes);
+    LBUP(kSub, V0);
+    PSX_CYC_ESTIMATE(2);
+    PSX_BRANCH_BEGIN(R(V0) != 0)
+    PSX_BRANCH_END(cpu, 0x8003B570, 0x8003B51C)
+    PSX_BH_BLOCK(cpu, 0x8003B51C, 5);
+    LWA(kGameFlags0, V0);
+    R(V0) = R(V0) & 0x40u;
+    PSX_CYC_ESTIMATE(2);
+    PSX_BRANCH_BEGIN(R(V0) != 0)
+    PSX_BRANCH_END(cpu, 0x8003B544, 0x8003B530)
+    PSX_BH_BLOCK(cpu, 0x8003B530, 5);
+    LBUP(kStatus, V0);
+    R(V0) = R(V0) & 0x80u;
+    PSX_CYC_ESTIMATE(2);
+    PSX_BRANCH_BEGIN(R(V0) == 0)
+    PSX_BRANCH_END(cpu, 0x8003B558, 0x8003B544)
+    PSX_BH_BLOCK(cpu, 0x8003B544, 5);
+    LHUA(kControlFlags, V0);
+    R(V0) = R(V0) | 0x40u;
+    SHA(0x8003B550, kControlFlags, V0);
+    PSX_CYC_ESTIMATE(2);
+    PSX_RUN_ON(cpu, 0x8003B558);
+    PSX_BH_BLOCK(cpu, 0x8003B558, 5);
+    LBUP(kStatus, V0);
+    R(V0) = R(V0) & 0x7Fu;
+    SBP(0x8003B564, kStatus, V0);
+    PSX_CYC_ESTIMATE(2);
+    PSX_RUN_ON(cpu, 0x8003B570);
+    PSX_BH_BLOCK(cpu, 0x8003B570, 7);
+    LBUP(kGroup, V0);
+    R(V0) = R(V0) << 2;
+    R(AT) = hi16(kGroupTable1) + R(V0);
+    psx_bh_lw(cpu, (kGroupTable1) + R(V0), V0, AT);
+    PSX_CYC_ESTIMATE(3);
+    PSX_CALL_REG(cpu, V0, 0x8003B5A0);
+    PSX_BH_BLOCK(cpu, 0x8003B5A0, 3);
+    FRAME_POP(kFrameBytes);
+    PSX_CYC_ESTIMATE(1);
+    RETURN_POP(kFrameBytes);
+    PSX_FN_END();
+}
 
 void func_8003B5B0(CPUState* cpu) {
     PSX_FN_BEGIN(cpu, func_8003B5B0);

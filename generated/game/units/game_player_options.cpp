@@ -54,54 +54,9 @@ constexpr u32 kLeaveFrame = 24u;
     R(V0) = (R(V0) & 0x3FFFFFFFu) | (mode);        \
     SWA(pc, kGameFlagWords, V0)
 
-// The frame loop (in the set-up's routine and in the shared body): the
-// state's entry through the game's table, then the frame tail, which draws
-// the entry boxes and the page except in state 4 and sleeps one frame.
-#define OPT_FRAME_LOOP                                          \
-    PSX_BH_BLOCK(cpu, 0x8003A1D0, 5);                           \
-    LBUA(kScreenState, V0);                                     \
-    R(V1) = R(V0) < 5u ? 1u : 0u;                               \
-    PSX_CYC_ESTIMATE(2);                                        \
-    PSX_BRANCH_BEGIN(R(V1) == 0)                                \
-    PSX_BRANCH_END(cpu, 0x8003A6A0, 0x8003A1E4)                 \
-    PSX_BH_BLOCK(cpu, 0x8003A1E4, 6);                           \
-    R(V0) = R(V0) << 2;                                         \
-    R(AT) = hi16(kStateTable) + R(V0);                          \
-    psx_bh_lw(cpu, kStateTable + R(V0), V0, AT);                \
-    PSX_CYC_ESTIMATE(3);                                        \
-    PSX_JUMP_REG_BEGIN(R(V0))                                   \
-    PSX_JUMP_REG_END(cpu)                                       \
-    PSX_BH_BLOCK(cpu, 0x8003A6A0, 4);                           \
-    LBUA(kScreenState, V0);                                     \
-    R(V1) = 4;                                                  \
-    PSX_CYC_ESTIMATE(2);                                        \
-    PSX_BRANCH_BEGIN(R(V0) == R(V1))                            \
-    PSX_BRANCH_END(cpu, 0x8003A700, 0x8003A6B0)                 \
-    PSX_BH_BLOCK(cpu, 0x8003A6B0, 16);                          \
-    R(V0) = 511;                                                \
-    SHA(0x8003A6B4, kSprite + 18u, V0);                         \
-    SHA(0x8003A6B8, kSprite + 16u, ZR);                         \
-    R(V0) = 21;                                                 \
-    SHA(0x8003A6C0, kSprite + 12u, V0);                         \
-    SBA(0x8003A6C4, kSprite + 20u, ZR);                         \
-    SBA(0x8003A6C8, kSprite + 21u, ZR);                         \
-    SBA(0x8003A6CC, kSprite + 22u, ZR);                         \
-    SHA(0x8003A6D0, kSprite + 24u, ZR);                         \
-    SHA(0x8003A6D4, kSprite + 26u, ZR);                         \
-    SWA(0x8003A6D8, kSprite + 32u, ZR);                         \
-    PSX_CYC_ESTIMATE(4);                                        \
-    PSX_CALL(cpu, kFnBoxes, 0x8003A6F0);                        \
-    PSX_BH_BLOCK(cpu, 0x8003A6F0, 2);                           \
-    PSX_CYC_ESTIMATE(2);                                        \
-    PSX_CALL(cpu, kFnDrawPage, 0x8003A700);                     \
-    PSX_BH_BLOCK(cpu, 0x8003A700, 3);                           \
-    R(A0) = 1;                                                  \
-    PSX_CYC_ESTIMATE(2);                                        \
-    PSX_CALL(cpu, kFnSleep, 0x8003A70C);                        \
-    PSX_BH_BLOCK(cpu, 0x8003A70C, 2);                           \
-    PSX_CYC_ESTIMATE(2);                                        \
-    PSX_GOTO(cpu, 0x8003A1D0)
-
+// The set-up; the frame loop (in the shared body) jumps through the game's
+// table to the state's entry, then runs the frame tail, which draws the
+// entry boxes and the page except in state 4 and sleeps one frame.
 void func_8003A08C(CPUState* cpu) {
     PSX_FN_BEGIN(cpu, func_8003A08C);
 
@@ -175,11 +130,14 @@ void func_8003A08C(CPUState* cpu) {
     PSX_CYC_ESTIMATE(4);
     PSX_CALL(cpu, kFnReadFile, 0x8003A170);
 
+    // The frame loop follows: its blocks are those of the shared body,
+    // which carries on from its top exactly as this routine's code would.
     PSX_BH_BLOCK(cpu, 0x8003A170, 2);
     PSX_CYC_ESTIMATE(2);
-    PSX_GOTO(cpu, 0x8003A1D0);
-
-    OPT_FRAME_LOOP;
+    psx_cu_block_exit(cpu, 0x8003A1D0u);
+    cpu->pc = 0x8003A1D0u;
+    psx_alias_body_8003A08C(cpu, 0);
+    PSX_FN_EXIT();
 
     PSX_FN_END();
 }
@@ -568,7 +526,49 @@ void psx_alias_body_8003A08C(CPUState* cpu, u32 entry) {
     PSX_CYC_ESTIMATE(2);
     PSX_GOTO(cpu, 0x8003A6A0);
 
-    OPT_FRAME_LOOP;
+    PSX_BH_BLOCK(cpu, 0x8003A1D0, 5);
+    LBUA(kScreenState, V0);
+    R(V1) = R(V0) < 5u ? 1u : 0u;
+    PSX_CYC_ESTIMATE(2);
+    PSX_BRANCH_BEGIN(R(V1) == 0)
+    PSX_BRANCH_END(cpu, 0x8003A6A0, 0x8003A1E4)
+    PSX_BH_BLOCK(cpu, 0x8003A1E4, 6);
+    R(V0) = R(V0) << 2;
+    R(AT) = hi16(kStateTable) + R(V0);
+    psx_bh_lw(cpu, kStateTable + R(V0), V0, AT);
+    PSX_CYC_ESTIMATE(3);
+    PSX_JUMP_REG_BEGIN(R(V0))
+    PSX_JUMP_REG_END(cpu)
+    PSX_BH_BLOCK(cpu, 0x8003A6A0, 4);
+    LBUA(kScreenState, V0);
+    R(V1) = 4;
+    PSX_CYC_ESTIMATE(2);
+    PSX_BRANCH_BEGIN(R(V0) == R(V1))
+    PSX_BRANCH_END(cpu, 0x8003A700, 0x8003A6B0)
+    PSX_BH_BLOCK(cpu, 0x8003A6B0, 16);
+    R(V0) = 511;
+    SHA(0x8003A6B4, kSprite + 18u, V0);
+    SHA(0x8003A6B8, kSprite + 16u, ZR);
+    R(V0) = 21;
+    SHA(0x8003A6C0, kSprite + 12u, V0);
+    SBA(0x8003A6C4, kSprite + 20u, ZR);
+    SBA(0x8003A6C8, kSprite + 21u, ZR);
+    SBA(0x8003A6CC, kSprite + 22u, ZR);
+    SHA(0x8003A6D0, kSprite + 24u, ZR);
+    SHA(0x8003A6D4, kSprite + 26u, ZR);
+    SWA(0x8003A6D8, kSprite + 32u, ZR);
+    PSX_CYC_ESTIMATE(4);
+    PSX_CALL(cpu, kFnBoxes, 0x8003A6F0);
+    PSX_BH_BLOCK(cpu, 0x8003A6F0, 2);
+    PSX_CYC_ESTIMATE(2);
+    PSX_CALL(cpu, kFnDrawPage, 0x8003A700);
+    PSX_BH_BLOCK(cpu, 0x8003A700, 3);
+    R(A0) = 1;
+    PSX_CYC_ESTIMATE(2);
+    PSX_CALL(cpu, kFnSleep, 0x8003A70C);
+    PSX_BH_BLOCK(cpu, 0x8003A70C, 2);
+    PSX_CYC_ESTIMATE(2);
+    PSX_GOTO(cpu, 0x8003A1D0);
 
     PSX_ALIAS_END();
 }

@@ -10,6 +10,10 @@
 #include "generated/game/units/game_pctl_frame.h"
 #include "tests/harness/guest_harness.h"
 
+// The unit's register short form is not for tests (the guest assembler's
+// helpers use the name).
+#undef R
+
 namespace gpctltest {
 
 using harness::GuestCall;

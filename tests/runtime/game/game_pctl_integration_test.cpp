@@ -1,15 +1,18 @@
 // A pad press walks the player through compiled code into a room object
-// it pushes: each frame the pad buffer holds the controller's reply, and
-// the input update (with the game's raw pad read), the player update (main
-// state, state group, action selection, dispatcher, walking) and the room-
-// object collision pass (with the pair tests) run compiled through the
-// dispatcher. The routines of other subsystems are stubbed: the animation
+// it pushes: each frame the RAM kernel's pad exchange reads the emulated
+// pad through SIO0 into the pad buffer, and the input update (with the
+// game's raw pad read), the player update (main state, state group, action
+// selection, dispatcher, walking) and the room-object collision pass (with
+// the pair tests) run compiled through the dispatcher. The routines of other subsystems are stubbed: the animation
 // step, the sounds, the drawing, the box collisions, the trigger probe and
 // the vector turn do nothing, the forward move adds the speed to x, and
 // the push state steps 30 and ends when the walk bit is released.
 #include <gmock/gmock.h>
 
 #include "game_pctl_fixture.h"
+#include "runtime/devices/pad.h"
+#include "runtime/devices/sio.h"
+#include "tests/runtime/bios/kernel_fixture.h"
 
 namespace gpctltest {
 namespace {
@@ -33,6 +36,9 @@ struct Frame {
 TEST(GamePctlIntegration, UpWalksThePlayerIntoAnObjectItPushes) {
     Unit u(0x80031294u);  // from the game's main unit, which holds the raw pad read
     GuestHarness& h = u.h;
+    kernel_test::boot_kernel(h);
+    sio_init();
+    sio_set_pad_connected(0, 1);
     for (u32 a : {0x80042110u, 0x80037C6Cu, 0x8005CD64u, 0x8004FA64u, 0x8003E120u, 0x80030E0Cu, 0x8003DDFCu,
                   0x80030DF0u, 0x80038DE0u, 0x80037D6Cu, kFnStepSound})
         h.stub(a);
@@ -95,10 +101,15 @@ TEST(GamePctlIntegration, UpWalksThePlayerIntoAnObjectItPushes) {
     u32 n = 0;
     for (const Frame& f : frames) {
         ++n;
-        // The controller's reply in the pad buffer: status 0, pad type,
-        // the two button bytes with 0 for a pressed button.
-        const u8 reply[4] = {0, 0x41, static_cast<u8>(~(f.raw >> 8)), static_cast<u8>(~f.raw)};
-        h.write_ram(kPadBuffer, reply, 4);
+        // The pad's buttons (its first reply byte holds raw bits 8-15,
+        // active low), exchanged by the kernel into the pad buffer.
+        sio_set_pad_state_slot(0, static_cast<u16>(~(((f.raw >> 8) & 0xFFu) | ((f.raw & 0xFFu) << 8))));
+        h.write_word(0x8000AEDCu, kPadBuffer & 0x1FFFFFFFu);
+        h.write_word(0x8000AEE0u, (kPadBuffer + 40u) & 0x1FFFFFFFu);
+        const RunReport x = h.call(0x3A4Cu, {0});
+        ASSERT_EQ(x.stop, Stop::Returned) << x.fatal_reason;
+        EXPECT_EQ(byte(h, kPadBuffer), 0u);
+        EXPECT_EQ(byte(h, kPadBuffer + 1u), 0x41u);
         u.call(kInput);
         EXPECT_EQ(half(h, kPadHeld16), f.raw) << "frame " << n;
         EXPECT_EQ(half(h, kMappedHeld), f.held) << "frame " << n;

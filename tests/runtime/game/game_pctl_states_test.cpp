@@ -385,9 +385,15 @@ TEST(GamePctlStates, CrossingJumpsThroughItsTable) {
     RunReport r = p.run(kCross);
     EXPECT_THAT(targets(r), ElementsAre(0x80210000u));
     EXPECT_EQ(p.u.h.cpu().gpr[SP], sp);
+    // 9 and above: the shared epilogue of the handlers' body (stubbed).
+    p.u.h.stub(0x8003D5A0u, [](CPUState& cpu) {
+        cpu.gpr[RA] = cpu.read_word(cpu.gpr[SP] + 28u);
+        cpu.gpr[S0] = cpu.read_word(cpu.gpr[SP] + 24u);
+        cpu.gpr[SP] += 32u;
+    });
     p.u.pb(kSub, 9);
     r = p.run(kCross);
-    EXPECT_TRUE(r.calls.empty());
+    EXPECT_THAT(targets(r), ElementsAre(0x8003D5A0u));
     EXPECT_EQ(p.u.h.cpu().gpr[SP], sp);
 }
 
