@@ -583,7 +583,8 @@ void func_8004002C(CPUState* cpu) {
     PSX_BH_BLOCK(cpu, 0x8004002C, 2);
     PSX_CYC_ESTIMATE(1);
     psx_bh_sw(cpu, 0x80040030, R(SP) + 20u, ZR, SP);
-    PSX_CALL(cpu, kFnSpawn, 0x80040034u);
+    R(RA) = 0x80040034u;  // the return is the entry of func_80040034
+    PSX_LEAVE(cpu, kFnSpawn);
     PSX_FN_END();
 }
 

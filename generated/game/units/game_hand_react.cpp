@@ -56,73 +56,204 @@ inline void main_state_1(Blk& b) {
 // Reactions share one shape: entry and step test, the start with its sound,
 // the one-instruction return block (a0 = 0) falling into the animation step,
 // the end test, the finish and the epilogue.
-#define REACTION(FN, BASE, NOT1, START, SND, ANIM, TEST, FIN, OUT, NSTART, POSE, ANIMNO, SPEED, ENTRY)    \
-    void FN(CPUState* cpu) {                                                                       \
-        PSX_FN_BEGIN(cpu, FN);                                                                     \
-        PSX_BH_BLOCK(cpu, BASE, 7);                                                                \
-        {                                                                                          \
-            Blk b(cpu, BASE);                                                                      \
-            b.set(SP, R(SP) - 24u);                                                                \
-            b.save(RA, 16u);                                                                       \
-            b.lbu_g(V0, kPlayer + kStep);                                                          \
-            b.set(V1, 1);                                                                          \
-            PSX_CYC_ESTIMATE(3);                                                                   \
-        }                                                                                          \
-        PSX_BRANCH_BEGIN(R(V0) == R(V1))                                                           \
-        R(A0) = 0;                                                                                 \
-        PSX_BRANCH_END(cpu, ANIM, NOT1)                                                       \
-        PSX_BH_BLOCK(cpu, NOT1, 2);                                                           \
-        PSX_CYC_ESTIMATE(2);                                                                       \
-        PSX_BRANCH_BEGIN(R(V0) != 0)                                                               \
-        PSX_BRANCH_END(cpu, OUT, START)                                                            \
-        PSX_BH_BLOCK(cpu, START, NSTART);                                                          \
-        {                                                                                          \
-            Blk b(cpu, START);                                                                     \
-            reaction_start(b, ANIMNO, SPEED, ENTRY);                                               \
-            PSX_CYC_ESTIMATE(4);                                                                   \
-        }                                                                                          \
-        PSX_CALL(cpu, kFnSound, SND);                                                              \
-        PSX_BH_BLOCK(cpu, SND, 1);                                                                 \
-        R(A0) = 0;                                                                                 \
-        PSX_CYC_ESTIMATE(1);                                                                       \
-        PSX_RUN_ON(cpu, ANIM);                                                                     \
-        PSX_BH_BLOCK(cpu, ANIM, 6);                                                                \
-        {                                                                                          \
-            Blk b(cpu, ANIM);                                                                      \
-            step_args(b, POSE);                                                                    \
-            PSX_CYC_ESTIMATE(2);                                                                   \
-        }                                                                                          \
-        PSX_CALL(cpu, kFnAnimStep, TEST);                                                          \
-        PSX_BH_BLOCK(cpu, TEST, 2);                                                                \
-        PSX_CYC_ESTIMATE(2);                                                                       \
-        PSX_BRANCH_BEGIN(R(V0) == 0)                                                               \
-        PSX_BRANCH_END(cpu, OUT, FIN)                                                              \
-        PSX_BH_BLOCK(cpu, FIN, 5);                                                                 \
-        {                                                                                          \
-            Blk b(cpu, FIN);                                                                       \
-            main_state_1(b);                                                                       \
-            b.sb_g(ZR, kPlayer + kHitByte);                                                        \
-            PSX_CYC_ESTIMATE(1);                                                                   \
-        }                                                                                          \
-        PSX_RUN_ON(cpu, OUT);                                                                      \
-        PSX_BH_BLOCK(cpu, OUT, 3);                                                                 \
-        psx_bh_lw(cpu, R(SP) + 16u, RA, SP);                                                       \
-        PSX_CYC_ESTIMATE(1);                                                                       \
-        PSX_JUMP_REG_BEGIN(R(RA))                                                                  \
-        R(SP) = R(SP) + 24u;                                                                       \
-        PSX_JUMP_REG_END(cpu)                                                                      \
-        PSX_FN_END();                                                                              \
-    }
-
 // Reaction with the own set, animation 1, speed 0, sound 0.
-REACTION(func_8003E32C, 0x8003E32C, 0x8003E348, 0x8003E350, 0x8003E3A4, 0x8003E3A8, 0x8003E3C0, 0x8003E3C8, 0x8003E3DC, 21,
-         kOwnPose, 1, 0, 0)
+void func_8003E32C(CPUState* cpu) {
+    PSX_FN_BEGIN(cpu, func_8003E32C);
+
+    PSX_BH_BLOCK(cpu, 0x8003E32C, 7);
+    {
+        Blk b(cpu, 0x8003E32C);
+        b.set(SP, R(SP) - 24u);
+        b.save(RA, 16u);
+        b.lbu_g(V0, kPlayer + kStep);
+        b.set(V1, 1);
+        PSX_CYC_ESTIMATE(3);
+    }
+    PSX_BRANCH_BEGIN(R(V0) == R(V1))
+    R(A0) = 0;
+    PSX_BRANCH_END(cpu, 0x8003E3A8, 0x8003E348)
+
+    PSX_BH_BLOCK(cpu, 0x8003E348, 2);
+    PSX_CYC_ESTIMATE(2);
+    PSX_BRANCH_BEGIN(R(V0) != 0)
+    PSX_BRANCH_END(cpu, 0x8003E3DC, 0x8003E350)
+
+    PSX_BH_BLOCK(cpu, 0x8003E350, 21);
+    {
+        Blk b(cpu, 0x8003E350);
+        reaction_start(b, 1, 0, 0);
+        PSX_CYC_ESTIMATE(4);
+    }
+    PSX_CALL(cpu, kFnSound, 0x8003E3A4);
+
+    PSX_BH_BLOCK(cpu, 0x8003E3A4, 1);
+    R(A0) = 0;
+    PSX_CYC_ESTIMATE(1);
+    PSX_RUN_ON(cpu, 0x8003E3A8);
+
+    PSX_BH_BLOCK(cpu, 0x8003E3A8, 6);
+    {
+        Blk b(cpu, 0x8003E3A8);
+        step_args(b, kOwnPose);
+        PSX_CYC_ESTIMATE(2);
+    }
+    PSX_CALL(cpu, kFnAnimStep, 0x8003E3C0);
+
+    PSX_BH_BLOCK(cpu, 0x8003E3C0, 2);
+    PSX_CYC_ESTIMATE(2);
+    PSX_BRANCH_BEGIN(R(V0) == 0)
+    PSX_BRANCH_END(cpu, 0x8003E3DC, 0x8003E3C8)
+
+    PSX_BH_BLOCK(cpu, 0x8003E3C8, 5);
+    {
+        Blk b(cpu, 0x8003E3C8);
+        main_state_1(b);
+        b.sb_g(ZR, kPlayer + kHitByte);
+        PSX_CYC_ESTIMATE(1);
+    }
+    PSX_RUN_ON(cpu, 0x8003E3DC);
+
+    PSX_BH_BLOCK(cpu, 0x8003E3DC, 3);
+    psx_bh_lw(cpu, R(SP) + 16u, RA, SP);
+    PSX_CYC_ESTIMATE(1);
+    PSX_JUMP_REG_BEGIN(R(RA))
+    R(SP) = R(SP) + 24u;
+    PSX_JUMP_REG_END(cpu)
+    PSX_FN_END();
+}
+
 // Reaction with the reaction set, animation +138 - 1, speed 250, sound 0.
-REACTION(func_8003E3E8, 0x8003E3E8, 0x8003E404, 0x8003E40C, 0x8003E470, 0x8003E474, 0x8003E48C, 0x8003E494, 0x8003E4A8, 25,
-         kReactPose, -1, 250, 0)
+void func_8003E3E8(CPUState* cpu) {
+    PSX_FN_BEGIN(cpu, func_8003E3E8);
+
+    PSX_BH_BLOCK(cpu, 0x8003E3E8, 7);
+    {
+        Blk b(cpu, 0x8003E3E8);
+        b.set(SP, R(SP) - 24u);
+        b.save(RA, 16u);
+        b.lbu_g(V0, kPlayer + kStep);
+        b.set(V1, 1);
+        PSX_CYC_ESTIMATE(3);
+    }
+    PSX_BRANCH_BEGIN(R(V0) == R(V1))
+    R(A0) = 0;
+    PSX_BRANCH_END(cpu, 0x8003E474, 0x8003E404)
+
+    PSX_BH_BLOCK(cpu, 0x8003E404, 2);
+    PSX_CYC_ESTIMATE(2);
+    PSX_BRANCH_BEGIN(R(V0) != 0)
+    PSX_BRANCH_END(cpu, 0x8003E4A8, 0x8003E40C)
+
+    PSX_BH_BLOCK(cpu, 0x8003E40C, 25);
+    {
+        Blk b(cpu, 0x8003E40C);
+        reaction_start(b, -1, 250, 0);
+        PSX_CYC_ESTIMATE(4);
+    }
+    PSX_CALL(cpu, kFnSound, 0x8003E470);
+
+    PSX_BH_BLOCK(cpu, 0x8003E470, 1);
+    R(A0) = 0;
+    PSX_CYC_ESTIMATE(1);
+    PSX_RUN_ON(cpu, 0x8003E474);
+
+    PSX_BH_BLOCK(cpu, 0x8003E474, 6);
+    {
+        Blk b(cpu, 0x8003E474);
+        step_args(b, kReactPose);
+        PSX_CYC_ESTIMATE(2);
+    }
+    PSX_CALL(cpu, kFnAnimStep, 0x8003E48C);
+
+    PSX_BH_BLOCK(cpu, 0x8003E48C, 2);
+    PSX_CYC_ESTIMATE(2);
+    PSX_BRANCH_BEGIN(R(V0) == 0)
+    PSX_BRANCH_END(cpu, 0x8003E4A8, 0x8003E494)
+
+    PSX_BH_BLOCK(cpu, 0x8003E494, 5);
+    {
+        Blk b(cpu, 0x8003E494);
+        main_state_1(b);
+        b.sb_g(ZR, kPlayer + kHitByte);
+        PSX_CYC_ESTIMATE(1);
+    }
+    PSX_RUN_ON(cpu, 0x8003E4A8);
+
+    PSX_BH_BLOCK(cpu, 0x8003E4A8, 3);
+    psx_bh_lw(cpu, R(SP) + 16u, RA, SP);
+    PSX_CYC_ESTIMATE(1);
+    PSX_JUMP_REG_BEGIN(R(RA))
+    R(SP) = R(SP) + 24u;
+    PSX_JUMP_REG_END(cpu)
+    PSX_FN_END();
+}
+
 // Reaction with the reaction set, animation +138 - 1, speed 0, sound 3.
-REACTION(func_8003E4B4, 0x8003E4B4, 0x8003E4D0, 0x8003E4D8, 0x8003E538, 0x8003E53C, 0x8003E554, 0x8003E55C, 0x8003E570, 24,
-         kReactPose, -1, 0, 3)
+void func_8003E4B4(CPUState* cpu) {
+    PSX_FN_BEGIN(cpu, func_8003E4B4);
+
+    PSX_BH_BLOCK(cpu, 0x8003E4B4, 7);
+    {
+        Blk b(cpu, 0x8003E4B4);
+        b.set(SP, R(SP) - 24u);
+        b.save(RA, 16u);
+        b.lbu_g(V0, kPlayer + kStep);
+        b.set(V1, 1);
+        PSX_CYC_ESTIMATE(3);
+    }
+    PSX_BRANCH_BEGIN(R(V0) == R(V1))
+    R(A0) = 0;
+    PSX_BRANCH_END(cpu, 0x8003E53C, 0x8003E4D0)
+
+    PSX_BH_BLOCK(cpu, 0x8003E4D0, 2);
+    PSX_CYC_ESTIMATE(2);
+    PSX_BRANCH_BEGIN(R(V0) != 0)
+    PSX_BRANCH_END(cpu, 0x8003E570, 0x8003E4D8)
+
+    PSX_BH_BLOCK(cpu, 0x8003E4D8, 24);
+    {
+        Blk b(cpu, 0x8003E4D8);
+        reaction_start(b, -1, 0, 3);
+        PSX_CYC_ESTIMATE(4);
+    }
+    PSX_CALL(cpu, kFnSound, 0x8003E538);
+
+    PSX_BH_BLOCK(cpu, 0x8003E538, 1);
+    R(A0) = 0;
+    PSX_CYC_ESTIMATE(1);
+    PSX_RUN_ON(cpu, 0x8003E53C);
+
+    PSX_BH_BLOCK(cpu, 0x8003E53C, 6);
+    {
+        Blk b(cpu, 0x8003E53C);
+        step_args(b, kReactPose);
+        PSX_CYC_ESTIMATE(2);
+    }
+    PSX_CALL(cpu, kFnAnimStep, 0x8003E554);
+
+    PSX_BH_BLOCK(cpu, 0x8003E554, 2);
+    PSX_CYC_ESTIMATE(2);
+    PSX_BRANCH_BEGIN(R(V0) == 0)
+    PSX_BRANCH_END(cpu, 0x8003E570, 0x8003E55C)
+
+    PSX_BH_BLOCK(cpu, 0x8003E55C, 5);
+    {
+        Blk b(cpu, 0x8003E55C);
+        main_state_1(b);
+        b.sb_g(ZR, kPlayer + kHitByte);
+        PSX_CYC_ESTIMATE(1);
+    }
+    PSX_RUN_ON(cpu, 0x8003E570);
+
+    PSX_BH_BLOCK(cpu, 0x8003E570, 3);
+    psx_bh_lw(cpu, R(SP) + 16u, RA, SP);
+    PSX_CYC_ESTIMATE(1);
+    PSX_JUMP_REG_BEGIN(R(RA))
+    R(SP) = R(SP) + 24u;
+    PSX_JUMP_REG_END(cpu)
+    PSX_FN_END();
+}
+
 
 // Push sequence: animations 48, 49 (looping, with the forward move and the
 // contact sound) and 50; s0 holds 1 for the whole call.

@@ -467,31 +467,6 @@ void func_80040A00(CPUState* cpu) {
 
 // Frame routines: frame A (hold 1) with the marker test, frame B (hold 1)
 // with the refill and its sound.
-#define FRAME_ROUTINE(FN, BASE, TESTB, REFILL, SND, OUT, FRAME_B, ENTRY, A2, RAOFF, FRAMESZ)                      \
-    PSX_BH_BLOCK(cpu, TESTB, 6);                                                                  \
-    {                                                                                             \
-        Blk b(cpu, TESTB);                                                                        \
-        frame_hold1(b, FRAME_B);                                                                  \
-        PSX_CYC_ESTIMATE(3);                                                                      \
-    }                                                                                             \
-    PSX_BRANCH_BEGIN(R(V0) != R(V1))                                                              \
-    PSX_BRANCH_END(cpu, OUT, REFILL)                                                              \
-    PSX_BH_BLOCK(cpu, REFILL, 2);                                                                 \
-    PSX_CYC_ESTIMATE(2);                                                                          \
-    PSX_CALL(cpu, kFnRefill, SND);                                                                \
-    PSX_BH_BLOCK(cpu, SND, 6);                                                                    \
-    {                                                                                             \
-        Blk b(cpu, SND);                                                                          \
-        refill_sound_args(b, ENTRY, A2);                                                          \
-        PSX_CYC_ESTIMATE(4);                                                                      \
-    }                                                                                             \
-    PSX_CALL(cpu, kFnSound, OUT);                                                                 \
-    PSX_BH_BLOCK(cpu, OUT, 4);                                                                    \
-    psx_bh_lw(cpu, R(SP) + (RAOFF), RA, SP);                                                      \
-    PSX_CYC_ESTIMATE(2);                                                                          \
-    PSX_JUMP_REG_BEGIN(R(RA))                                                                     \
-    R(SP) = R(SP) + (FRAMESZ);                                                                    \
-    PSX_JUMP_REG_END(cpu)
 
 // Frame 10: the extra part on the first refill; frame 17: refill, sound 5.
 void func_80040C08(CPUState* cpu) {
@@ -521,7 +496,33 @@ void func_80040C08(CPUState* cpu) {
     PSX_CYC_ESTIMATE(2);
     PSX_CALL(cpu, kFnExtraPart, 0x80040C48);
 
-    FRAME_ROUTINE(func_80040C08, 0x80040C08, 0x80040C48, 0x80040C60, 0x80040C68, 0x80040C80, 17, 5, 0, 16u, 24u)
+    PSX_BH_BLOCK(cpu, 0x80040C48, 6);
+    {
+        Blk b(cpu, 0x80040C48);
+        frame_hold1(b, 17);
+        PSX_CYC_ESTIMATE(3);
+    }
+    PSX_BRANCH_BEGIN(R(V0) != R(V1))
+    PSX_BRANCH_END(cpu, 0x80040C80, 0x80040C60)
+
+    PSX_BH_BLOCK(cpu, 0x80040C60, 2);
+    PSX_CYC_ESTIMATE(2);
+    PSX_CALL(cpu, kFnRefill, 0x80040C68);
+
+    PSX_BH_BLOCK(cpu, 0x80040C68, 6);
+    {
+        Blk b(cpu, 0x80040C68);
+        refill_sound_args(b, 5, 0);
+        PSX_CYC_ESTIMATE(4);
+    }
+    PSX_CALL(cpu, kFnSound, 0x80040C80);
+
+    PSX_BH_BLOCK(cpu, 0x80040C80, 4);
+    psx_bh_lw(cpu, R(SP) + (16u), RA, SP);
+    PSX_CYC_ESTIMATE(2);
+    PSX_JUMP_REG_BEGIN(R(RA))
+    R(SP) = R(SP) + (24u);
+    PSX_JUMP_REG_END(cpu)
 
     PSX_FN_END();
 }
@@ -620,7 +621,33 @@ void func_80040D10(CPUState* cpu) {
     }
     PSX_CALL(cpu, kFnSpawn, 0x80040D8C);
 
-    FRAME_ROUTINE(func_80040D10, 0x80040D10, 0x80040D8C, 0x80040DA4, 0x80040DAC, 0x80040DC4, 28, 9, 10, 48u, 56u)
+    PSX_BH_BLOCK(cpu, 0x80040D8C, 6);
+    {
+        Blk b(cpu, 0x80040D8C);
+        frame_hold1(b, 28);
+        PSX_CYC_ESTIMATE(3);
+    }
+    PSX_BRANCH_BEGIN(R(V0) != R(V1))
+    PSX_BRANCH_END(cpu, 0x80040DC4, 0x80040DA4)
+
+    PSX_BH_BLOCK(cpu, 0x80040DA4, 2);
+    PSX_CYC_ESTIMATE(2);
+    PSX_CALL(cpu, kFnRefill, 0x80040DAC);
+
+    PSX_BH_BLOCK(cpu, 0x80040DAC, 6);
+    {
+        Blk b(cpu, 0x80040DAC);
+        refill_sound_args(b, 9, 10);
+        PSX_CYC_ESTIMATE(4);
+    }
+    PSX_CALL(cpu, kFnSound, 0x80040DC4);
+
+    PSX_BH_BLOCK(cpu, 0x80040DC4, 4);
+    psx_bh_lw(cpu, R(SP) + (48u), RA, SP);
+    PSX_CYC_ESTIMATE(2);
+    PSX_JUMP_REG_BEGIN(R(RA))
+    R(SP) = R(SP) + (56u);
+    PSX_JUMP_REG_END(cpu)
 
     PSX_FN_END();
 }
@@ -634,7 +661,33 @@ void func_80040DDC(CPUState* cpu) {
     psx_bh_sw(cpu, 0x80040DE0, R(SP) + 16u, RA, SP);
     PSX_RUN_ON(cpu, 0x80040DE4);
 
-    FRAME_ROUTINE(func_80040DDC, 0x80040DDC, 0x80040DE4, 0x80040DFC, 0x80040E04, 0x80040E1C, 18, 5, 0, 16u, 24u)
+    PSX_BH_BLOCK(cpu, 0x80040DE4, 6);
+    {
+        Blk b(cpu, 0x80040DE4);
+        frame_hold1(b, 18);
+        PSX_CYC_ESTIMATE(3);
+    }
+    PSX_BRANCH_BEGIN(R(V0) != R(V1))
+    PSX_BRANCH_END(cpu, 0x80040E1C, 0x80040DFC)
+
+    PSX_BH_BLOCK(cpu, 0x80040DFC, 2);
+    PSX_CYC_ESTIMATE(2);
+    PSX_CALL(cpu, kFnRefill, 0x80040E04);
+
+    PSX_BH_BLOCK(cpu, 0x80040E04, 6);
+    {
+        Blk b(cpu, 0x80040E04);
+        refill_sound_args(b, 5, 0);
+        PSX_CYC_ESTIMATE(4);
+    }
+    PSX_CALL(cpu, kFnSound, 0x80040E1C);
+
+    PSX_BH_BLOCK(cpu, 0x80040E1C, 4);
+    psx_bh_lw(cpu, R(SP) + (16u), RA, SP);
+    PSX_CYC_ESTIMATE(2);
+    PSX_JUMP_REG_BEGIN(R(RA))
+    R(SP) = R(SP) + (24u);
+    PSX_JUMP_REG_END(cpu)
 
     PSX_FN_END();
 }

@@ -76,7 +76,8 @@ void func_80041FFC(CPUState* cpu) {
     psx_bh_lw(cpu, R(S1) + kParts, S3, S1);
     PSX_CYC_ESTIMATE(1);
     R(A1) = R(S1) + kMatrix;
-    PSX_CALL(cpu, kFnRotMatrix, 0x80042008u);
+    R(RA) = 0x80042008u;  // the return is the entry of func_80042008
+    PSX_LEAVE(cpu, kFnRotMatrix);
 
     PSX_FN_END();
 }

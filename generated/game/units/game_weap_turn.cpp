@@ -180,7 +180,8 @@ void func_80040FFC(CPUState* cpu) {
     PSX_BH_BLOCK(cpu, 0x80040FFC, 2);
     PSX_CYC_ESTIMATE(1);
     R(A3) = 512;
-    PSX_CALL(cpu, kFnAnimStep, 0x80041004u);
+    R(RA) = 0x80041004u;  // the return is the entry of func_80041004
+    PSX_LEAVE(cpu, kFnAnimStep);
     PSX_FN_END();
 }
 
