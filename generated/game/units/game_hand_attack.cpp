@@ -70,27 +70,6 @@ inline void spend_one(Blk& b) {
     b.sb(V1, R(V0) - 1u, V0);
 }
 
-// The three stance bits from the mapped held word: 0x40, 0x80 for 0x10,
-// 0x20 for 0x20 (read again), into the byte at addr; o is the byte before.
-inline void stance_from_buttons(Blk& b, u32 addr) {
-    CPUState* cpu = b.cpu;
-    b.lhu_g(T0, kHeld);
-    b.lbu_g(V0, addr);
-    b.set(AT, hi_of(kSp1C));
-    b.sw(V0, kSp1C, AT);
-    b.set(V1, (R(V0) & 0x1Fu) | 0x40u);
-    b.sb_g(V1, addr);
-    if (R(T0) & 0x10u) {
-        b.set(V1, (R(V0) & 0x1Fu) | 0x80u);
-        b.sb_g(V1, addr);
-    }
-    if (R(T0) & 0x20u) {
-        b.lbu_g(V1, addr);
-        b.set(V1, (R(V1) & 0x1Fu) | 0x20u);
-        b.sb_g(V1, addr);
-    }
-}
-
 // Group-1 sound entry e at the player's position: a0..a3 set.
 inline void sound_args(Blk& b, u32 entry) {
     b.set(A0, 1);
@@ -951,15 +930,32 @@ void func_80040394(CPUState* cpu) {
 void func_80040400(CPUState* cpu) {
     PSX_FN_BEGIN(cpu, func_80040400);
 
-    PSX_BH_BLOCK(cpu, 0x80040400, 30);
+    // The stance from the buttons: 0x40; 0x80 for 0x10 (out of line); then
+    // 0x20 for 0x20 over the byte read again (out of line).
+    PSX_BH_BLOCK(cpu, 0x80040400, 13);
     {
         Blk b(cpu, 0x80040400);
         b.set(SP, R(SP) - 32u);
         b.save(RA, 24u);
-        stance_from_buttons(b, kPlayer + kStance);
-        b.save(T0, 28u);  // h, kept in the frame across the calls
-        PSX_CYC_ESTIMATE(8);
+        b.lhu_g(T0, kHeld);
+        b.lbu_g(V0, kPlayer + kStance);
+        b.set(AT, hi_of(kSp1C));
+        b.sw(V0, kSp1C, AT);
+        b.set(V1, (R(V0) & 0x1Fu) | 0x40u);
+        b.sb_g(V1, kPlayer + kStance);
+        PSX_CYC_ESTIMATE(4);
     }
+    PSX_BRANCH_BEGIN((R(T0) & 0x10u) != 0)
+    PSX_BRANCH_END(cpu, 0x800406B0, 0x80040434)
+
+    PSX_BH_BLOCK(cpu, 0x80040434, 2);
+    PSX_CYC_ESTIMATE(2);
+    PSX_BRANCH_BEGIN((R(T0) & 0x20u) != 0)
+    PSX_BRANCH_END(cpu, 0x800406C0, 0x8004043C)
+
+    PSX_BH_BLOCK(cpu, 0x8004043C, 15);
+    psx_bh_sw(cpu, 0x8004043C, R(SP) + 28u, T0, SP);  // h, kept in the frame across the calls
+    PSX_CYC_ESTIMATE(14);
     PSX_CALL(cpu, kFnItemCount, 0x80040478);
 
     PSX_BH_BLOCK(cpu, 0x80040478, 2);
@@ -1154,6 +1150,21 @@ void func_80040400(CPUState* cpu) {
     PSX_JUMP_REG_BEGIN(R(RA))
     R(SP) = R(SP) + 32u;
     PSX_JUMP_REG_END(cpu)
+
+    PSX_BH_BLOCK(cpu, 0x800406B0, 4);
+    R(V1) = (R(V0) & 0x1Fu) | 0x80u;
+    R(AT) = hi_of(kPlayer + kStance);
+    psx_bh_sb(cpu, 0x800406B4, kPlayer + kStance, V1, AT);
+    PSX_CYC_ESTIMATE(3);
+    PSX_GOTO(cpu, 0x80040434);
+
+    PSX_BH_BLOCK(cpu, 0x800406C0, 5);
+    R(AT) = hi_of(kPlayer + kStance);
+    psx_bh_lbu(cpu, kPlayer + kStance, V1, AT);
+    R(V1) = (R(V1) & 0x1Fu) | 0x20u;
+    psx_bh_sb(cpu, 0x800406C8, kPlayer + kStance, V1, AT);
+    PSX_CYC_ESTIMATE(3);
+    PSX_GOTO(cpu, 0x8004043C);
 
     PSX_FN_END();
 }

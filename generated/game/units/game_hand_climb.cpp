@@ -320,9 +320,9 @@ void func_8003E79C(CPUState* cpu) {
     PSX_CALL(cpu, kFnStepSound, 0x8003EB74);
 
     // The vertical step, the flag halfword, the quad following the body.
-    PSX_BH_BLOCK(cpu, 0x8003EB74, 71);
+    PSX_BH_BLOCK(cpu, 0x8003EB74, 30);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x8003EB74);
         b.lbu_g(V0, kPlayer + kFlags3);
         b.lbu_g(V1, kRoomByte);
         const u32 step = short_room(R(V1)) ? 36u : 41u;
@@ -332,11 +332,27 @@ void func_8003E79C(CPUState* cpu) {
         b.sh(ZR, kSpShort + 4u, AT);
         b.sh(T0, kSpShort + 2u, AT);
         b.lw_g(V0, kFlagWord0);
-        if (R(V0) & 0x80u) {
-            b.lhu_g(V0, kPlayer + kFlags224);
-            b.set(V0, R(V0) | 0x40u);
-            b.sh_g(V0, kPlayer + kFlags224);
-        }
+        b.set(V0, R(V0) & 0x80u);
+        PSX_CYC_ESTIMATE(14);
+    }
+    PSX_BRANCH_BEGIN(R(V0) == 0)
+    PSX_BRANCH_END(cpu, 0x8003EC08, 0x8003EBEC)
+
+    // GameFlagWords+0 bit 0x80: +224 bit 0x40.
+    PSX_BH_BLOCK(cpu, 0x8003EBEC, 7);
+    {
+        Blk b(cpu, 0x8003EBEC);
+        b.lhu_g(V0, kPlayer + kFlags224);
+        b.set(V0, R(V0) | 0x40u);
+        b.sh_g(V0, kPlayer + kFlags224);
+        PSX_CYC_ESTIMATE(1);
+    }
+    PSX_RUN_ON(cpu, 0x8003EC08);
+
+    // The ground quad follows the body; the climb animation's step.
+    PSX_BH_BLOCK(cpu, 0x8003EC08, 34);
+    {
+        Blk b(cpu, 0x8003EC08);
         b.lw(V0, R(S0) + 88u, S0);
         b.lw_g(V1, kPlayer + kX);
         b.set(V0, R(V0) - R(V1));
@@ -349,7 +365,7 @@ void func_8003E79C(CPUState* cpu) {
         b.set(V0, R(V0) - R(V1));
         b.sh_g(V0, kPlayer + kQuad + 4u);
         set_args(b, kActPose, 1024);
-        PSX_CYC_ESTIMATE(30);
+        PSX_CYC_ESTIMATE(12);
     }
     PSX_CALL(cpu, kFnAnimStep, 0x8003EC90);
 
@@ -377,9 +393,10 @@ void func_8003E79C(CPUState* cpu) {
     }
     PSX_CALL(cpu, kFnAnimStep, 0x8003ECFC);
 
-    PSX_BH_BLOCK(cpu, 0x8003ECFC, 144);
+    // The ordinary displacement: h along the facing's axis, v by the direction.
+    PSX_BH_BLOCK(cpu, 0x8003ECFC, 40);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x8003ECFC);
         b.lh_g(T0, kPlayer + kTimer);  // s, the travel factor
         b.lhu_g(T1, kPlayer + kFacing);
         b.set(T1, R(T1) & 0x400u);
@@ -387,29 +404,56 @@ void func_8003E79C(CPUState* cpu) {
         b.set(T2, R(T2) & 0x10u);
         b.lbu_g(V1, kRoomByte);
         const bool shrt = short_room(R(V1));
-        u32 h = b.mul(T3, R(T0), shrt ? 2114u : 4350u);
-        u32 v = R(T2) ? (shrt ? 1402u : 2885u) : (shrt ? 0u - 1402u : 0u - 2885u);
-        u32 dx = R(T1) ? 0u : h, dz = R(T1) ? h : 0u;
+        const u32 h = b.mul(T3, R(T0), shrt ? 2114u : 4350u);
+        b.set(T5, R(T2) ? (shrt ? 1402u : 2885u) : (shrt ? 0u - 1402u : 0u - 2885u));
+        b.set(T4, R(T1) ? 0u : h);
+        b.set(T6, R(T1) ? h : 0u);
         b.lw_g(V0, kFlagWord0);
-        if (R(V0) & 0x80u) {
-            const u32 s1850 = b.mul(T3, R(T0), 1850u);
-            dx = R(T1) ? 0u : 0u - s1850;
-            dz = R(T1) ? s1850 : 0u;
-            v = R(T2) ? 1800u : 0u - 1800u;
-            if (R(T2)) {
-                b.set(V0, R(V0) & ~0x80u);
-                b.sw_g(V0, kFlagWord0);
-                b.lhu_g(V1, kPlayer + kFlags224);
-                b.set(V1, R(V1) & ~0x40u);
-                b.sh_g(V1, kPlayer + kFlags224);
-            }
-            b.lw_g(V1, kFlagWord1);
-            b.set(V1, R(V1) & ~kBit24);
-            b.sw_g(V1, kFlagWord1);
-        }
-        b.set(T4, dx);
-        b.set(T5, v);
-        b.set(T6, dz);
+        PSX_CYC_ESTIMATE(24);
+    }
+    PSX_BRANCH_BEGIN((R(V0) & 0x80u) == 0)
+    PSX_BRANCH_END(cpu, 0x8003EE44, 0x8003ED9C)
+
+    // GameFlagWords+0 bit 0x80: the flag's displacement, whatever the room.
+    PSX_BH_BLOCK(cpu, 0x8003ED9C, 20);
+    {
+        Blk b(cpu, 0x8003ED9C);
+        const u32 s1850 = b.mul(T3, R(T0), 1850u);
+        b.set(T4, R(T1) ? 0u : 0u - s1850);
+        b.set(T6, R(T1) ? s1850 : 0u);
+        b.set(T5, R(T2) ? 1800u : 0u - 1800u);
+        PSX_CYC_ESTIMATE(15);
+    }
+    PSX_BRANCH_BEGIN(R(T2) == 0)
+    PSX_BRANCH_END(cpu, 0x8003EE24, 0x8003EDEC)
+
+    // Downward with the flag: the flag and +224 bit 0x40 cleared.
+    PSX_BH_BLOCK(cpu, 0x8003EDEC, 14);
+    {
+        Blk b(cpu, 0x8003EDEC);
+        b.set(V0, R(V0) & ~0x80u);
+        b.sw_g(V0, kFlagWord0);
+        b.lhu_g(V1, kPlayer + kFlags224);
+        b.set(V1, R(V1) & ~0x40u);
+        b.sh_g(V1, kPlayer + kFlags224);
+        PSX_CYC_ESTIMATE(8);
+    }
+    PSX_RUN_ON(cpu, 0x8003EE24);
+
+    PSX_BH_BLOCK(cpu, 0x8003EE24, 8);
+    {
+        Blk b(cpu, 0x8003EE24);
+        b.lw_g(V1, kFlagWord1);
+        b.set(V1, R(V1) & ~kBit24);
+        b.sw_g(V1, kFlagWord1);
+        PSX_CYC_ESTIMATE(4);
+    }
+    PSX_RUN_ON(cpu, 0x8003EE44);
+
+    // The move, the copies, the quad's extents.
+    PSX_BH_BLOCK(cpu, 0x8003EE44, 62);
+    {
+        Blk b(cpu, 0x8003EE44);
         b.set(AT, hi_of(kSp0));
         b.sw(T4, kSp0, AT);
         b.sw(T5, kSp4, AT);
@@ -427,7 +471,7 @@ void func_8003E79C(CPUState* cpu) {
         b.sw_g(V0, kPlayer + kY);
         b.sh_g(V0, kPlayer + kCopyY);
         extents_args(b, 500, 500);
-        PSX_CYC_ESTIMATE(104);
+        PSX_CYC_ESTIMATE(30);
     }
     PSX_CALL(cpu, kFnQuadExtents, 0x8003EF3C);
 

@@ -303,7 +303,9 @@ void func_80041144(CPUState* cpu) {
 void func_80041324(CPUState* cpu) {
     PSX_FN_BEGIN(cpu, func_80041324);
 
-    PSX_BH_BLOCK(cpu, 0x80041324, 30);
+    // The stance bits of +0: 0x40; 0x80 for 0x10 (out of line); then 0x20
+    // for 0x20 over the byte read again (out of line).
+    PSX_BH_BLOCK(cpu, 0x80041324, 13);
     {
         Blk b(cpu, 0x80041324);
         b.set(SP, R(SP) - 32u);
@@ -314,20 +316,24 @@ void func_80041324(CPUState* cpu) {
         b.sw(A0, kSp1C, AT);
         b.set(V1, (R(A0) & 0x1Fu) | 0x40u);
         b.sb_g(V1, kPlayer + kFlags);
-        if (R(T0) & 0x10u) {
-            b.set(V1, (R(A0) & 0x1Fu) | 0x80u);
-            b.sb_g(V1, kPlayer + kFlags);
-        }
-        if (R(T0) & 0x20u) {
-            b.lbu_g(V1, kPlayer + kFlags);
-            b.set(V1, (R(V1) & 0x1Fu) | 0x20u);
-            b.sb_g(V1, kPlayer + kFlags);
-        }
+        PSX_CYC_ESTIMATE(4);
+    }
+    PSX_BRANCH_BEGIN((R(T0) & 0x10u) != 0)
+    PSX_BRANCH_END(cpu, 0x80041564, 0x80041358)
+
+    PSX_BH_BLOCK(cpu, 0x80041358, 2);
+    PSX_CYC_ESTIMATE(2);
+    PSX_BRANCH_BEGIN((R(T0) & 0x20u) != 0)
+    PSX_BRANCH_END(cpu, 0x80041574, 0x80041360)
+
+    PSX_BH_BLOCK(cpu, 0x80041360, 15);
+    {
+        Blk b(cpu, 0x80041360);
         b.lbu_g(V0, kPlayer + kStance);
         b.set(V0, R(V0) & 0xFDu);
         b.sb_g(V0, kPlayer + kStance);
         b.lbu_g(V0, kPlayer + kStep);
-        PSX_CYC_ESTIMATE(8);
+        PSX_CYC_ESTIMATE(9);
     }
     PSX_BRANCH_BEGIN(R(V0) != 0)
     PSX_BRANCH_END(cpu, 0x80041424, 0x8004139C)
@@ -494,6 +500,21 @@ void func_80041324(CPUState* cpu) {
     PSX_JUMP_REG_BEGIN(R(RA))
     R(SP) = R(SP) + 32u;
     PSX_JUMP_REG_END(cpu)
+
+    PSX_BH_BLOCK(cpu, 0x80041564, 4);
+    R(V1) = (R(A0) & 0x1Fu) | 0x80u;
+    R(AT) = hi_of(kPlayer + kFlags);
+    psx_bh_sb(cpu, 0x80041568, kPlayer + kFlags, V1, AT);
+    PSX_CYC_ESTIMATE(3);
+    PSX_GOTO(cpu, 0x80041358);
+
+    PSX_BH_BLOCK(cpu, 0x80041574, 5);
+    R(AT) = hi_of(kPlayer + kFlags);
+    psx_bh_lbu(cpu, kPlayer + kFlags, V1, AT);
+    R(V1) = (R(V1) & 0x1Fu) | 0x20u;
+    psx_bh_sb(cpu, 0x8004157C, kPlayer + kFlags, V1, AT);
+    PSX_CYC_ESTIMATE(3);
+    PSX_GOTO(cpu, 0x80041360);
 
     PSX_FN_END();
 }
