@@ -208,7 +208,7 @@ void func_8003FA58(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x8003FAE8, 11);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x8003FAE8);
         spend_one(b);
         b.set(V0, 8);
         PSX_CYC_ESTIMATE(3);
@@ -222,7 +222,7 @@ void func_8003FA58(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x8003FB1C, 25);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x8003FB1C);
         b.set(V0, (R(V0) & 3u) + 8u);
         b.set(AT, hi_of(kSpC));
         b.sw(V0, kSpC, AT);
@@ -238,7 +238,7 @@ void func_8003FA58(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x8003FB88, 23);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x8003FB88);
         b.set(V1, kSpawn1 + R(S2) * 10u);
         spawn_row(b);
         PSX_CYC_ESTIMATE(5);
@@ -254,7 +254,7 @@ void func_8003FA58(CPUState* cpu) {
     // w = 2: type 17 sub-type 3 at (150, 380, 0); w = 3: sub-type 11.
     PSX_BH_BLOCK(cpu, 0x8003FBEC, 15);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x8003FBEC);
         b.set(T2, hi_of(kSpVector));
         b.set(V0, 150);
         b.sw(V0, kSpVector, T2);
@@ -284,7 +284,7 @@ void func_8003FA58(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x8003FC3C, 15);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x8003FC3C);
         b.set(T2, hi_of(kSpVector));
         b.set(V0, 150);
         b.sw(V0, kSpVector, T2);
@@ -329,7 +329,7 @@ void func_8003FA58(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x8003FCB4, 7);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x8003FCB4);
         sound_args(b, 0);
         b.set(AT, hi_of(kHitTable) + R(S0));
         b.lbu(A1, kHitTable + 5u + R(S0), AT);
@@ -339,7 +339,7 @@ void func_8003FA58(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x8003FCD0, 7);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x8003FCD0);
         sound_args(b, 0);
         b.set(AT, hi_of(kHitTable) + R(S0));
         b.lbu(A1, kHitTable + 6u + R(S0), AT);
@@ -361,7 +361,7 @@ void func_8003FA58(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x8003FD10, 20);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x8003FD10);
         b.lbu_g(T0, kPlayer + kType);
         b.set(T0, R(T0) & 1u);
         b.set(V1, kSpawn2 + R(S0) * 10u);
@@ -383,7 +383,7 @@ void func_8003FA58(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x8003FD60, 14);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x8003FD60);
         b.set(T3, hi_of(kSpawn2Row8));
         b.lh(V0, kSpawn2Row8, T3);
         b.sw(V0, kSpVector, T2);
@@ -405,7 +405,7 @@ void func_8003FA58(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x8003FD9C, 10);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x8003FD9C);
         b.lbu(A0, R(V1) + 1u, V1);
         b.lbu(A1, R(V1) + 2u, V1);
         b.set(A3, kPlayerMatrix);
@@ -459,7 +459,7 @@ void func_8003FA58(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x8003FF1C, 25);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x8003FF1C);
         b.set(V0, (R(V0) & 3u) + 8u);
         b.set(AT, hi_of(kSpC));
         b.sw(V0, kSpC, AT);
@@ -480,7 +480,7 @@ void func_8003FA58(CPUState* cpu) {
     // Other rows: x and y of the row, the part-state pointer, the row's z.
     PSX_BH_BLOCK(cpu, 0x8003FFC4, 16);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x8003FFC4);
         b.set(V1, kSpawn3 + R(S0) * 10u);
         b.set(T2, hi_of(kSpVector));
         b.lh(V0, R(V1) + 4u, V1);
@@ -678,7 +678,7 @@ void func_80040058(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x80040104, 6);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x80040104);
         sound_args(b, 11);
         PSX_CYC_ESTIMATE(4);
     }
@@ -748,7 +748,7 @@ void func_80040058(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x800401FC, 7);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x800401FC);
         b.restore(RA, 40u);
         b.restore(S3, 36u);
         b.restore(S2, 32u);
@@ -799,7 +799,7 @@ void func_80040218(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x80040270, 8);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x80040270);
         b.lw_g(V1, kItemList);
         b.lbu(V0, R(S0), S0);
         b.set(V1, R(V1) + (R(V0) << 1));
@@ -812,7 +812,7 @@ void func_80040218(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x80040290, 6);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x80040290);
         sound_args(b, 9);
         PSX_CYC_ESTIMATE(4);
     }
@@ -879,7 +879,7 @@ void func_80040348(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x80040370, 9);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x80040370);
         add_step(b);
         b.restore(RA, 16u);
         PSX_CYC_ESTIMATE(3);
@@ -966,7 +966,7 @@ void func_80040400(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x80040480, 6);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x80040480);
         sound_args(b, 3);
         PSX_CYC_ESTIMATE(4);
     }
@@ -982,7 +982,7 @@ void func_80040400(CPUState* cpu) {
     // f mod 15 as the guest forms it: f - 15 ((f 0x88888889) >> 35).
     PSX_BH_BLOCK(cpu, 0x800404A8, 11);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x800404A8);
         b.lbu_g(V1, kPlayer + kFrame);
         b.mulhiu(V0, R(V1), 0x88888889u);
         b.set(V0, R(V0) >> 3);
@@ -994,7 +994,7 @@ void func_80040400(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x800404D4, 6);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x800404D4);
         sound_args(b, 3);
         PSX_CYC_ESTIMATE(4);
     }
@@ -1002,7 +1002,7 @@ void func_80040400(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x800404EC, 6);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x800404EC);
         sound_args(b, 4);
         PSX_CYC_ESTIMATE(4);
     }
@@ -1018,7 +1018,7 @@ void func_80040400(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x80040518, 18);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x80040518);
         b.set(T2, hi_of(kSpVector));
         b.set(V0, 540);
         b.sw(V0, kSpVector, T2);
@@ -1041,7 +1041,7 @@ void func_80040400(CPUState* cpu) {
     // after (n) this frame's buttons.
     PSX_BH_BLOCK(cpu, 0x80040560, 16);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x80040560);
         spend_one(b);
         b.lw_g(A0, kSp1C);
         b.lbu_g(A1, kPlayer + kStance);
@@ -1077,7 +1077,7 @@ void func_80040400(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x800405D4, 12);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x800405D4);
         b.set(V0, 8);
         b.sb_g(V0, kPlayer + kStep);
         b.set(V0, 5u + stance_t(R(A1)));
@@ -1090,7 +1090,7 @@ void func_80040400(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x80040604, 13);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x80040604);
         b.set(V0, 8);
         b.sb_g(V0, kPlayer + kStep);
         b.set(V0, 5u + 3u * ((R(A0) & 0x80u) >> 7) + 6u * ((R(A0) & 0x20u) >> 5));
@@ -1103,7 +1103,7 @@ void func_80040400(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x80040638, 8);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x80040638);
         weapon_step_args(b);
         PSX_CYC_ESTIMATE(4);
     }

@@ -87,7 +87,7 @@ void func_8003E79C(CPUState* cpu) {
     // Step 0: frame 0 of animation 2 of the weapon set, every frame.
     PSX_BH_BLOCK(cpu, 0x8003E7F0, 20);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x8003E7F0);
         b.set(V0, 2);
         b.sb_g(V0, kPlayer + kAnim);
         b.sb_g(ZR, kPlayer + kFrame);
@@ -111,7 +111,7 @@ void func_8003E79C(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x8003E850, 16);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x8003E850);
         b.lhu_g(V0, kPlayer + kFacing);
         b.set(V1, (R(V0) >> 2) & 0xFFu);
         b.set(V0, (R(V0) & 0x200u) ? R(V0) + R(V1) : R(V0) - R(V1));
@@ -134,7 +134,7 @@ void func_8003E79C(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x8003E8A0, 20);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x8003E8A0);
         b.lw_g(A0, kCurrentActor);
         b.lhu(V0, R(A0) + kFacing, A0);
         b.set(V1, (R(V0) >> 2) & 0xFFu);
@@ -166,7 +166,7 @@ void func_8003E79C(CPUState* cpu) {
     // Step 1: animation 51 (53 downward), the quad's extents; on into step 2.
     PSX_BH_BLOCK(cpu, 0x8003E91C, 51);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x8003E91C);
         b.sb_g(ZR, kPlayer + kFrame);
         b.sb_g(ZR, kPlayer + kHold);
         b.lbu_g(V0, kPlayer + kFlags3);
@@ -193,7 +193,7 @@ void func_8003E79C(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x8003E9FC, 8);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x8003E9FC);
         b.lbu_g(V0, kPlayer + kFrame);
         b.lh_g(V1, kPlayer + kSpeed);
         b.set(V1, R(V1) * 15u + 12u);
@@ -204,7 +204,7 @@ void func_8003E79C(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x8003EA1C, 8);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x8003EA1C);
         sound_args(b, 45);
         PSX_CYC_ESTIMATE(4);
     }
@@ -221,7 +221,7 @@ void func_8003E79C(CPUState* cpu) {
     // Bit 0x80 set: 15n + 12 with entry 35, then the jumps of n.
     PSX_BH_BLOCK(cpu, 0x8003EA50, 8);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x8003EA50);
         b.lbu_g(V0, kPlayer + kFrame);
         b.lh_g(V1, kPlayer + kSpeed);
         b.set(V1, R(V1) * 15u + 12u);
@@ -232,7 +232,7 @@ void func_8003E79C(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x8003EA70, 16);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x8003EA70);
         sound_args(b, 35);
         PSX_CYC_ESTIMATE(12);
     }
@@ -262,7 +262,7 @@ void func_8003E79C(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x8003EAE0, 9);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x8003EAE0);
         b.lh_g(V0, kPlayer + kSpeed);
         b.lbu_g(V1, kPlayer + kFrame);
         b.set(V0, (R(V0) == 7u && R(V1) == 53u) ? 1u : 0u);
@@ -273,7 +273,7 @@ void func_8003E79C(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x8003EB04, 11);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x8003EB04);
         sound_args(b, 35);
         PSX_CYC_ESTIMATE(7);
     }
@@ -282,7 +282,7 @@ void func_8003E79C(CPUState* cpu) {
     // Downward with n = 2: n = 5; then the step sound at 9 (n - 5) + 44.
     PSX_BH_BLOCK(cpu, 0x8003EB30, 4);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x8003EB30);
         b.lbu_g(V0, kPlayer + kFlags3);
         b.lh_g(V1, kPlayer + kSpeed);
         b.set(V0, ((R(V0) & 0x10u) && R(V1) == 2u) ? 1u : 0u);
@@ -300,7 +300,7 @@ void func_8003E79C(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x8003EB4C, 4);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x8003EB4C);
         b.lh_g(V0, kPlayer + kSpeed);
         b.lbu_g(V1, kPlayer + kFrame);
         const bool hit = psx_slt(R(V0), 5u) == 0 && R(V1) == 9u * (R(V0) - 5u) + 44u;
@@ -380,7 +380,7 @@ void func_8003E79C(CPUState* cpu) {
     // Step 3: the next animation unblended, the displacement, main state 1.
     PSX_BH_BLOCK(cpu, 0x8003ECA4, 22);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x8003ECA4);
         b.sb_g(ZR, kPlayer + kFrame);
         b.sb_g(ZR, kPlayer + kHold);
         b.sb_g(ZR, kPlayer + kBlend);
@@ -477,7 +477,7 @@ void func_8003E79C(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x8003EF3C, 25);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x8003EF3C);
         b.sh_g(ZR, kPlayer + kQuad);
         b.sh_g(ZR, kPlayer + kQuad + 4u);
         b.sb_g(ZR, kPlayer + kHitByte);

@@ -62,7 +62,7 @@ void func_8003EFB4(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x8003EFEC, 22);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x8003EFEC);
         b.lw_g(S0, kFlagWord1);
         b.set(V0, 1);
         b.sb_g(V0, kPlayer + kStep);
@@ -145,7 +145,7 @@ void func_8003EFB4(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x8003F0C0, 12);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x8003F0C0);
         b.lbu_g(V0, kPlayer + kType);
         b.set(V0, 240u + ((R(V0) & 1u) << 5));
         b.set(AT, hi_of(kSp1C));
@@ -164,7 +164,7 @@ void func_8003EFB4(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x8003F0F8, 6);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x8003F0F8);
         b.lbu_g(V0, kPlayer + kType);
         b.set(V0, 192u + ((R(V0) & 1u) << 5));
         b.set(AT, hi_of(kSp1C));
@@ -175,7 +175,7 @@ void func_8003EFB4(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x8003F110, 7);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x8003F110);
         b.lw_g(V0, kPlayer);
         b.set(V0, R(V0) & 0x00FF0100u);
         b.set(V1, 0x00020000u);
@@ -194,7 +194,7 @@ void func_8003EFB4(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x8003F140, 7);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x8003F140);
         b.lw_g(A0, kPlayer + kTarget);
         b.set(A0, R(A0) + kX);
         b.lw_g(A1, kSp1C);
@@ -204,7 +204,7 @@ void func_8003EFB4(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x8003F15C, 8);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x8003F15C);
         weapon_step_args(b, 1024);
         PSX_CYC_ESTIMATE(4);
     }
@@ -213,7 +213,7 @@ void func_8003EFB4(CPUState* cpu) {
     // The end flag added; the turn buttons (both when both are held).
     PSX_BH_BLOCK(cpu, 0x8003F17C, 10);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x8003F17C);
         b.lbu_g(V1, kPlayer + kStep);
         b.set(V1, R(V1) + R(V0));
         b.sb_g(V1, kPlayer + kStep);
@@ -256,7 +256,7 @@ void func_8003EFB4(CPUState* cpu) {
     // The stance-start frame: 10, or 5 for weapons 2, 4 and 5 of type bit 0 clear.
     PSX_BH_BLOCK(cpu, 0x8003F1E4, 14);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x8003F1E4);
         b.lbu_g(T0, kPlayer + kType);
         b.set(T2, 10);
         const u32 w = R(V1);
@@ -284,7 +284,7 @@ void func_8003EFB4(CPUState* cpu) {
     // in +374 and +0, then the new stance.
     PSX_BH_BLOCK(cpu, 0x8003F22C, 22);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x8003F22C);
         b.set(V0, 21);
         b.sb_g(V0, kPlayer + kState);
         b.set(V0, 5u + stance_t(R(A0)));
@@ -359,7 +359,7 @@ void func_8003F374(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x8003F3B0, 16);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x8003F3B0);
         b.set(V0, 1);
         b.sb_g(V0, kPlayer + kStep);
         b.sb_g(ZR, kPlayer + kFrame);
@@ -376,7 +376,7 @@ void func_8003F374(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x8003F3F0, 8);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x8003F3F0);
         weapon_step_args(b, 1024);
         PSX_CYC_ESTIMATE(4);
     }
@@ -391,7 +391,7 @@ void func_8003F374(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x8003F420, 8);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x8003F420);
         weapon_step_args(b, 512);
         PSX_CYC_ESTIMATE(4);
     }
@@ -399,7 +399,7 @@ void func_8003F374(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x8003F440, 24);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x8003F440);
         b.set(V0, 3);
         b.sb_g(V0, kPlayer + kStep);
         b.set(V0, 7);
@@ -434,7 +434,7 @@ void func_8003F374(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x8003F4B8, 8);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x8003F4B8);
         b.set(A0, 0);
         b.lw_g(A1, kPlayer + kOwnPose);
         b.lw_g(A2, kPlayer + kOwnAnims);
@@ -445,7 +445,7 @@ void func_8003F374(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x8003F4D8, 16);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x8003F4D8);
         b.set(V0, 2);
         b.sb_g(V0, kPlayer + kStep);
         b.set(V0, 7);
@@ -525,7 +525,7 @@ void func_8003F5B4(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x8003F654, 9);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x8003F654);
         b.set(V0, 21);
         b.sb_g(V0, kPlayer + kState);
         b.sb_g(ZR, kPlayer + kStep);
@@ -549,7 +549,7 @@ void func_8003F5B4(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x8003F690, 9);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x8003F690);
         b.set(V0, 21);
         b.sb_g(V0, kPlayer + kState);
         b.sb_g(ZR, kPlayer + kStep);
@@ -577,7 +577,7 @@ void func_8003F5B4(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x8003F6D4, 12);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x8003F6D4);
         b.set(V0, 22);
         b.sb_g(V0, kPlayer + kState);
         b.sb_g(ZR, kPlayer + kStep);
@@ -622,7 +622,7 @@ void func_8003F5B4(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x8003F74C, 10);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x8003F74C);
         b.set(V0, 20);
         b.sb_g(V0, kPlayer + kState);
         b.lbu_g(V1, kPlayer + kWeapon);
@@ -653,7 +653,7 @@ void func_8003F5B4(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x8003F7A0, 9);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x8003F7A0);
         b.lw_g(V1, kItemList);
         b.lbu_g(V0, kItemSelection);
         b.set(V1, R(V1) + (R(V0) << 1));
@@ -720,7 +720,7 @@ void func_8003F5B4(CPUState* cpu) {
     // Turning: 0x02 wins over 0x08.
     PSX_BH_BLOCK(cpu, 0x8003F844, 9);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x8003F844);
         b.lhu_g(T0, kHeld);
         turn_step(b);
         b.lhu_g(V0, kPlayer + kFacing);

@@ -67,7 +67,7 @@ void func_8004078C(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x800407B4, 8);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x800407B4);
         add_step(b);
         b.lhu_g(V0, kHeld);
         b.set(V0, R(V0) & 5u);
@@ -138,7 +138,7 @@ void func_8004080C(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x8004083C, 16);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x8004083C);
         b.set(V0, 1);
         b.sb_g(V0, kPlayer + kStep);
         b.set(V0, 3);
@@ -162,7 +162,7 @@ void func_8004080C(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x80040884, 9);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x80040884);
         b.lw_g(T0, kSp1C);
         weapon_args(b, R(T0), 1024);
         PSX_CYC_ESTIMATE(3);
@@ -171,7 +171,7 @@ void func_8004080C(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x800408A8, 8);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x800408A8);
         add_step(b);
         b.lhu_g(V0, kHeld);
         b.set(V0, R(V0) & 5u);
@@ -243,7 +243,7 @@ void func_80040900(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x80040954, 14);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x80040954);
         b.set(V0, 1);
         b.sb_g(V0, kPlayer + kStep);
         b.set(V0, 5);
@@ -267,7 +267,7 @@ void func_80040900(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x80040994, 8);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x80040994);
         weapon_args(b, 1, 1024);
         PSX_CYC_ESTIMATE(4);
     }
@@ -330,7 +330,7 @@ void func_80040A00(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x80040A38, 26);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x80040A38);
         b.set(V0, 1);
         b.sb_g(V0, kPlayer + kStep);
         b.set(V0, 14);
@@ -363,7 +363,7 @@ void func_80040A00(CPUState* cpu) {
     // The frame routine of the weapon number; it returns to 0x80040AF0.
     PSX_BH_BLOCK(cpu, 0x80040AA8, 18);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x80040AA8);
         b.lbu_g(V0, kPlayer + kWeapon);
         b.set(V0, R(V0) << 2);
         b.set(AT, hi_of(kFrameRoutines) + R(V0));
@@ -388,7 +388,7 @@ void func_80040A00(CPUState* cpu) {
     // The end: weapon state 19, +220 bit 0x80 off, control bit 0x40 on.
     PSX_BH_BLOCK(cpu, 0x80040B18, 12);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x80040B18);
         b.set(V0, 19);
         b.sh_g(V0, kPlayer + kState);
         b.lbu_g(V0, kPlayer + kFlags220);
@@ -407,7 +407,7 @@ void func_80040A00(CPUState* cpu) {
     // Weapon 7 and up: weapon state 24 at step 2, animation 7 blended back.
     PSX_BH_BLOCK(cpu, 0x80040B48, 14);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x80040B48);
         b.set(V0, 0x0218u);
         b.sh_g(V0, kPlayer + kState);
         b.set(V0, 7);
@@ -427,7 +427,7 @@ void func_80040A00(CPUState* cpu) {
     // Step 2: the blend back, ended by the blend count.
     PSX_BH_BLOCK(cpu, 0x80040B80, 8);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x80040B80);
         weapon_args(b, 0, 512);
         PSX_CYC_ESTIMATE(4);
     }
@@ -442,7 +442,7 @@ void func_80040A00(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x80040BB0, 10);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x80040BB0);
         b.set(V0, 19);
         b.sh_g(V0, kPlayer + kState);
         b.lbu_g(V0, kPlayer + kFlags220);

@@ -68,7 +68,7 @@ void func_800410A8(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x800410C0, 12);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x800410C0);
         b.set(V0, 1);
         b.sb_g(V0, kPlayer + kStep);
         b.set(V0, 15);
@@ -138,7 +138,7 @@ void func_80041144(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x80041160, 22);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x80041160);
         b.lbu_g(S0, kAimByte);
         b.set(V0, 1);
         b.sb_g(V0, kPlayer + kStep);
@@ -176,7 +176,7 @@ void func_80041144(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x800411D8, 10);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x800411D8);
         b.lhu_g(V0, kPlayer + kAimLock);
         b.set(V0, R(V0) | 2u);
         b.sh_g(V0, kPlayer + kAimLock);
@@ -203,7 +203,7 @@ void func_80041144(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x8004121C, 12);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x8004121C);
         limit_wide(b);
         PSX_CYC_ESTIMATE(5);
     }
@@ -216,7 +216,7 @@ void func_80041144(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x80041254, 5);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x80041254);
         limit_near(b);
         PSX_CYC_ESTIMATE(2);
     }
@@ -224,7 +224,7 @@ void func_80041144(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x80041268, 7);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x80041268);
         turn_args(b);
         PSX_CYC_ESTIMATE(3);
     }
@@ -232,7 +232,7 @@ void func_80041144(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x80041284, 8);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x80041284);
         weapon_args(b, 0, 1024);
         PSX_CYC_ESTIMATE(4);
     }
@@ -258,7 +258,7 @@ void func_80041144(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x800412C4, 8);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x800412C4);
         b.lhu_g(T0, kHeld);
         b.lhu_g(V0, kPlayer + kFacing);
         PSX_CYC_ESTIMATE(6);
@@ -348,7 +348,7 @@ void func_80041324(CPUState* cpu) {
     // The first stance animation 10 + s, with the step sound when enabled.
     PSX_BH_BLOCK(cpu, 0x800413AC, 20);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x800413AC);
         b.set(V0, 1);
         b.sb_g(V0, kPlayer + kStep);
         b.sb_g(ZR, kPlayer + kFrame);
@@ -374,7 +374,7 @@ void func_80041324(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x80041404, 8);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x80041404);
         weapon_args(b, 0, 256);
         PSX_CYC_ESTIMATE(4);
     }
@@ -390,7 +390,7 @@ void func_80041324(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x80041434, 16);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x80041434);
         b.sb_g(ZR, kPlayer + kStep);
         b.sb_g(ZR, kPlayer + kFrame);
         b.sb_g(ZR, kPlayer + kHold);
@@ -407,7 +407,7 @@ void func_80041324(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x80041474, 8);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x80041474);
         weapon_args(b, 0, 256);
         PSX_CYC_ESTIMATE(4);
     }
@@ -433,7 +433,7 @@ void func_80041324(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x800414B8, 9);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x800414B8);
         b.lhu_g(T0, kHeld);
         b.lh_g(V1, kPlayer + kTimer);
         b.set(V0, ((R(T0) & 0x40u) != 0 && R(V1) == 0) ? 1u : 0u);
@@ -466,7 +466,7 @@ void func_80041324(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x80041510, 8);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x80041510);
         b.lbu_g(T1, kPlayer + kType);
         b.set(T1, 72u - ((R(T1) & 1u) << 4));
         b.lhu_g(V0, kPlayer + kFacing);
@@ -543,7 +543,7 @@ void func_800415DC(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x8004161C, 20);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x8004161C);
         b.set(V0, 1);
         b.sb_g(V0, kPlayer + kStep);
         b.sb_g(ZR, kPlayer + kFrame);
@@ -561,7 +561,7 @@ void func_800415DC(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x8004166C, 9);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x8004166C);
         b.lbu_g(V0, kPlayer + kFrame);
         b.lw_g(T0, kCurrentActor);
         b.lbu(V1, R(T0) + kHold, T0);
@@ -582,7 +582,7 @@ void func_800415DC(CPUState* cpu) {
     // The window entry i = 3 (+1 & 1) + (+189 - 6) of the copied table.
     PSX_BH_BLOCK(cpu, 0x800416A8, 24);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x800416A8);
         b.sb_g(ZR, kPlayer + kHitByte);
         b.lbu_g(V0, kPlayer + kType);
         b.lbu_g(V1, kPlayer + kAnim);
@@ -613,7 +613,7 @@ void func_800415DC(CPUState* cpu) {
     // entity 1 of type 19.
     PSX_BH_BLOCK(cpu, 0x80041718, 14);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x80041718);
         b.lbu_g(V0, kPlayer + kAnim);
         b.lbu_g(V1, kEntities + kType);
         b.lbu_g(T0, kEntities + kEntitySize + kType);
@@ -635,7 +635,7 @@ void func_800415DC(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x80041764, 8);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x80041764);
         weapon_args(b, 0, 1024);
         PSX_CYC_ESTIMATE(4);
     }
@@ -714,7 +714,7 @@ void func_800419AC(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x80041A00, 12);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x80041A00);
         b.set(V0, 1);
         b.sb_g(V0, kPlayer + kStep);
         b.set(V0, 5);
@@ -730,7 +730,7 @@ void func_800419AC(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x80041A30, 8);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x80041A30);
         weapon_args(b, 1, 1024);
         PSX_CYC_ESTIMATE(4);
     }
@@ -809,7 +809,7 @@ void func_80041A9C(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x80041AEC, 16);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x80041AEC);
         b.set(V0, 1);
         b.sb_g(V0, kPlayer + kStep);
         b.sb_g(ZR, kPlayer + kFrame);
@@ -834,7 +834,7 @@ void func_80041A9C(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x80041B3C, 18);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x80041B3C);
         b.set(V0, 2);
         b.sb_g(V0, kPlayer + kStep);
         b.sb_g(ZR, kPlayer + kFrame);
@@ -859,7 +859,7 @@ void func_80041A9C(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x80041B8C, 8);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x80041B8C);
         weapon_args(b, 0, 256);
         PSX_CYC_ESTIMATE(4);
     }
@@ -867,7 +867,7 @@ void func_80041A9C(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x80041BAC, 8);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x80041BAC);
         weapon_args(b, 0, 256);
         PSX_CYC_ESTIMATE(4);
     }
@@ -888,7 +888,7 @@ void func_80041A9C(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x80041BE8, 14);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x80041BE8);
         b.set(V0, 1);
         b.sb_g(V0, kPlayer + kStep);
         b.sb_g(ZR, kPlayer + kFrame);
@@ -904,7 +904,7 @@ void func_80041A9C(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x80041C20, 8);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x80041C20);
         weapon_args(b, 0, 256);
         PSX_CYC_ESTIMATE(4);
     }
@@ -913,7 +913,7 @@ void func_80041A9C(CPUState* cpu) {
     // The turn toward the target, then the exit test within 32.
     PSX_BH_BLOCK(cpu, 0x80041C40, 12);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x80041C40);
         limit_wide(b);
         PSX_CYC_ESTIMATE(5);
     }
@@ -926,7 +926,7 @@ void func_80041A9C(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x80041C78, 5);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x80041C78);
         limit_near(b);
         PSX_CYC_ESTIMATE(2);
     }
@@ -934,7 +934,7 @@ void func_80041A9C(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x80041C8C, 7);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x80041C8C);
         turn_args(b);
         PSX_CYC_ESTIMATE(3);
     }
@@ -942,7 +942,7 @@ void func_80041A9C(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x80041CA8, 6);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x80041CA8);
         b.lw_g(A0, kPlayer + kTarget);
         b.set(A0, R(A0) + kX);
         b.set(A1, 32);

@@ -46,7 +46,7 @@ void func_80041D30(CPUState* cpu) {
     // Step 0: animation 4, the row's speed, sound 3 of group 3.
     PSX_BH_BLOCK(cpu, 0x80041D70, 22);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x80041D70);
         b.set(V0, 1);
         b.sb_g(V0, kPlayer + kStep);
         b.sb_g(ZR, kPlayer + kFrame);
@@ -67,7 +67,7 @@ void func_80041D30(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x80041DC8, 14);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x80041DC8);
         b.set(V0, 180);
         b.sh_g(V0, kPlayer + kTimer);
         b.set(V0, 1);
@@ -83,7 +83,7 @@ void func_80041D30(CPUState* cpu) {
     // Step 1: the frame-25 sound (hold count 1), the step, the move.
     PSX_BH_BLOCK(cpu, 0x80041E00, 7);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x80041E00);
         b.lw_g(V0, kPlayer + kAnimWord);
         b.set(V0, R(V0) & 0xFFFF0000u);
         b.set(V1, 0x01190000u);
@@ -100,7 +100,7 @@ void func_80041D30(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x80041E28, 8);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x80041E28);
         b.set(A0, 0);
         b.lw_g(A1, kPlayer + kOwnPose);
         b.lw_g(A2, kPlayer + kOwnAnims);
@@ -111,7 +111,7 @@ void func_80041D30(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x80041E48, 12);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x80041E48);
         b.lbu_g(V1, kPlayer + kStep);
         b.set(V1, R(V1) + R(V0));
         b.sb_g(V1, kPlayer + kStep);
@@ -141,7 +141,7 @@ void func_80041D30(CPUState* cpu) {
     // Step 2: main state 4 in the three rooms, else the quad set up.
     PSX_BH_BLOCK(cpu, 0x80041E98, 12);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x80041E98);
         b.lhu_g(V0, kStageRoom);
         const u32 r = R(V0);
         b.set(V0, (r == 0x0501u || r == 0x0903u || r == 0x0704u) ? 1u : 0u);
@@ -159,7 +159,7 @@ void func_80041D30(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x80041ED8, 8);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x80041ED8);
         b.lw_g(S0, kCurrentActor);
         b.set(S0, R(S0) + kQuad);
         b.set(A0, R(S0));
@@ -189,7 +189,7 @@ void func_80041D30(CPUState* cpu) {
     // Step 3: the quad widened by 16, the countdown lowered; 32 ends it.
     PSX_BH_BLOCK(cpu, 0x80041F20, 8);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x80041F20);
         b.lw_g(A0, kCurrentActor);
         b.set(A0, R(A0) + kQuad);
         b.set(A1, 16);

@@ -60,7 +60,7 @@ void func_80040E2C(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x80040E80, 9);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x80040E80);
         b.set(V0, 1);
         b.sh_g(V0, kPlayer + kSpeed);
         b.sb_g(ZR, kPlayer + kBlend);
@@ -79,7 +79,7 @@ void func_80040E2C(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x80040EB4, 8);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x80040EB4);
         b.set(A0, 0);
         b.lw_g(A1, kPlayer + kWeapPose);
         b.lw_g(A2, kPlayer + kWeapAnims);
@@ -89,7 +89,7 @@ void func_80040E2C(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x80040ED4, 24);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x80040ED4);
         b.set(V0, 2);
         b.sb_g(V0, kPlayer + kStep);
         b.sb_g(ZR, kPlayer + kHold);
@@ -138,7 +138,7 @@ void func_80040E2C(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x80040F68, 17);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x80040F68);
         b.set(V0, 1);
         b.sb_g(V0, kPlayer + kStep);
         b.set(V0, 7);
@@ -154,7 +154,7 @@ void func_80040E2C(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x80040FAC, 19);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x80040FAC);
         b.set(A0, 0);
         b.lw_g(A1, kPlayer + kOwnPose);
         b.set(A2, hi_of(kPlayer));
@@ -219,7 +219,7 @@ void func_80041008(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x80041040, 5);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x80041040);
         b.lbu_g(V0, kPlayer + kType);
         b.set(V0, 192u + ((R(V0) & 1u) << 5));
         b.sw(V0, R(S0), S0);
@@ -229,7 +229,7 @@ void func_80041008(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x80041054, 6);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x80041054);
         b.lw_g(A0, kPlayer + kTarget);
         b.set(A0, R(A0) + kX);
         b.lw(A1, R(S0), S0);
@@ -239,7 +239,7 @@ void func_80041008(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x8004106C, 6);
     {
-        Blk b(cpu, 0);
+        Blk b(cpu, 0x8004106C);
         b.lw_g(A0, kPlayer + kTarget);
         b.set(A0, R(A0) + kX);
         b.set(A1, 32);
