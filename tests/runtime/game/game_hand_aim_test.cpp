@@ -181,5 +181,16 @@ TEST(GameHandAim, TargetAdvance) {
     }
 }
 
+TEST(GameHandAim, AdvanceFromAnAddressThatIsNoSlotNeverEnds) {
+    // The slot search has no end but a match: it runs until the cycle budget.
+    Aim t({ent(1, 100)}, 1);
+    t.h.write_word(P(kTarget), 0x800C0000u);
+    t.h.set_cycle_budget(300000);
+    const RunReport r = t.h.call(kAdvance);
+    EXPECT_EQ(r.stop, Stop::CycleBudget);
+    EXPECT_GT(r.irq_check_count, 1000u);  // every pass ends at a block exit
+    EXPECT_EQ(t.h.read_word(P(kTarget)), 0x800C0000u);
+}
+
 }  // namespace
 }  // namespace ghandtest
