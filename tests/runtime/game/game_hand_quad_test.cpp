@@ -106,6 +106,23 @@ TEST(GameHandQuad, SetUpGoldenRecord) {
     }
 }
 
+TEST(GameHandQuad, SetUpAtUnalignedAddresses) {
+    // The 8-byte copies are unaligned word pairs: an offset vector at an odd
+    // address gives the same bytes.
+    constexpr u32 kRecU = kRec + 0x200u, kVecU = kVec + 0x201u;
+    Quad q;
+    std::vector<u8> junk(120, 0xAA);
+    q.h.write_ram(kRecU, junk.data(), 120);
+    const u8 vec[8] = {0x10, 0x00, 0x20, 0x00, 0xB0, 0xFF, 0x44, 0x33};
+    q.h.write_ram(kVecU, vec, 8);
+    q.h.write_word(kSp1C, 0xCC332211u);
+    put_half(q.h, kFrameSp22, 0xBEEF);
+    q.call(kSetup, {kVecU, kRecU, 500, 700});
+    Record r;
+    q.h.read_ram(kRecU, r.data(), 120);
+    EXPECT_EQ(r, golden(500, 700, 0xCC332211u, 0xBEEF));
+}
+
 TEST(GameHandQuad, ColourGrowExtentsAndReserve) {
     Quad q;
     q.setup(500, 700);
