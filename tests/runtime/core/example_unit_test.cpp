@@ -15,7 +15,7 @@ using harness::RunReport;
 using harness::Stop;
 
 constexpr u32 kLoad = 0x80040000u;
-constexpr u32 kRoute = PSX_ENTRY_func_8004002C;
+constexpr u32 kRoute = PSX_ENTRY_ex_func_8004002C;
 constexpr u32 kHelper = PSX_ENTRY_func_800400DC;
 constexpr u32 kOut = 0x800401E0u;
 

@@ -1,6 +1,6 @@
 // The example compiled unit (guest text: tests/fixtures/example/example.S).
 //
-// func_8004002C (ex_route) is written in the behavioural form, the way a
+// ex_func_8004002C (ex_route) is written in the behavioural form, the way a
 // routine is written from a description of what it reads, writes and calls:
 // blocks at the guest's block addresses, guest memory only through the
 // timed loads and the store helpers, values that must outlive a call kept
@@ -27,8 +27,8 @@ constexpr u32 kExHelper = 0x800400DCu;
 #define R(n) cpu->gpr[n]
 
 // int ex_route(int kind, int value, int* out)
-void func_8004002C(CPUState* cpu) {
-    PSX_FN_BEGIN(cpu, func_8004002C);
+void ex_func_8004002C(CPUState* cpu) {
+    PSX_FN_BEGIN(cpu, ex_func_8004002C);
 
     // The frame: ra, s1, s0 saved; out and value move to s0 and s1, which
     // survive the calls below (no C local does: every call leaves this
