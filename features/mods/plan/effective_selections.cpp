@@ -55,13 +55,14 @@ std::map<std::string, ModSelection> ModPackageManager::effective_selections(
                     if (effective_option_value(*version, s, r.feature, option) != value) matches = false;
                 if (!matches) continue;
                 if (!handled.insert({package_id, r.feature, r.package, r.requires_feature}).second) continue;
+                const std::string& owner = package_id;  // structured bindings are not capturable in C++17 lambdas
                 auto report = [&](const std::string& reason) {
-                    const std::string message = package_id + "/" + r.feature + " requires " + r.package + "/" +
+                    const std::string message = owner + "/" + r.feature + " requires " + r.package + "/" +
                                                 r.requires_feature + ", but " + reason;
                     if (errors) errors->push_back(message);
                     if (diagnostics)
                         diagnostics->push_back({message, "requirement:" + r.package + "/" + r.requires_feature,
-                                                package_id, r.feature, r.package, r.requires_feature});
+                                                owner, r.feature, r.package, r.requires_feature});
                 };
                 if (!has_installed_version(packages, r.package)) {
                     report("package " + r.package + " is not in this build's mod catalog");

@@ -12,6 +12,7 @@
 #include "diagnostics/debug_server/debug_recording.h"
 #include "diagnostics/debug_server/debug_server.h"
 #include "diagnostics/diag_rings.h"
+#include "runtime/core/fntrace.h"
 #include "runtime/core/memory.h"
 #include "runtime/core/pgxp.h"
 #include "runtime/core/scheduler_services.h"
@@ -26,6 +27,7 @@ void debug_pads_read_env() {}
 void debug_probes_read_env() {}
 void phase_sampler_start() {}
 void debug_trace_ranges_read_env() {}
+void fntrace_arm_from_env(const char*) {}
 void pgxp_set_trace_sources(const int32_t*, const int32_t*) {}
 u32 g_debug_last_store_pc = 0;
 u32 s_frame_count = 0;
