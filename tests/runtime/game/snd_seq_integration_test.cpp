@@ -2,9 +2,10 @@
 // compiled system library's interrupt callbacks and critical sections, the
 // root-counter routines, root counter 2 and the interrupt controller, with
 // the SPU start-up templates written to the real SPU and the volumes set
-// through the real SPU library. The voice layer is not
-// built yet: its routines are recorders that note the tick at which each
-// call arrives (the play step is a two-word guest jump into the step).
+// through the real SPU library. Here the voice layer's routines are
+// recorders that note the tick at which each call arrives (the play step is
+// a two-word guest jump into the step); snd_seq_spu_integration_test plays
+// a sequence through the real voice layer into the SPU.
 #include <gmock/gmock.h>
 
 #include "runtime/core/cycles.h"
