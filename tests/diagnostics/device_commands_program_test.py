@@ -285,8 +285,13 @@ class DeviceCommands(unittest.TestCase):
 
     def test_5_lid_cycle(self):
         self.assertFalse(self.ask(cmd="cd_reinsert")["has_disc"])
-        deadline = time.time() + 60
+        # The lid closes after two seconds of guest time; this program's
+        # timer interrupts make its guest time run several times slower than
+        # the wall clock on a loaded machine.
+        deadline = time.time() + 200
         while time.time() < deadline and not self.ask(cmd="cdrom_state")["has_disc"]:
+            with open(self.err_path, "rb") as f:
+                self.assertNotIn(b"System halted", f.read())
             time.sleep(0.1)
         self.assertEqual(self.ask(cmd="cdrom_state")["has_disc"], 1)
 
