@@ -1,6 +1,9 @@
 // A pad press walks the player through compiled code into a room object
-// it pushes: each frame the RAM kernel's pad exchange reads the emulated
-// pad through SIO0 into the pad buffer, and the input update (with the
+// it pushes: the game's pad buffers are handed to the RAM kernel's
+// controller driver (B0:12h, B0:13h), whose VBlank service reads the
+// emulated pad through SIO0 into the buffer at every vertical blank of the
+// video timing while the guest idles with interrupts on; then the input
+// update (with the
 // game's raw pad read), the player update (main state, state group, action
 // selection, dispatcher, walking) and the room-object collision pass (with
 // the pair tests) run compiled through the dispatcher. The routines of other subsystems are stubbed: the animation
@@ -10,6 +13,8 @@
 #include <gmock/gmock.h>
 
 #include "game_pctl_fixture.h"
+#include "runtime/core/cycles.h"
+#include "runtime/devices/interrupts.h"
 #include "runtime/devices/pad.h"
 #include "runtime/devices/sio.h"
 #include "tests/runtime/bios/kernel_fixture.h"
@@ -22,6 +27,7 @@ constexpr u32 kInput = 0x8003AB04u, kUpdate = 0x8003AD38u, kPass = 0x800395E4u, 
 constexpr u32 kObject = 0x80110000u, kRoomBlock = 0x80120000u, kParts = 0x80121000u;
 constexpr u32 kOffsets = 0x800B8F78u, kPushed = 0x800BAD58u;
 constexpr u32 kPushState = 0x8003E57Cu;
+constexpr u32 kIdle = 0x80140000u;
 constexpr u32 kEntries[18] = {0x8003B648, 0x8003B684, 0x8003B668, 0x8003B684, 0x8003B694, 0x8003B6A4,
                               0x8003B6D0, 0x8003B6E0, 0x8003B6FC, 0x8003B808, 0x8003B70C, 0x8003B71C,
                               0x8003B72C, 0x8003B7E0, 0x8003B73C, 0x8003B774, 0x8003B7F0, 0x8003B800};
@@ -98,16 +104,50 @@ TEST(GamePctlIntegration, UpWalksThePlayerIntoAnObjectItPushes) {
         {0x1000, 0x11, 1, 1, 93, 200, 7}, {0x1000, 0x11, 1, 1, 93, 200, 8}, {0x1000, 0x11, 1, 1, 93, 200, 8},
         {0, 0, 0, 0, 93, 200, 0},         {0, 0, 0, 1, 0, 200, 0},
     };
+    // The kernel's call vectors, an idle loop of a0 passes, the pad
+    // buffers handed to the driver and polling started.
+    {
+        namespace a = mips_asm;
+        for (const auto& [vector, dispatcher] : {std::pair{0xA0u, 0x2A80u}, {0xB0u, 0x2AA0u}, {0xC0u, 0x2AC0u}}) {
+            const u32 code[4] = {a::lui(a::T0, 0), a::addiu(a::T0, a::T0, dispatcher), a::jr(a::T0), a::nop};
+            for (u32 i = 0; i < 4; ++i) h.write_word(0x80000000u + vector + 4u * i, code[i]);
+        }
+        const u32 idle[6] = {a::addiu(a::T0, a::A0, 0), a::addiu(a::T0, a::T0, 0xFFFF), a::bne(a::T0, a::ZERO, -2),
+                             a::nop,                    a::jr(a::RA),                  a::nop};
+        for (u32 i = 0; i < 6; ++i) h.write_word(kIdle + 4 * i, idle[i]);
+    }
+    h.set_dispatch_budget(50000000);
+    h.set_cycle_budget(2000000000);
+    auto kernel_call = [&](u32 vector, u32 fn, std::vector<u32> args) {
+        h.cpu().gpr[9] = fn;
+        const RunReport r = h.call(vector, std::move(args));
+        ASSERT_EQ(r.stop, Stop::Returned) << std::hex << vector << ":" << fn << " " << r.fatal_reason;
+    };
+    kernel_call(0xB0u, 0x12u, {kPadBuffer, 34, kPadBuffer + 40u, 34});
+    kernel_call(0xB0u, 0x13u, {});
+    h.cpu().cop0[PSX_COP0_SR] = 0x401u;
+    // Idles through the next vertical blank: the driver's service exchanges
+    // the pad into the buffer.
+    u32 exchanges = 0;
+    auto through_vblank = [&] {
+        const u64 until = psx_get_cycle_count() + interrupts_cycles_to_vblank() + 4000u;
+        put_byte(h, kPadBuffer + 1u, 0xEE);
+        while (psx_get_cycle_count() < until) {
+            const RunReport r = h.call(kIdle, {4000});
+            ASSERT_EQ(r.stop, Stop::Returned) << r.fatal_reason;
+        }
+        exchanges += byte(h, kPadBuffer + 1u) == 0x41u;
+    };
+
     u32 n = 0;
     for (const Frame& f : frames) {
         ++n;
         // The pad's buttons (its first reply byte holds raw bits 8-15,
-        // active low), exchanged by the kernel into the pad buffer.
+        // active low), exchanged by the kernel into the pad buffer at the
+        // vertical blank.
         sio_set_pad_state_slot(0, static_cast<u16>(~(((f.raw >> 8) & 0xFFu) | ((f.raw & 0xFFu) << 8))));
-        h.write_word(0x8000AEDCu, kPadBuffer & 0x1FFFFFFFu);
-        h.write_word(0x8000AEE0u, (kPadBuffer + 40u) & 0x1FFFFFFFu);
-        const RunReport x = h.call(0x3A4Cu, {0});
-        ASSERT_EQ(x.stop, Stop::Returned) << x.fatal_reason;
+        through_vblank();
+        EXPECT_EQ(exchanges, n) << "frame " << n;
         EXPECT_EQ(byte(h, kPadBuffer), 0u);
         EXPECT_EQ(byte(h, kPadBuffer + 1u), 0x41u);
         u.call(kInput);
