@@ -3,8 +3,11 @@
 // the blocking read waiting by vertical blank through the game's file
 // loader, the CD-ROM library, the drive, DMA and the compiled kernel, and
 // uploaded in the raw layout through the graphics library, DMA and GPU into
-// VRAM. The viewer is driven frame by frame from its set-up through two
-// right turns (pages 1 and 2), each frame sorted by the real sprite sorter
+// VRAM. The viewer's frame image, a standard-layout image file on the same
+// disc, is read when the viewer opens and uploaded by the game's
+// standard-layout upload to its row's rectangle, its palette to the row's
+// palette line. The viewer is driven frame by frame from its set-up through two
+// right turns (pages 1 and 2), each frame sorted by the real sprite and box sorters
 // and drawn by the software renderer: the page sprite must stand at slide
 // x + 24 with the texels and palette of the page shown, and the pairs must
 // arrive when the turns need them.
@@ -58,6 +61,11 @@ constexpr u32 kState = 0x800B9298u;
 constexpr u32 kSpriteW = 32, kSpriteH = 16, kSpriteY = 24;
 constexpr u32 kOt = 0x80121100u, kWork = 0x80122000u, kDrawOt = 0x80063EB4u, kDrawSync = 0x800638B4u;
 constexpr u32 kLayer0 = 0x800C88A0u;
+// The frame image: 4-bit texels with a 16-colour palette, uploaded by row 1
+// of the image row table to (kFrameX, kFrameY), 16 by 8 halfwords, palette
+// to line 480 + kFramePaletteRow; the file stored at another position.
+constexpr u32 kFrameFile = 40, kFrameX = 448, kFrameY = 256, kFrameW = 16, kFrameH = 8, kFramePaletteRow = 27;
+constexpr u32 kFrameBytes = 8 + 12 + 32 + 12 + 2 * kFrameW * kFrameH;
 
 bool run_program(const std::vector<std::string>& args) {
     std::vector<char*> argv;
@@ -87,6 +95,8 @@ struct Disc {
     std::string iso_path;
     u32 extent = 0, size = 0;
     std::vector<u8> data;
+    u32 frame_extent = 0;
+    std::vector<u8> frame;
     ~Disc() {
         std::error_code ec;
         if (!dir.empty()) fs::remove_all(dir, ec);
@@ -96,6 +106,15 @@ struct Disc {
         for (u32 k = 0; k < kPairBytes; k += 512) x ^= data[p * kPairSectors * kSectorBytes + k];
         return x;
     }
+    u32 frame_check() const {
+        u32 x = 0;
+        for (u32 k = 0; k < kFrameBytes; k += 512) x ^= frame[k];
+        return x;
+    }
+    u16 frame_half(u32 at) const { return static_cast<u16>(frame[at] | (frame[at + 1] << 8)); }
+    // The frame image's palette colour i and pixel halfword i.
+    u16 frame_colour(u32 i) const { return frame_half(8 + 12 + 2 * i); }
+    u16 frame_pixel(u32 i) const { return frame_half(8 + 12 + 32 + 12 + 2 * i); }
     // The colour of texel (u, v) of page image `odd` of pair p, or 0 where
     // the palette entry is 0 (transparent).
     u16 texel(u32 p, u32 odd, u32 u, u32 v) const {
@@ -127,6 +146,22 @@ struct Disc {
         size = static_cast<u32>(data.size());
         std::ofstream(dir / "stage" / "PAGES.BIN", std::ios::binary)
             .write(reinterpret_cast<const char*>(data.data()), data.size());
+        // The frame image: identification, flags (4-bit, palette present),
+        // the palette block (stored for line 500) and the pixel block
+        // (stored at 0, 0).
+        auto put = [this](u32 v, u32 bytes) {
+            for (u32 i = 0; i < bytes; ++i) frame.push_back(static_cast<u8>(v >> (8 * i)));
+        };
+        put(0x10, 4);
+        put(0x08, 4);
+        put(12 + 32, 4);
+        for (u32 v : {0u, 500u, 16u, 1u}) put(v, 2);
+        for (u32 i = 0; i < 16; ++i) put(pixel(77, i), 2);
+        put(12 + 2 * kFrameW * kFrameH, 4);
+        for (u32 v : {0u, 0u, kFrameW, kFrameH}) put(v, 2);
+        for (u32 i = 0; i < kFrameW * kFrameH; ++i) put((i * 0x1357u) & 0xFFFFu, 2);
+        std::ofstream(dir / "stage" / "FRAME.BIN", std::ios::binary)
+            .write(reinterpret_cast<const char*>(frame.data()), frame.size());
         iso_path = (dir / "disc.iso").string();
         if (!run_program({"xorriso", "-as", "mkisofs", "-quiet", "-iso-level", "2", "-V", "GVIEW", "-o", iso_path,
                           (dir / "stage").string()}))
@@ -140,15 +175,20 @@ struct Disc {
         const u32 root = le32(iso, 16u * kSectorBytes + 156u + 2u);
         size_t at = static_cast<size_t>(root) * kSectorBytes;
         const size_t end = at + kSectorBytes;
+        bool pages = false, framed = false;
         while (at < end && iso[at] != 0) {
             const std::string id(reinterpret_cast<const char*>(&iso[at + 33]), iso[at + 32]);
             if (id == "PAGES.BIN;1") {
                 extent = le32(iso, at + 2);
-                return le32(iso, at + 10) == size;
+                pages = le32(iso, at + 10) == size;
+            }
+            if (id == "FRAME.BIN;1") {
+                frame_extent = le32(iso, at + 2);
+                framed = le32(iso, at + 10) == kFrameBytes;
             }
             at += iso[at];
         }
-        return false;
+        return pages && framed;
     }
 };
 
@@ -248,9 +288,6 @@ TEST_F(GameRunViewerIntegration, PagePairsArriveInVramAsTheTurnsNeedThem) {
     h.stub(kGfxPrint);
     h.stub(0x80077F50u);
     h.stub(0x800523E4u);  // sound effects
-    // The fade box's sort leaves a1 at 31, so that the open state's key
-    // (a1 + 150) names the frame image already loaded.
-    h.stub(0x80066740u, [](CPUState& c) { c.gpr[5] = 31; });
     h.stub(0x800368A0u);
     gpu_reset_state(1);
     h.set_dispatch_budget(400000000);
@@ -286,8 +323,22 @@ TEST_F(GameRunViewerIntegration, PagePairsArriveInVramAsTheTurnsNeedThem) {
     gloadtest::put8(h, 0x8008E44Cu, 5);      // entry id 5 at row 0, line 0
     gloadtest::put8(h, 0x8008E074u + 5, 6);  // six pages
     gloadtest::put8(h, 0x8008E43Cu + 5, 0);  // first pair 0
-    gloadtest::put8(h, 0x800B8C05u, 181);    // the frame image's key is already loaded
-    gloadtest::put16(h, 0x8008E070u, 34);
+    // The frame image: its file row, image row 1, no image loaded yet.
+    gloadtest::put_row(h, kFrameFile, disc.frame_extent, kFrameBytes, disc.frame_check());
+    gloadtest::put16(h, 0x8008E070u, kFrameFile);
+    const i16 frame_rect[4] = {static_cast<i16>(kFrameX), static_cast<i16>(kFrameY), static_cast<i16>(kFrameW),
+                               static_cast<i16>(kFrameH)};
+    h.write_ram(0x8008E094u + 12u, frame_rect, 8);
+    h.write_word(0x8008E094u + 12u + 8u, kFramePaletteRow);
+    gloadtest::put8(h, 0x800B8C05u, 0);
+    auto frame_in_vram = [&] {
+        for (u32 i = 0; i < 16; ++i)
+            if (gpu_vram_peek(i, 480 + kFramePaletteRow) != disc.frame_colour(i)) return false;
+        for (u32 y = 0; y < kFrameH; ++y)
+            for (u32 x = 0; x < kFrameW; ++x)
+                if (gpu_vram_peek(kFrameX + x, kFrameY + y) != disc.frame_pixel(y * kFrameW + x)) return false;
+        return true;
+    };
 
     auto pair_in_vram = [&](u32 p) {
         for (u32 y = 0; y < kRectH; ++y)
@@ -343,7 +394,10 @@ TEST_F(GameRunViewerIntegration, PagePairsArriveInVramAsTheTurnsNeedThem) {
             }
         wrong_frames += wrong != 0;
     };
-    frame(0);
+    ASSERT_FALSE(frame_in_vram());
+    frame(0);  // the open: the frame image is read and uploaded under its key
+    EXPECT_TRUE(frame_in_vram());
+    EXPECT_NE(gloadtest::get8(h, 0x800B8C05u), 0u);  // the key: a1 as the fade box's sort leaves it, + 150
     frame(0);  // state 2: page 0's pair arrives
     EXPECT_TRUE(pair_in_vram(0));
     EXPECT_FALSE(pair_in_vram(1));
