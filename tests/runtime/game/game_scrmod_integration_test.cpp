@@ -37,6 +37,7 @@ struct World {
     std::vector<std::pair<int, u32>> cmds;   // (frame, entity 0/1 command byte) at each write seen
     std::vector<u32> overlay_calls;          // per frame: shown mask of the nine overlay sprites
     int step_list_calls = 0;
+    bool model_figures = false;
 
     World() {
         h.load_text(kRoomUnitLo, std::vector<u8>(kUnitHi - kRoomUnitLo, 0));
@@ -116,7 +117,27 @@ struct World {
 
     bool running() const { return (h.read_word(kScreenFlags + 4) & 0x80000000u) != 0; }
 
+    // The two figures: a command byte (bit 0x40) is marked done (bit 0x20)
+    // three frames after it arrives.
+    int pending[2] = {-1, -1};
+    void figures() {
+        const u32 addr[2] = {kCmd0, kCmd1};
+        for (int e = 0; e < 2; ++e) {
+            const u32 v = byte(h, addr[e]);
+            if ((v & 0x60u) != 0x40u) {
+                pending[e] = -1;
+                continue;
+            }
+            if (pending[e] < 0) pending[e] = frame + 3;
+            if (frame >= pending[e]) {
+                put8(h, addr[e], v | 0x20u);
+                pending[e] = -1;
+            }
+        }
+    }
+
     void step(const Pad& p = {}) {
+        if (model_figures) figures();
         put16(h, kPadHeld, p.held);
         put16(h, kPadPressed, p.pressed);
         put16(h, kMappedPressed, p.mapped);
@@ -205,6 +226,139 @@ TEST(ScrmodIntegration, ToggleGridPlayedToSolvedAndClosed) {
     EXPECT_EQ(h.read_word(kContext), 0x00020302u);
     EXPECT_EQ(w.overlay_calls.size(), frames + 1);
     EXPECT_EQ(w.overlay_calls.back(), 0u);
+}
+
+// ------------------------------------------------------- picture screen
+
+struct Picture : World {
+    Picture() {
+        model_figures = true;
+        table(h, 0x80091E64u, {0x80049B78u, 0x80049E58u, 0x8004BDECu});
+        table(h, 0x800923FCu, {0x80049EACu, 0x8004A430u, 0x8004AC30u, 0x8004B504u, 0x8004BAC0u});
+        table(h, 0x80092410u, {0x80049FE8u, 0x8004A040u, 0x8004A0D8u, 0x8004A15Cu});
+        table(h, 0x80092420u, {0x8004A474u, 0x8004A594u, 0x8004A908u});
+        table(h, 0x8009242Cu, {0x8004A5D8u, 0x8004A650u, 0x8004A750u, 0x8004A650u, 0x8004A7F4u, 0x8004A88Cu});
+        table(h, 0x80092444u, {0x8004A94Cu, 0x8004A984u, 0x8004A9F0u, 0x8004AAA8u, 0x8004AB5Cu});
+        table(h, 0x80092458u, {0x8004AE94u, 0x8004AF40u, 0x8004B020u, 0x8004B0FCu, 0x8004B1D4u, 0x8004B230u,
+                               0x8004B308u, 0x8004B390u, 0x8004B430u});
+        table(h, 0x800924ACu, {0x8004BF78u, 0x8004C1BCu, 0x8004C228u});
+        table(h, 0x800924B8u, {0x8004C6F8u, 0x8004C724u, 0x8004C87Cu, 0x8004C918u});
+        for (u32 c = 1; c < 28; ++c) put8(h, 0x80092008u + c, (c & 1) ? 0x80 | c : c);
+        put_bytes(h, 0x80091EF8u, {1, 2, 0});
+        put_bytes(h, 0x80091F00u, {9, 0});
+        put8(h, kCmd0, 0x80);
+        put8(h, kCmd1, 0x80);
+    }
+    u32 x() const { return h.read_word(kContext + 4); }
+    u32 y() const { return h.read_word(kContext + 8); }
+    void move(u32 dir) {
+        step({dir, dir, 0});
+        step();
+    }
+    // Types the codes (cells 1..22) and accepts the row on cell 23.
+    void type(const std::vector<u32>& codes) {
+        std::vector<u32> cells = codes;
+        cells.push_back(23);
+        for (const u32 cell : cells) {
+            while (y() < cell / 8) move(0x4000);
+            while (y() > cell / 8) move(0x1000);
+            while (x() != cell % 8) move(0x2000);
+            step({0, 0, 0x4000});
+        }
+    }
+    void until_word(u32 w, int limit = 3000) {
+        int n = 0;
+        while (h.read_word(kContext) != w && n++ < limit) step();
+        ASSERT_EQ(h.read_word(kContext), w) << "frame " << frame;
+    }
+    int frame_of(u32 w) const {
+        for (const auto& [f, v] : words)
+            if (v == w) return f;
+        return -1;
+    }
+};
+
+TEST(ScrmodIntegration, PictureScreenFromOpeningToClose) {
+    Picture w;
+    GuestHarness& h = w.h;
+    std::vector<u32> lights_before;
+    for (u32 i = 0; i < 15; ++i) lights_before.push_back(h.read_word(kRoom + 0x0C + 4 * i));
+
+    // Opening, the 95-frame reveal, the step list, its 30 frames and the
+    // fade down and up with 30 counted frames.
+    w.step();
+    EXPECT_EQ(h.read_word(kContext), 0x00000001u);
+    EXPECT_EQ(h.read_word(kPlayerY), 0xFFFFDCD8u);
+    w.until_word(0x02000101u);  // byte +3 left at 2 by the picture fade
+    EXPECT_EQ(w.frame_of(0x00010001u) - w.frame_of(0x00000001u), 95);
+    // Two rows, the first attempt with row 1 wrong.
+    w.until_word(0x01010101u);
+    w.type({1, 2});
+    w.until_word(0x03010101u);
+    w.type({10});
+    w.until_word(0x00020101u);
+    w.until_word(0x03020101u);  // played back, checked: failure
+    EXPECT_EQ(byte(h, kDraw4Pic), 4u);
+    w.until_word(0x00000101u);  // the entry again
+    w.until_word(0x01010101u);
+    w.type({1, 2});
+    w.until_word(0x03010101u);
+    w.type({9});
+    w.until_word(0x04020101u);  // passed
+    w.until_word(0x04000201u);  // the choice menu, byte +3 left at 4
+    w.until_word(0x01010201u);  // cursor on
+    w.step({0, 0x4000, 0});
+    w.step({0, 0x4000, 0});
+    EXPECT_EQ(byte(h, kCursor + 7), 2u);
+    w.step({0, 0, 0x4000});
+    EXPECT_EQ(h.read_word(kContext), 0x02010201u);
+    w.step();  // the two-item menu
+    EXPECT_EQ(h.read_word(kContext), 0x03010201u);
+    w.step({0, 0, 0x4000});  // item 0
+    EXPECT_EQ(h.read_word(kContext), 0x00000002u);
+    for (int n = 0; w.running() && n < 2000; ++n) w.step();
+    EXPECT_FALSE(w.running());
+
+    // The hand-overs, frame by frame, from the handlers' timers: reveal 1 +
+    // 1 + 2 + 2 + 90 frames; the step list's 5 calls (the stand-in finishes
+    // it on its 5th), 30 frames, 16 down + 15 up + 30 counted fade frames;
+    // 17 record-fade passes in and out; the typing frames (a move takes a
+    // frame and an idle frame, a confirm one frame); playbacks in the
+    // paired mode (the player's type is 1) with the figures marking each
+    // command done 3 frames on; the check's 90-frame timers; the menu's
+    // 12-frame wait and record 1's 17 fade passes; the wind-down's
+    // closing text, the 16-frame fade, 2 + 2 squash frames and the close's
+    // 30 frames.
+    const std::vector<std::pair<int, u32>> want = {
+        {1, 0x00000001},   {2, 0x01000001},   {4, 0x02000001},   {6, 0x03000001},   {96, 0x00010001},
+        {101, 0x01010001}, {131, 0x02010001}, {192, 0x02000101}, {193, 0x00010101}, {210, 0x01010101},
+        {229, 0x02010101}, {230, 0x03010101}, {252, 0x04010101}, {253, 0x05010101}, {270, 0x00020101},
+        {271, 0x01020101}, {302, 0x02020101}, {303, 0x03020101}, {393, 0x00000101}, {394, 0x00010101},
+        {411, 0x01010101}, {430, 0x02010101}, {431, 0x03010101}, {453, 0x04010101}, {454, 0x05010101},
+        {471, 0x00020101}, {472, 0x01020101}, {496, 0x02020101}, {497, 0x04020101}, {587, 0x04000201},
+        {588, 0x00010201}, {617, 0x01010201}, {620, 0x02010201}, {621, 0x03010201}, {622, 0x00000002},
+        {623, 0x01000002}, {649, 0x02000002}, {665, 0x02010002}, {667, 0x02020002}, {669, 0x02020102},
+        {699, 0x02020100},
+    };
+    EXPECT_EQ(w.words, want);
+    // Figures' commands (0x100: the second figure): the set-ups' 0x47, the
+    // closings' 0x40, each row's characters and the closing 70, the
+    // failure's 0x44, the collapse's closing text and the close's 0x80.
+    const std::vector<std::pair<int, u32>> cmds = {
+        {1, 0x040},   {1, 0x140},   {193, 0x047}, {193, 0x147}, {253, 0x040}, {253, 0x140}, {272, 0x141},
+        {278, 0x046}, {284, 0x04A}, {297, 0x046}, {318, 0x044}, {318, 0x144}, {394, 0x047}, {394, 0x147},
+        {454, 0x040}, {454, 0x140}, {473, 0x141}, {479, 0x046}, {485, 0x149}, {491, 0x046}, {617, 0x047},
+        {617, 0x147}, {621, 0x040}, {624, 0x153}, {638, 0x155}, {644, 0x046}, {699, 0x080}, {699, 0x180},
+    };
+    EXPECT_EQ(w.cmds, cmds);
+
+    // Everything the opening took is back.
+    EXPECT_EQ(byte(h, kViewIndex), 2u);
+    EXPECT_EQ(h.read_word(kPlayerY), 0xFFFFF830u);
+    for (u32 i = 0; i < 15; ++i) EXPECT_EQ(h.read_word(kRoom + 0x0C + 4 * i), lights_before[i]);
+    EXPECT_EQ((std::vector<u32>{half(h, kRoom + 6), half(h, kRoom + 8), half(h, kRoom + 10)}),
+              (std::vector<u32>{0x0111, 0x0222, 0x0333}));
+    EXPECT_EQ(byte(h, kContext), 0u);
 }
 
 }  // namespace
