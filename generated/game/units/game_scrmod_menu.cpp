@@ -240,7 +240,8 @@ void func_8004AE94(CPUState* cpu) {
     PSX_BH_BLOCK(cpu, 0x8004AE94, 4);
     {
         Blk b(cpu, 0x8004AE94u);
-        ctx(b, A0);
+        b.set(A0, hi_of(kCtxPtr));
+        b.lw(A0, kCtxPtr, A0);
         PSX_CYC_ESTIMATE(1);
         b.lh(V0, b.r(A0) + kCtxTimer, A0);
     }
@@ -575,7 +576,8 @@ void func_8004B230(CPUState* cpu) {
     PSX_BH_BLOCK(cpu, 0x8004B230, 4);
     {
         Blk b(cpu, 0x8004B230u);
-        ctx(b, A0);
+        b.set(A0, hi_of(kCtxPtr));
+        b.lw(A0, kCtxPtr, A0);
         PSX_CYC_ESTIMATE(1);
         b.lh(V0, b.r(A0) + kCtxTimer, A0);
     }

@@ -287,7 +287,11 @@ void func_8004A15C(CPUState* cpu) {
     {
         Blk b(cpu, 0x8004A194u);
         b.sw_g(A1, kSpSprite);
-        b.set(V0, static_cast<u32>(static_cast<i32>(static_cast<i16>(b.r(A0) & 0xFFFFu)) / 2));
+        {
+            // n / 2 rounded toward zero: the sign bit added before the shift.
+            const u32 n = psx_sext16(b.r(A0));
+            b.set(V0, static_cast<u32>(static_cast<i32>(n + (n >> 31)) >> 1));
+        }
         sprite_colour(b, V0);
         b.set(V0, 0x1000u);
         b.sh_g(V0, kSpSprite + 0x1Cu);
