@@ -351,6 +351,9 @@ TEST(ScrmodIntegration, PictureScreenFromOpeningToClose) {
         {617, 0x147}, {621, 0x040}, {624, 0x153}, {638, 0x155}, {644, 0x046}, {699, 0x080}, {699, 0x180},
     };
     EXPECT_EQ(w.cmds, cmds);
+    // The overlay sync ran in every frame, every sprite hidden (the grid
+    // is clear while the picture screen runs).
+    EXPECT_EQ(w.overlay_calls, std::vector<u32>(w.frame, 0u));
 
     // Everything the opening took is back.
     EXPECT_EQ(byte(h, kViewIndex), 2u);
