@@ -235,7 +235,10 @@ void func_8004ADB8(CPUState* cpu) {
 
 // Opening wait, entry: a0 = context, v0 = timer; runs on into the body.
 void func_8004AE94(CPUState* cpu) {
-    PSX_FN_BEGIN(cpu, func_8004AE94);
+    // Entered only at its start: no resume switch, the next-PC word is left
+    // as it is.
+    psx_fn_prologue();
+    g_psx_last_fn_entry = PSX_ENTRY_func_8004AE94;
 
     PSX_BH_BLOCK(cpu, 0x8004AE94, 4);
     {
@@ -571,7 +574,10 @@ void func_8004B1D4(CPUState* cpu) {
 // After a choice, step 2, entry: a0 = context, v0 = count; runs on into
 // the body.
 void func_8004B230(CPUState* cpu) {
-    PSX_FN_BEGIN(cpu, func_8004B230);
+    // Entered only at its start: no resume switch, the next-PC word is left
+    // as it is.
+    psx_fn_prologue();
+    g_psx_last_fn_entry = PSX_ENTRY_func_8004B230;
 
     PSX_BH_BLOCK(cpu, 0x8004B230, 4);
     {
