@@ -221,6 +221,10 @@ TEST(ScrmodIntegration, ToggleGridPlayedToSolvedAndClosed) {
     EXPECT_FALSE(w.running());
     EXPECT_EQ(byte(h, kViewIndex), 2u);
     EXPECT_EQ(half(h, kControl), 0x814Fu);
+    EXPECT_EQ(h.read_word(kPlayerY), 0xFFFFF830u);
+    for (u32 i = 0; i < 15; ++i) EXPECT_EQ(h.read_word(kRoom + 0x0C + 4 * i), 0x5000u + i);
+    EXPECT_EQ((std::vector<u32>{half(h, kRoom + 6), half(h, kRoom + 8), half(h, kRoom + 10)}),
+              (std::vector<u32>{0x0111, 0x0222, 0x0333}));
     const u32 frames = static_cast<u32>(w.frame);
     w.step();  // stopped: the driver leaves the module alone
     EXPECT_EQ(h.read_word(kContext), 0x00020302u);
