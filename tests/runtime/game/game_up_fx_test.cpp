@@ -96,6 +96,57 @@ TEST(GameUpFx, SlideStartsSlidesAndStopsAtABoxCode) {
     EXPECT_THAT(calls_to(hit, 0x80014C60u)[0].args, testing::ElementsAre(1u, 169u, testing::_, testing::_));
 }
 
+TEST(GameUpFx, FlaggedSetUpsStartPosed) {
+    struct Case {
+        u32 fn, flags_word, flag_mask, stage_room;
+        std::vector<u32> calls;
+        u32 anim, frame, points, mark;
+    };
+    const std::vector<u32> plain = {kQuadSetup, kFnFlagTest, kAnimStep, kFnModelLoad};
+    const Case cases[] = {
+        {0x8005950Cu, 0x800C86ACu, 0, 0, plain, 9, 7, 0x80092A34u, 0},
+        {0x8005950Cu, 0x800C86ACu, 0x80000000u, 0,
+         {kQuadSetup, kFnFlagTest, kQuadColour, kQuadSize, kRecolour, kRecolour, kRecolour, kAnimStep, kFnModelLoad},
+         51, 61, 0x80092A34u, 0},
+        {0x80059680u, 0x800C8704u, 0, 0x1104, plain, 9, 7, 0x80092A40u, 2},
+        {0x80059680u, 0x800C8704u, 0x100u, 0x0411,
+         {kQuadSetup, kFnFlagTest, kQuadColour, kQuadSize, kAnimStep, kFnModelLoad}, 48, 109, 0x80092A40u, 0},
+    };
+    for (const Case& c : cases) {
+        Up t;
+        for (u32 fn : {kQuadSetup, kAnimStep, kFnModelLoad, kQuadColour, kQuadSize, kRecolour}) t.h.stub(fn);
+        t.h.stub(kFnFlagTest, [&t](CPUState& k) {
+            const u32 word = k.gpr[A0] + 4u * (k.gpr[A1] >> 5);
+            k.gpr[V0] = t.h.read_word(word) & (0x80000000u >> (k.gpr[A1] & 31u));
+        });
+        t.h.write_word(c.flags_word, c.flag_mask);
+        t.put16(0x800C8660u, c.stage_room);
+        t.h.write_word(kActor + kActParts, kParts);
+        t.put8(kParts + kPartBytes, 0xFF);
+        t.put8(kActor + kActAnim, 9);
+        t.put8(kActor + kActFrame, 7);
+        t.put8(kActor + kActHold, 5);
+        const RunReport r = t.call(c.fn);
+        EXPECT_EQ(targets(r), c.calls) << std::hex << c.fn << " " << c.flag_mask;
+        EXPECT_EQ(t.u8at(kActor + kActAnim), c.anim);
+        EXPECT_EQ(t.u8at(kActor + kActFrame), c.frame);
+        EXPECT_EQ(t.h.read_word(kActor + kActPoints), c.points);
+        EXPECT_EQ(t.u8at(kActor + kActFlags), c.mark);
+        if (c.fn == 0x8005950Cu && c.flag_mask) {
+            EXPECT_EQ(t.u8at(kActor + kActHold), 0u);
+            EXPECT_EQ(t.u8at(kParts + kPartBytes), 0xFEu);
+            const auto parts = calls_to(r, kRecolour);
+            EXPECT_EQ(parts[1].args[0], kParts + 1116u);
+            EXPECT_EQ(parts[2].args[0], kParts + 1488u);
+            EXPECT_EQ(calls_to(r, kQuadSize)[0].args[1], 480u);
+        }
+        if (c.fn == 0x80059680u) {
+            EXPECT_EQ(t.u8at(kActor + kActHold), 5u);
+            EXPECT_EQ(t.u16at(kParts + kPartBytes + 122u), 16u);
+        }
+    }
+}
+
 // An object for the sequences: 13 parts, the identity matrix in place.
 struct Seq : Up {
     Seq() {

@@ -122,6 +122,25 @@ TEST(GameUpMovie, OpenTakesTheFirstFrameWithRoundedSize) {
     }
 }
 
+TEST(GameUpMovie, OpenByPathName) {
+    constexpr u32 kPathOpen = 0x8005A9E0u, kFind = 0x80079FDCu, kPathSeek = 0x8005B2C8u;
+    for (bool found : {false, true}) {
+        Movie t;
+        t.ready_on = 601;
+        t.h.stub(kFind, [=](CPUState& c) { c.gpr[V0] = found ? c.gpr[A0] : 0u; });
+        t.h.stub(kPathSeek, [](CPUState& c) { c.gpr[V0] = 0; });
+        t.h.write_word(GuestHarness::kStackTop + 32u, 0);
+        const RunReport r = t.call(kPathOpen, {0x80170000u, 2, 900, kRing});
+        EXPECT_EQ(t.h.cpu().gpr[V0], found ? 0u : 1u);
+        EXPECT_EQ(t.h.read_word(0x800AF200u), kRing);
+        EXPECT_EQ(calls_to(r, kCdCommand)[0].args[0], 0x08u);
+        EXPECT_EQ(calls_to(r, kFind)[0].args[0], 0x800AF1D0u);
+        EXPECT_EQ(calls_to(r, kVsync).size(), found ? 600u : 0u);
+        EXPECT_TRUE(calls_to(r, kFromBcd).empty());
+        EXPECT_TRUE(calls_to(r, kFadeUp).empty());
+    }
+}
+
 // An open movie whose prepared frame is `frame`, then one step.
 struct Stepping : Movie {
     Stepping(u32 mode, u32 first) {
