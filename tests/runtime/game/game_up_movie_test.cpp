@@ -225,5 +225,19 @@ TEST(GameUpMovie, CloseAndUploadWait) {
     EXPECT_EQ(t.h.cpu().gpr[V0], 0u);
 }
 
+TEST(GameUpMovie, UploadWaitChecksInterruptsEveryPass) {
+    Movie t;
+    t.h.write_word(0x800AF1B8u, 1);
+    // The slice callback's last slice, seen from the fifth check on.
+    u32 passes = 0;
+    t.h.script_irq_checks([&](CPUState& c, u32 pc, u32) {
+        if (pc == 0x8005B27Cu && ++passes == 5) c.write_word(0x800AF1B8u, 0);
+    });
+    const RunReport r = t.call(kWait);
+    EXPECT_EQ(t.h.cpu().gpr[V0], 0u);
+    EXPECT_TRUE(r.calls.empty());
+    EXPECT_EQ(passes, 5u);
+}
+
 }  // namespace
 }  // namespace guptest
