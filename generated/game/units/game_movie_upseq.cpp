@@ -1,8 +1,8 @@
 // The effect objects' one-shot sequences of animations 51 and 48 (unit
 // "game_movie", fragment "upseq"). The animation-51 sequence jumps through
 // its own table of step blocks: its five steps are entries of a shared
-// body. The unit's
-// frame is the shared header's, with its default load clear.
+// body. The unit's frame is the shared header's, with its default load
+// clear.
 #include "runtime/core/compiled_unit.h"
 #include "game_movie_rows.h"
 #include "game_up_common.h"
