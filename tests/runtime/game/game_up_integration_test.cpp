@@ -246,6 +246,18 @@ TEST(GameUpIntegration, ClearUploadsPictureAndIconsLandInVram) {
     EXPECT_EQ(tag, 0x7Fu);
     EXPECT_EQ(run_c(0x800638B4u, {0}), 0u);
 
+    // A cursor past VRAM (page 40, palette row 40) is passed on unchanged;
+    // the GPU wraps the rectangles: pixels at x 1536 land at 512, the
+    // palette's line 520 at 8.
+    h.write_ram(kUploadPage, std::vector<u8>{40, 40}.data(), 2);
+    Image beyond{16, 4, pattern(16 * 4, 6), 32, 16, 1, pattern(16, 7)};
+    const std::vector<u8> c = beyond.bytes();
+    h.write_ram(kFiles + 0x8000u, c.data(), static_cast<u32>(c.size()));
+    EXPECT_EQ(run_c(kImage, {kFiles + 0x8000u}), 0u);
+    EXPECT_EQ(h.read_word(kUploadPage) & 0xFFFFu, 41u | (41u << 8));
+    EXPECT_EQ(wrong_in(beyond.pixels, 512, 256, 16, 4, "wrapped image"), 0u);
+    EXPECT_EQ(wrong_in(beyond.clut, 32, 8, 16, 1, "wrapped palette"), 0u);
+
     EXPECT_EQ(wrong_in(std::vector<u16>(48 * 32, 0), 600, 100, 48, 32, "cleared"), 0u);
     EXPECT_EQ(gpu_vram_peek(648, 100), fill[48]);
     EXPECT_EQ(wrong_in(first.pixels, 320, 0, 40, 20, "first image"), 0u);
