@@ -196,7 +196,9 @@ TEST(GameUpFootsteps, SoundsOnListedFrames) {
         t.put8(kActor + kActFrame, c.frame);
         const RunReport r = t.call(kFootsteps);
         ASSERT_EQ(r.calls.size(), c.sound < 0 ? 0u : 1u) << c.anim << "/" << c.frame;
-        if (c.sound >= 0) EXPECT_EQ(r.calls[0].args[0], static_cast<u32>(c.sound));
+        if (c.sound >= 0) {
+            EXPECT_EQ(r.calls[0].args[0], static_cast<u32>(c.sound));
+        }
     }
 }
 

@@ -75,8 +75,9 @@ TEST(GameUpImage, PlacementAtTheCursor) {
         EXPECT_EQ(t.u8at(kUploadClut), c.row_after) << c.page;
         EXPECT_EQ(calls_to(r, kSync).size(), c.pal ? 2u : 1u);
         EXPECT_EQ(t.h.cpu().gpr[V0], c.pal ? 0x44u : 0u);
-        if (c.pal)
+        if (c.pal) {
             EXPECT_EQ(t.queued[1], (std::array<u32, 5>{768u, c.clut_y, 256u, c.clut_h, 0x80130000u})) << c.page;
+        }
     }
 }
 
