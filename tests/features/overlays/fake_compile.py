@@ -16,6 +16,11 @@ import zlib
 
 variant, folder, library, code_hex = sys.argv[1:5]
 code = bytes.fromhex(code_hex)
+if variant == "hang":
+    # The pid first: the run's time limit may end the compile below on a
+    # loaded machine, and the test looks for this process by it.
+    with open(os.path.join(folder, "hang.pid"), "w") as f:
+        f.write(str(os.getpid()))
 if variant == "from_capture":
     # Compile only what the capture store shows: the function's bytes must
     # be in a captured region, with its entry among the executed words.
@@ -66,8 +71,6 @@ if variant == "symlink":
 if variant == "hang":
     import time
     print("PSX_SHARD_PUBLISHED " + published, flush=True)
-    with open(os.path.join(folder, "hang.pid"), "w") as f:
-        f.write(str(os.getpid()))
     time.sleep(3600)
 if variant == "long_line":
     print("x" * 5000)
