@@ -109,17 +109,36 @@ void func_8003E79C(CPUState* cpu) {
     PSX_BRANCH_BEGIN(R(V0) == 0)
     PSX_BRANCH_END(cpu, 0x8003E890, 0x8003E850)
 
-    PSX_BH_BLOCK(cpu, 0x8003E850, 16);
+    PSX_BH_BLOCK(cpu, 0x8003E850, 7);
     {
         Blk b(cpu, 0x8003E850);
         b.lhu_g(V0, kPlayer + kFacing);
         b.set(V1, (R(V0) >> 2) & 0xFFu);
-        b.set(V0, (R(V0) & 0x200u) ? R(V0) + R(V1) : R(V0) - R(V1));
+        b.set(A0, R(V0) & 0x200u);
+        PSX_CYC_ESTIMATE(6);
+    }
+    PSX_BRANCH_BEGIN(R(A0) == 0)
+    PSX_BRANCH_END(cpu, 0x8003E874, 0x8003E86C)
+
+    // Bit 0x200 set: up by the quarter of the low bits, else down.
+    PSX_BH_BLOCK(cpu, 0x8003E86C, 2);
+    PSX_CYC_ESTIMATE(2);
+    R(V0) = R(V0) + R(V1);
+    PSX_GOTO(cpu, 0x8003E878);
+
+    PSX_BH_BLOCK(cpu, 0x8003E874, 1);
+    R(V0) = R(V0) - R(V1);
+    PSX_CYC_ESTIMATE(1);
+    PSX_RUN_ON(cpu, 0x8003E878);
+
+    PSX_BH_BLOCK(cpu, 0x8003E878, 6);
+    {
+        Blk b(cpu, 0x8003E878);
         b.sh_g(V0, kPlayer + kFacing);
         b.lw_g(V0, kFlagWord1);
         b.set(V0, R(V0) | kBit24);
         b.sw_g(V0, kFlagWord1);
-        PSX_CYC_ESTIMATE(8);
+        PSX_CYC_ESTIMATE(3);
     }
     PSX_RUN_ON(cpu, 0x8003E890);
 
@@ -132,18 +151,45 @@ void func_8003E79C(CPUState* cpu) {
     PSX_BRANCH_BEGIN(R(V0) == 0)
     PSX_BRANCH_END(cpu, 0x8003E8F0, 0x8003E8A0)
 
-    PSX_BH_BLOCK(cpu, 0x8003E8A0, 20);
+    // Up by the quarter of the low bits when bit 0x40 of +3 and bit 0x400
+    // of the facing differ (one set, the other clear), else down.
+    PSX_BH_BLOCK(cpu, 0x8003E8A0, 10);
     {
         Blk b(cpu, 0x8003E8A0);
         b.lw_g(A0, kCurrentActor);
         b.lhu(V0, R(A0) + kFacing, A0);
         b.set(V1, (R(V0) >> 2) & 0xFFu);
         b.lbu_g(T0, kPlayer + kFlags3);
-        const bool up = ((R(T0) & 0x40u) != 0) == ((R(V0) & 0x400u) == 0);
-        b.set(V0, up ? R(V0) + R(V1) : R(V0) - R(V1));
-        b.sh(V0, R(A0) + kFacing, A0);
-        PSX_CYC_ESTIMATE(12);
+        b.set(T1, R(T0) & 0x40u);
+        PSX_CYC_ESTIMATE(7);
     }
+    PSX_BRANCH_BEGIN(R(T1) == 0)
+    R(T2) = R(V0) & 0x400u;
+    PSX_BRANCH_END(cpu, 0x8003E8D8, 0x8003E8C8)
+
+    PSX_BH_BLOCK(cpu, 0x8003E8C8, 2);
+    PSX_CYC_ESTIMATE(2);
+    PSX_BRANCH_BEGIN(R(T2) != 0)
+    PSX_BRANCH_END(cpu, 0x8003E8E0, 0x8003E8D0)
+
+    PSX_BH_BLOCK(cpu, 0x8003E8D0, 2);
+    PSX_CYC_ESTIMATE(2);
+    R(V0) = R(V0) + R(V1);
+    PSX_GOTO(cpu, 0x8003E8E4);
+
+    PSX_BH_BLOCK(cpu, 0x8003E8D8, 2);
+    PSX_CYC_ESTIMATE(2);
+    PSX_BRANCH_BEGIN(R(T2) != 0)
+    PSX_BRANCH_END(cpu, 0x8003E8D0, 0x8003E8E0)
+
+    PSX_BH_BLOCK(cpu, 0x8003E8E0, 1);
+    R(V0) = R(V0) - R(V1);
+    PSX_CYC_ESTIMATE(1);
+    PSX_RUN_ON(cpu, 0x8003E8E4);
+
+    PSX_BH_BLOCK(cpu, 0x8003E8E4, 3);
+    psx_bh_sh(cpu, 0x8003E8E4, R(A0) + kFacing, V0, A0);
+    PSX_CYC_ESTIMATE(2);
     PSX_RUN_ON(cpu, 0x8003E8F0);
 
     PSX_BH_BLOCK(cpu, 0x8003E8F0, 5);
@@ -164,13 +210,27 @@ void func_8003E79C(CPUState* cpu) {
     PSX_GOTO(cpu, 0x8003EFA0);
 
     // Step 1: animation 51 (53 downward), the quad's extents; on into step 2.
-    PSX_BH_BLOCK(cpu, 0x8003E91C, 51);
+    PSX_BH_BLOCK(cpu, 0x8003E91C, 9);
     {
         Blk b(cpu, 0x8003E91C);
         b.sb_g(ZR, kPlayer + kFrame);
         b.sb_g(ZR, kPlayer + kHold);
         b.lbu_g(V0, kPlayer + kFlags3);
-        b.set(V0, (R(V0) & 0x10u) ? 53u : 51u);
+        b.set(V0, R(V0) & 0x10u);
+        PSX_CYC_ESTIMATE(6);
+    }
+    PSX_BRANCH_BEGIN(R(V0) == 0)
+    R(V0) = 51;
+    PSX_BRANCH_END(cpu, 0x8003E944, 0x8003E940)
+
+    PSX_BH_BLOCK(cpu, 0x8003E940, 1);
+    R(V0) = 53;
+    PSX_CYC_ESTIMATE(1);
+    PSX_RUN_ON(cpu, 0x8003E944);
+
+    PSX_BH_BLOCK(cpu, 0x8003E944, 41);
+    {
+        Blk b(cpu, 0x8003E944);
         b.sb_g(V0, kPlayer + kAnim);
         b.set(V0, 2);
         b.sb_g(V0, kPlayer + kStep);
@@ -178,7 +238,7 @@ void func_8003E79C(CPUState* cpu) {
         b.sb_g(V0, kPlayer + kBlend);
         b.sh_g(ZR, kPlayer + kSpeed);
         extents_args(b, 800, 700);
-        PSX_CYC_ESTIMATE(27);
+        PSX_CYC_ESTIMATE(36);
     }
     PSX_CALL(cpu, kFnQuadExtents, 0x8003E9E8);
 
