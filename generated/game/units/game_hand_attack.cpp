@@ -418,7 +418,7 @@ void func_8003FA58(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x8003FDC4, 9);
     R(AT) = hi_of(kSp0);
-    psx_bh_sw(cpu, 0x8003FE50, kSp0, V0, AT);
+    psx_bh_sw(cpu, 0x8003FDC8, kSp0, V0, AT);
     R(V1) = R(V0) * kObjectSize;
     R(V0) = 8;
     PSX_CYC_ESTIMATE(7);
@@ -427,23 +427,32 @@ void func_8003FA58(CPUState* cpu) {
 
     PSX_BH_BLOCK(cpu, 0x8003FDE8, 4);
     R(AT) = hi_of(kObjectTable + 4u) + R(V1);
-    psx_bh_sb(cpu, 0x8003FE74, kObjectTable + 4u + R(V1), S2, AT);
+    psx_bh_sb(cpu, 0x8003FDF0, kObjectTable + 4u + R(V1), S2, AT);
     PSX_CYC_ESTIMATE(3);
     PSX_GOTO(cpu, 0x8003FE04);
 
     PSX_BH_BLOCK(cpu, 0x8003FDF8, 3);
     R(AT) = hi_of(kObjectTable + 7u) + R(V1);
-    psx_bh_sb(cpu, 0x8003FE88, kObjectTable + 7u + R(V1), S2, AT);
+    psx_bh_sb(cpu, 0x8003FE00, kObjectTable + 7u + R(V1), S2, AT);
     PSX_CYC_ESTIMATE(2);
     PSX_RUN_ON(cpu, 0x8003FE04);
 
     // Spawn table 3: its frame test branches to the tail at 0x8003FF00.
-    PSX_BH_BLOCK(cpu, 0x8003FE04, 65);
+    // A straight stretch of three blocks: f, the row's address, its frame.
+    PSX_BH_BLOCK(cpu, 0x8003FE04, 21);
     R(AT) = hi_of(kPlayer + kFrame);
     psx_bh_lbu(cpu, kPlayer + kFrame, V0, AT);
+    PSX_CYC_ESTIMATE(20);
+    PSX_RUN_ON(cpu, 0x8003FE58);
+
+    PSX_BH_BLOCK(cpu, 0x8003FE58, 22);
     R(V1) = kSpawn3 + R(S0) * 10u;
+    PSX_CYC_ESTIMATE(22);
+    PSX_RUN_ON(cpu, 0x8003FEB0);
+
+    PSX_BH_BLOCK(cpu, 0x8003FEB0, 22);
     psx_bh_lbu(cpu, R(V1), V1, V1);
-    PSX_CYC_ESTIMATE(63);
+    PSX_CYC_ESTIMATE(21);
     if (R(V0) != R(V1)) PSX_LEAVE(cpu, 0x80040058u);  // into the tail's own function
     PSX_GOTO(cpu, 0x8003FF08);
 
@@ -702,14 +711,27 @@ void func_80040058(CPUState* cpu) {
     PSX_BRANCH_END(cpu, 0x800401FC, 0x8004014C)
 
     // The guest's first test: (s & 0xA0) against (h & 0x05), no outcome.
-    PSX_BH_BLOCK(cpu, 0x8004014C, 25);
+    // A straight stretch of four blocks: s, h, then the test.
+    PSX_BH_BLOCK(cpu, 0x8004014C, 6);
     R(AT) = hi_of(kPlayer + kStance);
     psx_bh_lbu(cpu, kPlayer + kStance, A0, AT);
+    PSX_CYC_ESTIMATE(5);
+    PSX_RUN_ON(cpu, 0x80040164);
+
+    PSX_BH_BLOCK(cpu, 0x80040164, 6);
     R(AT) = hi_of(kHeld);
     psx_bh_lhu(cpu, kHeld, A1, AT);
+    PSX_CYC_ESTIMATE(5);
+    PSX_RUN_ON(cpu, 0x8004017C);
+
+    PSX_BH_BLOCK(cpu, 0x8004017C, 6);
     R(V0) = R(A0) & 0xA0u;
+    PSX_CYC_ESTIMATE(6);
+    PSX_RUN_ON(cpu, 0x80040194);
+
+    PSX_BH_BLOCK(cpu, 0x80040194, 7);
     R(V1) = R(A1) & 5u;
-    PSX_CYC_ESTIMATE(21);
+    PSX_CYC_ESTIMATE(7);
     PSX_BRANCH_BEGIN(R(V0) == R(V1))
     PSX_BRANCH_END(cpu, 0x800401B0, 0x800401B0)
 
@@ -740,9 +762,9 @@ void func_80040058(CPUState* cpu) {
     PSX_BH_BLOCK(cpu, 0x800401E0, 7);
     R(V0) = 19;
     R(AT) = hi_of(kPlayer + kState);
-    psx_bh_sh(cpu, 0x80040170, kPlayer + kState, V0, AT);
+    psx_bh_sh(cpu, 0x800401E8, kPlayer + kState, V0, AT);
     R(V0) = (R(A0) & 0x1Fu) | 0x40u;
-    psx_bh_sb(cpu, 0x80040178, kPlayer + kStance, V0, AT);
+    psx_bh_sb(cpu, 0x800401F4, kPlayer + kStance, V0, AT);
     PSX_CYC_ESTIMATE(4);
     PSX_RUN_ON(cpu, 0x800401FC);
 

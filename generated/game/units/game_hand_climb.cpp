@@ -41,8 +41,6 @@ inline void sound_args(Blk& b, u32 entry) {
     b.set(A3, kPlayerPos);
 }
 
-inline bool short_room(u32 room) { return room == 5u || room == 14u; }
-
 }  // namespace
 
 void func_8003E79C(CPUState* cpu) {
@@ -109,17 +107,36 @@ void func_8003E79C(CPUState* cpu) {
     PSX_BRANCH_BEGIN(R(V0) == 0)
     PSX_BRANCH_END(cpu, 0x8003E890, 0x8003E850)
 
-    PSX_BH_BLOCK(cpu, 0x8003E850, 16);
+    PSX_BH_BLOCK(cpu, 0x8003E850, 7);
     {
         Blk b(cpu, 0x8003E850);
         b.lhu_g(V0, kPlayer + kFacing);
         b.set(V1, (R(V0) >> 2) & 0xFFu);
-        b.set(V0, (R(V0) & 0x200u) ? R(V0) + R(V1) : R(V0) - R(V1));
+        b.set(A0, R(V0) & 0x200u);
+        PSX_CYC_ESTIMATE(6);
+    }
+    PSX_BRANCH_BEGIN(R(A0) == 0)
+    PSX_BRANCH_END(cpu, 0x8003E874, 0x8003E86C)
+
+    // Bit 0x200 set: up by the quarter of the low bits, else down.
+    PSX_BH_BLOCK(cpu, 0x8003E86C, 2);
+    PSX_CYC_ESTIMATE(2);
+    R(V0) = R(V0) + R(V1);
+    PSX_GOTO(cpu, 0x8003E878);
+
+    PSX_BH_BLOCK(cpu, 0x8003E874, 1);
+    R(V0) = R(V0) - R(V1);
+    PSX_CYC_ESTIMATE(1);
+    PSX_RUN_ON(cpu, 0x8003E878);
+
+    PSX_BH_BLOCK(cpu, 0x8003E878, 6);
+    {
+        Blk b(cpu, 0x8003E878);
         b.sh_g(V0, kPlayer + kFacing);
         b.lw_g(V0, kFlagWord1);
         b.set(V0, R(V0) | kBit24);
         b.sw_g(V0, kFlagWord1);
-        PSX_CYC_ESTIMATE(8);
+        PSX_CYC_ESTIMATE(3);
     }
     PSX_RUN_ON(cpu, 0x8003E890);
 
@@ -132,18 +149,45 @@ void func_8003E79C(CPUState* cpu) {
     PSX_BRANCH_BEGIN(R(V0) == 0)
     PSX_BRANCH_END(cpu, 0x8003E8F0, 0x8003E8A0)
 
-    PSX_BH_BLOCK(cpu, 0x8003E8A0, 20);
+    // Up by the quarter of the low bits when bit 0x40 of +3 and bit 0x400
+    // of the facing differ (one set, the other clear), else down.
+    PSX_BH_BLOCK(cpu, 0x8003E8A0, 10);
     {
         Blk b(cpu, 0x8003E8A0);
         b.lw_g(A0, kCurrentActor);
         b.lhu(V0, R(A0) + kFacing, A0);
         b.set(V1, (R(V0) >> 2) & 0xFFu);
         b.lbu_g(T0, kPlayer + kFlags3);
-        const bool up = ((R(T0) & 0x40u) != 0) == ((R(V0) & 0x400u) == 0);
-        b.set(V0, up ? R(V0) + R(V1) : R(V0) - R(V1));
-        b.sh(V0, R(A0) + kFacing, A0);
-        PSX_CYC_ESTIMATE(12);
+        b.set(T1, R(T0) & 0x40u);
+        PSX_CYC_ESTIMATE(7);
     }
+    PSX_BRANCH_BEGIN(R(T1) == 0)
+    R(T2) = R(V0) & 0x400u;
+    PSX_BRANCH_END(cpu, 0x8003E8D8, 0x8003E8C8)
+
+    PSX_BH_BLOCK(cpu, 0x8003E8C8, 2);
+    PSX_CYC_ESTIMATE(2);
+    PSX_BRANCH_BEGIN(R(T2) != 0)
+    PSX_BRANCH_END(cpu, 0x8003E8E0, 0x8003E8D0)
+
+    PSX_BH_BLOCK(cpu, 0x8003E8D0, 2);
+    PSX_CYC_ESTIMATE(2);
+    R(V0) = R(V0) + R(V1);
+    PSX_GOTO(cpu, 0x8003E8E4);
+
+    PSX_BH_BLOCK(cpu, 0x8003E8D8, 2);
+    PSX_CYC_ESTIMATE(2);
+    PSX_BRANCH_BEGIN(R(T2) != 0)
+    PSX_BRANCH_END(cpu, 0x8003E8D0, 0x8003E8E0)
+
+    PSX_BH_BLOCK(cpu, 0x8003E8E0, 1);
+    R(V0) = R(V0) - R(V1);
+    PSX_CYC_ESTIMATE(1);
+    PSX_RUN_ON(cpu, 0x8003E8E4);
+
+    PSX_BH_BLOCK(cpu, 0x8003E8E4, 3);
+    psx_bh_sh(cpu, 0x8003E8E4, R(A0) + kFacing, V0, A0);
+    PSX_CYC_ESTIMATE(2);
     PSX_RUN_ON(cpu, 0x8003E8F0);
 
     PSX_BH_BLOCK(cpu, 0x8003E8F0, 5);
@@ -164,13 +208,27 @@ void func_8003E79C(CPUState* cpu) {
     PSX_GOTO(cpu, 0x8003EFA0);
 
     // Step 1: animation 51 (53 downward), the quad's extents; on into step 2.
-    PSX_BH_BLOCK(cpu, 0x8003E91C, 51);
+    PSX_BH_BLOCK(cpu, 0x8003E91C, 9);
     {
         Blk b(cpu, 0x8003E91C);
         b.sb_g(ZR, kPlayer + kFrame);
         b.sb_g(ZR, kPlayer + kHold);
         b.lbu_g(V0, kPlayer + kFlags3);
-        b.set(V0, (R(V0) & 0x10u) ? 53u : 51u);
+        b.set(V0, R(V0) & 0x10u);
+        PSX_CYC_ESTIMATE(6);
+    }
+    PSX_BRANCH_BEGIN(R(V0) == 0)
+    R(V0) = 51;
+    PSX_BRANCH_END(cpu, 0x8003E944, 0x8003E940)
+
+    PSX_BH_BLOCK(cpu, 0x8003E940, 1);
+    R(V0) = 53;
+    PSX_CYC_ESTIMATE(1);
+    PSX_RUN_ON(cpu, 0x8003E944);
+
+    PSX_BH_BLOCK(cpu, 0x8003E944, 41);
+    {
+        Blk b(cpu, 0x8003E944);
         b.sb_g(V0, kPlayer + kAnim);
         b.set(V0, 2);
         b.sb_g(V0, kPlayer + kStep);
@@ -178,7 +236,7 @@ void func_8003E79C(CPUState* cpu) {
         b.sb_g(V0, kPlayer + kBlend);
         b.sh_g(ZR, kPlayer + kSpeed);
         extents_args(b, 800, 700);
-        PSX_CYC_ESTIMATE(27);
+        PSX_CYC_ESTIMATE(36);
     }
     PSX_CALL(cpu, kFnQuadExtents, 0x8003E9E8);
 
@@ -320,20 +378,51 @@ void func_8003E79C(CPUState* cpu) {
     PSX_CALL(cpu, kFnStepSound, 0x8003EB74);
 
     // The vertical step, the flag halfword, the quad following the body.
-    PSX_BH_BLOCK(cpu, 0x8003EB74, 30);
+    // t0 = 41, or 36 in rooms 5 and 14; negated unless bit 0x10 of +3.
+    PSX_BH_BLOCK(cpu, 0x8003EB74, 8);
     {
         Blk b(cpu, 0x8003EB74);
         b.lbu_g(V0, kPlayer + kFlags3);
         b.lbu_g(V1, kRoomByte);
-        const u32 step = short_room(R(V1)) ? 36u : 41u;
-        b.set(T0, (R(V0) & 0x10u) ? step : 0u - step);
+        b.set(T0, 41);
+        b.set(T1, 5);
+        PSX_CYC_ESTIMATE(6);
+    }
+    PSX_BRANCH_BEGIN(R(V1) == R(T1))
+    R(T1) = 14;
+    PSX_BRANCH_END(cpu, 0x8003EB9C, 0x8003EB94)
+
+    PSX_BH_BLOCK(cpu, 0x8003EB94, 2);
+    PSX_CYC_ESTIMATE(2);
+    PSX_BRANCH_BEGIN(R(V1) != R(T1))
+    PSX_BRANCH_END(cpu, 0x8003EBA0, 0x8003EB9C)
+
+    PSX_BH_BLOCK(cpu, 0x8003EB9C, 1);
+    R(T0) = 36;
+    PSX_CYC_ESTIMATE(1);
+    PSX_RUN_ON(cpu, 0x8003EBA0);
+
+    PSX_BH_BLOCK(cpu, 0x8003EBA0, 3);
+    R(V0) = R(V0) & 0x10u;
+    PSX_CYC_ESTIMATE(3);
+    PSX_BRANCH_BEGIN(R(V0) != 0)
+    PSX_BRANCH_END(cpu, 0x8003EBB0, 0x8003EBAC)
+
+    PSX_BH_BLOCK(cpu, 0x8003EBAC, 1);
+    R(T0) = 0u - R(T0);
+    PSX_CYC_ESTIMATE(1);
+    PSX_RUN_ON(cpu, 0x8003EBB0);
+
+    PSX_BH_BLOCK(cpu, 0x8003EBB0, 15);
+    {
+        Blk b(cpu, 0x8003EBB0);
         b.set(AT, hi_of(kSpShort));
         b.sh(ZR, kSpShort, AT);
         b.sh(ZR, kSpShort + 4u, AT);
         b.sh(T0, kSpShort + 2u, AT);
         b.lw_g(V0, kFlagWord0);
         b.set(V0, R(V0) & 0x80u);
-        PSX_CYC_ESTIMATE(14);
+        PSX_CYC_ESTIMATE(11);
     }
     PSX_BRANCH_BEGIN(R(V0) == 0)
     PSX_BRANCH_END(cpu, 0x8003EC08, 0x8003EBEC)
@@ -394,7 +483,8 @@ void func_8003E79C(CPUState* cpu) {
     PSX_CALL(cpu, kFnAnimStep, 0x8003ECFC);
 
     // The ordinary displacement: h along the facing's axis, v by the direction.
-    PSX_BH_BLOCK(cpu, 0x8003ECFC, 40);
+    // t8 = 4350 and t5 = 2885, or 2114 and 1402 in rooms 5 and 14.
+    PSX_BH_BLOCK(cpu, 0x8003ECFC, 15);
     {
         Blk b(cpu, 0x8003ECFC);
         b.lh_g(T0, kPlayer + kTimer);  // s, the travel factor
@@ -403,27 +493,96 @@ void func_8003E79C(CPUState* cpu) {
         b.lbu_g(T2, kPlayer + kFlags3);
         b.set(T2, R(T2) & 0x10u);
         b.lbu_g(V1, kRoomByte);
-        const bool shrt = short_room(R(V1));
-        const u32 h = b.mul(T3, R(T0), shrt ? 2114u : 4350u);
-        b.set(T5, R(T2) ? (shrt ? 1402u : 2885u) : (shrt ? 0u - 1402u : 0u - 2885u));
-        b.set(T4, R(T1) ? 0u : h);
-        b.set(T6, R(T1) ? h : 0u);
+        b.set(T8, 4350);
+        b.set(T5, 2885);
+        b.set(T7, 5);
+        PSX_CYC_ESTIMATE(11);
+    }
+    PSX_BRANCH_BEGIN(R(V1) == R(T7))
+    R(T7) = 14;
+    PSX_BRANCH_END(cpu, 0x8003ED40, 0x8003ED38)
+
+    PSX_BH_BLOCK(cpu, 0x8003ED38, 2);
+    PSX_CYC_ESTIMATE(2);
+    PSX_BRANCH_BEGIN(R(V1) != R(T7))
+    PSX_BRANCH_END(cpu, 0x8003ED48, 0x8003ED40)
+
+    PSX_BH_BLOCK(cpu, 0x8003ED40, 2);
+    R(T8) = 2114;
+    R(T5) = 1402;
+    PSX_CYC_ESTIMATE(2);
+    PSX_RUN_ON(cpu, 0x8003ED48);
+
+    // h = s * t8; t5 negated unless bit 0x10 of +3.
+    PSX_BH_BLOCK(cpu, 0x8003ED48, 5);
+    {
+        Blk b(cpu, 0x8003ED48);
+        b.mul(T3, R(T0), R(T8));
+        PSX_CYC_ESTIMATE(3);
+    }
+    PSX_BRANCH_BEGIN(R(T2) != 0)
+    PSX_BRANCH_END(cpu, 0x8003ED60, 0x8003ED5C)
+
+    PSX_BH_BLOCK(cpu, 0x8003ED5C, 1);
+    R(T5) = 0u - R(T5);
+    PSX_CYC_ESTIMATE(1);
+    PSX_RUN_ON(cpu, 0x8003ED60);
+
+    // h along x with bit 0x400 of the facing clear, else along z.
+    PSX_BH_BLOCK(cpu, 0x8003ED60, 3);
+    R(T6) = 0;
+    PSX_CYC_ESTIMATE(3);
+    PSX_BRANCH_BEGIN(R(T1) == 0)
+    R(T4) = R(T3);
+    PSX_BRANCH_END(cpu, 0x8003ED74, 0x8003ED6C)
+
+    PSX_BH_BLOCK(cpu, 0x8003ED6C, 2);
+    R(T4) = 0;
+    R(T6) = R(T3);
+    PSX_CYC_ESTIMATE(2);
+    PSX_RUN_ON(cpu, 0x8003ED74);
+
+    PSX_BH_BLOCK(cpu, 0x8003ED74, 10);
+    {
+        Blk b(cpu, 0x8003ED74);
         b.lw_g(V0, kFlagWord0);
-        PSX_CYC_ESTIMATE(24);
+        PSX_CYC_ESTIMATE(9);
     }
     PSX_BRANCH_BEGIN((R(V0) & 0x80u) == 0)
     PSX_BRANCH_END(cpu, 0x8003EE44, 0x8003ED9C)
 
-    // GameFlagWords+0 bit 0x80: the flag's displacement, whatever the room.
-    PSX_BH_BLOCK(cpu, 0x8003ED9C, 20);
+    // GameFlagWords+0 bit 0x80: the flag's displacement, whatever the room:
+    // s * 1850 along -x (facing bit 0x400 clear) or +z, 1800 up or down.
+    PSX_BH_BLOCK(cpu, 0x8003ED9C, 7);
     {
         Blk b(cpu, 0x8003ED9C);
-        const u32 s1850 = b.mul(T3, R(T0), 1850u);
-        b.set(T4, R(T1) ? 0u : 0u - s1850);
-        b.set(T6, R(T1) ? s1850 : 0u);
-        b.set(T5, R(T2) ? 1800u : 0u - 1800u);
-        PSX_CYC_ESTIMATE(15);
+        b.mul(T3, R(T0), 1850u);
+        b.set(T4, 0u - R(T3));
+        b.set(T6, 0);
+        PSX_CYC_ESTIMATE(6);
     }
+    PSX_BRANCH_BEGIN(R(T1) == 0)
+    R(T5) = 1800;
+    PSX_BRANCH_END(cpu, 0x8003EDC0, 0x8003EDB8)
+
+    PSX_BH_BLOCK(cpu, 0x8003EDB8, 2);
+    R(T4) = 0;
+    R(T6) = R(T3);
+    PSX_CYC_ESTIMATE(2);
+    PSX_RUN_ON(cpu, 0x8003EDC0);
+
+    PSX_BH_BLOCK(cpu, 0x8003EDC0, 2);
+    PSX_CYC_ESTIMATE(2);
+    PSX_BRANCH_BEGIN(R(T2) != 0)
+    PSX_BRANCH_END(cpu, 0x8003EDCC, 0x8003EDC8)
+
+    PSX_BH_BLOCK(cpu, 0x8003EDC8, 1);
+    R(T5) = 0u - 1800u;
+    PSX_CYC_ESTIMATE(1);
+    PSX_RUN_ON(cpu, 0x8003EDCC);
+
+    PSX_BH_BLOCK(cpu, 0x8003EDCC, 8);
+    PSX_CYC_ESTIMATE(8);
     PSX_BRANCH_BEGIN(R(T2) == 0)
     PSX_BRANCH_END(cpu, 0x8003EE24, 0x8003EDEC)
 

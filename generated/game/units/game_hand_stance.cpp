@@ -254,17 +254,42 @@ void func_8003EFB4(CPUState* cpu) {
     PSX_BRANCH_END(cpu, 0x8003F294, 0x8003F1E4)
 
     // The stance-start frame: 10, or 5 for weapons 2, 4 and 5 of type bit 0 clear.
-    PSX_BH_BLOCK(cpu, 0x8003F1E4, 14);
+    // t3 = the frame, t2 = 10; type bit 0 set keeps 10.
+    PSX_BH_BLOCK(cpu, 0x8003F1E4, 4);
     {
         Blk b(cpu, 0x8003F1E4);
         b.lbu_g(T0, kPlayer + kType);
-        b.set(T2, 10);
-        const u32 w = R(V1);
-        if ((R(T0) & 1u) == 0 && (w == 2 || w == 4 || w == 5)) b.set(T2, 5);
-        b.lbu_g(V0, kPlayer + kFrame);
-        b.set(V0, R(V0) < R(T2) ? 1u : 0u);
-        PSX_CYC_ESTIMATE(8);
+        b.lbu_g(T3, kPlayer + kFrame);
+        b.set(T0, R(T0) & 1u);
+        PSX_CYC_ESTIMATE(2);
     }
+    PSX_BRANCH_BEGIN(R(T0) != 0)
+    R(T2) = 10;
+    PSX_BRANCH_END(cpu, 0x8003F210, 0x8003F1F4)
+
+    // Weapon 2, or 4 and 5 (w - 4 below 2 unsigned): 5.
+    PSX_BH_BLOCK(cpu, 0x8003F1F4, 3);
+    R(V0) = 2;
+    PSX_CYC_ESTIMATE(3);
+    PSX_BRANCH_BEGIN(R(V1) == R(V0))
+    R(V0) = R(V1) - 4u;
+    PSX_BRANCH_END(cpu, 0x8003F20C, 0x8003F200)
+
+    PSX_BH_BLOCK(cpu, 0x8003F200, 3);
+    R(V0) = R(V0) < 2u ? 1u : 0u;
+    PSX_CYC_ESTIMATE(3);
+    PSX_BRANCH_BEGIN(R(V0) == 0)
+    PSX_BRANCH_END(cpu, 0x8003F210, 0x8003F20C)
+
+    PSX_BH_BLOCK(cpu, 0x8003F20C, 1);
+    R(T2) = 5;
+    PSX_CYC_ESTIMATE(1);
+    PSX_RUN_ON(cpu, 0x8003F210);
+
+    // A frame below the start frame waits.
+    PSX_BH_BLOCK(cpu, 0x8003F210, 3);
+    R(V0) = R(T3) < R(T2) ? 1u : 0u;
+    PSX_CYC_ESTIMATE(3);
     PSX_BRANCH_BEGIN(R(V0) != 0)
     PSX_BRANCH_END(cpu, 0x8003F294, 0x8003F21C)
 

@@ -25,6 +25,9 @@ using namespace gpctl;
 // The room-object and options part of "game_player" and the whole of
 // "game_pctl".
 constexpr u32 kRoomLo = 0x8003944Cu, kPctlLo = 0x8003AB04u, kPctlHi = 0x8003CF94u;
+// The end of the crossing action's code range: it covers the shared body of
+// its cases (unit game_hand).
+constexpr u32 kCrossEnd = 0x8003D5B4u;
 
 inline void put_half(GuestHarness& h, u32 addr, u32 v) {
     u8 b[2] = {static_cast<u8>(v), static_cast<u8>(v >> 8)};
@@ -49,9 +52,9 @@ inline u32 byte(GuestHarness& h, u32 addr) {
 struct Unit {
     GuestHarness h;
     // The zero reference text from lo (by default the start of these
-    // fragments) to the unit's end.
+    // fragments) to the end of the crossing action's range.
     explicit Unit(u32 lo = kRoomLo) {
-        h.load_text(lo, std::vector<u8>(kPctlHi - lo, 0));
+        h.load_text(lo, std::vector<u8>(kCrossEnd - lo, 0));
         h.set_dispatch_budget(100000);
         h.cpu().gpr[SP] = GuestHarness::kStackTop;
     }
