@@ -1,6 +1,7 @@
-// Shared set-up of the tests of the room unit "game_rent": a harness whose
-// reference text covers the room unit and the room-script unit after it
-// (so both run compiled, the real interpreter included), the opcode table
+// Shared set-up of the tests of the room unit "game_rent" and of the player
+// unit's routines before it: a harness whose reference text covers them and
+// the room-script unit after them (so all run compiled, the real
+// interpreter included), the opcode table
 // and jump tables the handlers are reached through, script builders and
 // byte helpers.
 #pragma once
@@ -26,6 +27,7 @@ using harness::RunReport;
 using harness::Stop;
 
 constexpr u32 kRentLo = 0x8004371Cu, kRentHi = 0x800464D4u, kRoomUnitHi = 0x80049544u;
+constexpr u32 kPlayerPartLo = 0x80042110u;  // the player unit's routines before the room unit
 enum : u32 {
     V0 = 2, V1 = 3, A0 = 4, A1 = 5, A2 = 6, A3 = 7, S0 = 16, S1 = 17, S2 = 18, S3 = 19, SP = 29, RA = 31
 };
@@ -63,9 +65,10 @@ inline void put_jump_tables(GuestHarness& h) {
     for (u32 i = 0; i < sizeof ops / sizeof ops[0]; ++i) h.write_word(kHandlerTable + 4 * i, ops[i]);
 }
 
-// Zero reference text over both units: their code runs compiled.
+// Zero reference text over the player unit's last routines, the room unit
+// and the room-script unit: their code runs compiled.
 inline void prepare(GuestHarness& h) {
-    h.load_text(kRentLo, std::vector<u8>(kRoomUnitHi - kRentLo, 0));
+    h.load_text(kPlayerPartLo, std::vector<u8>(kRoomUnitHi - kPlayerPartLo, 0));
     h.set_dispatch_budget(200000);
     put_jump_tables(h);
 }

@@ -1,5 +1,5 @@
-// Every resume row of the room unit "game_rent" resumes its function at
-// the row's block.
+// Every resume row of the room unit "game_rent", and of the player unit's
+// routines before it, resumes its function at the row's block.
 #include <gmock/gmock.h>
 
 #include "game_rent_fixture.h"
@@ -15,6 +15,16 @@ TEST(GameRentRows, EveryResumeRowResumes) {
     h.cpu().gpr[RA] = GuestHarness::kSentinel;
     EXPECT_THAT(harness::rows_not_resumed(h, k_psx_game_tables,
                                           [](u32 a) { return a >= kRentLo && a < kRentHi; }),
+                testing::IsEmpty());
+}
+
+TEST(GameWeapEntryRows, EveryResumeRowResumes) {
+    GuestHarness h;
+    prepare(h);
+    h.cpu().gpr[SP] = GuestHarness::kStackTop;
+    h.cpu().gpr[RA] = GuestHarness::kSentinel;
+    EXPECT_THAT(harness::rows_not_resumed(h, k_psx_game_tables,
+                                          [](u32 a) { return a >= kPlayerPartLo && a < kRentLo; }),
                 testing::IsEmpty());
 }
 
