@@ -2,9 +2,11 @@
 // room's file row points at the block on the disc, and the game's blocking
 // read brings it in through the file loader, the CD-ROM library, the
 // drive, DMA and the compiled kernel, waiting by vertical blank. Room
-// entry then runs its entry script through the real interpreter and
-// handlers; the routines room entry prepares the room with are recording
-// stand-ins.
+// entry then runs its entry script (a two-way choice that defines a
+// trigger, sets a flag and a state byte, holds a view and starts an event
+// script) through the real interpreter and handlers, and the geometry
+// unit's real setter takes the ambient colour; the routines room entry
+// prepares the room with are recording stand-ins.
 #include <gmock/gmock.h>
 
 #include <fcntl.h>
@@ -12,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -247,7 +250,7 @@ struct RoomDisc {
     }
 };
 
-enum : u8 { OpDefineTrigger = 12 };
+enum : u8 { OpDefineTrigger = 12, OpSetView, OpStartEvent };
 
 class RoomEntryDisc : public ::testing::Test {
 protected:
@@ -255,9 +258,18 @@ protected:
 };
 
 TEST_F(RoomEntryDisc, BlockReadThroughTheDriveAndEntryScript) {
-    const auto s = script({block({{OpDefineTrigger, 2, 0x10, 0, 0x20, 0, 0x30, 0, 0x40, 0, 7, 0x40, 9, 0, 1, 0, 2, 0},
+    // A two-way choice on flag 5 of array 0 (set): its first branch defines
+    // trigger 2, sets flag 40 and state byte 0x50, holds view 2 and starts
+    // event script 6 in context 1; the second would set state byte 0x51.
+    const auto s = script({block({{grenttest::OpBegin, 38},
+                                  {grenttest::OpFlagTest, 0, 5, 0},
+                                  {OpDefineTrigger, 2, 0x10, 0, 0x20, 0, 0x30, 0, 0x40, 0, 7, 0x40, 9, 0, 1, 0, 2, 0},
                                   {OpFlagWrite, 0, 40, 0},
                                   {OpStoreByte, 0x50, 0x66, 0},
+                                  {OpSetView, 2},
+                                  {OpStartEvent, 0, 1, 6},
+                                  {grenttest::OpElse, 6},
+                                  {OpStoreByte, 0x51, 0x77, 0},
                                   {OpEnd, 0}})});
     RoomDisc disc;
     ASSERT_TRUE(disc.make(block_image(s))) << "xorriso could not make the test disc";
@@ -268,7 +280,8 @@ TEST_F(RoomEntryDisc, BlockReadThroughTheDriveAndEntryScript) {
     h.stub(kGfxPrint);
     h.stub(0x80077F50u);
     const u32 stubs[] = {0x80015C30u, 0x80033E7Cu, 0x8005C0FCu, 0x800490A0u, 0x8004F850u, 0x800516B8u,
-                         0x800219E8u, 0x80025D30u, 0x80051CF0u, 0x80015C94u, 0x80017EA4u, 0x80017F8Cu};
+                         0x800219E8u, 0x80025D30u, 0x80051CF0u, 0x80015C94u, 0x80017EA4u, 0x80017F8Cu,
+                         0x80017AF8u, 0x80025CACu};
     for (const u32 fn : stubs) h.stub(fn);
     gpu_reset_state(1);
     h.set_dispatch_budget(400000000);
@@ -281,6 +294,9 @@ TEST_F(RoomEntryDisc, BlockReadThroughTheDriveAndEntryScript) {
     }
     put_jump_tables(h);
     h.write_word(kHandlerTable + 4 * OpDefineTrigger, 0x800463ACu);
+    h.write_word(kHandlerTable + 4 * OpSetView, 0x8004572Cu);
+    h.write_word(kHandlerTable + 4 * OpStartEvent, 0x80046234u);
+    h.write_word(0x800C8700u, 0x04000000u);
     gloadtest::put_row(h, kRoomFile, disc.extent, static_cast<u32>(disc.data.size()), disc.check());
     h.write_word(0x800CAB20u, kB);
     gloadtest::put8(h, 0x800C8660u, 3);
@@ -305,16 +321,32 @@ TEST_F(RoomEntryDisc, BlockReadThroughTheDriveAndEntryScript) {
     EXPECT_EQ(h.read_word(0x800B8F74u), kB + 0x2E0);
     EXPECT_EQ(h.read_word(0x800B88C8u), kB + 0x500);
     EXPECT_EQ(h.read_word(0x800B7F88u), kB + 0x500 + 328);
-    // The entry script's trigger, flag and state byte.
+    // The entry script's first branch: trigger, flag, state byte, the view
+    // held and the event script started; not the second branch.
     const u32 trig = 0x800B8D78u + 24;
     EXPECT_EQ(h.read_word(0x800B8AF0u), trig);
     EXPECT_EQ(byte(h, trig), 7u);
-    EXPECT_EQ(h.read_word(trig + 8), kB + 0x300 + 2 + 2);
+    EXPECT_EQ(byte(h, trig + 1), 0x40u);
+    EXPECT_EQ(h.read_word(trig + 8), kB + 0x300 + 2 + 2 + 4 + 2);
     EXPECT_EQ(h.read_word(0x800C8704u), 0x00800000u);
     EXPECT_EQ(byte(h, 0x800C8660u + 0x50), 0x66u);
-    // The view started at 0 from the zones; the background colour.
-    EXPECT_EQ(byte(h, 0x800C8662u), 0u);
-    EXPECT_EQ(calls_to(r, 0x80017EA4u).size(), 1u);
+    EXPECT_EQ(byte(h, 0x800C8660u + 0x51), 0u);
+    EXPECT_EQ(byte(h, 0x800C8662u), 2u);
+    EXPECT_EQ(h.read_word(0x800C3000u) & 0x00100000u, 0x00100000u);
+    ASSERT_EQ(calls_to(r, 0x80025CACu).size(), 1u);
+    EXPECT_EQ(calls_to(r, 0x80025CACu)[0].args[0], 1u);
+    EXPECT_EQ(calls_to(r, 0x80025CACu)[0].args[1], 6u);
+    // The stand-ins in their order: the view kept and sought again after
+    // the script; the background colour.
+    const std::vector<u32> watched = {0x80015C30u, 0x80033E7Cu, 0x8005C0FCu, 0x800490A0u, 0x8004F850u,
+                                      0x800516B8u, 0x800219E8u, 0x80017AF8u, 0x80025CACu, 0x80025D30u,
+                                      0x80051CF0u, 0x80015C94u, 0x80017EA4u, 0x80017F8Cu};
+    std::vector<u32> order;
+    for (const GuestCall& c : r.calls)
+        if (std::find(watched.begin(), watched.end(), c.target) != watched.end()) order.push_back(c.target);
+    EXPECT_EQ(order, (std::vector<u32>{0x80015C30u, 0x80033E7Cu, 0x8005C0FCu, 0x800490A0u, 0x8004F850u,
+                                       0x800516B8u, 0x800219E8u, 0x80017AF8u, 0x80025CACu, 0x80025D30u,
+                                       0x80051CF0u, 0x80015C94u, 0x80017F8Cu}));
     EXPECT_EQ(h.cpu().gte_ctrl[13], 0x1230u);
     EXPECT_EQ(h.cpu().gte_ctrl[14], 0x0560u);
     EXPECT_EQ(h.cpu().gte_ctrl[15], 0x0AB0u);
