@@ -6,9 +6,6 @@
 // 0xF0000003 / 0x40.
 #include <gmock/gmock.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,15 +14,16 @@
 #include <fstream>
 #include <string>
 
+#include "run_tool.h"
 #include "cdl_fixture.h"
 #include "runtime/core/cycles.h"
 #include "runtime/devices/interrupts.h"
 #include "tests/runtime/bios/kernel_fixture.h"
 
-extern char** environ;
-
 namespace cdltest {
 namespace {
+
+using gametest::run_program;
 
 namespace fs = std::filesystem;
 
@@ -36,23 +34,6 @@ constexpr u32 kPath = 0x80110100u;
 constexpr u32 kBuffer = 0x80120000u;
 
 u8 pattern(u32 lba, u32 offset) { return static_cast<u8>(lba * 37u + offset * 11u + (offset >> 8)); }
-
-bool run_program(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return false;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 u32 le32(const std::vector<u8>& d, size_t at) {
     return d[at] | (d[at + 1] << 8) | (d[at + 2] << 16) | (static_cast<u32>(d[at + 3]) << 24);

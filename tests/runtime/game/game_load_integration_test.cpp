@@ -8,9 +8,6 @@
 // answers and a stop pauses the drive.
 #include <gmock/gmock.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -18,37 +15,21 @@
 #include <fstream>
 #include <string>
 
+#include "run_tool.h"
 #include "cdl_fixture.h"
 #include "game_load_fixture.h"
 #include "runtime/core/cycles.h"
 #include "tests/runtime/bios/kernel_fixture.h"
 
-extern char** environ;
-
 namespace gloadtest {
 namespace {
+
+using gametest::run_program;
 
 namespace fs = std::filesystem;
 
 constexpr u32 kSectorBytes = 2048u;
 constexpr u32 kBuffer = 0x80120000u;
-
-bool run_program(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return false;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 u32 le32(const std::vector<u8>& d, size_t at) {
     return d[at] | (d[at + 1] << 8) | (d[at + 2] << 16) | (static_cast<u32>(d[at + 3]) << 24);
@@ -85,7 +66,7 @@ struct DiscFile {
 struct Disc {
     fs::path dir;
     std::string iso_path;
-    std::vector<DiscFile> files{{"A.BIN", 5000}, {"B.BIN", 2048}, {"C.BIN", 101}, {"D.BIN", 9000}};
+    std::vector<DiscFile> files{{"A.BIN", 5000, 0, {}}, {"B.BIN", 2048, 0, {}}, {"C.BIN", 101, 0, {}}, {"D.BIN", 9000, 0, {}}};
     ~Disc() {
         std::error_code ec;
         if (!dir.empty()) fs::remove_all(dir, ec);

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "cdl_fixture.h"
 #include "runtime/bios/bios_unit.h"
 #include "tests/runtime/bios/kernel_fixture.h"
 #include "xgfx_fixture.h"
@@ -110,6 +111,19 @@ inline void prepare(GuestHarness& h, u32 image_lo) {
     h.write_word(kCopyPacket + 4, 0x80000000u);
     h.write_word(kTerminator, 0x00FFFFFFu);
     for (u32 r = 0; r < 9; ++r) h.write_word(kRegPtrs + 4u * r, kRealRegs[r]);
+}
+
+// The same machine with the CD-ROM library's state and the real drive's
+// transfer registers, and the kernel services stood in.
+inline void prepare_with_cd(GuestHarness& h, u32 image_lo) {
+    // The CD-ROM library's state first: the machine's reference text
+    // replaces the one it registers.
+    cdltest::plant_state(h, true);
+    prepare(h, image_lo);
+    const u32 transfer[5] = {0x1F801018u, 0x1F8010F0u, 0x1F8010B0u, 0x1F8010B4u, 0x1F8010B8u};
+    for (u32 i = 0; i < 5; ++i) h.write_word(0x800AD0E4u + 4u * i, transfer[i]);
+    h.write_word(cdltest::kShellCount, 1);
+    stub_missing_kernel(h);
 }
 
 }  // namespace gamemachine

@@ -13,15 +13,13 @@
 // arrive when the turns need them.
 #include <gmock/gmock.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "run_tool.h"
 #include "cdl_fixture.h"
 #include "game_load_fixture.h"
 #include "runtime/devices/interrupts.h"
@@ -30,10 +28,10 @@
 #include "game_machine_fixture.h"
 #include "xgfx_fixture.h"
 
-extern char** environ;
-
 namespace gviewint {
 namespace {
+
+using gametest::run_program;
 
 namespace fs = std::filesystem;
 using namespace xgfxtest;
@@ -58,23 +56,6 @@ constexpr u32 kLayer0 = 0x800C88A0u;
 // to line 480 + kFramePaletteRow; the file stored at another position.
 constexpr u32 kFrameFile = 40, kFrameX = 448, kFrameY = 256, kFrameW = 16, kFrameH = 8, kFramePaletteRow = 27;
 constexpr u32 kFrameBytes = 8 + 12 + 32 + 12 + 2 * kFrameW * kFrameH;
-
-bool run_program(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return false;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 u32 le32(const std::vector<u8>& d, size_t at) {
     return d[at] | (d[at + 1] << 8) | (d[at + 2] << 16) | (static_cast<u32>(d[at + 3]) << 24);
@@ -184,16 +165,6 @@ struct Disc {
     }
 };
 
-void prepare_machine(GuestHarness& h) {
-    // The CD-ROM library's state first: the machine's reference text
-    // replaces the one it registers.
-    cdltest::plant_state(h, true);
-    gamemachine::prepare(h, kImageLo);
-    const u32 transfer[5] = {0x1F801018u, 0x1F8010F0u, 0x1F8010B0u, 0x1F8010B4u, 0x1F8010B8u};
-    for (u32 i = 0; i < 5; ++i) h.write_word(0x800AD0E4u + 4u * i, transfer[i]);
-    h.write_word(cdltest::kShellCount, 1);
-    gamemachine::stub_missing_kernel(h);
-}
 
 class GameRunViewerIntegration : public ::testing::Test {
 protected:
@@ -204,7 +175,7 @@ TEST_F(GameRunViewerIntegration, PagePairsArriveInVramAsTheTurnsNeedThem) {
     Disc disc;
     ASSERT_TRUE(disc.make()) << "xorriso could not make the test disc";
     GuestHarness h;
-    prepare_machine(h);
+    gamemachine::prepare_with_cd(h, kImageLo);
     cdrom_init(disc.iso_path.c_str());
     h.stub(0x8005FE10u);  // console print
     h.stub(kGfxPrint);
