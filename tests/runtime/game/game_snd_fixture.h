@@ -58,6 +58,7 @@ constexpr u32 kSleep = 0x800368A0u, kCopy = 0x800580BCu, kKeyOn = 0x800869BCu, k
 constexpr u32 kAngle = 0x8002C69Cu, kIsqrt = 0x8006BD74u, kKeyStatusFn = 0x8008B09Cu, kKeyOnOff = 0x8008A70Cu;
 constexpr u32 kGetMaster = 0x8007CFCCu, kPlayState = 0x8007FA0Cu, kPartStop = 0x800818E0u;
 constexpr u32 kVoiceReset = 0x80087A20u, kPartVolChange = 0x80081D38u;
+constexpr u32 kSeqOpen = 0x8007D6D8u, kPartVol = 0x80081714u, kPlayReq = 0x800814B8u, kResume = 0x80081680u;
 
 inline void put8(GuestHarness& h, u32 addr, u32 v) {
     u8 b = static_cast<u8>(v);
@@ -117,7 +118,7 @@ inline void install(GuestHarness& h, Callees& c) {
                    kMasterVol, kRevOut, kCdInput, kCdVolume, kSeqClose, kBankClose, kTickStop, kSpuQuit, kMono,
                    kStereo, kCdMix, kReadFile, kBankOpen, kBankXfer, kXferDone, kSleep, kCopy, kKeyOn, kArea,
                    kAngle, kKeyStatusFn, kKeyOnOff, kGetMaster, kPlayState, kPartStop, kVoiceReset,
-                   kPartVolChange}) {
+                   kPartVolChange, kSeqOpen, kPartVol, kPlayReq, kResume}) {
         h.stub(fn, [&c, fn](CPUState& cpu) { cpu.gpr[V0] = c.of(fn).next(); });
     }
     // Integer square root, as the geometry library gives it.
