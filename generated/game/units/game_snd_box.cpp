@@ -1,4 +1,5 @@
-// The room's collision-box handlers, reached through the handler table the
+// The crossing test of a move against the room's collision rectangles, and
+// the room's collision-box handlers, reached through the handler table the
 // room set-up fills: the rectangular obstacle (types 1 and 5) pushes the
 // current actor out across the nearer face or takes the move back, the
 // circular pillar (type 3) pushes it radially out, the zone marker (type 4)
@@ -23,7 +24,327 @@ inline void actor_radius(Blk& b, u32 rd) {
 
 inline u32 abs32(u32 v) { return s32v(v) < 0 ? 0u - v : v; }
 
+constexpr u32 kDiv18 = 0x38E38E39u, kLastBoxGroup = 0x800B89DCu, kDiagonal = 0x1F8003D0u;
+constexpr u32 fnCross = 0x8006CFE0u, fnNormalise = 0x8006BEA4u;
+
+// v / 18 toward zero by the multiplier: the high word of v * 0x38E38E39,
+// shifted right by 2, minus the sign; an unsigned corner by MULTU.
+inline void div18(Blk& b, u32 rd, u32 v) {
+    b.mul_hi(rd, v, kDiv18);
+    b.set(rd, psx_sra(b.r(rd), 2) - psx_sra(v, 31));
+}
+inline void udiv18(Blk& b, u32 rd, u32 v) {
+    const PsxHiLo p = psx_multu(v, kDiv18);
+    b.cpu->hi = p.hi;
+    b.cpu->lo = p.lo;
+    psx_muldiv_set(b.cpu, psx_mult_latency_u(v));
+    psx_muldiv_stall(b.cpu);
+    b.set(rd, p.hi >> 2);
+}
+
 }  // namespace
+
+// Crossing test: does the current actor's move by the displacement at a0
+// cross a diagonal of a rectangle of box group a1 (AND 31)? Positions are
+// divided by 18 for the first side pair of each diagonal; the second pair
+// uses the undivided displacement. Every visited record keeps only bits 8-9
+// of its flags. v0 = 1 at the first crossing, else 0.
+void func_800507F0(CPUState* cpu) {
+    PSX_FN_BEGIN(cpu, func_800507F0);
+    PSX_BH_BLOCK(cpu, 0x800507F0, 40);
+    {
+        Blk b(cpu, 0x800507F0u, 14);
+        b.frame(160);
+        b.save(RA, 0x9C);
+        b.save(FP, 0x98);
+        b.save(S7, 0x94);
+        b.save(S6, 0x90);
+        b.save(S5, 0x8C);
+        b.save(S4, 0x88);
+        b.save(S3, 0x84);
+        b.save(S2, 0x80);
+        b.save(S1, 0x7C);
+        b.save(S0, 0x78);
+        b.sw(A0, R(SP) + 0x30u, SP);
+        b.set(T0, kDiv18);
+        b.sw(T0, R(SP) + 0x70u, SP);
+        b.lw_g(V0, kCurrentActor);
+        b.lw(V1, R(V0) + 52u, V0);
+        div18(b, S1, R(V1));
+        b.lw(V1, R(V0) + 60u, V0);
+        div18(b, S2, R(V1));
+        b.lw(V1, R(A0), A0);
+        div18(b, S3, R(V1));
+        b.sw(S3, R(SP) + 0x60u, SP);
+        b.lw(V1, R(A0) + 8u, A0);
+        div18(b, S4, R(V1));
+        b.sw(S4, R(SP) + 0x68u, SP);
+        b.lw_g(V0, kRoomData);
+        b.lw(V0, R(V0) + 76u, V0);
+        b.set(V1, R(V0) + 8u + ((R(A1) & 31u) << 2));
+        b.sw(V1, R(SP) + 0x38u, SP);
+        b.lw(S0, R(V1) - 4u, V1);
+        b.sw_g(S0, kLastBoxGroup);
+        b.lw(V1, R(V1), V1);
+        PSX_BRANCH_BEGIN(R(S0) < R(V1))
+        PSX_BRANCH_END(cpu, 0x800508A0, 0x80050B64)
+    }
+    PSX_BH_BLOCK(cpu, 0x800508A0, 30);
+    {
+        Blk b(cpu, 0x800508A0u, 10);
+        b.lhu(V0, R(S0), S0);
+        udiv18(b, V0, R(V0));
+        b.sh(V0, R(SP) + 0x40u, SP);
+        b.lhu(V0, R(S0) + 2u, S0);
+        udiv18(b, V0, R(V0));
+        b.sh(V0, R(SP) + 0x48u, SP);
+        b.lhu(V0, R(S0) + 4u, S0);
+        udiv18(b, V0, R(V0));
+        b.sh(V0, R(SP) + 0x50u, SP);
+        b.lhu(V0, R(S0) + 6u, S0);
+        udiv18(b, V0, R(V0));
+        b.sh(V0, R(SP) + 0x58u, SP);
+        b.lhu(V0, R(S0) + 10u, S0);
+        b.set(V0, R(V0) & 0x300u);
+        b.sh(V0, R(S0) + 10u, S0);
+        b.set(V1, 0x300u);
+        PSX_BRANCH_BEGIN(R(V0) == R(V1))
+        PSX_BRANCH_END(cpu, 0x80050930, 0x80050918)
+    }
+    PSX_BH_BLOCK(cpu, 0x80050918, 4);
+    {
+        Blk b(cpu, 0x80050918u, 2);
+        b.lw_g(V0, kCurrentActor);
+        b.lbu(V0, R(V0) + 1u, V0);
+        b.set(V1, 13);
+        PSX_BRANCH_BEGIN(R(V0) == R(V1))
+        PSX_BRANCH_END(cpu, 0x80050930, 0x80050928)
+    }
+    PSX_BH_BLOCK(cpu, 0x80050928, 2);
+    {
+        Blk b(cpu, 0x80050928u, 2);
+        b.set(V1, 18);
+        PSX_BRANCH_BEGIN(R(V0) != R(V1))
+        PSX_BRANCH_END(cpu, 0x80050B4C, 0x80050930)
+    }
+    PSX_BH_BLOCK(cpu, 0x80050930, 5);
+    {
+        Blk b(cpu, 0x80050930u, 3);
+        b.lhu(V0, R(S0) + 8u, S0);
+        b.set(V1, 4);
+        PSX_BRANCH_BEGIN(R(V0) == R(V1))
+        PSX_BRANCH_END(cpu, 0x80050B4C, 0x80050944)
+    }
+    PSX_BH_BLOCK(cpu, 0x80050944, 2);
+    {
+        Blk b(cpu, 0x80050944u, 2);
+        b.set(V1, 5);
+        PSX_BRANCH_BEGIN(R(V0) == R(V1))
+        PSX_BRANCH_END(cpu, 0x80050B4C, 0x8005094C)
+    }
+    PSX_BH_BLOCK(cpu, 0x8005094C, 24);
+    {
+        Blk b(cpu, 0x8005094Cu, 10);
+        b.lh(S5, R(SP) + 0x40u, SP);
+        b.lh(S6, R(SP) + 0x58u, SP);
+        b.lh(S7, R(SP) + 0x50u, SP);
+        b.lh(FP, R(SP) + 0x48u, SP);
+        b.set(V0, R(S7) - R(S5));
+        b.sw_g(V0, kDiagonal);
+        b.sw_g(ZR, kDiagonal + 4u);
+        b.set(V0, R(FP) - R(S6));
+        b.sw_g(V0, kDiagonal + 8u);
+        b.set(V0, R(S1) + R(S3) - R(S5));
+        b.sw(V0, R(SP) + 0x10u, SP);
+        b.sw(ZR, R(SP) + 0x14u, SP);
+        b.set(V0, R(S2) + R(S4) - R(S6));
+        b.sw(V0, R(SP) + 0x18u, SP);
+        b.set(V0, R(S1) - R(S5));
+        b.sw(V0, R(SP) + 0x20u, SP);
+        b.sw(ZR, R(SP) + 0x24u, SP);
+        b.set(V0, R(S2) - R(S6));
+        b.sw(V0, R(SP) + 0x28u, SP);
+        b.set(A0, kDiagonal);
+        b.set(A1, R(SP) + 0x10u);
+        b.set(A2, R(SP) + 0x10u);
+        PSX_CALL(cpu, fnCross, 0x800509AC);
+    }
+    PSX_BH_BLOCK(cpu, 0x800509AC, 4);
+    {
+        Blk b(cpu, 0x800509ACu, 4);
+        b.set(A0, kDiagonal);
+        b.set(A1, R(SP) + 0x20u);
+        b.set(A2, R(SP) + 0x20u);
+        PSX_CALL(cpu, fnCross, 0x800509BC);
+    }
+    PSX_BH_BLOCK(cpu, 0x800509BC, 6);
+    {
+        Blk b(cpu, 0x800509BCu, 4);
+        b.lw(V0, R(SP) + 0x14u, SP);
+        b.lw(V1, R(SP) + 0x24u, SP);
+        b.set(V0, (R(V0) ^ R(V1)) & 0x80000000u);
+        PSX_BRANCH_BEGIN(R(V0) == 0)
+        PSX_BRANCH_END(cpu, 0x80050A54, 0x800509D4)
+    }
+    PSX_BH_BLOCK(cpu, 0x800509D4, 12);
+    {
+        Blk b(cpu, 0x800509D4u, 6);
+        b.set(V0, R(S7) - R(S1));
+        b.sw(V0, R(SP) + 0x10u, SP);
+        b.sw(ZR, R(SP) + 0x14u, SP);
+        b.set(V0, R(FP) - R(S2));
+        b.sw(V0, R(SP) + 0x18u, SP);
+        b.lw(A0, R(SP) + 0x30u, SP);
+        b.set(A1, R(SP) + 0x10u);
+        b.set(A2, R(SP) + 0x10u);
+        PSX_CALL(cpu, fnCross, 0x80050A04);
+    }
+    PSX_BH_BLOCK(cpu, 0x80050A04, 10);
+    {
+        Blk b(cpu, 0x80050A04u, 6);
+        b.set(V0, R(S5) - R(S1));
+        b.sw(V0, R(SP) + 0x20u, SP);
+        b.sw(ZR, R(SP) + 0x24u, SP);
+        b.set(V0, R(S6) - R(S2));
+        b.sw(V0, R(SP) + 0x28u, SP);
+        b.set(A0, R(SP) + 0x20u);
+        PSX_CALL(cpu, fnNormalise, 0x80050A2C);
+    }
+    PSX_BH_BLOCK(cpu, 0x80050A2C, 4);
+    {
+        Blk b(cpu, 0x80050A2Cu, 4);
+        b.lw(A0, R(SP) + 0x30u, SP);
+        b.set(A1, R(SP) + 0x20u);
+        b.set(A2, R(SP) + 0x20u);
+        PSX_CALL(cpu, fnCross, 0x80050A3C);
+    }
+    PSX_BH_BLOCK(cpu, 0x80050A3C, 6);
+    {
+        Blk b(cpu, 0x80050A3Cu, 4);
+        b.lw(V0, R(SP) + 0x14u, SP);
+        b.lw(V1, R(SP) + 0x24u, SP);
+        b.set(V0, (R(V0) ^ R(V1)) & 0x80000000u);
+        PSX_BRANCH_BEGIN(R(V0) != 0)
+        PSX_BRANCH_END(cpu, 0x80050B6C, 0x80050A54)
+    }
+    PSX_BH_BLOCK(cpu, 0x80050A54, 24);
+    {
+        Blk b(cpu, 0x80050A54u, 10);
+        b.lh(S5, R(SP) + 0x50u, SP);
+        b.lh(S6, R(SP) + 0x58u, SP);
+        b.lh(S7, R(SP) + 0x40u, SP);
+        b.lh(FP, R(SP) + 0x48u, SP);
+        b.set(V0, R(S7) - R(S5));
+        b.sw_g(V0, kDiagonal);
+        b.sw_g(ZR, kDiagonal + 4u);
+        b.set(V0, R(FP) - R(S6));
+        b.sw_g(V0, kDiagonal + 8u);
+        b.set(V0, R(S1) + R(S3) - R(S5));
+        b.sw(V0, R(SP) + 0x10u, SP);
+        b.sw(ZR, R(SP) + 0x14u, SP);
+        b.set(V0, R(S2) + R(S4) - R(S6));
+        b.sw(V0, R(SP) + 0x18u, SP);
+        b.set(V0, R(S1) - R(S5));
+        b.sw(V0, R(SP) + 0x20u, SP);
+        b.sw(ZR, R(SP) + 0x24u, SP);
+        b.set(V0, R(S2) - R(S6));
+        b.sw(V0, R(SP) + 0x28u, SP);
+        b.set(A0, kDiagonal);
+        b.set(A1, R(SP) + 0x10u);
+        b.set(A2, R(SP) + 0x10u);
+        PSX_CALL(cpu, fnCross, 0x80050AB4);
+    }
+    PSX_BH_BLOCK(cpu, 0x80050AB4, 4);
+    {
+        Blk b(cpu, 0x80050AB4u, 4);
+        b.set(A0, kDiagonal);
+        b.set(A1, R(SP) + 0x20u);
+        b.set(A2, R(SP) + 0x20u);
+        PSX_CALL(cpu, fnCross, 0x80050AC4);
+    }
+    PSX_BH_BLOCK(cpu, 0x80050AC4, 6);
+    {
+        Blk b(cpu, 0x80050AC4u, 4);
+        b.lw(V0, R(SP) + 0x14u, SP);
+        b.lw(V1, R(SP) + 0x24u, SP);
+        b.set(V0, (R(V0) ^ R(V1)) & 0x80000000u);
+        PSX_BRANCH_BEGIN(R(V0) == 0)
+        PSX_BRANCH_END(cpu, 0x80050B4C, 0x80050ADC)
+    }
+    PSX_BH_BLOCK(cpu, 0x80050ADC, 12);
+    {
+        Blk b(cpu, 0x80050ADCu, 6);
+        b.set(V0, R(S7) - R(S1));
+        b.sw(V0, R(SP) + 0x10u, SP);
+        b.sw(ZR, R(SP) + 0x14u, SP);
+        b.set(V0, R(FP) - R(S2));
+        b.sw(V0, R(SP) + 0x18u, SP);
+        b.lw(A0, R(SP) + 0x30u, SP);
+        b.set(A1, R(SP) + 0x10u);
+        b.set(A2, R(SP) + 0x10u);
+        PSX_CALL(cpu, fnCross, 0x80050B0C);
+    }
+    PSX_BH_BLOCK(cpu, 0x80050B0C, 10);
+    {
+        Blk b(cpu, 0x80050B0Cu, 6);
+        b.set(V0, R(S5) - R(S1));
+        b.sw(V0, R(SP) + 0x20u, SP);
+        b.sw(ZR, R(SP) + 0x24u, SP);
+        b.set(V0, R(S6) - R(S2));
+        b.sw(V0, R(SP) + 0x28u, SP);
+        b.lw(A0, R(SP) + 0x30u, SP);
+        b.set(A1, R(SP) + 0x20u);
+        b.set(A2, R(SP) + 0x20u);
+        PSX_CALL(cpu, fnCross, 0x80050B34);
+    }
+    PSX_BH_BLOCK(cpu, 0x80050B34, 6);
+    {
+        Blk b(cpu, 0x80050B34u, 4);
+        b.lw(V0, R(SP) + 0x14u, SP);
+        b.lw(V1, R(SP) + 0x24u, SP);
+        b.set(V0, (R(V0) ^ R(V1)) & 0x80000000u);
+        PSX_BRANCH_BEGIN(R(V0) != 0)
+        PSX_BRANCH_END(cpu, 0x80050B6C, 0x80050B4C)
+    }
+    PSX_BH_BLOCK(cpu, 0x80050B4C, 6);
+    {
+        Blk b(cpu, 0x80050B4Cu, 3);
+        b.set(S0, R(S0) + 12u);
+        b.lw(V1, R(SP) + 0x38u, SP);
+        b.lw(V1, R(V1), V1);
+        PSX_BRANCH_BEGIN(R(S0) < R(V1))
+        PSX_BRANCH_END(cpu, 0x800508A0, 0x80050B64)
+    }
+    PSX_BH_BLOCK(cpu, 0x80050B64, 2);
+    {
+        Blk b(cpu, 0x80050B64u, 2);
+        b.set(V0, 0);
+        PSX_GOTO(cpu, 0x80050B70);
+    }
+    PSX_BH_BLOCK(cpu, 0x80050B6C, 1);
+    {
+        Blk b(cpu, 0x80050B6Cu, 1);
+        b.set(V0, 1);
+        PSX_RUN_ON(cpu, 0x80050B70);
+    }
+    PSX_BH_BLOCK(cpu, 0x80050B70, 13);
+    {
+        Blk b(cpu, 0x80050B70u, 2);
+        b.restore(RA, 0x9C);
+        b.restore(FP, 0x98);
+        b.restore(S7, 0x94);
+        b.restore(S6, 0x90);
+        b.restore(S5, 0x8C);
+        b.restore(S4, 0x88);
+        b.restore(S3, 0x84);
+        b.restore(S2, 0x80);
+        b.restore(S1, 0x7C);
+        b.restore(S0, 0x78);
+        SND_RETURN(160u);
+    }
+    PSX_FN_END();
+}
+
 
 // Rectangular obstacle: a0 = box record, a1 = point (three s32), a2 =
 // previous point (three s16). A leaf.
