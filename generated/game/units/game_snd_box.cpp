@@ -350,18 +350,38 @@ void func_800507F0(CPUState* cpu) {
 // previous point (three s16). A leaf.
 void func_80050C18(CPUState* cpu) {
     PSX_FN_BEGIN(cpu, func_80050C18);
-    PSX_BH_BLOCK(cpu, 0x80050C18, 22);
+    PSX_BH_BLOCK(cpu, 0x80050C18, 5);
     {
         Blk b(cpu, 0x80050C18u, 12);
         actor_radius(b, T0);
         b.lhu(V1, R(A0), A0);
         b.lw(T1, R(A1), A1);
+        PSX_RUN_ON(cpu, 0x80050C2C);
+    }
+    PSX_BH_BLOCK(cpu, 0x80050C2C, 5);
+    {
+        Blk b(cpu, 0x80050C2Cu, 2);
         b.set(T2, psx_sext16(R(V1) + R(T0) + 18u - R(T1)));
         b.sw_g(T2, kSpPush);
+        PSX_RUN_ON(cpu, 0x80050C40);
+    }
+    PSX_BH_BLOCK(cpu, 0x80050C40, 5);
+    {
+        Blk b(cpu, 0x80050C40u, 2);
         b.lhu(V1, R(A0) + 4u, A0);
         b.set(T3, psx_sext16(R(V1) - R(T0) - 18u - R(T1)));
+        PSX_RUN_ON(cpu, 0x80050C54);
+    }
+    PSX_BH_BLOCK(cpu, 0x80050C54, 5);
+    {
+        Blk b(cpu, 0x80050C54u, 2);
         b.sw_g(T3, kSpPush + 4u);
         b.set(V0, psx_slt(0u - R(T3), R(T2)));
+        PSX_RUN_ON(cpu, 0x80050C68);
+    }
+    PSX_BH_BLOCK(cpu, 0x80050C68, 2);
+    {
+        Blk b(cpu, 0x80050C68u, 2);
         PSX_BRANCH_BEGIN(R(V0) == 0)
         PSX_BRANCH_END(cpu, 0x80050C7C, 0x80050C70)
     }
@@ -378,17 +398,32 @@ void func_80050C18(CPUState* cpu) {
         b.set(T4, R(T2));
         PSX_RUN_ON(cpu, 0x80050C80);
     }
-    PSX_BH_BLOCK(cpu, 0x80050C80, 13);
+    PSX_BH_BLOCK(cpu, 0x80050C80, 5);
     {
         Blk b(cpu, 0x80050C80u, 8);
         b.lhu(V1, R(A0) + 2u, A0);
         b.lw(T5, R(A1) + 8u, A1);
         b.set(T2, psx_sext16(R(V1) + R(T0) + 18u - R(T5)));
         b.sw_g(T2, kSpPush + 12u);
+        PSX_RUN_ON(cpu, 0x80050C94);
+    }
+    PSX_BH_BLOCK(cpu, 0x80050C94, 3);
+    {
+        Blk b(cpu, 0x80050C94u, 2);
         b.lhu(V1, R(A0) + 6u, A0);
         b.set(T3, psx_sext16(R(V1) - R(T0) - 18u - R(T5)));
+        PSX_RUN_ON(cpu, 0x80050CA0);
+    }
+    PSX_BH_BLOCK(cpu, 0x80050CA0, 3);
+    {
+        Blk b(cpu, 0x80050CA0u, 2);
         b.sw_g(T3, kSpPush + 16u);
         b.set(V0, psx_slt(0u - R(T3), R(T2)));
+        PSX_RUN_ON(cpu, 0x80050CAC);
+    }
+    PSX_BH_BLOCK(cpu, 0x80050CAC, 2);
+    {
+        Blk b(cpu, 0x80050CACu, 2);
         PSX_BRANCH_BEGIN(R(V0) == 0)
         PSX_BRANCH_END(cpu, 0x80050CC0, 0x80050CB4)
     }
@@ -407,14 +442,29 @@ void func_80050C18(CPUState* cpu) {
     }
     // The entry mask: bit 0 when the x push points against the x move, bit
     // 1 the same for z (a zero move counts as positive).
-    PSX_BH_BLOCK(cpu, 0x80050CC4, 13);
+    PSX_BH_BLOCK(cpu, 0x80050CC4, 5);
     {
         Blk b(cpu, 0x80050CC4u, 11);
         b.lh(T8, R(A2), A2);
         b.lh(T9, R(A2) + 4u, A2);
+        PSX_RUN_ON(cpu, 0x80050CD8);
+    }
+    PSX_BH_BLOCK(cpu, 0x80050CD8, 3);
+    {
+        Blk b(cpu, 0x80050CD8u, 2);
         b.set(V0, ((R(T4) ^ (R(T1) - R(T8))) >> 15) & 1u);
+        PSX_RUN_ON(cpu, 0x80050CE4);
+    }
+    PSX_BH_BLOCK(cpu, 0x80050CE4, 3);
+    {
+        Blk b(cpu, 0x80050CE4u, 2);
         b.set(V1, ((R(T6) ^ (R(T5) - R(T9))) >> 14) & 2u);
         b.set(T7, R(V0) | R(V1));
+        PSX_RUN_ON(cpu, 0x80050CF0);
+    }
+    PSX_BH_BLOCK(cpu, 0x80050CF0, 2);
+    {
+        Blk b(cpu, 0x80050CF0u, 2);
         PSX_BRANCH_BEGIN(R(T1) != R(T8))
         PSX_BRANCH_END(cpu, 0x80050D04, 0x80050CF8)
     }
@@ -472,12 +522,17 @@ void func_80050C18(CPUState* cpu) {
         PSX_BRANCH_END(cpu, 0x80050D64, 0x80050D44)
     }
     // The axis choice: the smaller push, z on a tie.
-    PSX_BH_BLOCK(cpu, 0x80050D44, 8);
+    PSX_BH_BLOCK(cpu, 0x80050D44, 6);
     {
         Blk b(cpu, 0x80050D44u, 8);
         b.set(V0, abs32(R(T4)));
         b.set(V1, abs32(R(T6)));
         b.set(V0, psx_slt(R(V0), R(V1)));
+        PSX_RUN_ON(cpu, 0x80050D5C);
+    }
+    PSX_BH_BLOCK(cpu, 0x80050D5C, 2);
+    {
+        Blk b(cpu, 0x80050D5Cu, 2);
         PSX_BRANCH_BEGIN(R(V0) == 0)
         PSX_BRANCH_END(cpu, 0x80050DA0, 0x80050D64)
     }
@@ -526,62 +581,132 @@ void func_80050C18(CPUState* cpu) {
 // line from the centre (a zero distance divides by zero and moves -1, -1).
 void func_80050EE0(CPUState* cpu) {
     PSX_FN_BEGIN(cpu, func_80050EE0);
-    PSX_BH_BLOCK(cpu, 0x80050EE0, 36);
+    PSX_BH_BLOCK(cpu, 0x80050EE0, 4);
     {
         Blk b(cpu, 0x80050EE0u, 18);
         b.frame(40);
         b.save(S0, 16);
+        PSX_RUN_ON(cpu, 0x80050EF0);
+    }
+    PSX_BH_BLOCK(cpu, 0x80050EF0, 4);
+    {
+        Blk b(cpu, 0x80050EF0u, 2);
         b.save(S1, 20);
         b.save(S2, 24);
         b.save(S3, 28);
+        PSX_RUN_ON(cpu, 0x80050F00);
+    }
+    PSX_BH_BLOCK(cpu, 0x80050F00, 4);
+    {
+        Blk b(cpu, 0x80050F00u, 2);
         b.save(RA, 32);
         actor_radius(b, T0);
         b.lhu(V0, R(A0), A0);
+        PSX_RUN_ON(cpu, 0x80050F10);
+    }
+    PSX_BH_BLOCK(cpu, 0x80050F10, 5);
+    {
+        Blk b(cpu, 0x80050F10u, 2);
         b.lhu(V1, R(A0) + 4u, A0);
         b.set(T1, R(V0) - R(V1) + (R(T0) << 1));
         b.set(S0, psx_sra(R(T1) + (R(T1) >> 31), 1));
+        PSX_RUN_ON(cpu, 0x80050F24);
+    }
+    PSX_BH_BLOCK(cpu, 0x80050F24, 4);
+    {
+        Blk b(cpu, 0x80050F24u, 2);
         b.set(T2, R(V1) - R(T0) + R(S0));
         b.lhu(V1, R(A0) + 6u, A0);
+        PSX_RUN_ON(cpu, 0x80050F34);
+    }
+    PSX_BH_BLOCK(cpu, 0x80050F34, 4);
+    {
+        Blk b(cpu, 0x80050F34u, 2);
         b.set(T3, R(V1) - R(T0) + R(S0));
         b.lw(V0, R(A1) + 8u, A1);
         b.set(S2, R(V0) - R(T3));
+        PSX_RUN_ON(cpu, 0x80050F44);
+    }
+    PSX_BH_BLOCK(cpu, 0x80050F44, 4);
+    {
+        Blk b(cpu, 0x80050F44u, 2);
         b.lw(V0, R(A1), A1);
         b.set(S1, R(V0) - R(T2));
+        PSX_RUN_ON(cpu, 0x80050F54);
+    }
+    PSX_BH_BLOCK(cpu, 0x80050F54, 5);
+    {
+        Blk b(cpu, 0x80050F54u, 2);
         b.mul(V0, R(S2), R(S2));
         b.mul(V1, R(S1), R(S1));
         b.set(A0, R(V0) + R(V1));
+        PSX_RUN_ON(cpu, 0x80050F68);
+    }
+    PSX_BH_BLOCK(cpu, 0x80050F68, 2);
+    {
+        Blk b(cpu, 0x80050F68u, 2);
         PSX_CALL(cpu, fnIsqrt, 0x80050F70);
     }
-    PSX_BH_BLOCK(cpu, 0x80050F70, 5);
+    PSX_BH_BLOCK(cpu, 0x80050F70, 3);
     {
         Blk b(cpu, 0x80050F70u, 5);
         b.set(S3, abs32(R(V0)));
         b.set(V1, R(S0) - R(S3));
+        PSX_RUN_ON(cpu, 0x80050F7C);
+    }
+    PSX_BH_BLOCK(cpu, 0x80050F7C, 2);
+    {
+        Blk b(cpu, 0x80050F7Cu, 2);
         PSX_BRANCH_BEGIN(s32v(R(V1)) <= 0)
         PSX_BRANCH_END(cpu, 0x80051050, 0x80050F84)
     }
-    PSX_BH_BLOCK(cpu, 0x80050F84, 20);
+    PSX_BH_BLOCK(cpu, 0x80050F84, 4);
     {
         Blk b(cpu, 0x80050F84u, 10);
         b.mul(V0, R(V1), R(S2));
         b.div(T2, R(V0), R(S3));
         b.mul(V0, R(V1), R(S1));
+        PSX_RUN_ON(cpu, 0x80050F94);
+    }
+    PSX_BH_BLOCK(cpu, 0x80050F94, 5);
+    {
+        Blk b(cpu, 0x80050F94u, 2);
         b.div(T1, R(V0), R(S3));
         b.lw_g(V0, kCurrentActor);
         b.lw(V1, R(V0) + 60u, V0);
+        PSX_RUN_ON(cpu, 0x80050FA8);
+    }
+    PSX_BH_BLOCK(cpu, 0x80050FA8, 4);
+    {
+        Blk b(cpu, 0x80050FA8u, 2);
         b.set(V1, R(V1) + R(T2));
         b.sw(V1, R(V0) + 60u, V0);
         b.lw(V1, R(V0) + 52u, V0);
+        PSX_RUN_ON(cpu, 0x80050FB8);
+    }
+    PSX_BH_BLOCK(cpu, 0x80050FB8, 5);
+    {
+        Blk b(cpu, 0x80050FB8u, 2);
         b.set(V1, R(V1) + R(T1));
         b.sw(V1, R(V0) + 52u, V0);
         b.set(V1, psx_slt(abs32(R(T1)), abs32(R(T2))));
+        PSX_RUN_ON(cpu, 0x80050FCC);
+    }
+    PSX_BH_BLOCK(cpu, 0x80050FCC, 2);
+    {
+        Blk b(cpu, 0x80050FCCu, 2);
         PSX_BRANCH_BEGIN(R(V1) != 0)
         PSX_BRANCH_END(cpu, 0x80051030, 0x80051010)
     }
-    PSX_BH_BLOCK(cpu, 0x80051010, 6);
+    PSX_BH_BLOCK(cpu, 0x80051010, 3);
     {
         Blk b(cpu, 0x80051010u, 4);
         b.lbu(V1, R(V0), V0);
+        PSX_RUN_ON(cpu, 0x8005101C);
+    }
+    PSX_BH_BLOCK(cpu, 0x8005101C, 3);
+    {
+        Blk b(cpu, 0x8005101Cu, 2);
         b.set(V1, R(V1) & 0xEFu);
         b.sb(V1, R(V0), V0);
         PSX_GOTO(cpu, 0x80051044);
@@ -606,14 +731,24 @@ void func_80050EE0(CPUState* cpu) {
         b.set(V0, 0);
         PSX_RUN_ON(cpu, 0x80051054);
     }
-    PSX_BH_BLOCK(cpu, 0x80051054, 8);
+    PSX_BH_BLOCK(cpu, 0x80051054, 3);
     {
         Blk b(cpu, 0x80051054u, 2);
         b.restore(RA, 32);
         b.restore(S3, 28);
+        PSX_RUN_ON(cpu, 0x80051060);
+    }
+    PSX_BH_BLOCK(cpu, 0x80051060, 3);
+    {
+        Blk b(cpu, 0x80051060u, 2);
         b.restore(S2, 24);
         b.restore(S1, 20);
         b.restore(S0, 16);
+        PSX_RUN_ON(cpu, 0x8005106C);
+    }
+    PSX_BH_BLOCK(cpu, 0x8005106C, 2);
+    {
+        Blk b(cpu, 0x8005106Cu, 2);
         SND_RETURN(40u);
     }
     PSX_FN_END();

@@ -32,7 +32,7 @@ inline u32 div_by_magic(Blk& b, u32 rd, u32 dist, u32 shift) {
 // right in 30..127) and returns them in v0 and v1.
 void func_80052890(CPUState* cpu) {
     PSX_FN_BEGIN(cpu, func_80052890);
-    PSX_BH_BLOCK(cpu, 0x80052890, 36);
+    PSX_BH_BLOCK(cpu, 0x80052890, 34);
     {
         Blk b(cpu, 0x80052890u, 20);
         b.frame(40);
@@ -56,9 +56,14 @@ void func_80052890(CPUState* cpu) {
         b.mul(V0, R(A1), R(A1));
         b.mul(V1, R(A2), R(A2));
         b.set(A0, R(V0) + R(V1));
+        PSX_RUN_ON(cpu, 0x80052918);
+    }
+    PSX_BH_BLOCK(cpu, 0x80052918, 2);
+    {
+        Blk b(cpu, 0x80052918u, 2);
         PSX_CALL(cpu, fnIsqrt, 0x80052920);
     }
-    PSX_BH_BLOCK(cpu, 0x80052920, 10);
+    PSX_BH_BLOCK(cpu, 0x80052920, 8);
     {
         Blk b(cpu, 0x80052920u, 6);
         b.set(S0, R(V0));
@@ -67,9 +72,14 @@ void func_80052890(CPUState* cpu) {
         b.mul(V0, R(V0), R(V0));
         b.mul(V1, R(V1), R(V1));
         b.set(A0, R(V0) + R(V1));
+        PSX_RUN_ON(cpu, 0x80052940);
+    }
+    PSX_BH_BLOCK(cpu, 0x80052940, 2);
+    {
+        Blk b(cpu, 0x80052940u, 2);
         PSX_CALL(cpu, fnIsqrt, 0x80052948);
     }
-    PSX_BH_BLOCK(cpu, 0x80052948, 12);
+    PSX_BH_BLOCK(cpu, 0x80052948, 10);
     {
         Blk b(cpu, 0x80052948u, 8);
         b.set(S1, R(V0));
@@ -79,9 +89,14 @@ void func_80052890(CPUState* cpu) {
         b.mul(V0, R(V0), R(V0));
         b.mul(V1, R(S0), R(S1));
         b.set(A0, R(V0) + R(V1));
+        PSX_RUN_ON(cpu, 0x80052970);
+    }
+    PSX_BH_BLOCK(cpu, 0x80052970, 2);
+    {
+        Blk b(cpu, 0x80052970u, 2);
         PSX_CALL(cpu, fnIsqrt, 0x80052978);
     }
-    PSX_BH_BLOCK(cpu, 0x80052978, 16);
+    PSX_BH_BLOCK(cpu, 0x80052978, 14);
     {
         Blk b(cpu, 0x80052978u, 8);
         b.set(S1, R(V0));
@@ -90,9 +105,14 @@ void func_80052890(CPUState* cpu) {
         b.lw(A1, R(V0) + 8u, V0);
         b.lw(A2, R(S3), S3);
         b.lw(A3, R(S3) + 8u, S3);
+        PSX_RUN_ON(cpu, 0x800529B0);
+    }
+    PSX_BH_BLOCK(cpu, 0x800529B0, 2);
+    {
+        Blk b(cpu, 0x800529B0u, 2);
         PSX_CALL(cpu, fnAngle, 0x800529B8);
     }
-    PSX_BH_BLOCK(cpu, 0x800529B8, 16);
+    PSX_BH_BLOCK(cpu, 0x800529B8, 14);
     {
         Blk b(cpu, 0x800529B8u, 8);
         b.set(S0, R(V0));
@@ -101,13 +121,23 @@ void func_80052890(CPUState* cpu) {
         b.lw(A1, R(V0) + 8u, V0);
         b.lw(A2, R(V0) + 12u, V0);
         b.lw(A3, R(V0) + 20u, V0);
+        PSX_RUN_ON(cpu, 0x800529F0);
+    }
+    PSX_BH_BLOCK(cpu, 0x800529F0, 2);
+    {
+        Blk b(cpu, 0x800529F0u, 2);
         PSX_CALL(cpu, fnAngle, 0x800529F8);
     }
     // diff = (source angle - facing) & 0xFFF; on the line of sight: no pan.
-    PSX_BH_BLOCK(cpu, 0x800529F8, 4);
+    PSX_BH_BLOCK(cpu, 0x800529F8, 2);
     {
         Blk b(cpu, 0x800529F8u, 4);
         b.set(V1, (R(S0) - R(V0)) & 0xFFFu);
+        PSX_RUN_ON(cpu, 0x80052A00);
+    }
+    PSX_BH_BLOCK(cpu, 0x80052A00, 2);
+    {
+        Blk b(cpu, 0x80052A00u, 2);
         PSX_BRANCH_BEGIN(R(V1) == 0)
         PSX_BRANCH_END(cpu, 0x80052B40, 0x80052A08)
     }
@@ -163,7 +193,7 @@ void func_80052890(CPUState* cpu) {
     }
     // q = f / (dist / 2000 + 24); near = 127 + q (at most 127), far =
     // 127 - q (at least 30).
-    PSX_BH_BLOCK(cpu, 0x80052A5C, 11);
+    PSX_BH_BLOCK(cpu, 0x80052A5C, 9);
     {
         Blk b(cpu, 0x80052A5Cu, 8);
         div_by_magic(b, V0, R(S1), 7);
@@ -171,6 +201,11 @@ void func_80052890(CPUState* cpu) {
         b.div(T0, R(A0), R(V0));
         b.set(T1, R(T0) + 127u);
         b.set(V0, psx_slt(psx_sext16(R(T1)), 128));
+        PSX_RUN_ON(cpu, 0x80052A80);
+    }
+    PSX_BH_BLOCK(cpu, 0x80052A80, 2);
+    {
+        Blk b(cpu, 0x80052A80u, 2);
         PSX_BRANCH_BEGIN(R(V0) != 0)
         PSX_BRANCH_END(cpu, 0x80052A90, 0x80052A88)
     }
@@ -180,11 +215,16 @@ void func_80052890(CPUState* cpu) {
         b.set(T1, 127);
         PSX_RUN_ON(cpu, 0x80052A90);
     }
-    PSX_BH_BLOCK(cpu, 0x80052A90, 4);
+    PSX_BH_BLOCK(cpu, 0x80052A90, 2);
     {
         Blk b(cpu, 0x80052A90u, 4);
         b.set(T2, 127u - R(T0));
         b.set(V0, psx_slt(psx_sext16(R(T2)), 30));
+        PSX_RUN_ON(cpu, 0x80052A98);
+    }
+    PSX_BH_BLOCK(cpu, 0x80052A98, 2);
+    {
+        Blk b(cpu, 0x80052A98u, 2);
         PSX_BRANCH_BEGIN(R(V0) == 0)
         PSX_BRANCH_END(cpu, 0x80052AA8, 0x80052AA0)
     }
@@ -223,7 +263,7 @@ void func_80052890(CPUState* cpu) {
         PSX_RUN_ON(cpu, 0x80052B60);
     }
     // Distance: both lowered by dist / 500, then raised to 30.
-    PSX_BH_BLOCK(cpu, 0x80052B60, 17);
+    PSX_BH_BLOCK(cpu, 0x80052B60, 15);
     {
         Blk b(cpu, 0x80052B60u, 9);
         div_by_magic(b, A0, R(S1), 5);
@@ -235,6 +275,11 @@ void func_80052890(CPUState* cpu) {
         b.sh_g(V1, kVolLeft);
         b.lh_g(V0, kVolLeft);
         b.set(V0, psx_slt(R(V0), 30));
+        PSX_RUN_ON(cpu, 0x80052B9C);
+    }
+    PSX_BH_BLOCK(cpu, 0x80052B9C, 2);
+    {
+        Blk b(cpu, 0x80052B9Cu, 2);
         PSX_BRANCH_BEGIN(R(V0) == 0)
         PSX_BRANCH_END(cpu, 0x80052BB0, 0x80052BA4)
     }
@@ -260,7 +305,7 @@ void func_80052890(CPUState* cpu) {
         b.sh_g(V0, kVolRight);
         PSX_RUN_ON(cpu, 0x80052BC8);
     }
-    PSX_BH_BLOCK(cpu, 0x80052BC8, 20);
+    PSX_BH_BLOCK(cpu, 0x80052BC8, 18);
     {
         Blk b(cpu, 0x80052BC8u, 8);
         b.lhu_g(V0, kVolLeft);
@@ -274,6 +319,11 @@ void func_80052890(CPUState* cpu) {
         b.restore(S2, 24);
         b.restore(S1, 20);
         b.restore(S0, 16);
+        PSX_RUN_ON(cpu, 0x80052C10);
+    }
+    PSX_BH_BLOCK(cpu, 0x80052C10, 2);
+    {
+        Blk b(cpu, 0x80052C10u, 2);
         SND_RETURN(40u);
     }
     PSX_FN_END();

@@ -387,7 +387,7 @@ void func_80051C0C(CPUState* cpu) {
 // every path.
 void func_80051CF0(CPUState* cpu) {
     PSX_FN_BEGIN(cpu, func_80051CF0);
-    PSX_BH_BLOCK(cpu, 0x80051CF0, 14);
+    PSX_BH_BLOCK(cpu, 0x80051CF0, 12);
     {
         Blk b(cpu, 0x80051CF0u, 6);
         b.frame(32);
@@ -403,6 +403,11 @@ void func_80051CF0(CPUState* cpu) {
         b.sb_g(S1, kOldMusic);
         b.sb_g(S0, kNewMusic);
         b.set(V0, 255);
+        PSX_RUN_ON(cpu, 0x80051D20);
+    }
+    PSX_BH_BLOCK(cpu, 0x80051D20, 2);
+    {
+        Blk b(cpu, 0x80051D20u, 2);
         PSX_BRANCH_BEGIN(R(S0) != R(V0))
         PSX_BRANCH_END(cpu, 0x80051D5C, 0x80051D28)
     }
@@ -433,7 +438,7 @@ void func_80051CF0(CPUState* cpu) {
         b.sw_g(V0, kFlags1);
         PSX_GOTO(cpu, 0x80052148);
     }
-    PSX_BH_BLOCK(cpu, 0x80051D5C, 14);
+    PSX_BH_BLOCK(cpu, 0x80051D5C, 12);
     {
         Blk b(cpu, 0x80051D5Cu, 6);
         b.lw_g(V0, kRoomMusicBanks);
@@ -444,6 +449,11 @@ void func_80051CF0(CPUState* cpu) {
         b.lbu_g(V1, kPrevRoom);
         b.set(A1, R(V0) + (R(V1) << 2) + (R(S1) & 7u));
         b.lbu(A1, R(A1), A1);
+        PSX_RUN_ON(cpu, 0x80051D8C);
+    }
+    PSX_BH_BLOCK(cpu, 0x80051D8C, 2);
+    {
+        Blk b(cpu, 0x80051D8Cu, 2);
         PSX_BRANCH_BEGIN(R(A0) == R(A1))
         PSX_BRANCH_END(cpu, 0x80051DC0, 0x80051D94)
     }
@@ -528,7 +538,7 @@ void func_80051CF0(CPUState* cpu) {
         Blk b(cpu, 0x80051E38u, 2);
         PSX_GOTO(cpu, 0x80052128);
     }
-    PSX_BH_BLOCK(cpu, 0x80051E40, 14);
+    PSX_BH_BLOCK(cpu, 0x80051E40, 12);
     {
         Blk b(cpu, 0x80051E40u, 6);
         b.lw_g(V0, kRoomMusicBanks);
@@ -539,6 +549,11 @@ void func_80051CF0(CPUState* cpu) {
         b.lbu_g(V1, kPrevRoom);
         b.set(A1, R(V0) + (R(V1) << 2) + (R(S1) & 7u));
         b.lbu(A1, R(A1), A1);
+        PSX_RUN_ON(cpu, 0x80051E70);
+    }
+    PSX_BH_BLOCK(cpu, 0x80051E70, 2);
+    {
+        Blk b(cpu, 0x80051E70u, 2);
         PSX_BRANCH_BEGIN(R(A0) == R(A1))
         PSX_BRANCH_END(cpu, 0x80051EA0, 0x80051E78)
     }
@@ -574,13 +589,18 @@ void func_80051CF0(CPUState* cpu) {
         b.sw_g(V0, kFlags1);
         PSX_RUN_ON(cpu, 0x80051EA8);
     }
-    PSX_BH_BLOCK(cpu, 0x80051EA8, 5);
+    PSX_BH_BLOCK(cpu, 0x80051EA8, 3);
     {
         Blk b(cpu, 0x80051EA8u, 3);
         b.lbu_g(V0, kNewMusic);
         b.lbu_g(V1, kOldMusic);
         b.set(V0, R(V0) & 0x08u);
         b.set(V1, R(V1) & 0x08u);
+        PSX_RUN_ON(cpu, 0x80051EB4);
+    }
+    PSX_BH_BLOCK(cpu, 0x80051EB4, 2);
+    {
+        Blk b(cpu, 0x80051EB4u, 2);
         PSX_BRANCH_BEGIN(R(V0) == R(V1))
         PSX_BRANCH_END(cpu, 0x80051F14, 0x80051EBC)
     }

@@ -199,7 +199,7 @@ void func_800533F4(CPUState* cpu) {
         Blk b(cpu, 0x80053440u, 2);
         PSX_CALL(cpu, fnScreenOffsets, 0x80053448);
     }
-    PSX_BH_BLOCK(cpu, 0x80053448, 12);
+    PSX_BH_BLOCK(cpu, 0x80053448, 10);
     {
         Blk b(cpu, 0x80053448u, 6);
         b.set(V0, 384);
@@ -212,9 +212,14 @@ void func_800533F4(CPUState* cpu) {
         b.sh_g(V0, kSaveRect + 6u);
         b.set(A0, kSaveRect);
         b.set(A1, kSaveRam);
+        PSX_RUN_ON(cpu, 0x80053470);
+    }
+    PSX_BH_BLOCK(cpu, 0x80053470, 2);
+    {
+        Blk b(cpu, 0x80053470u, 2);
         PSX_CALL(cpu, fnStoreImage, 0x80053478);
     }
-    PSX_BH_BLOCK(cpu, 0x80053478, 12);
+    PSX_BH_BLOCK(cpu, 0x80053478, 10);
     {
         Blk b(cpu, 0x80053478u, 4);
         b.set(V0, 2);
@@ -224,6 +229,11 @@ void func_800533F4(CPUState* cpu) {
         b.sb_g(ZR, 0x800C3013u);
         b.set(V0, 0xFFFFE800u);
         b.sh_g(V0, kFadeStepScreen);
+        PSX_RUN_ON(cpu, 0x800534A0);
+    }
+    PSX_BH_BLOCK(cpu, 0x800534A0, 2);
+    {
+        Blk b(cpu, 0x800534A0u, 2);
         PSX_CALL(cpu, fnFadeSnap, 0x800534A8);
     }
     PSX_BH_BLOCK(cpu, 0x800534A8, 2);
@@ -341,7 +351,7 @@ void func_800533F4(CPUState* cpu) {
         Blk b(cpu, 0x800535ACu, 2);
         PSX_CALL(cpu, fnItemGraphics, 0x800535E0);
     }
-    PSX_BH_BLOCK(cpu, 0x800535E0, 12);
+    PSX_BH_BLOCK(cpu, 0x800535E0, 10);
     {
         Blk b(cpu, 0x800535E0u, 8);
         b.lbu_g(V0, kPlayerType);
@@ -352,6 +362,11 @@ void func_800533F4(CPUState* cpu) {
         b.sb_g(A0, 0x800B8C02u);
         b.set(S1, R(V0) & 3u);
         b.set(V0, 3);
+        PSX_RUN_ON(cpu, 0x80053608);
+    }
+    PSX_BH_BLOCK(cpu, 0x80053608, 2);
+    {
+        Blk b(cpu, 0x80053608u, 2);
         PSX_BRANCH_BEGIN(R(S1) == R(V0))
         PSX_BRANCH_END(cpu, 0x80053640, 0x80053610)
     }
@@ -423,13 +438,18 @@ void func_800533F4(CPUState* cpu) {
         b.set(A0, 192);
         PSX_CALL(cpu, fnProjection, 0x800536AC);
     }
-    PSX_BH_BLOCK(cpu, 0x800536AC, 20);
+    PSX_BH_BLOCK(cpu, 0x800536AC, 18);
     {
         Blk b(cpu, 0x800536ACu, 4);
         b.set(V0, 15000);
         b.sw_g(V0, kAuxView);
         for (u32 k = 1; k < 8; ++k) b.sw_g(ZR, kAuxView + 4u * k);
         b.set(A0, kAuxView);
+        PSX_RUN_ON(cpu, 0x800536F4);
+    }
+    PSX_BH_BLOCK(cpu, 0x800536F4, 2);
+    {
+        Blk b(cpu, 0x800536F4u, 2);
         PSX_CALL(cpu, fnViewpoint, 0x800536FC);
     }
     PSX_BH_BLOCK(cpu, 0x800536FC, 20);
