@@ -111,20 +111,12 @@ void func_800507F0(CPUState* cpu) {
         PSX_BRANCH_BEGIN(R(V0) == R(V1))
         PSX_BRANCH_END(cpu, 0x80050930, 0x80050918)
     }
-    PSX_BH_BLOCK(cpu, 0x80050918, 4);
+    PSX_BH_BLOCK(cpu, 0x80050918, 6);
     {
-        Blk b(cpu, 0x80050918u, 2);
+        Blk b(cpu, 0x80050918u, 4);
         b.lw_g(V0, kCurrentActor);
         b.lbu(V0, R(V0) + 1u, V0);
-        b.set(V1, 13);
-        PSX_BRANCH_BEGIN(R(V0) == R(V1))
-        PSX_BRANCH_END(cpu, 0x80050930, 0x80050928)
-    }
-    PSX_BH_BLOCK(cpu, 0x80050928, 2);
-    {
-        Blk b(cpu, 0x80050928u, 2);
-        b.set(V1, 18);
-        PSX_BRANCH_BEGIN(R(V0) != R(V1))
+        PSX_BRANCH_BEGIN(R(V0) != 13u && R(V0) != 18u)
         PSX_BRANCH_END(cpu, 0x80050B4C, 0x80050930)
     }
     PSX_BH_BLOCK(cpu, 0x80050930, 5);

@@ -463,7 +463,7 @@ void func_80052CD4(CPUState* cpu) {
         PSX_BRANCH_BEGIN(s32v(R(V0)) < 0)
         PSX_BRANCH_END(cpu, 0x80052D7C, 0x80052CEC)
     }
-    PSX_BH_BLOCK(cpu, 0x80052CEC, 12);
+    PSX_BH_BLOCK(cpu, 0x80052CEC, 15);
     {
         Blk b(cpu, 0x80052CECu, 6);
         b.lb_g(V1, kFadeStep);
@@ -473,15 +473,10 @@ void func_80052CD4(CPUState* cpu) {
         b.set(A1, R(A1) + R(V1));
         b.sh_g(A0, kFadeLeft);
         b.sh_g(A1, kFadeRight);
+        // At zero when both low bytes, read signed, are 0 or less.
         b.set(V0, psx_sext8(R(A0)));
-        PSX_BRANCH_BEGIN(s32v(R(V0)) > 0)
-        PSX_BRANCH_END(cpu, 0x80052D4C, 0x80052D1C)
-    }
-    PSX_BH_BLOCK(cpu, 0x80052D1C, 3);
-    {
-        Blk b(cpu, 0x80052D1Cu, 3);
-        b.set(V0, psx_sext8(R(A1)));
-        PSX_BRANCH_BEGIN(s32v(R(V0)) > 0)
+        b.set(V1, psx_sext8(R(A1)));
+        PSX_BRANCH_BEGIN(s32v(R(V0)) > 0 || s32v(R(V1)) > 0)
         PSX_BRANCH_END(cpu, 0x80052D4C, 0x80052D28)
     }
     PSX_BH_BLOCK(cpu, 0x80052D28, 9);
