@@ -187,7 +187,9 @@ TEST(GameSndFx, StepSoundIndex) {
         expect_returned(r);
         const bool special = k.flags0 && k.angle == static_cast<u32>(-1800);
         EXPECT_EQ(calls_to(r, kArea).size(), special ? 0u : 1u);
-        if (!special) EXPECT_THAT(calls_to(r, kArea)[0].args, ElementsAre(300u, 400u, testing::_, testing::_));
+        if (!special) {
+            EXPECT_THAT(calls_to(r, kArea)[0].args, ElementsAre(300u, 400u, testing::_, testing::_));
+        }
         if (k.index >= 48) {
             EXPECT_EQ(h.cpu().gpr[V0], 4 * k.index);
             EXPECT_TRUE(calls_to(r, kKeyOn).empty());

@@ -3,7 +3,9 @@
 // channel 4 and interrupt controller: the sound reset and start-up, the
 // room bank opened from a room block (one tone, a short sample) into sound
 // RAM at 0xE800, a positional effect at a quarter turn keyed on with the
-// left side lowered, the mix sounding quieter on the left, the voice mask
+// left side lowered by the voice service of the sequencer's tick, which the
+// start-up set going on root counter 2 and which runs while the guest idles
+// with interrupts on, the mix sounding quieter on the left, the voice mask
 // emptied once the sample has ended, and everything closed again. The task
 // sleep is one frame of device time.
 //
@@ -32,6 +34,7 @@ constexpr u32 kRoom = 0x80140000u, kHeader = 0x80141000u, kTable = 0x80140400u, 
 constexpr u32 kProgramsAt = kHeader + 0x20u, kTonesAt = kProgramsAt + 16u * 128u;
 constexpr u32 kSizesAt = kTonesAt + 512u, kBody = 0x80148000u, kBodyBytes = 64u;
 constexpr u32 kSpu = 0x1F801C00u;
+constexpr u32 kIdle = 0x80150000u;
 
 // The room bank: one program, one tone (note 60, envelope with a slow
 // release), one sample of four SPU-ADPCM blocks, the last one ending it.
@@ -98,6 +101,11 @@ struct Machine {
         h.write_word(0x800AE308u, 0x1F801080u);
         h.write_word(0x800AD210u, 0x1F801814u);
         h.write_word(0x800AD214u, 0x1F801110u);
+        // The root-counter routines' register base, status pointer and
+        // counter 2's interrupt bit.
+        h.write_word(0x800956A0u, 0x1F801100u);
+        h.write_word(0x8009569Cu, 0x1F801070u);
+        h.write_word(0x800956A4u + 8u, 0x40u);
         h.write_ram(spulibtest::kZeroBlock, std::vector<u8>(1024, 0).data(), 1024);
         h.stub(spulibtest::kDeliverEvent, [](CPUState& c) {
             const u32 table = 0x80000000u | c.read_word(0x80000120u);
@@ -116,9 +124,34 @@ struct Machine {
         });
         h.write_word(0x800AE34Cu, kSpu);  // the voice layer's register base
         for (u32 i = 0; i < 192; ++i) put16(h, 0x800AE350u + 2u * i, 0x800u + 16u * i);
-        h.cpu().cop0[PSX_COP0_SR] = 0x401u;
+        {
+            namespace a = mips_asm;
+            const u32 idle[6] = {a::addiu(a::T0, a::A0, 0), a::addiu(a::T0, a::T0, 0xFFFF), a::bne(a::T0, a::ZERO, -2),
+                                 a::nop,                    a::jr(a::RA),                  a::nop};
+            for (u32 i = 0; i < 6; ++i) h.write_word(kIdle + 4 * i, idle[i]);
+        }
         h.set_dispatch_budget(50000000);
         h.set_cycle_budget(2000000000);
+        EXPECT_EQ(h.call(0x1CE0u, {1}).stop, Stop::Returned);  // the kernel's counter routines
+        h.cpu().cop0[PSX_COP0_SR] = 0x401u;
+    }
+    // Idles with interrupts on until the SPU has keyed a voice on (or about
+    // `frames` frames have passed); the SPU's key-on events since the call.
+    std::vector<SpuEvent> idle_until_key_on(u32 frames) {
+        const u64 seen = spu_event_total();
+        const u64 until = psx_get_cycle_count() + u64{frames} * kFrameCycles;
+        std::vector<SpuEvent> ons;
+        while (psx_get_cycle_count() < until && ons.empty()) {
+            RunReport r = h.call(kIdle, {4000});
+            EXPECT_EQ(r.stop, Stop::Returned) << r.fatal_reason;
+            const u64 total = spu_event_total();
+            if (total == seen) continue;
+            std::vector<SpuEvent> ev(static_cast<size_t>(total - seen));
+            ev.resize(spu_event_get(ev.data(), static_cast<u32>(ev.size())));
+            for (const SpuEvent& e : ev)
+                if (e.kind == SPU_EV_KEYON) ons.push_back(e);
+        }
+        return ons;
     }
     RunReport run(u32 entry, std::vector<u32> args = {}) {
         RunReport r = h.call(entry, std::move(args));
@@ -174,12 +207,13 @@ TEST(GameSndIntegration, RoomBankEffectSoundsAndClosesOnTheRealSpu) {
     EXPECT_EQ(get16(h, kVolRight), 127u);
     EXPECT_EQ(h.read_word(kVoiceMask), 1u << v);
 
-    // One tick of the voice layer (called here as the libraries' own
-    // integrations do) writes the voice and keys it on: its start at the
-    // tone's sample, the left level below the right.
-    RunReport tick = m.run(0x800854F4u);
+    // The sequencer's tick, which the start-up set going on root counter 2,
+    // runs the voice layer's service: it writes the voice and keys
+    // it on, its start at the tone's sample, the left level below the right.
+    const std::vector<SpuEvent> ons = m.idle_until_key_on(3);
+    ASSERT_EQ(ons.size(), 1u);
+    EXPECT_EQ(ons[0].voice, v);
     const u32 regs = kSpu + 16u * v;
-    EXPECT_THAT(spulibtest::writes_to(tick, v < 16 ? kSpu + 0x188 : kSpu + 0x18A), testing::ElementsAre(1u << (v & 15u)));
     EXPECT_EQ(spu_read(regs + 6u), 0xE800u / 8u);
     EXPECT_LT(spu_read(regs + 0u), spu_read(regs + 2u));
     auto [left, right] = m.mix(48);

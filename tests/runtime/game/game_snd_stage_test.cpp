@@ -159,7 +159,9 @@ TEST(GameSndStage, MenuStateFromThePlayerTypeAndFlags) {
         std::vector<GuestCall> tests = calls_to(r, kFlagTest);
         ASSERT_EQ(tests.size(), k.ntests) << k.type;
         EXPECT_THAT(tests[0].args, ElementsAre(0x800C8700u, 127u, testing::_, testing::_));
-        if (k.ntests == 3) EXPECT_THAT(tests[2].args, ElementsAre(0x800C8694u, 34u, testing::_, testing::_));
+        if (k.ntests == 3) {
+            EXPECT_THAT(tests[2].args, ElementsAre(0x800C8694u, 34u, testing::_, testing::_));
+        }
         EXPECT_EQ(h.read_word(0x800B69E8u), 15000u);
         EXPECT_EQ(h.read_word(0x800B7F38u), static_cast<u32>(-100));
         EXPECT_EQ(h.read_word(0x800B7F4Cu), static_cast<u32>(-100));
