@@ -1,0 +1,256 @@
+// The separation walk and player damping, the two facing sector tests and
+// the root-motion anchor capture through the dispatcher, their callees
+// stubbed.
+#include <gmock/gmock.h>
+
+#include <deque>
+#include <vector>
+
+#include "game_actor_rows.h"
+#include "tests/harness/guest_harness.h"
+
+namespace {
+
+using harness::GuestCall;
+using harness::GuestHarness;
+using harness::RunReport;
+using harness::Stop;
+
+enum : u32 { V0 = 2, A0 = 4, A1 = 5, A2 = 6, A3 = 7, SP = 29 };
+
+constexpr u32 kCurrentActor = 0x800CAB14u, kPlayer = 0x800C5124u, kEntities = 0x800C52A4u;
+constexpr u32 kPush = 0x800378B8u, kAim = 0x8002C73Cu, kCrossing = 0x800507F0u;
+constexpr u32 kRotY = 0x8006D754u, kApplyLong = 0x8006C644u, kCross = 0x8006CFE0u;
+constexpr u32 kRootOffset = 0x8002FEC0u, kApplyShort = 0x8006CB54u;
+
+struct Sector {
+    GuestHarness h;
+    Sector() {
+        h.load_text(0x8005B000u, std::vector<u8>(0x4000u, 0));
+        h.cpu().gpr[SP] = GuestHarness::kStackTop;
+    }
+    RunReport run(u32 fn, std::vector<u32> args = {}) {
+        RunReport r = h.call(fn, std::move(args));
+        EXPECT_EQ(r.stop, Stop::Returned) << r.fatal_reason;
+        EXPECT_TRUE(harness::expect_fully_compiled(r));
+        return r;
+    }
+    void put8(u32 a, u32 v) {
+        const u8 x = static_cast<u8>(v);
+        h.write_ram(a, &x, 1);
+    }
+    void put16(u32 a, u32 v) {
+        const u16 x = static_cast<u16>(v);
+        h.write_ram(a, &x, 2);
+    }
+    u32 u16at(u32 a) {
+        u16 v;
+        h.read_ram(a, &v, 2);
+        return v;
+    }
+};
+
+std::vector<u32> targets(const RunReport& r) {
+    std::vector<u32> t;
+    for (const GuestCall& c : r.calls) t.push_back(c.target);
+    return t;
+}
+
+TEST(GameActorHelpSeparation, WalkVisitsTheCountedLiveSlots) {
+    const u32 slot = 396u;
+    {
+    Sector s;
+    s.put8(0x800C3022u, 2);
+    s.put8(kEntities + 0 * slot, 1);
+    s.put8(kEntities + 2 * slot, 1);
+    s.put8(kEntities + 3 * slot, 1);  // beyond the count
+    s.h.write_word(kCurrentActor, kPlayer);
+    std::vector<u32> results = {0, 1};
+    s.h.stub(kPush, [&](CPUState& c) {
+        c.gpr[V0] = results.front();
+        results.erase(results.begin());
+    });
+    RunReport r = s.run(0x8005CD64u);
+    ASSERT_EQ(r.calls.size(), 2u);
+    EXPECT_EQ(r.calls[0].args[0], kEntities);
+    EXPECT_EQ(r.calls[1].args[0], kEntities + 2 * slot);
+    EXPECT_EQ(r.calls[1].args[1], kPlayer);
+    EXPECT_EQ(s.h.cpu().gpr[V0], 1u);
+    }
+    {
+    // The current actor's own slot is counted but not tested.
+    Sector e;
+    e.put8(0x800C3022u, 2);
+    e.put8(kEntities, 1);
+    e.put8(kEntities + slot, 1);
+    e.h.write_word(kCurrentActor, kEntities + slot);
+    e.h.stub(kPush, [](CPUState& c) { c.gpr[V0] = 0; });
+    RunReport r = e.run(0x8005CD64u);
+    EXPECT_EQ(targets(r), std::vector<u32>{kPush});
+    }
+    {
+    // Count 0: no push test at all.
+    Sector z;
+    z.put8(kEntities, 1);
+    z.h.stub(kPush);
+    RunReport r = z.run(0x8005CD64u);
+    EXPECT_TRUE(r.calls.empty());
+    EXPECT_EQ(z.h.cpu().gpr[V0], 0u);
+    }
+}
+
+TEST(GameActorHelpSeparation, LargePlayerMovesAreDamped) {
+    struct Case {
+        i32 dx, dz;
+        u32 type, flags;
+        bool damped;
+        i32 sx, sz;
+    } cases[] = {
+        {40, -600, 18, 0, true, 2, -38},
+        {-1, 500, 13, 0, true, -1, 31},
+        {450, 0, 13, 0, false, 0, 0},
+        {451, 0, 13, 0, true, 28, 0},
+        {-300, 151, 18, 0, true, -19, 9},
+        {0, 600, 13, 2, false, 0, 0},
+        {0, 600, 12, 0, false, 0, 0},
+    };
+    for (const Case& k : cases) {
+        Sector s;
+        s.h.write_word(kCurrentActor, kPlayer);
+        s.put8(kPlayer, k.flags);
+        s.put8(kEntities + 1, k.type);  // entry 0 not live
+        s.put16(kPlayer + 108, 0xFF00);  // x0 = -256
+        s.put16(kPlayer + 112, 1000);
+        s.h.write_word(kPlayer + 52, static_cast<u32>(-256 + k.dx));
+        s.h.write_word(kPlayer + 60, static_cast<u32>(1000 + k.dz));
+        s.run(0x8005CD64u);
+        const i32 x = static_cast<i32>(s.h.read_word(kPlayer + 52));
+        const i32 z = static_cast<i32>(s.h.read_word(kPlayer + 60));
+        if (k.damped) {
+            EXPECT_EQ(x, -256 + k.sx) << k.dx << "/" << k.dz;
+            EXPECT_EQ(z, 1000 + k.sz) << k.dx << "/" << k.dz;
+            EXPECT_EQ(static_cast<i32>(s.h.read_word(0x1F800000u)), k.sx);
+            EXPECT_EQ(static_cast<i32>(s.h.read_word(0x1F800004u)), k.sz);
+        } else {
+            EXPECT_EQ(x, -256 + k.dx);
+            EXPECT_EQ(z, 1000 + k.dz);
+            EXPECT_EQ(s.h.read_word(0x1F800000u), static_cast<u32>(std::abs(k.dx) + std::abs(k.dz)));
+        }
+    }
+}
+
+TEST(GameActorHelpSector, HalfAngleWindowThenThePathTest) {
+    struct Case {
+        u32 aim;
+        bool tested;
+    } cases[] = {{1100 + 1512, true}, {(1100 - 1512) & 0xFFF, true}, {1100 + 1513, false},
+                 {(1100 - 1513) & 0xFFF, false}, {1100, true}};
+    for (const Case& k : cases) {
+        Sector s;
+        const u32 actor = 0x80100000u;
+        s.h.write_word(kCurrentActor, actor);
+        s.put16(actor + 116, 1100);
+        s.h.write_word(actor + 52, 10);
+        s.h.write_word(actor + 60, 20);
+        s.put8(actor + 356, 0x25);
+        s.h.write_word(0x80101000u, 110);
+        s.h.write_word(0x80101008u, 5);
+        s.h.stub(kAim, [&k](CPUState& c) { c.gpr[V0] = k.aim; });
+        std::vector<i32> d(3);
+        s.h.stub(kCrossing, [&](CPUState& c) {
+            s.h.read_ram(c.gpr[A0], d.data(), 12);
+            c.gpr[V0] = 0x100;  // masked to 0
+        });
+        RunReport r = s.run(0x8005CB08u, {1512, 0x80101000u});
+        EXPECT_EQ(r.calls.size(), k.tested ? 2u : 1u) << k.aim;
+        EXPECT_EQ(s.h.cpu().gpr[V0], k.tested ? 0u : 1u);
+        if (k.tested) {
+            EXPECT_EQ(d, (std::vector<i32>{100, 0, -15}));
+            EXPECT_EQ(r.calls[1].args[1], 0x25u);
+        }
+    }
+}
+
+TEST(GameActorHelpSector, DistanceAndTurnedEdges) {
+    struct Case {
+        u32 limit;
+        i32 y1, y2;
+        bool geometry;
+        u32 result;
+    } cases[] = {
+        {130, 5, -5, true, 1},     // |dx| + |dz| = 130: proceeds
+        {129, 5, -5, false, 0},    // one short: no geometry
+        {0xFFFF, 5, -5, false, 0}, // negative limit
+        {130, 0, -1, true, 1},     // on the first edge: inside
+        {130, 5, 0, true, 0},      // on the second edge: outside
+        {130, -1, -5, true, 0},
+    };
+    for (const Case& k : cases) {
+        Sector s;
+        const u32 actor = 0x80100000u;
+        s.h.write_word(kCurrentActor, actor);
+        s.put16(actor + 116, 0xFFF0);
+        s.h.write_word(actor + 52, 100);
+        s.h.write_word(actor + 60, 200);
+        s.h.write_word(0x80101000u, 200);
+        s.h.write_word(0x80101004u, 0x7777);
+        s.h.write_word(0x80101008u, 170);
+        std::vector<u32> angles;
+        s.h.stub(kRotY, [&](CPUState& c) { angles.push_back(c.gpr[A0]); });
+        s.h.stub(kApplyLong);
+        std::deque<i32> ys = {k.y1, k.y2};
+        s.h.stub(kCross, [&](CPUState& c) {
+            i32 d[3];
+            s.h.read_ram(c.gpr[A1], d, 12);
+            EXPECT_EQ(d[0], 100);
+            EXPECT_EQ(d[1], 0);
+            EXPECT_EQ(d[2], -30);
+            s.h.write_word(c.gpr[A2] + 4u, static_cast<u32>(ys.front()));
+            ys.pop_front();
+        });
+        RunReport r = s.run(0x8005CBBCu, {0x10200, k.limit, 0x80101000u});
+        EXPECT_EQ(s.h.cpu().gpr[V0], k.result) << k.limit << "/" << k.y1 << "/" << k.y2;
+        if (!k.geometry) {
+            EXPECT_TRUE(r.calls.empty());
+            continue;
+        }
+        EXPECT_EQ(targets(r), (std::vector<u32>{kRotY, kApplyLong, kRotY, kApplyLong, kCross, kCross}));
+        EXPECT_EQ(angles, (std::vector<u32>{0xFFFFFDF0u, 0x400u}));  // facing -16 - 512, then 2 x 512
+        EXPECT_EQ(r.calls[1].args[2] + 16u, r.calls[3].args[2]);
+    }
+}
+
+TEST(GameActorHelpAnchor, CaptureAndCopy) {
+    struct Case {
+        i32 x, z;
+        i16 off[3];
+        u32 ax, az;
+    } cases[] = {{70000, 5, {0, 9, 0}, 4464, 5}, {100, 200, {10, 3, -20}, 90, 220}, {0, 0, {1, 0, 1}, 0xFFFF, 0xFFFF}};
+    for (const Case& k : cases) {
+        Sector s;
+        const u32 actor = 0x80100000u, other = 0x80100400u;
+        s.h.write_word(kCurrentActor, actor);
+        s.h.write_word(actor + 52, static_cast<u32>(k.x));
+        s.h.write_word(actor + 60, static_cast<u32>(k.z));
+        s.h.write_word(actor + 144, 0x80120000u);
+        s.h.write_word(actor + 148, 0x80130000u);
+        s.h.stub(kRootOffset, [&](CPUState& c) {
+            EXPECT_EQ(c.gpr[A0], actor);
+            EXPECT_EQ(c.gpr[A1], 0x80120000u);
+            EXPECT_EQ(c.gpr[A2], 0x80130000u);
+            EXPECT_EQ(c.gpr[A3], 0u);
+            s.h.write_ram(0x1F8003C8u, k.off, 6);
+        });
+        s.h.stub(kRotY);
+        s.h.stub(kApplyShort);  // facing 0: the offset stays as it is
+        RunReport r = s.run(0x8005CEA4u, {other});
+        EXPECT_EQ(targets(r), (std::vector<u32>{kRootOffset, kRotY, kApplyShort}));
+        EXPECT_EQ(s.u16at(actor + 198), k.ax);
+        EXPECT_EQ(s.u16at(actor + 200), k.az);
+        EXPECT_EQ(s.u16at(other + 198), k.ax);
+        EXPECT_EQ(s.u16at(other + 200), k.az);
+        EXPECT_EQ(s.h.cpu().gpr[V0], k.az);
+    }
+}
+
+}  // namespace
