@@ -1,0 +1,205 @@
+// Root-motion placement, the side, facing and pad queries, the sight
+// cycle and the proximity test through the dispatcher, callees stubbed.
+#include <gmock/gmock.h>
+
+#include <deque>
+#include <vector>
+
+#include "game_actor_rows.h"
+#include "tests/harness/guest_harness.h"
+
+namespace {
+
+using harness::GuestCall;
+using harness::GuestHarness;
+using harness::RunReport;
+using harness::Stop;
+
+enum : u32 { V0 = 2, A0 = 4, A1 = 5, A2 = 6, A3 = 7, SP = 29 };
+
+constexpr u32 kCurrentActor = 0x800CAB14u, kActor = 0x80100000u;
+
+struct Place {
+    GuestHarness h;
+    Place() {
+        h.load_text(0x8005B000u, std::vector<u8>(0x4000u, 0));
+        h.cpu().gpr[SP] = GuestHarness::kStackTop;
+        h.write_word(kCurrentActor, kActor);
+    }
+    RunReport run(u32 fn, std::vector<u32> args = {}) {
+        RunReport r = h.call(fn, std::move(args));
+        EXPECT_EQ(r.stop, Stop::Returned) << r.fatal_reason;
+        EXPECT_TRUE(harness::expect_fully_compiled(r));
+        return r;
+    }
+    void put16(u32 a, u32 v) {
+        const u16 x = static_cast<u16>(v);
+        h.write_ram(a, &x, 2);
+    }
+    void put8(u32 a, u32 v) {
+        const u8 x = static_cast<u8>(v);
+        h.write_ram(a, &x, 1);
+    }
+    u32 u16at(u32 a) {
+        u16 v;
+        h.read_ram(a, &v, 2);
+        return v;
+    }
+    u32 u8at(u32 a) {
+        u8 v;
+        h.read_ram(a, &v, 1);
+        return v;
+    }
+};
+
+TEST(GameActorHelpPlace, AnchorPlusTurnedOffset) {
+    struct Case {
+        u32 ax, az;
+        i16 turned[3];
+        i32 x, z;
+    } cases[] = {{100, 200, {5, 77, -9}, 105, 191}, {0xFFFF, 0, {1, 0, -1}, 65536, -1}, {40, 50, {0, 0, 0}, 40, 50}};
+    for (const Case& k : cases) {
+        Place p;
+        p.put16(kActor + 198, k.ax);
+        p.put16(kActor + 200, k.az);
+        p.put16(kActor + 116, 0x0123);
+        p.h.write_word(kActor + 56, 0x5555u);
+        std::vector<u32> angle;
+        p.h.stub(0x8002FEC0u, [&](CPUState& c) {
+            EXPECT_EQ(c.gpr[A3], 0u);
+            EXPECT_EQ(c.gpr[A1], 0x11u);
+        });
+        p.h.stub(0x8006D754u, [&](CPUState& c) { angle.push_back(c.gpr[A0]); });
+        p.h.stub(0x8006CB54u, [&](CPUState& c) { p.h.write_ram(c.gpr[A2], k.turned, 6); });
+        p.run(0x8005CFB4u, {kActor, 0x11, 0x22});
+        EXPECT_EQ(angle, std::vector<u32>{0x123u});
+        EXPECT_EQ(static_cast<i32>(p.h.read_word(kActor + 52)), k.x);
+        EXPECT_EQ(static_cast<i32>(p.h.read_word(kActor + 60)), k.z);
+        EXPECT_EQ(p.h.read_word(kActor + 56), 0x5555u);
+        EXPECT_EQ(static_cast<i32>(p.h.cpu().gpr[V0]), k.z);
+    }
+}
+
+TEST(GameActorHelpPlace, FacingAlikeAndPad) {
+    struct Case {
+        u32 mine, other, alike;
+    } cases[] = {{100, 100, 1}, {100, 1124, 0}, {1124, 100, 1}, {0, 3072, 1}, {0, 2048, 0}, {904, 5000, 1}};
+    for (const Case& k : cases) {
+        Place p;
+        p.put16(kActor + 116, k.mine);
+        p.put16(0x80100400u + 116, k.other);
+        p.run(0x8005D1B4u, {0x80100400u});
+        EXPECT_EQ(p.h.cpu().gpr[V0], k.alike) << k.mine << "/" << k.other;
+    }
+    for (auto [pressed, kept] : std::vector<std::pair<u32, u32>>{{0x0F0F, 0}, {0x1000, 0x1000}, {0xFFFF, 0xF0F0}}) {
+        Place p;
+        p.put16(0x800CF850u, pressed);
+        p.run(0x8005D08Cu);
+        EXPECT_EQ(p.h.cpu().gpr[V0], kept);
+    }
+}
+
+TEST(GameActorHelpPlace, SideOfTheActor) {
+    for (i32 y : {-1, 0, 5}) {
+        Place p;
+        p.put16(kActor + 116, 3000);
+        p.h.write_word(kActor + 52, 10);
+        p.h.write_word(kActor + 60, 20);
+        p.h.write_word(0x80010934u, 4096);
+        p.h.write_word(0x80101000u, 15);
+        p.h.write_word(0x80101008u, 5);
+        std::vector<u32> angle;
+        p.h.stub(0x8006D754u, [&](CPUState& c) { angle.push_back(c.gpr[A0]); });
+        p.h.stub(0x8006C644u, [&](CPUState& c) {
+            u32 v;
+            p.h.read_ram(c.gpr[A1], &v, 4);
+            EXPECT_EQ(v, 4096u);
+            EXPECT_EQ(c.gpr[A1], c.gpr[A2]);
+        });
+        p.h.stub(0x8006CFE0u, [&](CPUState& c) {
+            i32 d[3];
+            p.h.read_ram(c.gpr[A0], d, 12);
+            EXPECT_EQ(d[0], 5);
+            EXPECT_EQ(d[1], 0);
+            EXPECT_EQ(d[2], -15);
+            p.h.write_word(c.gpr[A2] + 4u, static_cast<u32>(y));
+        });
+        p.run(0x8005D09Cu, {0x80101000u});
+        EXPECT_EQ(angle, std::vector<u32>{4024u});
+        EXPECT_EQ(p.h.cpu().gpr[V0], y < 0 ? 1u : 0u);
+    }
+}
+
+TEST(GameActorHelpSight, SixteenCallCycle) {
+    struct Case {
+        std::vector<u32> misses;  // the sector-and-wall results of the four samples
+        u32 verdict;
+    } cases[] = {{{0, 0, 0, 0}, 1}, {{0, 0, 1, 0}, 0}, {{1, 0, 0, 0}, 0}};
+    for (const Case& k : cases) {
+        Place p;
+        p.put8(kActor + 356, 0xC0);
+        p.put16(kActor + 358, 0x1111);
+        p.put16(kActor + 360, 0x2222);
+        p.h.write_word(0x800C5158u, 70000);
+        p.h.write_word(0x800C5160u, 0xFFFFFFFEu);
+        std::deque<u32> misses(k.misses.begin(), k.misses.end());
+        std::vector<u32> lists;
+        p.h.stub(0x8005CB08u, [&](CPUState& c) {
+            EXPECT_EQ(c.gpr[A0], 1512u);
+            EXPECT_EQ(c.gpr[A1], 0x800C5158u);
+            lists.push_back(p.u8at(kActor + 356) & 0x1Fu);
+            c.gpr[V0] = misses.front();
+            misses.pop_front();
+        });
+        for (u32 call = 1; call <= 17; ++call) {
+            RunReport r = p.run(0x8005E498u);
+            const u32 want = call == 4 ? k.verdict : 2u;
+            EXPECT_EQ(p.h.cpu().gpr[V0], want) << call;
+            EXPECT_EQ(r.calls.size(), call <= 4 || call == 17 ? 1u : 0u) << call;
+            EXPECT_EQ(p.u8at(kActor + 356) & 0xC0u, 0xC0u);
+            if (call == 4) EXPECT_EQ(p.u8at(kActor + 356) & 0x20u, 0u);
+            if (call == 16) EXPECT_EQ(p.u8at(kActor + 356), 0xC0u);
+            if (call == 16) misses.push_back(0);
+        }
+        EXPECT_EQ(lists, (std::vector<u32>{0, 1, 2, 3, 0}));
+        EXPECT_EQ(p.u16at(kActor + 358), k.verdict ? 4464u : 0x1111u);
+        EXPECT_EQ(p.u16at(kActor + 360), k.verdict ? 0xFFFEu : 0x2222u);
+    }
+    // A phase of 16..30 resets at once.
+    Place p;
+    p.put8(kActor + 356, 0x5E);
+    p.run(0x8005E498u);
+    EXPECT_EQ(p.u8at(kActor + 356), 0x40u);
+    EXPECT_EQ(p.h.cpu().gpr[V0], 2u);
+}
+
+TEST(GameActorHelpSight, ProximitySquare) {
+    struct Case {
+        u32 h;
+        i32 qx, qz;
+        u32 inside;
+    } cases[] = {
+        {10, 1010, 2000, 1}, {10, 990, 2010, 1}, {10, 1011, 2000, 0}, {10, 1000, 1989, 0},
+        {0, 1000, 2000, 1},  {0, 1001, 2000, 0}, {0xFFFF, 1000, 2000, 0}, {0x10005, 1005, 1995, 1},
+    };
+    for (const Case& k : cases) {
+        Place p;
+        p.h.write_word(0x80101000u, 7);
+        p.h.write_word(0x80101004u, 8);
+        p.h.write_word(0x80101008u, 9);
+        p.h.write_word(0x80102000u, static_cast<u32>(k.qx));
+        p.h.write_word(0x80102008u, static_cast<u32>(k.qz));
+        p.h.stub(0x80067C68u, [&](CPUState& c) {
+            EXPECT_EQ(c.gpr[A0], 0x80103000u);
+            EXPECT_EQ(c.gpr[A1], 0x1F8003E0u);
+            EXPECT_EQ(p.h.read_word(0x1F8003F4u), 7u);
+            EXPECT_EQ(p.h.read_word(0x1F8003FCu), 9u);
+            p.h.write_word(c.gpr[A2] + 20u, 1000);
+            p.h.write_word(c.gpr[A2] + 28u, 2000);
+        });
+        p.run(0x8005E5C8u, {0x80103000u, 0x80101000u, k.h, 0x80102000u});
+        EXPECT_EQ(p.h.cpu().gpr[V0], k.inside) << k.h << " " << k.qx << " " << k.qz;
+    }
+}
+
+}  // namespace
