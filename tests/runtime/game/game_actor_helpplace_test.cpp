@@ -203,3 +203,55 @@ TEST(GameActorHelpSight, ProximitySquare) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GameActorHelpBox, AllFourListsAndTheQuadrantList) {
+    for (u32 hit : {0u, 1u}) {
+        Place p;
+        p.h.write_word(kActor + 52, 100);
+        p.h.write_word(kActor + 56, 5);
+        p.h.write_word(kActor + 60, 300);
+        p.h.write_word(0x80101000u, 150);
+        p.h.write_word(0x80101004u, 0);
+        p.h.write_word(0x80101008u, 250);
+        std::vector<u32> lists;
+        std::vector<i32> d(3);
+        p.h.stub(0x800507F0u, [&](CPUState& c) {
+            lists.push_back(c.gpr[A1]);
+            p.h.read_ram(c.gpr[A0], d.data(), 12);
+            c.gpr[V0] = lists.size() == 1 ? hit : 0u;
+        });
+        p.run(0x8005DA90u, {0x80101000u});
+        EXPECT_EQ(lists, (std::vector<u32>{3, 2, 1, 0}));
+        EXPECT_EQ(d, (std::vector<i32>{50, -5, -50}));
+        EXPECT_EQ(p.h.cpu().gpr[V0], hit);
+    }
+    for (u32 quadrant : {0u, 3u}) {
+        Place p;
+        p.h.write_word(0x800CAB10u, 0x80104000u);
+        p.h.write_word(0x80104000u + 76u, 0x80105000u);
+        p.put16(0x80105000u, 0xFFF6);  // split x -10
+        p.put16(0x80105002u, 40);
+        p.h.write_word(0x1F8003C8u, 0xFFFFFFFFu);
+        p.h.stub(0x8004F9C4u, [&](CPUState& c) {
+            EXPECT_EQ(c.gpr[A0], 0x80101000u);
+            EXPECT_EQ(c.gpr[A1], 0x1F8003C8u);
+            EXPECT_EQ(c.gpr[A2], 0xFFFFFFF6u);
+            EXPECT_EQ(c.gpr[A3], 40u);
+            EXPECT_EQ(p.h.read_word(0x1F8003C8u), 0u);
+            c.gpr[V0] = 0x100u | quadrant;
+        });
+        std::vector<u32> lists;
+        p.h.stub(0x800507F0u, [&](CPUState& c) {
+            lists.push_back(c.gpr[A1]);
+            c.gpr[V0] = 0x101u;
+        });
+        p.run(0x8005D9DCu, {0x80101000u});
+        EXPECT_EQ(lists, std::vector<u32>{quadrant});
+        EXPECT_EQ(p.h.cpu().gpr[V0], 1u);
+        EXPECT_EQ(p.h.read_word(0x1F800004u), 0x101u);
+    }
+}
+
+}  // namespace
