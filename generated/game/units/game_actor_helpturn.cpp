@@ -382,3 +382,240 @@ void func_8005DB20(CPUState* cpu) {
     PSX_JUMP_REG_END(cpu)
     PSX_FN_END();
 }
+
+// a0 = step, a1 = mode (low byte; 0 aims at the target point at
+// 0x1F8003D0, others turn along a world axis), a2 = turn slot (s16), a3 =
+// state byte (bit 7 counting, bits 0..6 count): v0 = this call's turn
+// (s16). Frame: 64 bytes, the target copy +16, s0 (step), s1 (mode), s2
+// (slot), s3 (state), s4 (aim) from +32, ra +52.
+void func_8005C81C(CPUState* cpu) {
+    PSX_FN_BEGIN(cpu, func_8005C81C);
+    PSX_BH_BLOCK(cpu, 0x8005C81C, 22);
+    push(cpu, 0x8005C820, 64u, 32u, {S0, S1, S2, S3, S4, RA});
+    R(S0) = R(A0);
+    R(S1) = R(A1);
+    R(S2) = R(A2);
+    R(S3) = R(A3);
+    R(AT) = kScrHi;
+    for (u32 k = 0; k < 4u; ++k) {
+        psx_bh_lw(cpu, 0x1F8003D0u + 4u * k, V1, AT);
+        sw(cpu, 0x8005C844 + 8u * k, R(SP) + 16u + 4u * k, V1, SP);
+    }
+    psx_bh_lw(cpu, R(SP) + 16u, A0, SP);
+    psx_bh_lw(cpu, R(SP) + 24u, A1, SP);
+    PSX_CYC_ESTIMATE(6);
+    PSX_CALL(cpu, kFnAim, 0x8005C874);
+
+    PSX_BH_BLOCK(cpu, 0x8005C874, 5);
+    R(S4) = R(V0);
+    R(V0) = R(S1) & 0xFFu;
+    psx_bh_lbu(cpu, R(S3), V1, S3);
+    PSX_CYC_ESTIMATE(3);
+    PSX_BRANCH_BEGIN(R(V0) != 0u)
+    PSX_BRANCH_END(cpu, 0x8005C8A8, 0x8005C888)
+
+    // Aim mode: counting switched on.
+    PSX_BH_BLOCK(cpu, 0x8005C888, 4);
+    R(V0) = R(V1) & 0x80u;
+    PSX_CYC_ESTIMATE(3);
+    PSX_BRANCH_BEGIN(R(V0) != 0u)
+    PSX_BRANCH_END(cpu, 0x8005C9F4, 0x8005C898)
+
+    PSX_BH_BLOCK(cpu, 0x8005C898, 4);
+    R(V1) |= 0x80u;
+    sb(cpu, 0x8005C89C, R(S3), V1, S3);
+    psx_bh_lbu(cpu, R(S3), V1, S3);
+    PSX_CYC_ESTIMATE(1);
+    PSX_GOTO(cpu, 0x8005C9F4);
+
+    // Axis mode.
+    PSX_BH_BLOCK(cpu, 0x8005C8A8, 4);
+    R(V0) = R(V1) & 0x80u;
+    PSX_CYC_ESTIMATE(3);
+    PSX_BRANCH_BEGIN(R(V0) == 0u)
+    PSX_BRANCH_END(cpu, 0x8005C8C0, 0x8005C8B8)
+
+    PSX_BH_BLOCK(cpu, 0x8005C8B8, 2);
+    PSX_CYC_ESTIMATE(1);
+    psx_bh_lbu(cpu, R(S3), V1, S3);
+    PSX_GOTO(cpu, 0x8005C9F4);
+
+    PSX_BH_BLOCK(cpu, 0x8005C8C0, 4);
+    psx_bh_lh(cpu, R(S2), V0, S2);
+    PSX_CYC_ESTIMATE(3);
+    PSX_BRANCH_BEGIN(R(V0) != 0u)
+    PSX_BRANCH_END(cpu, 0x8005C954, 0x8005C8D0)
+
+    // A new axis direction: along x toward the point, or along z.
+    PSX_BH_BLOCK(cpu, 0x8005C8D0, 5);
+    R(V0) = kActorHi;
+    psx_bh_lw(cpu, kCurrentActor, V0, V0);
+    psx_bh_lw(cpu, R(SP) + 16u, A0, SP);
+    psx_bh_lw(cpu, R(V0) + kActZ, A1, V0);
+    PSX_CYC_ESTIMATE(2);
+    PSX_CALL(cpu, kFnAim, 0x8005C8E4);
+
+    PSX_BH_BLOCK(cpu, 0x8005C8E4, 6);
+    sh(cpu, 0x8005C8E4, R(S2), V0, S2);
+    R(V1) = kActorHi;
+    psx_bh_lw(cpu, kCurrentActor, V1, V1);
+    psx_bh_lbu(cpu, R(V1), V0, V1);
+    R(V0) &= 0x10u;
+    PSX_CYC_ESTIMATE(2);
+    PSX_BRANCH_BEGIN(R(V0) != 0u)
+    PSX_BRANCH_END(cpu, 0x8005C914, 0x8005C8FC)
+
+    PSX_BH_BLOCK(cpu, 0x8005C8FC, 4);
+    psx_bh_lw(cpu, R(V1) + kActX, A0, V1);
+    psx_bh_lw(cpu, R(SP) + 24u, A1, SP);
+    PSX_CYC_ESTIMATE(2);
+    PSX_CALL(cpu, kFnAim, 0x8005C90C);
+
+    PSX_BH_BLOCK(cpu, 0x8005C90C, 2);
+    sh(cpu, 0x8005C90C, R(S2), V0, S2);
+    PSX_CYC_ESTIMATE(1);
+    PSX_RUN_ON(cpu, 0x8005C914);
+
+    // The sign of the step toward the axis direction.
+    PSX_BH_BLOCK(cpu, 0x8005C914, 9);
+    R(V1) = kActorHi;
+    psx_bh_lw(cpu, kCurrentActor, V1, V1);
+    psx_bh_lhu(cpu, R(V1) + kActFacing, A2, V1);
+    psx_bh_lhu(cpu, R(S2), T0, S2);
+    R(T0) = (R(S0) + R(T0) - R(A2)) & 0xFFFu;
+    R(A0) = psx_slt(R(T0), 2049u);
+    PSX_CYC_ESTIMATE(5);
+    PSX_BRANCH_BEGIN(R(A0) != 0u)
+    R(V0) = R(S0);
+    PSX_BRANCH_END(cpu, 0x8005C944, 0x8005C938)
+
+    PSX_BH_BLOCK(cpu, 0x8005C938, 3);
+    R(V0) = 0u - R(S0);
+    PSX_CYC_ESTIMATE(3);
+    PSX_RUN_ON(cpu, 0x8005C944);
+
+    PSX_BH_BLOCK(cpu, 0x8005C944, 4);
+    sh(cpu, 0x8005C944, R(S2), V0, S2);
+    PSX_CYC_ESTIMATE(3);
+    PSX_RUN_ON(cpu, 0x8005C954);
+
+    // The state byte from the scratch word; the quarter-turn check.
+    PSX_BH_BLOCK(cpu, 0x8005C954, 4);
+    R(AT) = kScrHi;
+    psx_bh_lw(cpu, kScrWord, V0, AT);
+    sb(cpu, 0x8005C95C, R(S3), V0, S3);
+    PSX_CYC_ESTIMATE(2);
+    PSX_RUN_ON(cpu, 0x8005C964);
+
+    PSX_BH_BLOCK(cpu, 0x8005C964, 14);
+    R(V1) = kActorHi;
+    psx_bh_lw(cpu, kCurrentActor, V1, V1);
+    psx_bh_lhu(cpu, R(V1) + kActFacing, A2, V1);
+    R(A0) = R(A2) & 0xFFFu;
+    R(T2) = R(A0) >> 10;
+    psx_bh_lh(cpu, R(S2), V0, S2);
+    R(T0) = (psx_sext16(R(A2)) + R(V0)) & 0xFFFu;
+    R(T3) = R(T0) >> 10;
+    PSX_CYC_ESTIMATE(8);
+    PSX_BRANCH_BEGIN(R(T2) != R(T3))
+    PSX_BRANCH_END(cpu, 0x8005C9A8, 0x8005C99C)
+
+    PSX_BH_BLOCK(cpu, 0x8005C99C, 3);
+    PSX_CYC_ESTIMATE(3);
+    PSX_GOTO(cpu, 0x8005CAE0);
+
+    // The turn cut at the quarter-turn boundary.
+    PSX_BH_BLOCK(cpu, 0x8005C9A8, 11);
+    R(T1) = R(V0) - (R(T0) - (R(T3) << 10));
+    R(AT) = kScrHi;
+    sw(cpu, 0x8005C9B8, 0x1F800008u, T1, AT);
+    PSX_CYC_ESTIMATE(8);
+    PSX_BRANCH_BEGIN(static_cast<i32>(R(V0)) >= 0)
+    PSX_BRANCH_END(cpu, 0x8005C9E0, 0x8005C9D4)
+
+    PSX_BH_BLOCK(cpu, 0x8005C9D4, 3);
+    R(T1) = R(V0) + (R(A0) - (R(T2) << 10));
+    sw(cpu, 0x8005C9DC, 0x1F800008u, T1, AT);
+    PSX_CYC_ESTIMATE(2);
+    PSX_RUN_ON(cpu, 0x8005C9E0);
+
+    PSX_BH_BLOCK(cpu, 0x8005C9E0, 4);
+    R(AT) = kScrHi;
+    psx_bh_lh(cpu, 0x1F800008u, V0, AT);
+    PSX_CYC_ESTIMATE(2);
+    PSX_GOTO(cpu, 0x8005CAE0);
+
+    // Counting: a step toward the slot's angle.
+    PSX_BH_BLOCK(cpu, 0x8005C9F4, 4);
+    R(V0) = R(V1) & 0x7Fu;
+    PSX_CYC_ESTIMATE(3);
+    PSX_BRANCH_BEGIN(R(V0) == 0u)
+    PSX_BRANCH_END(cpu, 0x8005CA44, 0x8005CA04)
+
+    PSX_BH_BLOCK(cpu, 0x8005CA04, 12);
+    R(V1) -= 1u;
+    sb(cpu, 0x8005CA04, R(S3), V1, S3);
+    R(V1) = kActorHi;
+    psx_bh_lw(cpu, kCurrentActor, V1, V1);
+    psx_bh_lhu(cpu, R(V1) + kActFacing, A2, V1);
+    psx_bh_lhu(cpu, R(S2), T0, S2);
+    R(T0) = (R(S0) + R(T0) - R(A2)) & 0xFFFu;
+    R(V0) = 0u - R(S0);
+    R(A0) = psx_slt(R(T0), 2049u);
+    PSX_CYC_ESTIMATE(5);
+    PSX_BRANCH_BEGIN(R(A0) == 0u)
+    PSX_BRANCH_END(cpu, 0x8005CA3C, 0x8005CA34)
+
+    PSX_BH_BLOCK(cpu, 0x8005CA34, 2);
+    R(V0) = R(S0);
+    PSX_CYC_ESTIMATE(2);
+    PSX_RUN_ON(cpu, 0x8005CA3C);
+
+    PSX_BH_BLOCK(cpu, 0x8005CA3C, 2);
+    PSX_CYC_ESTIMATE(1);
+    sh(cpu, 0x8005CA40, R(S2), V0, S2);
+    PSX_GOTO(cpu, 0x8005CAE0);
+
+    // Aim: both variables cleared; the window rule on the aim angle.
+    PSX_BH_BLOCK(cpu, 0x8005CA44, 14);
+    sh(cpu, 0x8005CA44, R(S2), ZR, S2);
+    sb(cpu, 0x8005CA48, R(S3), ZR, S3);
+    R(V1) = kActorHi;
+    psx_bh_lw(cpu, kCurrentActor, V1, V1);
+    psx_bh_lhu(cpu, R(V1) + kActFacing, A2, V1);
+    R(A1) = psx_sext16(R(S0));
+    R(T0) = (R(S0) + R(S4) - R(A2)) & 0xFFFu;
+    R(T1) = psx_slt(R(A1) << 1, R(T0)) ^ 1u;
+    PSX_CYC_ESTIMATE(8);
+    PSX_BRANCH_BEGIN(R(T1) != 0u)
+    PSX_BRANCH_END(cpu, 0x8005CADC, 0x8005CA7C)
+
+    PSX_BH_BLOCK(cpu, 0x8005CA7C, 4);
+    R(T1) = psx_slt(R(T0), 2049u);
+    PSX_CYC_ESTIMATE(3);
+    PSX_BRANCH_BEGIN(R(T1) == 0u)
+    R(V0) = R(A1);
+    PSX_BRANCH_END(cpu, 0x8005CA94, 0x8005CA8C)
+
+    PSX_BH_BLOCK(cpu, 0x8005CA8C, 2);
+    PSX_CYC_ESTIMATE(2);
+    PSX_GOTO(cpu, 0x8005CAE0);
+
+    PSX_BH_BLOCK(cpu, 0x8005CA94, 2);
+    PSX_CYC_ESTIMATE(1);
+    R(V0) = 0u - R(A1);
+    PSX_GOTO(cpu, 0x8005CAE0);
+
+    PSX_BH_BLOCK(cpu, 0x8005CADC, 1);
+    R(V0) = 0u;
+    PSX_RUN_ON(cpu, 0x8005CAE0);
+
+    PSX_BH_BLOCK(cpu, 0x8005CAE0, 9);
+    R(V0) = psx_sext16(R(V0));
+    pop(cpu, 32u, {S0, S1, S2, S3, S4, RA});
+    PSX_CYC_ESTIMATE(3);
+    PSX_JUMP_REG_BEGIN(R(RA))
+    R(SP) += 64u;
+    PSX_JUMP_REG_END(cpu)
+    PSX_FN_END();
+}

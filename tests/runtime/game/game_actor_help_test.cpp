@@ -433,3 +433,83 @@ TEST(GameActorHelpStream, EndOfFileAndFailedOpen) {
 }
 
 }  // namespace
+
+namespace {
+
+// The turn step selection: target point in the scratchpad, slot and
+// state owned by the caller.
+struct Select {
+    Help t;
+    u32 slot = 0x80102000u, state = 0x80102002u;
+    std::vector<std::pair<u32, u32>> aims;
+    Select(u32 facing, u32 slot_value, u32 state_value, u32 aim) {
+        t.put16(kActor + 116, facing);
+        t.put16(slot, slot_value);
+        t.put8(state, state_value);
+        t.h.write_word(0x1F8003D0u, 500);
+        t.h.write_word(0x1F8003D8u, 600);
+        t.h.write_word(kActor + 52, 100);
+        t.h.write_word(kActor + 60, 200);
+        t.h.stub(kAim, [this, aim](CPUState& c) {
+            aims.emplace_back(c.gpr[A0], c.gpr[A1]);
+            c.gpr[V0] = aim;
+        });
+    }
+    u32 run(u32 step, u32 mode) {
+        t.run(0x8005C81Cu, {step, mode, slot, state});
+        return t.h.cpu().gpr[V0];
+    }
+};
+
+TEST(GameActorHelpSelect, AimModeWindow) {
+    struct Case {
+        u32 facing, aim, step, turn;
+    } cases[] = {{1000, 1064, 64, 0}, {1000, 1065, 64, 64}, {1000, 936, 64, 0}, {1000, 935, 64, 0xFFFFFFC0u},
+                 {1000, 3048, 64, 0xFFFFFFC0u}, {1000, 3048, 0, 0}};
+    for (const Case& k : cases) {
+        Select s(k.facing, 77, 0x80, k.aim);
+        EXPECT_EQ(s.run(k.step, 0), k.turn) << k.aim;
+        EXPECT_EQ(s.t.u16at(s.slot), 0u);
+        EXPECT_EQ(s.t.u8at(s.state), 0u);
+        EXPECT_EQ(s.aims, (std::vector<std::pair<u32, u32>>{{500, 600}}));
+    }
+}
+
+TEST(GameActorHelpSelect, CountingCallsTurnTowardTheSlot) {
+    Select s(0, 100, 0x03, 3000);
+    EXPECT_EQ(s.run(10, 0x100), 10u);  // mode's low byte 0
+    EXPECT_EQ(s.t.u8at(s.state), 0x82u);
+    EXPECT_EQ(s.t.u16at(s.slot), 10u);
+}
+
+TEST(GameActorHelpSelect, AxisModeCutsAtQuarterTurns) {
+    struct Case {
+        u32 facing, slot;
+        u32 turn;
+    } cases[] = {{1000, 40, 24}, {1030, 0xFFC0, 0xFFFFFFC6u}, {4090, 20, 6}, {100, 30, 30}};
+    for (const Case& k : cases) {
+        Select s(k.facing, k.slot, 0x00, 0);
+        s.t.h.write_word(0x1F80001Cu, 0x1205u);
+        EXPECT_EQ(s.run(64, 1), k.turn) << k.facing;
+        EXPECT_EQ(s.t.u8at(s.state), 0x05u);
+        EXPECT_EQ(s.aims.size(), 1u);
+        if (s.t.h.cpu().gpr[V0] != k.slot && k.slot == 40)
+            EXPECT_EQ(static_cast<i32>(s.t.h.read_word(0x1F800008u)), 24);
+    }
+}
+
+TEST(GameActorHelpSelect, AxisModePicksADirection) {
+    for (u32 flags : {0x10u, 0x00u}) {
+        Select s(0, 0, 0x00, 1024);
+        s.t.put8(kActor, flags);
+        s.t.h.write_word(0x1F80001Cu, 0);
+        s.run(64, 1);
+        // Along x toward the point; without flag 0x10 replaced by the z axis.
+        std::vector<std::pair<u32, u32>> want = {{500, 600}, {500, 200}};
+        if (!flags) want.emplace_back(100, 600);
+        EXPECT_EQ(s.aims, want);
+        EXPECT_EQ(s.t.u16at(s.slot), 64u);  // t = 64 + 1024 - 0 <= 2048
+    }
+}
+
+}  // namespace
