@@ -254,3 +254,120 @@ TEST(GameActorHelpAnchor, CaptureAndCopy) {
 }
 
 }  // namespace
+
+namespace {
+
+// A part with its model record and packet area, and its twin.
+struct Parts {
+    Sector s;
+    static constexpr u32 kActorRec = 0x80100000u, kArray = 0x80104000u, kArray2 = 0x80108000u;
+    static constexpr u32 kModel = 0x80110000u, kModel2 = 0x80110100u, kArea = 0x80111000u, kArea2 = 0x80112000u;
+    static constexpr u32 kPart = kArray + 124u, kTwin = kArray2 + 124u;
+    Parts(u32 triangles, u32 mirrored, u32 type = 2) {
+        s.h.write_word(kCurrentActor, kActorRec);
+        s.put8(kActorRec + 1, type);
+        s.h.write_word(kActorRec + 152, kArray);
+        s.h.write_word(kActorRec + 172, kArray2);
+        s.h.write_word(0x800C3000u, mirrored);
+        for (auto [part, model, area] : {std::tuple{kPart, kModel, kArea}, std::tuple{kTwin, kModel2, kArea2}}) {
+            s.put8(part, 0x01);
+            s.h.write_word(part + 20, model);
+            s.h.write_word(part + 24, area);
+            s.h.write_word(model + 20, triangles);
+            for (u32 j = 0; j < 2 * triangles + 1; ++j)
+                for (u32 w = 0; w < 10; ++w) s.h.write_word(area + 8 + 40 * j + 4 * w, 0x36000000u | (j << 8) | w);
+        }
+        s.h.write_word(0x1F800018u, 0xAAAAAAAAu);
+        s.h.stub(0x80062E78u, [this](CPUState& c) {
+            s.put8(c.gpr[A0] + 3, 9);
+            s.put8(c.gpr[A0] + 7, 0x34);
+        });
+    }
+    u32 u8at(u32 a) {
+        u8 v;
+        s.h.read_ram(a, &v, 1);
+        return v;
+    }
+};
+
+TEST(GameActorHelpColour, FixedColoursKeepTheTopBytes) {
+    for (u32 mirrored : {0u, 1u}) {
+        Parts p(2, mirrored);
+        p.s.run(0x8005D3ECu, {Parts::kPart, 0xFF112233u, 0x00445566u, 0x12778899u});
+        for (u32 area : {Parts::kArea, Parts::kArea2}) {
+            const bool changed = area == Parts::kArea || mirrored;
+            for (u32 j = 0; j < 4; ++j) {
+                const u32 pk = area + 8 + 40 * j;
+                EXPECT_EQ(p.s.h.read_word(pk + 4), changed ? 0x36112233u : (0x36000000u | (j << 8) | 1u)) << j;
+                EXPECT_EQ(p.s.h.read_word(pk + 16), changed ? 0x36445566u : (0x36000000u | (j << 8) | 4u));
+                EXPECT_EQ(p.s.h.read_word(pk + 28), changed ? 0x36778899u : (0x36000000u | (j << 8) | 7u));
+                EXPECT_EQ(p.s.h.read_word(pk + 8), 0x36000000u | (j << 8) | 2u);
+            }
+            EXPECT_EQ(p.s.h.read_word(area + 8 + 40 * 4 + 4), 0x36000401u);  // past the 2N packets
+        }
+        EXPECT_EQ(p.u8at(Parts::kPart), 0x81u);
+        EXPECT_EQ(p.u8at(Parts::kTwin), mirrored ? 0x81u : 0x01u);
+        EXPECT_EQ(p.s.h.read_word(0x1F800018u), mirrored ? Parts::kTwin : 0xAAAAAAAAu);
+        EXPECT_EQ(p.s.h.read_word(0x1F800000u), 4u);
+    }
+    Parts z(0, 0);
+    z.s.run(0x8005D3ECu, {Parts::kPart, 1, 2, 3});
+    EXPECT_EQ(z.u8at(Parts::kPart), 0x81u);
+    EXPECT_EQ(z.s.h.read_word(0x1F800000u), 0u);
+    EXPECT_EQ(z.s.h.read_word(Parts::kArea + 12), 0x36000001u);
+}
+
+TEST(GameActorHelpColour, ShatterStart) {
+    struct Case {
+        u32 type, mirrored, counter;
+        u8 rgb[3];
+    } cases[] = {{3, 0, 0, {24, 48, 24}}, {4, 1, 0, {24, 48, 24}}, {2, 1, 0, {96, 40, 40}}, {5, 0, 0, {96, 40, 40}},
+                 {2, 1, 128, {0, 0, 0}}};
+    for (const Case& k : cases) {
+        Parts p(1, k.mirrored, k.type);
+        p.s.put8(Parts::kPart + 2, k.counter);
+        p.s.put8(Parts::kTwin + 2, 0x80);  // the twin's counter is not tested
+        RunReport r = p.s.run(0x8005D1DCu, {Parts::kPart, 300, 0x12345, 0xFFFF0003u});
+        if (k.counter & 0x80) {
+            EXPECT_TRUE(r.calls.empty());
+            EXPECT_EQ(p.u8at(Parts::kPart), 0x01u);
+            EXPECT_EQ(p.u8at(Parts::kPart + 3), 0u);
+            continue;
+        }
+        for (u32 part : {Parts::kPart, Parts::kTwin}) {
+            const bool changed = part == Parts::kPart || k.mirrored;
+            const u32 area = part == Parts::kPart ? Parts::kArea : Parts::kArea2;
+            EXPECT_EQ(p.u8at(part), changed ? 0x28u : 0x01u);
+            EXPECT_EQ(p.u8at(part + 3), changed ? 44u : 0u);
+            EXPECT_EQ(p.s.u16at(part + 112), changed ? 0x2345u : 0u);
+            EXPECT_EQ(p.s.u16at(part + 114), changed ? 3u : 0u);
+            for (u32 j = 0; j < 2; ++j) {
+                const u32 pk = area + 8 + 40 * j;
+                if (!changed) {
+                    EXPECT_EQ(p.u8at(pk + 7), 0x36u);
+                    continue;
+                }
+                EXPECT_EQ(p.u8at(pk + 3), 9u);
+                EXPECT_EQ(p.u8at(pk + 7), 0x34u);
+                for (u32 v = 0; v < 3; ++v)
+                    for (u32 c = 0; c < 3; ++c) EXPECT_EQ(p.u8at(pk + 4 + 12 * v + c), k.rgb[c]) << k.type;
+                EXPECT_EQ(p.u8at(pk + 4 + 3), 0x34u);
+            }
+        }
+        EXPECT_EQ(r.calls.size(), k.mirrored ? 4u : 2u);
+    }
+}
+
+TEST(GameActorHelpColour, ShatterOfAPartNotWholeOnlyStoresTheParameters) {
+    Parts p(1, 0);
+    p.s.put8(Parts::kPart, 0x20);
+    p.s.h.write_word(0x1F800000u, 77);
+    RunReport r = p.s.run(0x8005D1DCu, {Parts::kPart, 9, 8, 7});
+    EXPECT_TRUE(r.calls.empty());
+    EXPECT_EQ(p.u8at(Parts::kPart), 0x20u);
+    EXPECT_EQ(p.u8at(Parts::kPart + 3), 9u);
+    EXPECT_EQ(p.s.h.read_word(0x1F800000u), 77u);
+    EXPECT_EQ(p.u8at(Parts::kArea + 8 + 7), 0x36u);
+}
+
+}  // namespace
