@@ -371,3 +371,129 @@ TEST(GameActorHelpColour, ShatterOfAPartNotWholeOnlyStoresTheParameters) {
 }
 
 }  // namespace
+
+namespace {
+
+// Identity geometry: the rotation builders record their angles, the
+// products leave the vectors as they are (BaseMatrix and facing 0).
+struct Flight {
+    Sector s;
+    static constexpr u32 kActorRec = 0x80100000u, kPart = 0x80104000u;
+    std::vector<std::vector<i32>> tumbles;
+    u32 rotations = 0;
+    Flight() {
+        s.h.write_word(kCurrentActor, kActorRec);
+        s.h.stub(0x8006D234u, [this](CPUState& c) {
+            i16 a[3];
+            s.h.read_ram(c.gpr[A0], a, 6);
+            tumbles.push_back({a[0], a[1], a[2]});
+            const i16 ident[9] = {4096, 0, 0, 0, 4096, 0, 0, 0, 4096};
+            s.h.write_ram(c.gpr[A1], ident, sizeof ident);
+        });
+        s.h.stub(0x8006C8E4u, [this](CPUState&) { ++rotations; });
+        s.h.stub(0x8006D754u);
+        s.h.stub(0x8006CB54u, [this](CPUState& c) {
+            i16 v[3];
+            s.h.read_ram(c.gpr[A1], v, 6);
+            s.h.write_ram(c.gpr[A2], v, 6);
+        });
+    }
+    i32 word(u32 a) { return static_cast<i32>(s.h.read_word(a)); }
+};
+
+TEST(GameActorHelpFlight, JumpArcLandsOnTheFloor) {
+    Flight f;
+    f.s.h.write_word(Flight::kActorRec + 52, 10);
+    f.s.h.write_word(Flight::kActorRec + 56, 0);
+    std::vector<i32> ys;
+    u32 result = 0;
+    for (int k = 0; k < 10 && result == 0; ++k) {
+        f.s.run(0x8005C140u, {5, 100, 0xFFE2u, 0});
+        result = f.s.h.cpu().gpr[V0];
+        ys.push_back(f.word(Flight::kActorRec + 56));
+    }
+    EXPECT_EQ(ys, (std::vector<i32>{-100, -170, -210, -220, -200, -150, -70, 0}));
+    EXPECT_EQ(result, 0xFFFFFF92u);  // the landing call's step: 100 - 30 x 7
+    EXPECT_EQ(f.word(Flight::kActorRec + 52), 10 + 5 * 8);
+    EXPECT_EQ(f.s.u16at(Flight::kActorRec + 188) & 0xFFu, 7u);  // not raised on landing
+    EXPECT_EQ(f.tumbles[0], (std::vector<i32>{0, 0, 0}));
+}
+
+TEST(GameActorHelpFlight, ArcCountWrapsAndAZeroStepLandsSilently) {
+    Flight f;
+    f.s.put8(Flight::kActorRec + 188, 255);
+    f.s.h.write_word(Flight::kActorRec + 56, 0xFFFFF000u);
+    f.s.run(0x8005C140u, {0, 0, 0, 0});
+    EXPECT_EQ(f.s.h.cpu().gpr[V0], 0u);
+    EXPECT_EQ(f.s.u16at(Flight::kActorRec + 188) & 0xFFu, 0u);
+    // A step of 0x10000 is 0 in 16 bits: a landing with result 0.
+    f.s.h.write_word(Flight::kActorRec + 56, 5);
+    f.s.run(0x8005C140u, {0, 0x10000u, 0, 0});
+    EXPECT_EQ(f.s.h.cpu().gpr[V0], 0u);
+    EXPECT_EQ(f.word(Flight::kActorRec + 56), 0);
+}
+
+TEST(GameActorHelpFlight, PartFliesBouncesAndRests) {
+    for (u32 type : {0u, 17u, 2u}) {
+        Flight f;
+        const u32 p = Flight::kPart, next = p + 124;
+        f.s.put8(Flight::kActorRec + 1, type);
+        f.s.put8(p, 0x07);
+        f.s.put8(next, 0x07);
+        f.s.h.write_word(next + 92, 0xFFFFF000u);  // far from the part: tumbles after the bounce
+        u32 landings = 0;
+        int calls = 0;
+        std::vector<i32> after_landing;
+        while (calls < 200 && !(f.s.u16at(p + 2) & 0x0100u)) {
+            // The drawing routine re-sets the vector before every call.
+            f.s.put16(p + 4, 0xFFEC);
+            f.s.put16(p + 6, 200);
+            f.s.put16(p + 8, 0);
+            const u32 flags_before = f.s.u16at(p + 2) >> 8;
+            f.s.run(0x8005C25Cu, {p, 0xFFDDu, 0xFF9Cu, 1});
+            EXPECT_EQ(f.s.h.cpu().gpr[V0], 0u);
+            const u32 flight = f.s.u16at(p + 2) >> 8;
+            if (flight == 0x80 && flags_before != 0x80) {
+                ++landings;
+                after_landing.push_back(f.word(p + 92));
+                EXPECT_EQ(f.s.u16at(p + 2) & 0xFFu, 4u);
+                EXPECT_EQ(f.s.h.read_word(0x1F800000u), type);
+            }
+            ++calls;
+        }
+        EXPECT_EQ(landings, 1u);
+        ASSERT_EQ(after_landing.size(), 1u);
+        EXPECT_EQ(after_landing[0], -350);
+        EXPECT_EQ(f.word(p + 92), -100);  // the second landing: on the floor, flags stay 0x80
+        EXPECT_EQ(f.s.u16at(p + 2) >> 8, 0x81u);
+        const u32 cleared = type == 2 ? 0x07u : 0x04u;
+        u8 b;
+        f.s.h.read_ram(p, &b, 1);
+        EXPECT_EQ(b, cleared);
+        f.s.h.read_ram(next, &b, 1);
+        EXPECT_EQ(b, cleared);
+        EXPECT_EQ(f.tumbles.front(), (std::vector<i32>{16, 128, 0}));
+        EXPECT_EQ(f.tumbles.back(), (std::vector<i32>{-48, -128, 0}));
+        EXPECT_EQ(f.word(p + 88), -20 * (calls - 1));
+        // At rest: nothing moves, no geometry.
+        const size_t before = f.tumbles.size();
+        RunReport r = f.s.run(0x8005C25Cu, {p, 0xFFDDu, 0xFF9Cu, 1});
+        EXPECT_TRUE(r.calls.empty());
+        EXPECT_EQ(f.tumbles.size(), before);
+    }
+}
+
+TEST(GameActorHelpFlight, BouncedPartNearItsReferenceDoesNotTumble) {
+    for (auto [ref, tumbles] : std::vector<std::pair<i32, size_t>>{{-500 + 200, 0}, {-500 - 200, 0}, {-500 + 201, 1}}) {
+        Flight f;
+        const u32 p = Flight::kPart;
+        f.s.put8(p + 3, 0x80);
+        f.s.h.write_word(p + 92, static_cast<u32>(-500));
+        f.s.h.write_word(p + 124 * 2 + 92, static_cast<u32>(ref));
+        f.s.run(0x8005C25Cu, {p, 0, 0xFF9Cu, 2});
+        EXPECT_EQ(f.tumbles.size(), tumbles) << ref;
+        EXPECT_EQ(f.rotations, tumbles);
+    }
+}
+
+}  // namespace
