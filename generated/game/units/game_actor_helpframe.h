@@ -42,7 +42,7 @@ constexpr u32 kBaseMatrix = 0x800B8B18u;
 constexpr u32 kFrameRandom = 0x800C867Au;
 
 // ActorRecord fields.
-constexpr u32 kActX = 52u, kActY = 56u, kActZ = 60u, kActFacing = 116u;
+constexpr u32 kActMatrix = 32u, kActX = 52u, kActY = 56u, kActZ = 60u, kActFacing = 116u;
 constexpr u32 kActStep = 120u, kActSpeed = 194u, kActPointX = 358u, kActPointZ = 360u;
 
 }  // namespace ghelp

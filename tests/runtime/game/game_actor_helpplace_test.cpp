@@ -2,6 +2,7 @@
 // cycle and the proximity test through the dispatcher, callees stubbed.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <deque>
 #include <vector>
 
@@ -252,6 +253,117 @@ TEST(GameActorHelpBox, AllFourListsAndTheQuadrantList) {
         EXPECT_EQ(p.h.cpu().gpr[V0], 1u);
         EXPECT_EQ(p.h.read_word(0x1F800004u), 0x101u);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GameActorHelpSwarm, VertexDriftDrawsOneNumberPerVertex) {
+    const u32 part = 0x80104000u, model = 0x80105000u, verts = 0x80106000u;
+    {
+    Place p;
+    p.h.write_word(part + 20, model);
+    p.h.write_word(model + 0, verts);
+    p.h.write_word(model + 4, 4);
+    const i16 ys[4] = {10, 32760, -5, 7};
+    for (u32 k = 0; k < 4; ++k) p.put16(verts + 8 * k + 2, static_cast<u16>(ys[k]));
+    p.put16(verts + 8 * 4 + 2, 99);
+    std::deque<u32> numbers = {0x10, 0x20, 0x0F, 0x7FF1};
+    p.h.stub(0x8005FD28u, [&](CPUState& c) {
+        c.gpr[V0] = numbers.front();
+        numbers.pop_front();
+    });
+    RunReport r = p.run(0x8005D8CCu, {part});
+    EXPECT_EQ(r.calls.size(), 4u);
+    EXPECT_EQ(static_cast<i16>(p.u16at(verts + 2)), 40);
+    EXPECT_EQ(static_cast<i16>(p.u16at(verts + 10)), -32746);
+    EXPECT_EQ(static_cast<i16>(p.u16at(verts + 18)), -5);
+    EXPECT_EQ(static_cast<i16>(p.u16at(verts + 26)), 7);
+    EXPECT_EQ(p.u16at(verts + 34), 99u);
+    }
+    Place z;
+    z.h.write_word(part + 20, model);
+    z.h.stub(0x8005FD28u);
+    EXPECT_TRUE(z.run(0x8005D8CCu, {part}).calls.empty());
+}
+
+TEST(GameActorHelpSwarm, TextureScrollFollowsTheList) {
+    struct Case {
+        std::vector<u16> list;
+        u32 buffer;
+        std::vector<u32> scrolled;
+    } cases[] = {{{0, 2, 65535}, 0, {0, 2}}, {{2, 0, 65535}, 1, {2}}, {{1, 3, 9}, 1, {1, 3}}};
+    for (const Case& k : cases) {
+        Place p;
+        const u32 part = 0x80104000u, model = 0x80105000u, area = 0x80106000u;
+        p.h.write_word(part + 20, model);
+        p.h.write_word(part + 24, area);
+        p.h.write_word(model + 20, 4);
+        p.put8(0x800C3010u, k.buffer);
+        p.h.write_ram(0x8009568Cu, k.list.data(), static_cast<u32>(2 * k.list.size()));
+        for (u32 t = 0; t < 4; ++t)
+            for (u32 b = 0; b < 2; ++b)
+                for (u32 u : {12u, 24u, 36u}) p.put8(area + 8 + 80 * t + 40 * b + u, 255);
+        p.run(0x8005D948u, {part});
+        for (u32 t = 0; t < 4; ++t) {
+            const bool on = std::find(k.scrolled.begin(), k.scrolled.end(), t) != k.scrolled.end();
+            for (u32 b = 0; b < 2; ++b)
+                for (u32 u : {12u, 24u, 36u})
+                    EXPECT_EQ(p.u8at(area + 8 + 80 * t + 40 * b + u), on && b == k.buffer ? 1u : 255u) << t << b << u;
+        }
+    }
+}
+
+TEST(GameActorHelpSwarm, SpawnerLaysOutTheMembers) {
+    Place p;
+    const u32 parts = 0x80104000u, objects = 0x80105000u, out = 0x80106000u, work = 0x80110000u;
+    for (u32 w = 0; w < 99; ++w) p.h.write_word(kActor + 4 * w, 0x01010101u * w);
+    p.h.write_word(kActor + 152, parts);
+    p.h.write_word(parts + 20, objects);
+    p.h.write_word(kActor + 52, 1234);
+    p.put16(kActor + 116, 0xFF80);
+    p.put16(kActor + 194, 77);
+    p.h.write_word(0x800CAB1Cu, work);
+    std::vector<u32> linked, built;
+    p.h.stub(0x80069504u, [&](CPUState& c) {
+        linked.push_back(c.gpr[A0]);
+        EXPECT_EQ(c.gpr[A2], 0u);
+        p.h.write_word(c.gpr[A1] + 8, c.gpr[A0]);
+        p.h.write_word(c.gpr[A1], 0);
+    });
+    p.h.stub(0x80069520u, [&](CPUState& c) {
+        built.push_back(c.gpr[A1]);
+        p.h.write_word(c.gpr[A0] + 12, c.gpr[A1]);
+        c.gpr[V0] = c.gpr[A1] + 100;
+    });
+    std::deque<u32> numbers = {4, 5, 8};
+    p.h.stub(0x8005FD28u, [&](CPUState& c) {
+        c.gpr[V0] = numbers.front();
+        numbers.pop_front();
+    });
+    RunReport r = p.run(0x8005DC2Cu, {0x103, 0, 2, out});
+    EXPECT_EQ(r.calls.size(), 9u);
+    EXPECT_EQ(p.h.read_word(out), work);
+    const u32 packets = work + 3 * 396;
+    EXPECT_EQ(built, (std::vector<u32>{packets, packets + 100, packets + 200}));
+    EXPECT_EQ(p.h.read_word(0x800CAB1Cu), packets + 300);
+    EXPECT_EQ(linked, (std::vector<u32>{objects + 56, objects + 56, objects + 56}));
+    const u32 facings[3] = {0x0280, 0x0180, 0x0080};
+    const u32 shy[3] = {1, 0, 1};
+    for (u32 m = 0; m < 3; ++m) {
+        const u32 rec = work + 396 * m;
+        EXPECT_EQ(p.u16at(rec + 116), facings[m]) << m;
+        EXPECT_EQ(p.h.read_word(rec + 20), objects + 56);
+        EXPECT_EQ(p.h.read_word(rec + 24), packets + 100 * m);
+        EXPECT_EQ(p.h.read_word(rec + 12), 0u);
+        EXPECT_EQ(p.h.read_word(rec + 52), 1234u);
+        EXPECT_EQ(p.u16at(rec + 194), 77u);
+        EXPECT_EQ(p.u8at(rec + 132), 0u);
+        EXPECT_EQ(p.u8at(rec + 135), shy[m]);
+        EXPECT_EQ(p.h.read_word(rec + 4), 0x01010101u);
+    }
+    EXPECT_EQ(p.h.cpu().gpr[V0], 0u);
 }
 
 }  // namespace
