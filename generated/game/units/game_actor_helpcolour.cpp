@@ -20,6 +20,7 @@ constexpr u32 kPartCounter = 2u, kPartLimit = 3u, kPartModel = 20u, kPartPackets
 constexpr u32 kPartFall = 112u, kPartPiece = 114u, kModelTriangles = 20u;
 constexpr u32 kPacketBytes = 40u, kPacketsStart = 8u;
 constexpr u32 kFnShatterPart = 0x8005D304u, kFnTriangleCode = 0x80062E78u;
+constexpr u32 kBufferIndex2 = 0x800C3010u;
 
 // reg = twin of the part in a0 (the current actor's secondary array at the
 // same offset), stored at the scratch word.
@@ -233,6 +234,223 @@ void func_8005D3EC(CPUState* cpu) {
     PSX_BH_BLOCK(cpu, 0x8005D498, 2);
     PSX_CYC_ESTIMATE(2);
     PSX_JUMP_REG_BEGIN(R(RA))
+    PSX_JUMP_REG_END(cpu)
+    PSX_FN_END();
+}
+
+namespace {
+constexpr u32 kWorldScreen = 0x800B8B70u, kZonePointer = 0x800CAB0Cu, kOtLayer2 = 0x800C88CCu;
+constexpr u32 kScrC = 0x1F800000u, kScrIndex = 0x1F800004u, kScrLeft = 0x1F800008u, kScrPiece = 0x1F80000Cu;
+constexpr u32 kPartTy = 92u, kPartPlacement = 68u, kPartTranslation = 88u;
+constexpr u32 kModelPrims = 16u, kTriV0 = 18u, kTriV1 = 22u, kTriV2 = 26u, kTriBytes = 28u;
+constexpr u32 kFnZone = 0x80017FF8u, kFnCompose = 0x80067C68u, kFnSetTrans = 0x8006CDA4u;
+constexpr u32 kFnSetRot = 0x8006CD14u, kFnProject3 = 0x8006D104u, kFnLink = 0x80062D38u;
+// Stack frame of the drawing: the projection's stack arguments +16..+31,
+// P +32, D +64, the depth-cue word +96, the flag word +100, s0-s5 +104,
+// ra +128.
+constexpr u32 kFrameP = 32u, kFrameD = 64u, kFrameCue = 96u, kFrameFlags = 100u;
+}  // namespace
+
+// a0 = a shattering part: it falls by c x s (y held at 10000 at most),
+// and when the zone test passes its triangles are drawn from the last to
+// the first in pieces of m, each piece pushed along vertex 0 of its first
+// drawn triangle; then the counter advances and, once it has passed the
+// limit, the effect ends (counter 128, flags bits 0 and 5 cleared).
+// s0 part, s1 packet, s2 triangle, s3 vertex array, s4 buffer index.
+void func_8005D558(CPUState* cpu) {
+    PSX_FN_BEGIN(cpu, func_8005D558);
+    PSX_BH_BLOCK(cpu, 0x8005D558, 48);
+    push(cpu, 0x8005D55C, 136u, 104u, {S0, S1, S2, S3, S4, S5, RA});
+    R(S0) = R(A0);
+    psx_bh_lw(cpu, R(S0) + kPartModel, V0, S0);
+    psx_bh_lw(cpu, R(S0) + kPartPackets, T5, S0);
+    psx_bh_lw(cpu, R(V0) + kModelPrims, S2, V0);
+    psx_bh_lw(cpu, R(V0) + 0u, S3, V0);
+    R(T0) = 0x800B0000u;
+    for (u32 k = 0; k < 8u; ++k) {
+        psx_bh_lw(cpu, kBaseMatrix + 4u * k, V1, T0);
+        sw(cpu, 0x8005D590 + 8u * k, R(SP) + kFrameD + 4u * k, V1, SP);
+    }
+    R(AT) = kScrHi;
+    psx_bh_lw(cpu, R(V0) + kModelTriangles, V1, V0);
+    sw(cpu, 0x8005D5D4, kScrIndex, V1, AT);
+    psx_bh_lbu(cpu, R(S0) + kPartCounter, T1, S0);
+    sw(cpu, 0x8005D5DC, kScrC, T1, AT);
+    psx_bh_lbu(cpu, R(S0) + kPartLimit, V1, S0);
+    R(V1) -= R(T1);
+    sw(cpu, 0x8005D5E8, kScrLeft, V1, AT);
+    psx_bh_lh(cpu, R(S0) + kPartPiece, V1, S0);
+    sw(cpu, 0x8005D5F0, kScrPiece, V1, AT);
+    R(V1) = kGameHi;
+    psx_bh_lbu(cpu, kBufferIndex2, S4, V1);
+    R(S1) = R(T5) + kPacketsStart + R(S4) * kPacketBytes;
+    psx_bh_lh(cpu, R(S0) + kPartFall, V1, S0);
+    {
+        const PsxHiLo p = psx_mult(R(T1), R(V1));
+        cpu->hi = p.hi;
+        cpu->lo = p.lo;
+    }
+    psx_bh_lw(cpu, R(S0) + kPartTy, V0, S0);
+    R(V0) += cpu->lo;
+    R(T0) = psx_slt(R(V0), 10001u);
+    PSX_CYC_ESTIMATE(16);
+    PSX_BRANCH_BEGIN(R(T0) != 0u)
+    PSX_BRANCH_END(cpu, 0x8005D61C, 0x8005D618)
+
+    PSX_BH_BLOCK(cpu, 0x8005D618, 1);
+    R(V0) = 10000u;
+    PSX_CYC_ESTIMATE(1);
+    PSX_RUN_ON(cpu, 0x8005D61C);
+
+    PSX_BH_BLOCK(cpu, 0x8005D61C, 5);
+    sw(cpu, 0x8005D61C, R(S0) + kPartTy, V0, S0);
+    R(A0) = R(S0) + kPartTranslation;
+    R(A1) = kActorHi;
+    psx_bh_lw(cpu, kZonePointer, A1, A1);
+    PSX_CYC_ESTIMATE(3);
+    PSX_CALL(cpu, kFnZone, 0x8005D630);
+
+    PSX_BH_BLOCK(cpu, 0x8005D630, 2);
+    PSX_CYC_ESTIMATE(2);
+    PSX_BRANCH_BEGIN(R(V0) == 0u)
+    PSX_BRANCH_END(cpu, 0x8005D7A4, 0x8005D638)
+
+    PSX_BH_BLOCK(cpu, 0x8005D638, 4);
+    R(A0) = kWorldScreen;
+    R(A1) = R(S0) + kPartPlacement;
+    R(A2) = R(SP) + kFrameP;
+    PSX_CYC_ESTIMATE(4);
+    PSX_CALL(cpu, kFnCompose, 0x8005D648);
+
+    PSX_BH_BLOCK(cpu, 0x8005D648, 12);
+    R(AT) = kScrHi;
+    psx_bh_lw(cpu, kScrIndex, V0, AT);
+    R(V0) -= 1u;
+    sw(cpu, 0x8005D654, kScrIndex, V0, AT);
+    R(S1) += R(V0) * 80u;
+    R(S2) += R(V0) * kTriBytes;
+    PSX_CYC_ESTIMATE(8);
+    PSX_BRANCH_BEGIN(R(V0) == 0xFFFFFFFFu)
+    PSX_BRANCH_END(cpu, 0x8005D7A4, 0x8005D678)
+
+    // Triangle i: a new piece when m divides i (m = 0 leaves r = i).
+    PSX_BH_BLOCK(cpu, 0x8005D678, 12);
+    R(AT) = kScrHi;
+    psx_bh_lw(cpu, kScrIndex, V0, AT);
+    psx_bh_lw(cpu, kScrPiece, V1, AT);
+    {
+        const PsxHiLo q = psx_div(R(V0), R(V1));
+        cpu->hi = q.hi;
+        cpu->lo = q.lo;
+    }
+    R(T1) = cpu->hi;
+    psx_bh_lhu(cpu, R(S2) + kTriV0, V0, S2);
+    R(T0) = R(S3) + (R(V0) << 3);
+    PSX_CYC_ESTIMATE(40);
+    PSX_BRANCH_BEGIN(R(T1) != 0u)
+    PSX_BRANCH_END(cpu, 0x8005D708, 0x8005D6A8)
+
+    // The piece's push: (v >> 1) c + (v >> 4) (L - c) per coordinate.
+    PSX_BH_BLOCK(cpu, 0x8005D6A8, 18);
+    for (u32 k = 0; k < 3u; ++k) {
+        psx_bh_lh(cpu, R(T0) + 2u * k, V0, T0);
+        psx_bh_lw(cpu, kScrC, T2, AT);
+        psx_bh_lw(cpu, kScrLeft, T3, AT);
+        R(V1) = psx_mult(psx_sra(R(V0), 1), R(T2)).lo + psx_mult(psx_sra(R(V0), 4), R(T3)).lo;
+        sw(cpu, 0x8005D6B8 + 12u * k, R(SP) + kFrameD + 20u + 4u * k, V1, SP);
+    }
+    R(A0) = R(SP) + kFrameP;
+    R(A1) = R(SP) + kFrameD;
+    R(A2) = kScrMatrix;
+    PSX_CYC_ESTIMATE(20);
+    PSX_CALL(cpu, kFnCompose, 0x8005D6F0);
+
+    PSX_BH_BLOCK(cpu, 0x8005D6F0, 2);
+    R(A0) = kScrMatrix;
+    PSX_CYC_ESTIMATE(2);
+    PSX_CALL(cpu, kFnSetTrans, 0x8005D6F8);
+
+    PSX_BH_BLOCK(cpu, 0x8005D6F8, 4);
+    R(A0) = kScrMatrix;
+    PSX_CYC_ESTIMATE(2);
+    PSX_CALL(cpu, kFnSetRot, 0x8005D708);
+
+    // Projection into the current buffer's packet.
+    PSX_BH_BLOCK(cpu, 0x8005D708, 18);
+    psx_bh_lhu(cpu, R(S2) + kTriV0, V0, S2);
+    R(A0) = R(S3) + (R(V0) << 3);
+    psx_bh_lhu(cpu, R(S2) + kTriV1, V0, S2);
+    R(A1) = R(S3) + (R(V0) << 3);
+    psx_bh_lhu(cpu, R(S2) + kTriV2, V0, S2);
+    R(A2) = R(S3) + (R(V0) << 3);
+    R(A3) = R(S1) + 8u;
+    R(V0) = R(S1) + 20u;
+    sw(cpu, 0x8005D72C, R(SP) + 16u, V0, SP);
+    R(V0) = R(S1) + 32u;
+    sw(cpu, 0x8005D734, R(SP) + 20u, V0, SP);
+    R(V0) = R(SP) + kFrameCue;
+    sw(cpu, 0x8005D73C, R(SP) + 24u, V0, SP);
+    R(V0) = R(SP) + kFrameFlags;
+    sw(cpu, 0x8005D744, R(SP) + 28u, V0, SP);
+    PSX_CYC_ESTIMATE(10);
+    PSX_CALL(cpu, kFnProject3, 0x8005D750);
+
+    PSX_BH_BLOCK(cpu, 0x8005D750, 3);
+    R(V1) = psx_sltu(R(V0), 4080u);
+    PSX_CYC_ESTIMATE(3);
+    PSX_BRANCH_BEGIN(R(V1) != 0u)
+    PSX_BRANCH_END(cpu, 0x8005D760, 0x8005D75C)
+
+    PSX_BH_BLOCK(cpu, 0x8005D75C, 1);
+    R(V0) = 4080u;
+    PSX_CYC_ESTIMATE(1);
+    PSX_RUN_ON(cpu, 0x8005D760);
+
+    PSX_BH_BLOCK(cpu, 0x8005D760, 9);
+    R(V1) = kGameHi;
+    psx_bh_lw(cpu, kOtLayer2 + 20u * R(S4), T0, V1);
+    R(A0) = R(T0) + ((R(V0) >> 4) << 2);
+    R(A1) = R(S1);
+    PSX_CYC_ESTIMATE(7);
+    PSX_CALL(cpu, kFnLink, 0x8005D784);
+
+    PSX_BH_BLOCK(cpu, 0x8005D784, 8);
+    R(S1) -= 80u;
+    R(S2) -= kTriBytes;
+    R(AT) = kScrHi;
+    psx_bh_lw(cpu, kScrIndex, V0, AT);
+    R(V0) -= 1u;
+    sw(cpu, 0x8005D798, kScrIndex, V0, AT);
+    PSX_CYC_ESTIMATE(5);
+    PSX_BRANCH_BEGIN(R(V0) != 0xFFFFFFFFu)
+    PSX_BRANCH_END(cpu, 0x8005D678, 0x8005D7A4)
+
+    // The counter; past the limit the effect ends.
+    PSX_BH_BLOCK(cpu, 0x8005D7A4, 8);
+    R(AT) = kScrHi;
+    psx_bh_lw(cpu, kScrC, V0, AT);
+    psx_bh_lbu(cpu, R(S0) + kPartLimit, V1, S0);
+    R(A0) = R(V0) + 1u;
+    sb(cpu, 0x8005D7B4, R(S0) + kPartCounter, A0, S0);
+    R(V1) = psx_sltu(R(V1), R(V0));
+    PSX_CYC_ESTIMATE(4);
+    PSX_BRANCH_BEGIN(R(V1) == 0u)
+    PSX_BRANCH_END(cpu, 0x8005D7D8, 0x8005D7C4)
+
+    PSX_BH_BLOCK(cpu, 0x8005D7C4, 5);
+    R(V0) = 0x80u;
+    sb(cpu, 0x8005D7C8, R(S0) + kPartCounter, V0, S0);
+    psx_bh_lbu(cpu, R(S0), V0, S0);
+    R(V0) &= 0xDEu;
+    sb(cpu, 0x8005D7D4, R(S0), V0, S0);
+    PSX_CYC_ESTIMATE(2);
+    PSX_RUN_ON(cpu, 0x8005D7D8);
+
+    PSX_BH_BLOCK(cpu, 0x8005D7D8, 10);
+    pop(cpu, 104u, {S0, S1, S2, S3, S4, S5, RA});
+    PSX_CYC_ESTIMATE(2);
+    PSX_JUMP_REG_BEGIN(R(RA))
+    R(SP) += 136u;
     PSX_JUMP_REG_END(cpu)
     PSX_FN_END();
 }

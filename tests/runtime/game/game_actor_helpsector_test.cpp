@@ -497,3 +497,128 @@ TEST(GameActorHelpFlight, BouncedPartNearItsReferenceDoesNotTumble) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Shatter {
+    Sector s;
+    static constexpr u32 kPart = 0x80104000u, kModel = 0x80105000u, kVerts = 0x80106000u;
+    static constexpr u32 kPrims = 0x80107000u, kArea = 0x80108000u, kOt = 0x80109000u;
+    u32 zone = 1, depth = 100;
+    std::vector<u32> composed_at;  // triangle index when a piece transform was made
+    std::vector<std::vector<i32>> pushes;
+    std::vector<u32> projected, links, entries;
+    Shatter(u32 n, u32 m, u32 c, u32 limit, u32 buffer = 1) {
+        s.put8(kPart, 0x2A);
+        s.put8(kPart + 2, c);
+        s.put8(kPart + 3, limit);
+        s.h.write_word(kPart + 20, kModel);
+        s.h.write_word(kPart + 24, kArea);
+        s.put16(kPart + 112, 5);
+        s.put16(kPart + 114, m);
+        s.h.write_word(kPart + 92, 100);
+        s.h.write_word(kModel + 0, kVerts);
+        s.h.write_word(kModel + 16, kPrims);
+        s.h.write_word(kModel + 20, n);
+        for (u32 t = 0; t < n; ++t) {
+            s.put16(kPrims + 28 * t + 18, t);
+            s.put16(kPrims + 28 * t + 22, t + 1);
+            s.put16(kPrims + 28 * t + 26, t + 2);
+            s.put16(kVerts + 8 * t, 16 * (t + 1));
+            s.put16(kVerts + 8 * t + 2, static_cast<u16>(-32));
+            s.put16(kVerts + 8 * t + 4, 0);
+        }
+        s.put8(0x800C3010u, buffer);
+        s.h.write_word(0x800C88CCu + 20 * buffer, kOt);
+        s.h.stub(0x80017FF8u, [this](CPUState& c) {
+            EXPECT_EQ(c.gpr[A0], kPart + 88);
+            c.gpr[V0] = zone;
+        });
+        s.h.stub(0x80067C68u, [this](CPUState& c) {
+            if (c.gpr[A2] == 0x1F8003E0u) {
+                composed_at.push_back(s.h.read_word(0x1F800004u));
+                i32 t[3];
+                s.h.read_ram(c.gpr[A1] + 20, t, 12);
+                pushes.push_back({t[0], t[1], t[2]});
+            }
+        });
+        s.h.stub(0x8006CDA4u);
+        s.h.stub(0x8006CD14u);
+        s.h.stub(0x8006D104u, [this](CPUState& c) {
+            projected.push_back((c.gpr[A0] - kVerts) / 8);
+            const u32 packet = c.gpr[A3] - 8;
+            EXPECT_EQ(s.h.read_word(c.gpr[SP] + 16), packet + 20);
+            EXPECT_EQ(s.h.read_word(c.gpr[SP] + 20), packet + 32);
+            c.gpr[V0] = depth;
+        });
+        s.h.stub(0x80062D38u, [this](CPUState& c) {
+            entries.push_back(c.gpr[A0]);
+            links.push_back(c.gpr[A1]);
+        });
+    }
+};
+
+TEST(GameActorHelpShatter, PiecesOfThreeFromTheLastTriangle) {
+    Shatter sh(7, 3, 2, 10);
+    sh.s.run(0x8005D558u, {Shatter::kPart});
+    EXPECT_EQ(sh.projected, (std::vector<u32>{6, 5, 4, 3, 2, 1, 0}));
+    EXPECT_EQ(sh.composed_at, (std::vector<u32>{6, 3, 0}));
+    // Triangle 6's vertex 0 is (112, -32, 0): (v >> 1) x 2 + (v >> 4) x 8.
+    EXPECT_EQ(sh.pushes[0], (std::vector<i32>{112 + 56, -32 - 16, 0}));
+    for (u32 k = 0; k < 7; ++k) EXPECT_EQ(sh.links[k], Shatter::kArea + 8 + 40 + 80 * (6 - k));
+    EXPECT_EQ(sh.entries[0], Shatter::kOt + 4 * (100 >> 4));
+    EXPECT_EQ(sh.s.h.read_word(Shatter::kPart + 92), 110u);  // 100 + 2 x 5
+    EXPECT_EQ(sh.s.u16at(Shatter::kPart + 2) & 0xFFu, 3u);
+    EXPECT_EQ(sh.s.h.read_word(0x1F800004u), 0xFFFFFFFFu);
+}
+
+TEST(GameActorHelpShatter, PieceSizeZeroAndDepthSlots) {
+    Shatter sh(3, 0, 0, 10);
+    sh.depth = 4079;
+    sh.s.run(0x8005D558u, {Shatter::kPart});
+    EXPECT_EQ(sh.composed_at, std::vector<u32>{0});  // r = i for m = 0
+    EXPECT_EQ(sh.projected.size(), 3u);
+    EXPECT_EQ(sh.entries[0], Shatter::kOt + 4 * 254);
+}
+
+TEST(GameActorHelpShatter, DeepTrianglesLandInTheLastSlot) {
+    for (u32 depth : {4080u, 0xFFFFu}) {
+        Shatter sh(1, 1, 0, 10, 0);
+        sh.depth = depth;
+        sh.s.run(0x8005D558u, {Shatter::kPart});
+        ASSERT_EQ(sh.entries.size(), 1u);
+        EXPECT_EQ(sh.entries[0], Shatter::kOt + 4 * 255);
+        EXPECT_EQ(sh.links[0], Shatter::kArea + 8);
+    }
+}
+
+TEST(GameActorHelpShatter, ZoneMissFallClampAndEnd) {
+    struct Case {
+        u32 zone, c, limit;
+        i32 y0, step;
+        i32 y;
+        u32 counter, flags;
+    } cases[] = {
+        {0, 3, 10, 100, 5, 115, 4, 0x2A},
+        {1, 11, 10, 100, 5, 155, 0x80, 0x0A},
+        {0, 255, 255, 100, 5, 1375, 0, 0x2A},
+        {0, 1, 10, 9995, 5, 10000, 2, 0x2A},
+        {0, 2, 10, 9995, 5, 10000, 3, 0x2A},
+        {0, 2, 10, -50000, -100, -50200, 3, 0x2A},
+    };
+    for (const Case& k : cases) {
+        Shatter sh(2, 1, k.c, k.limit);
+        sh.zone = k.zone;
+        sh.s.h.write_word(Shatter::kPart + 92, static_cast<u32>(k.y0));
+        sh.s.put16(Shatter::kPart + 112, static_cast<u32>(k.step));
+        sh.s.run(0x8005D558u, {Shatter::kPart});
+        EXPECT_EQ(static_cast<i32>(sh.s.h.read_word(Shatter::kPart + 92)), k.y) << k.c;
+        EXPECT_EQ(sh.s.u16at(Shatter::kPart + 2) & 0xFFu, k.counter) << k.c;
+        u8 flags;
+        sh.s.h.read_ram(Shatter::kPart, &flags, 1);
+        EXPECT_EQ(flags, k.flags);
+        EXPECT_EQ(sh.projected.size(), k.zone ? 2u : 0u);
+    }
+}
+
+}  // namespace
