@@ -327,13 +327,14 @@ void func_8005C760(CPUState* cpu) {
 
 // a0 = angle offset (low 16 bits): the step vector (+120) = (speed, 0, 0)
 // rotated about Y by facing + offset, added to the position; v0 is left
-// holding the new y. Frame: 24 bytes, ra at +20.
+// holding the new y. Frame: 24 bytes, s0 (the actor) +16, ra +20.
 void func_8005DB20(CPUState* cpu) {
     PSX_FN_BEGIN(cpu, func_8005DB20);
     PSX_BH_BLOCK(cpu, 0x8005DB20, 32);
-    push(cpu, 0x8005DB24, 24u, 20u, {RA});
+    push(cpu, 0x8005DB24, 24u, 16u, {S0, RA});
     R(V0) = kActorHi;
     psx_bh_lw(cpu, kCurrentActor, V0, V0);
+    R(S0) = R(V0);
     R(AT) = kScrHi;
     sh(cpu, 0x8005DB34, kScrShort + 4u, ZR, AT);
     sh(cpu, 0x8005DB38, kScrShort + 2u, ZR, AT);
@@ -351,12 +352,10 @@ void func_8005DB20(CPUState* cpu) {
     PSX_CALL(cpu, kFnRotY, 0x8005DBA0);
 
     PSX_BH_BLOCK(cpu, 0x8005DBA0, 6);
-    R(V0) = kActorHi;
-    psx_bh_lw(cpu, kCurrentActor, V0, V0);
     R(A0) = kScrMatrix;
     R(A1) = kScrShort;
-    R(A2) = R(V0) + kActStep;
-    PSX_CYC_ESTIMATE(5);
+    R(A2) = R(S0) + kActStep;
+    PSX_CYC_ESTIMATE(6);
     PSX_CALL(cpu, kFnApplyShort, 0x8005DBB8);
 
     // The step added: x, y (into v0), z.
@@ -375,7 +374,7 @@ void func_8005DB20(CPUState* cpu) {
     psx_bh_lw(cpu, R(V1) + kActZ, A3, V1);
     R(A3) += R(A2);
     sw(cpu, 0x8005DBEC, R(V1) + kActZ, A3, V1);
-    pop(cpu, 20u, {RA});
+    pop(cpu, 16u, {S0, RA});
     PSX_CYC_ESTIMATE(5);
     PSX_JUMP_REG_BEGIN(R(RA))
     R(SP) += 24u;
