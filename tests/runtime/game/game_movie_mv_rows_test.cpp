@@ -1,0 +1,22 @@
+// Every resume row of the movie unit's stream and picture fragment
+// resumes its function at the row's block.
+#include <gmock/gmock.h>
+
+#include <vector>
+
+#include "game_movie_rows.h"
+#include "tests/harness/guest_harness.h"
+
+namespace {
+
+TEST(GameMovieMvRows, EveryResumeRowResumes) {
+    harness::GuestHarness h;
+    h.load_text(0x8005B000u, std::vector<u8>(0x1000u, 0));
+    h.cpu().gpr[29] = harness::GuestHarness::kStackTop;
+    h.cpu().gpr[31] = harness::GuestHarness::kSentinel;
+    EXPECT_THAT(harness::rows_not_resumed(h, k_psx_game_tables,
+                                          [](u32 a) { return a >= 0x8005B298u && a < 0x8005BBCCu; }),
+                testing::IsEmpty());
+}
+
+}  // namespace
