@@ -493,8 +493,9 @@ TEST(GameActorHelpSelect, AxisModeCutsAtQuarterTurns) {
         EXPECT_EQ(s.run(64, 1), k.turn) << k.facing;
         EXPECT_EQ(s.t.u8at(s.state), 0x05u);
         EXPECT_EQ(s.aims.size(), 1u);
-        if (s.t.h.cpu().gpr[V0] != k.slot && k.slot == 40)
+        if (s.t.h.cpu().gpr[V0] != k.slot && k.slot == 40) {
             EXPECT_EQ(static_cast<i32>(s.t.h.read_word(0x1F800008u)), 24);
+        }
     }
 }
 

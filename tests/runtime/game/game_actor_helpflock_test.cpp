@@ -212,8 +212,12 @@ TEST(GameActorHelpFlock, PassOverMembersAndCrushedStains) {
     EXPECT_EQ(targets(r, kSort).size(), 2u);
     EXPECT_EQ(targets(r, kBoxes).size(), 2u);
     for (const GuestCall& c : r.calls) {
-        if (c.target == kQuadDraw) EXPECT_EQ(c.args[1], Swarm::member(1) + 228);
-        if (c.target == kBoxes) EXPECT_EQ(c.args[1], 33u);
+        if (c.target == kQuadDraw) {
+            EXPECT_EQ(c.args[1], Swarm::member(1) + 228);
+        }
+        if (c.target == kBoxes) {
+            EXPECT_EQ(c.args[1], 33u);
+        }
         if (c.target == kSort) {
             EXPECT_EQ(c.stack_args[1], 4u);
             EXPECT_EQ(c.args[3], 0x80122000u + 8u);

@@ -158,8 +158,12 @@ TEST(GameActorHelpSight, SixteenCallCycle) {
             EXPECT_EQ(p.h.cpu().gpr[V0], want) << call;
             EXPECT_EQ(r.calls.size(), call <= 4 || call == 17 ? 1u : 0u) << call;
             EXPECT_EQ(p.u8at(kActor + 356) & 0xC0u, 0xC0u);
-            if (call == 4) EXPECT_EQ(p.u8at(kActor + 356) & 0x20u, 0u);
-            if (call == 16) EXPECT_EQ(p.u8at(kActor + 356), 0xC0u);
+            if (call == 4) {
+                EXPECT_EQ(p.u8at(kActor + 356) & 0x20u, 0u);
+            }
+            if (call == 16) {
+                EXPECT_EQ(p.u8at(kActor + 356), 0xC0u);
+            }
             if (call == 16) misses.push_back(0);
         }
         EXPECT_EQ(lists, (std::vector<u32>{0, 1, 2, 3, 0}));

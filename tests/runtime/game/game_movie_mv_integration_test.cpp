@@ -87,8 +87,8 @@ void prepare_machine(GuestHarness& h) {
     t.word(0x8005FCD4u, 0x3C01800Bu);
     t.word(0x8005FCD8u, 0x8C3FECACu);
     t.word(0x8005FCE0u, 0x03E00008u);
-    std::vector<u8> text(kTextLo - kUnitLo, 0);
-    text.insert(text.end(), t.bytes.begin(), t.bytes.end());
+    std::vector<u8> text(kTextLo - kUnitLo + t.bytes.size(), 0);
+    for (size_t i = 0; i < t.bytes.size(); ++i) text[kTextLo - kUnitLo + i] = t.bytes[i];
     h.load_text(kUnitLo, text);
     plant_system_data(h);
     h.write_word(0x800956A0u, 0x1F801100u);

@@ -327,8 +327,12 @@ TEST(GameMovieAudio, VolumeAndStereoSettings) {
         ASSERT_FALSE(log.writes.empty());
         EXPECT_EQ(log.writes.back(), s.record) << std::hex << s.fn << " " << s.arg;
         log.writes.clear();
-        if (s.fn == 0x8005B690u) EXPECT_EQ(m.h.read_word(kVolume), s.arg);
-        if (s.fn == 0x8005B718u) EXPECT_EQ(m.h.read_word(kStereo), s.arg);
+        if (s.fn == 0x8005B690u) {
+            EXPECT_EQ(m.h.read_word(kVolume), s.arg);
+        }
+        if (s.fn == 0x8005B718u) {
+            EXPECT_EQ(m.h.read_word(kStereo), s.arg);
+        }
     }
 }
 
