@@ -107,7 +107,8 @@ inline void frame_out(Blk& b) {
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// The runner. s0 = slot, s1 = slot index. Frame 32: s0 sp+16, s1 sp+20,
+// The runner. s0 = slot, s1 = slot index; CurrentStepPointer follows s0,
+// so that after a pass it holds the address behind the last slot. Frame 32: s0 sp+16, s1 sp+20,
 // ra sp+24.
 // ---------------------------------------------------------------------------
 void func_8004E470(CPUState* cpu) {
@@ -139,6 +140,7 @@ void func_8004E470(CPUState* cpu) {
         b.sb(ZR, R(S0) + kActive, S0);
         b.sb(ZR, R(S0) + kSub, S0);
         b.set(S0, R(S0) + kStepSize);
+        b.sw_g(S0, kCurrentStep);
         b.set(S1, R(S1) + 1u);
         b.set(V0, static_cast<i32>(R(S1)) < 9 ? 1u : 0u);
         PSX_CYC_ESTIMATE(5);
@@ -203,17 +205,21 @@ void func_8004E470(CPUState* cpu) {
     }
     PSX_CALL_REG(cpu, V0, 0x8004E550);
 
-    PSX_BH_BLOCK(cpu, 0x8004E550, 5);
-    R(S0) = R(S0) + kStepSize;
-    R(S1) = R(S1) + 1u;
-    R(V0) = static_cast<i32>(R(S1)) < 9 ? 1u : 0u;
-    PSX_CYC_ESTIMATE(5);
-    PSX_BRANCH_BEGIN(R(V0) != 0)
-    PSX_BRANCH_END(cpu, 0x8004E524, 0x8004E564)
-
-    PSX_BH_BLOCK(cpu, 0x8004E564, 8);
+    PSX_BH_BLOCK(cpu, 0x8004E550, 6);
     {
-        Blk b(cpu, 0x8004E564);
+        Blk b(cpu, 0x8004E550);
+        b.set(S0, R(S0) + kStepSize);
+        b.sw_g(S0, kCurrentStep);
+        b.set(S1, R(S1) + 1u);
+        b.set(V0, static_cast<i32>(R(S1)) < 9 ? 1u : 0u);
+        PSX_CYC_ESTIMATE(3);
+    }
+    PSX_BRANCH_BEGIN(R(V0) != 0)
+    PSX_BRANCH_END(cpu, 0x8004E524, 0x8004E568)
+
+    PSX_BH_BLOCK(cpu, 0x8004E568, 8);
+    {
+        Blk b(cpu, 0x8004E568);
         b.set(AT, hi_of(kSprite));
         b.set(V0, 0x01000040u);
         b.sw(V0, kSprite + 0u, AT);
@@ -222,21 +228,21 @@ void func_8004E470(CPUState* cpu) {
         b.set(S1, 0);
         PSX_CYC_ESTIMATE(4);
     }
-    PSX_RUN_ON(cpu, 0x8004E584);
+    PSX_RUN_ON(cpu, 0x8004E588);
 
-    PSX_BH_BLOCK(cpu, 0x8004E584, 4);
+    PSX_BH_BLOCK(cpu, 0x8004E588, 4);
     {
-        Blk b(cpu, 0x8004E584);
+        Blk b(cpu, 0x8004E588);
         b.sw_g(S0, kCurrentStep);
         b.lbu(V0, R(S0) + kActive, S0);
         PSX_CYC_ESTIMATE(1);
     }
     PSX_BRANCH_BEGIN(R(V0) == 0)
-    PSX_BRANCH_END(cpu, 0x8004E644, 0x8004E594)
+    PSX_BRANCH_END(cpu, 0x8004E648, 0x8004E598)
 
-    PSX_BH_BLOCK(cpu, 0x8004E594, 44);
+    PSX_BH_BLOCK(cpu, 0x8004E598, 44);
     {
-        Blk b(cpu, 0x8004E594);
+        Blk b(cpu, 0x8004E598);
         b.set(AT, hi_of(kSprite));
         b.lh(V0, R(S0) + kSx + 2u, S0);
         b.sh(V0, kSprite + 4u, AT);
@@ -271,19 +277,23 @@ void func_8004E470(CPUState* cpu) {
         b.lhu(A2, R(S0) + kDepth, S0);
         PSX_CYC_ESTIMATE(12);
     }
-    PSX_CALL(cpu, kFnSortRotated, 0x8004E644);
+    PSX_CALL(cpu, kFnSortRotated, 0x8004E648);
 
-    PSX_BH_BLOCK(cpu, 0x8004E644, 5);
-    R(S0) = R(S0) + kStepSize;
-    R(S1) = R(S1) + 1u;
-    R(V0) = static_cast<i32>(R(S1)) < 9 ? 1u : 0u;
-    PSX_CYC_ESTIMATE(5);
-    PSX_BRANCH_BEGIN(R(V0) != 0)
-    PSX_BRANCH_END(cpu, 0x8004E584, 0x8004E658)
-
-    PSX_BH_BLOCK(cpu, 0x8004E658, 48);
+    PSX_BH_BLOCK(cpu, 0x8004E648, 6);
     {
-        Blk b(cpu, 0x8004E658);
+        Blk b(cpu, 0x8004E648);
+        b.set(S0, R(S0) + kStepSize);
+        b.sw_g(S0, kCurrentStep);
+        b.set(S1, R(S1) + 1u);
+        b.set(V0, static_cast<i32>(R(S1)) < 9 ? 1u : 0u);
+        PSX_CYC_ESTIMATE(3);
+    }
+    PSX_BRANCH_BEGIN(R(V0) != 0)
+    PSX_BRANCH_END(cpu, 0x8004E588, 0x8004E660)
+
+    PSX_BH_BLOCK(cpu, 0x8004E660, 46);
+    {
+        Blk b(cpu, 0x8004E660);
         b.restore(RA, 24u);
         b.restore(S1, 20u);
         b.restore(S0, 16u);
