@@ -208,6 +208,39 @@ TEST(GameCollActor, MarginAndProbe) {
     }
 }
 
+// The type routine of types 1 and 5 rewrites box halfword +10 to its
+// blocking bits on every visit, so a later restricted-mode level read from
+// that box sees h = 0: 1000 k + 0 instead of 1000 k + 100 h.
+TEST(GameCollActor, LevelAfterThePushRoutineRewroteTheBox) {
+    ActorCase t;
+    t.h.stub(kFnPush, [&t](CPUState& c) { put_half(t.h, c.gpr[4] + 10u, half(t.h, c.gpr[4] + 10u) & 0x300u); });
+    t.room(0, 0, {{{1100, 1100, 900, 900, 1, 0x81, 5, 0x02}}});
+    t.run();
+    EXPECT_EQ(half(t.h, Unit::box_addr(0) + 10u), 0x200u);
+    put_byte(t.h, kActor + 220u, 4);
+    EXPECT_EQ(t.run(), 3u);
+    EXPECT_EQ(t.h.read_word(kSpDetail), static_cast<u32>(-999));
+}
+
+// Every box type is called through its table slot as stored, without a
+// check: type 2 through slot 2 (which set-up leaves 0) and type 7 through
+// the word behind the table.
+TEST(GameCollActor, TypesCallTheirSlotAsStored) {
+    for (u32 type : {2u, 7u}) {
+        ActorCase t;
+        t.room(0, 0, {{{1100, 1100, 900, 900, static_cast<u8>(type), 0, 0, 0}}});
+        EXPECT_EQ(t.h.read_word(kHandlerTable + 8u), 0u);
+        t.h.write_word(kHandlerTable + 4u * type, 0x80170000u);
+        t.h.stub(0x80170000u);
+        RunReport r;
+        EXPECT_EQ(t.call(kFnActor, {kActor + 52u, 8}, &r), 0u);
+        ASSERT_EQ(r.calls.size(), 2u) << type;
+        EXPECT_EQ(r.calls[0].target, 0x80170000u);
+        EXPECT_EQ(r.calls[0].args[0], Unit::box_addr(0));
+        EXPECT_EQ(r.calls[1].target, kFnIsqrt);
+    }
+}
+
 // --------------------------------------------------------------------------
 // A room object's two turned probe points.
 // --------------------------------------------------------------------------

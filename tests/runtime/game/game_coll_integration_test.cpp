@@ -359,7 +359,8 @@ TEST(GameCollIntegration, DrawPassThroughTheOrderingTables) {
     u32 wrong = 0, first = 0;
     for (u32 y = 0; y < 512; ++y)
         for (u32 x = 0; x < kVramW; ++x)
-            if ((gpu_vram_peek(x, y) & 0x7FFFu) != sc.want[y * kVramW + x] && !wrong++) first = y * kVramW + x;
+            if ((gpu_vram_peek(x, y) & 0x7FFFu) != (sc.want[y * kVramW + x] & 0x7FFFu) && !wrong++)
+                first = y * kVramW + x;
     EXPECT_EQ(wrong, 0u) << "first at (" << first % kVramW << ", " << first / kVramW << "): 0x" << std::hex
                          << gpu_vram_peek(first % kVramW, first / kVramW) << " wanted 0x" << sc.want[first];
 }
