@@ -273,13 +273,10 @@ void func_8004FA00(CPUState* cpu) {
 // ---------------------------------------------------------------------------
 namespace {
 
-// The level value of a box without flag bit 0 for an actor in restricted
-// mode: L = 1000 k + 100 h (16 bits, sign-extended); -L | 1 when the level
+// L of a box without flag bit 0 for an actor in restricted mode: 1000 k +
+// 100 h, 16 bits, sign-extended. The level value is -L | 1 when the level
 // sign is set, else 1.
-inline u32 box_level(u32 b9, u32 b10) {
-    const u32 l = psx_sext16(((b9 & 0x7Fu) * 1000u + b10 * 100u) & 0xFFFFu);
-    return (b9 & 0x80u) ? ((0u - l) | 1u) : 1u;
-}
+inline u32 box_level_l(u32 b9, u32 b10) { return psx_sext16(((b9 & 0x7Fu) * 1000u + b10 * 100u) & 0xFFFFu); }
 
 // Saves s0..s7 and ra at sp+base.. (ra last).
 inline void save_all(Blk& b, u32 base) {
@@ -387,14 +384,26 @@ void func_8004FA64(CPUState* cpu) {
     PSX_BRANCH_BEGIN(R(V0) != 0)
     PSX_BRANCH_END(cpu, 0x8004FC64, 0x8004FBC4)
 
-    PSX_BH_BLOCK(cpu, 0x8004FBC4, 40);
+    PSX_BH_BLOCK(cpu, 0x8004FBC4, 34);
     {
         Blk b(cpu, 0x8004FBC4);
         b.lbu(V0, R(S3) + 9u, S3);
         b.lbu(V1, R(S3) + 10u, S3);
-        b.set(S6, box_level(R(V0), R(V1)));
-        PSX_CYC_ESTIMATE(14);
+        b.set(T0, box_level_l(R(V0), R(V1)));
+        b.set(V0, R(V0) & 0x80u);
+        PSX_CYC_ESTIMATE(12);
     }
+    PSX_BRANCH_BEGIN(R(V0) == 0)
+    PSX_BRANCH_END(cpu, 0x8004FC5C, 0x8004FC4C)
+
+    PSX_BH_BLOCK(cpu, 0x8004FC4C, 4);
+    R(S6) = (0u - R(T0)) | 1u;
+    PSX_CYC_ESTIMATE(4);
+    PSX_GOTO(cpu, 0x8004FCE4);
+
+    PSX_BH_BLOCK(cpu, 0x8004FC5C, 2);
+    R(S6) = 1;
+    PSX_CYC_ESTIMATE(2);
     PSX_GOTO(cpu, 0x8004FCE4);
 
     PSX_BH_BLOCK(cpu, 0x8004FC64, 4);

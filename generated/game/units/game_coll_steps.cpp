@@ -1177,15 +1177,27 @@ void func_8004EF74(CPUState* cpu) {
 void func_8004EFDC(CPUState* cpu) {
     PSX_FN_BEGIN(cpu, func_8004EFDC);
 
-    PSX_BH_BLOCK(cpu, 0x8004EFDC, 10);
+    PSX_BH_BLOCK(cpu, 0x8004EFDC, 5);
     {
         Blk b(cpu, 0x8004EFDC);
         step(b, V1);
         b.lh(V0, R(V1) + kCount, V1);
-        if (static_cast<i32>(R(V0)) > 0) b.set(V0, R(V0) - 1u);
+        PSX_CYC_ESTIMATE(2);
+    }
+    PSX_BRANCH_BEGIN(static_cast<i32>(R(V0)) <= 0)
+    PSX_BRANCH_END(cpu, 0x8004EFF4, 0x8004EFF0)
+
+    PSX_BH_BLOCK(cpu, 0x8004EFF0, 1);
+    R(V0) = R(V0) - 1u;
+    PSX_CYC_ESTIMATE(1);
+    PSX_RUN_ON(cpu, 0x8004EFF4);
+
+    PSX_BH_BLOCK(cpu, 0x8004EFF4, 4);
+    {
+        Blk b(cpu, 0x8004EFF4);
         b.sh(V0, R(V1) + kCount, V1);
         b.lh(V0, R(V1) + kCount, V1);
-        PSX_CYC_ESTIMATE(4);
+        PSX_CYC_ESTIMATE(2);
     }
     PSX_BRANCH_BEGIN(static_cast<i32>(R(V0)) > 0)
     PSX_BRANCH_END(cpu, 0x8004F078, 0x8004F004)

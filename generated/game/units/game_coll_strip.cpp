@@ -104,7 +104,7 @@ void func_8004D59C(CPUState* cpu) {
     PSX_BRANCH_BEGIN(R(S3) == 0)
     PSX_BRANCH_END(cpu, 0x8004D760, 0x8004D614)
 
-    PSX_BH_BLOCK(cpu, 0x8004D614, 40);
+    PSX_BH_BLOCK(cpu, 0x8004D614, 39);
     {
         Blk b(cpu, 0x8004D614);
         b.lbu(V0, R(S4) + 10u, S4);
@@ -136,9 +136,14 @@ void func_8004D59C(CPUState* cpu) {
         b.set(AT, hi_of(kSprite));
         b.sb(V0, kSprite + 22u, AT);
         b.lbu(S5, R(S4) + 11u, S4);
-        if (R(S5) == 0) b.set(S5, 1);
-        PSX_CYC_ESTIMATE(10);
+        PSX_CYC_ESTIMATE(9);
     }
+    PSX_BRANCH_BEGIN(R(S5) != 0)
+    PSX_BRANCH_END(cpu, 0x8004D6B4, 0x8004D6B0)
+
+    PSX_BH_BLOCK(cpu, 0x8004D6B0, 1);
+    R(S5) = 1;
+    PSX_CYC_ESTIMATE(1);
     PSX_RUN_ON(cpu, 0x8004D6B4);
 
     // One sprite: the layer and depth chosen anew before every sort.
@@ -436,12 +441,11 @@ void func_8004DFAC(CPUState* cpu) {
 // ---------------------------------------------------------------------------
 namespace {
 // One colour byte stepped by a0 (down: subtracted), stored as its low byte.
-inline u32 step_colour(Blk& b, u32 addr, bool down) {
+inline void step_colour(Blk& b, u32 addr, bool down) {
     CPUState* cpu = b.cpu;
     b.lbu_g(V1, addr);
     b.set(V1, down ? R(V1) - R(A0) : R(V1) + R(A0));
     b.sb_g(V1, addr);
-    return R(V1) & 0xFFu;
 }
 }  // namespace
 
@@ -472,29 +476,47 @@ void func_8004E288(CPUState* cpu) {
         PSX_CYC_ESTIMATE(2);
     }
     PSX_BRANCH_BEGIN(R(V0) != 0)
-    PSX_BRANCH_END(cpu, 0x8004E34C, 0x8004E2B4)
+    PSX_BRANCH_END(cpu, 0x8004E354, 0x8004E2B4)
 
-    PSX_BH_BLOCK(cpu, 0x8004E2B4, 20);
+    PSX_BH_BLOCK(cpu, 0x8004E2B4, 16);
     {
         Blk b(cpu, 0x8004E2B4);
-        const u32 r = step_colour(b, kFadeR, true);
-        const u32 g = step_colour(b, kFadeG, true);
-        const u32 bl = step_colour(b, kFadeB, true);
-        b.set(V0, (r == 0u || g == 0u || bl == 0u) ? 1u : 0u);
-        PSX_CYC_ESTIMATE(8);
+        step_colour(b, kFadeR, true);
+        step_colour(b, kFadeG, true);
+        step_colour(b, kFadeB, true);
+        b.lbu_g(V0, kFadeR);
+        PSX_CYC_ESTIMATE(4);
     }
-    PSX_BRANCH_BEGIN(R(V0) != 0)
-    PSX_BRANCH_END(cpu, 0x8004E30C, 0x8004E304)
+    PSX_BRANCH_BEGIN(R(V0) == 0)
+    PSX_BRANCH_END(cpu, 0x8004E314, 0x8004E2F4)
 
-    PSX_BH_BLOCK(cpu, 0x8004E304, 2);
+    PSX_BH_BLOCK(cpu, 0x8004E2F4, 3);
+    {
+        Blk b(cpu, 0x8004E2F4);
+        b.lbu_g(V0, kFadeG);
+        PSX_CYC_ESTIMATE(1);
+    }
+    PSX_BRANCH_BEGIN(R(V0) == 0)
+    PSX_BRANCH_END(cpu, 0x8004E314, 0x8004E300)
+
+    PSX_BH_BLOCK(cpu, 0x8004E300, 3);
+    {
+        Blk b(cpu, 0x8004E300);
+        b.lbu_g(V0, kFadeB);
+        PSX_CYC_ESTIMATE(1);
+    }
+    PSX_BRANCH_BEGIN(R(V0) == 0)
+    PSX_BRANCH_END(cpu, 0x8004E314, 0x8004E30C)
+
+    PSX_BH_BLOCK(cpu, 0x8004E30C, 2);
     R(V0) = 0;
     PSX_CYC_ESTIMATE(2);
     PSX_JUMP_REG_BEGIN(R(RA))
     PSX_JUMP_REG_END(cpu)
 
-    PSX_BH_BLOCK(cpu, 0x8004E30C, 16);
+    PSX_BH_BLOCK(cpu, 0x8004E314, 16);
     {
-        Blk b(cpu, 0x8004E30C);
+        Blk b(cpu, 0x8004E314);
         b.sb_g(ZR, kFadeB);
         b.sb_g(ZR, kFadeG);
         b.sb_g(ZR, kFadeR);
@@ -508,27 +530,48 @@ void func_8004E288(CPUState* cpu) {
     PSX_JUMP_REG_BEGIN(R(RA))
     PSX_JUMP_REG_END(cpu)
 
-    PSX_BH_BLOCK(cpu, 0x8004E34C, 20);
+    PSX_BH_BLOCK(cpu, 0x8004E354, 17);
     {
-        Blk b(cpu, 0x8004E34C);
-        const u32 r = step_colour(b, kFadeR, false);
-        const u32 g = step_colour(b, kFadeG, false);
-        const u32 bl = step_colour(b, kFadeB, false);
-        b.set(V0, (r >= 128u || g >= 128u || bl >= 128u) ? 1u : 0u);
-        PSX_CYC_ESTIMATE(8);
+        Blk b(cpu, 0x8004E354);
+        step_colour(b, kFadeR, false);
+        step_colour(b, kFadeG, false);
+        step_colour(b, kFadeB, false);
+        b.lbu_g(V0, kFadeR);
+        b.set(V0, R(V0) < 128u ? 1u : 0u);
+        PSX_CYC_ESTIMATE(5);
     }
-    PSX_BRANCH_BEGIN(R(V0) != 0)
-    PSX_BRANCH_END(cpu, 0x8004E3A4, 0x8004E39C)
+    PSX_BRANCH_BEGIN(R(V0) == 0)
+    PSX_BRANCH_END(cpu, 0x8004E3C0, 0x8004E398)
 
-    PSX_BH_BLOCK(cpu, 0x8004E39C, 2);
+    PSX_BH_BLOCK(cpu, 0x8004E398, 4);
+    {
+        Blk b(cpu, 0x8004E398);
+        b.lbu_g(V0, kFadeG);
+        b.set(V0, R(V0) < 128u ? 1u : 0u);
+        PSX_CYC_ESTIMATE(2);
+    }
+    PSX_BRANCH_BEGIN(R(V0) == 0)
+    PSX_BRANCH_END(cpu, 0x8004E3C0, 0x8004E3A8)
+
+    PSX_BH_BLOCK(cpu, 0x8004E3A8, 4);
+    {
+        Blk b(cpu, 0x8004E3A8);
+        b.lbu_g(V0, kFadeB);
+        b.set(V0, R(V0) < 128u ? 1u : 0u);
+        PSX_CYC_ESTIMATE(2);
+    }
+    PSX_BRANCH_BEGIN(R(V0) == 0)
+    PSX_BRANCH_END(cpu, 0x8004E3C0, 0x8004E3B8)
+
+    PSX_BH_BLOCK(cpu, 0x8004E3B8, 2);
     R(V0) = 0;
     PSX_CYC_ESTIMATE(2);
     PSX_JUMP_REG_BEGIN(R(RA))
     PSX_JUMP_REG_END(cpu)
 
-    PSX_BH_BLOCK(cpu, 0x8004E3A4, 20);
+    PSX_BH_BLOCK(cpu, 0x8004E3C0, 13);
     {
-        Blk b(cpu, 0x8004E3A4);
+        Blk b(cpu, 0x8004E3C0);
         b.set(V1, 128);
         b.sb_g(V1, kFadeB);
         b.sb_g(V1, kFadeG);

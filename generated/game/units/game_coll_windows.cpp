@@ -83,7 +83,7 @@ void func_8004CE50(CPUState* cpu) {
         PSX_CYC_ESTIMATE(3);
     }
     PSX_BRANCH_BEGIN(R(V0) == 0)
-    PSX_BRANCH_END(cpu, 0x8004D050, 0x8004CE78)
+    PSX_BRANCH_END(cpu, 0x8004D054, 0x8004CE78)
 
     PSX_BH_BLOCK(cpu, 0x8004CE78, 4);
     {
@@ -92,7 +92,7 @@ void func_8004CE50(CPUState* cpu) {
         PSX_CYC_ESTIMATE(2);
     }
     PSX_BRANCH_BEGIN(R(T1) == 0)
-    PSX_BRANCH_END(cpu, 0x8004D050, 0x8004CE88)
+    PSX_BRANCH_END(cpu, 0x8004D054, 0x8004CE88)
 
     PSX_BH_BLOCK(cpu, 0x8004CE88, 60);
     {
@@ -189,34 +189,49 @@ void func_8004CE50(CPUState* cpu) {
     }
     PSX_RUN_ON(cpu, 0x8004CFE8);
 
-    PSX_BH_BLOCK(cpu, 0x8004CFE8, 8);
+    PSX_BH_BLOCK(cpu, 0x8004CFE8, 3);
     {
         Blk b(cpu, 0x8004CFE8);
         b.lbu_g(V0, kHoldCounter);
-        b.set(V0, R(V0) != 0 ? R(V0) - 1u : 0u);
-        b.sb_g(V0, kHoldCounter);
-        PSX_CYC_ESTIMATE(4);
+        PSX_CYC_ESTIMATE(1);
     }
-    PSX_RUN_ON(cpu, 0x8004D008);
+    PSX_BRANCH_BEGIN(R(V0) == 0)
+    PSX_BRANCH_END(cpu, 0x8004D004, 0x8004CFF4)
 
-    PSX_BH_BLOCK(cpu, 0x8004D008, 12);
+    PSX_BH_BLOCK(cpu, 0x8004CFF4, 4);
     {
-        Blk b(cpu, 0x8004D008);
+        Blk b(cpu, 0x8004CFF4);
+        b.set(V0, R(V0) - 1u);
+        b.sb_g(V0, kHoldCounter);
+        PSX_CYC_ESTIMATE(1);
+    }
+    PSX_GOTO(cpu, 0x8004D00C);
+
+    PSX_BH_BLOCK(cpu, 0x8004D004, 2);
+    {
+        Blk b(cpu, 0x8004D004);
+        b.sb_g(ZR, kHoldCounter);
+    }
+    PSX_RUN_ON(cpu, 0x8004D00C);
+
+    PSX_BH_BLOCK(cpu, 0x8004D00C, 12);
+    {
+        Blk b(cpu, 0x8004D00C);
         strip_args(b, static_cast<u32>(-104), static_cast<u32>(-14), 0x83, 10, kPanelStrips, 9);
         PSX_CYC_ESTIMATE(6);
     }
-    PSX_CALL(cpu, kFnStrip, 0x8004D038);
+    PSX_CALL(cpu, kFnStrip, 0x8004D03C);
 
-    PSX_BH_BLOCK(cpu, 0x8004D038, 6);
+    PSX_BH_BLOCK(cpu, 0x8004D03C, 6);
     {
-        Blk b(cpu, 0x8004D038);
+        Blk b(cpu, 0x8004D03C);
         restore_colours(b);
     }
-    PSX_RUN_ON(cpu, 0x8004D050);
+    PSX_RUN_ON(cpu, 0x8004D054);
 
-    PSX_BH_BLOCK(cpu, 0x8004D050, 43);
+    PSX_BH_BLOCK(cpu, 0x8004D054, 42);
     {
-        Blk b(cpu, 0x8004D050);
+        Blk b(cpu, 0x8004D054);
         b.restore(RA, 40u);
         for (u32 r = S0; r <= S3; ++r) b.restore(r, 24u + 4u * (r - S0));
         b.set(SP, R(SP) + 48u);
