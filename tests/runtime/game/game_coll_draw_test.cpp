@@ -411,6 +411,26 @@ TEST(GameCollRoutine1, FrameLinesAndFillers) {
                    }));
 }
 
+// The filler count is compared as a signed 16-bit number: with W = 16384
+// (2 W = 32768) it never reaches 2 W - p and the loop runs on, pass after
+// pass, until the cycle budget stops it.
+TEST(GameCollRoutine1, FillerLoopOfAWideWindowNeverEnds) {
+    Screen t;
+    t.h.stub(kFnStrip);
+    const u32 rec = 0x800AEE2Cu, lines = 0x80150000u;
+    put_byte(t.h, rec + 0u, 1);
+    put_byte(t.h, rec + 1u, 1);
+    put_half(t.h, rec + 6u, 16384);
+    t.h.write_word(rec + 12u, lines);
+    put_half(t.h, rec + 18u, 128);
+    t.h.set_dispatch_budget(1000000000);
+    t.h.set_cycle_budget(20000000);
+    const RunReport r = t.h.call(0x8004D0FCu, {});
+    EXPECT_EQ(r.stop, Stop::CycleBudget);
+    EXPECT_GT(r.call_count, 40000u);
+    EXPECT_GT(r.irq_check_count, r.call_count);
+}
+
 // --------------------------------------------------------------------------
 // Draw routines 2 and 3: text rows and the cursor.
 // --------------------------------------------------------------------------
