@@ -3,7 +3,8 @@
 // renderer. The full-screen picture upload puts the buffer into rows 0-239
 // and 240-479 with PictureFormatWord 0 and 1; one draw pass of the screen
 // module's routines (3, 2, 1, 0, 5, 4, 6, 7) over two windows at levels 128
-// and 64, a text row with its cursor and a picture of routine 4, on a
+// and 64, a text row with its cursor, the cursor panel at level 64 with its
+// highlight and a picture of routine 4, on a
 // texture the test uploaded, leaves VRAM equal to the image computed here
 // from the placement and colour rules.
 //
@@ -309,6 +310,14 @@ TEST(GameCollIntegration, DrawPassThroughTheOrderingTables) {
     put8(h, cur + 7u, 1);
     put8(h, cur + 9u, 0);
     put8(h, cur + 10u, 0);
+    // Routine 0: the cursor panel at level 64, one 96 x 48 strip of its ten
+    // (the others 0 wide), the highlight over cell 0 on top of it.
+    put8(h, 0x800AEE80u, 1);
+    put16(h, 0x800AEE92u, {64});
+    h.write_word(0x800B6378u + 4u, 0);
+    h.write_word(0x800B6378u + 8u, 0);
+    entry(h, 0x80092088u, 0, 0, 0, 64, 96, 48, 0, 1);
+    for (u32 k = 1; k < 10; ++k) entry(h, 0x80092088u + 12u * k, 0, 0, 0, 0, 0, 16, 0, 1);
     // Routine 4: main picture 1 at (-60 + 100, -95 + 150).
     put8(h, 0x800AEE10u, 1);
     entry(h, 0x80092100u, 100, 150, 20, 100, 32, 16, 0, 1);
@@ -356,6 +365,8 @@ TEST(GameCollIntegration, DrawPassThroughTheOrderingTables) {
     sc.paint(x0 + 32, y0 + 48, 16, 16, 16, 16, 9, 492, 128);   // glyph 17
     sc.paint(x0 + 32, y0 + 48, 16, 16, 176, 16, 9, 492, -1);   // the cursor, raw, on top
     sc.paint(-60 + 100 + 160, -95 + 150 + 120, 32, 16, 20, 100, 7, 491, 128);
+    sc.paint(-104 + 160, -14 + 120, 96, 48, 0, 64, 9, 492, 64);   // the panel strip
+    sc.paint(-88 + 160, 2 + 120, 24, 24, 16, 32, 9, 492, 64);     // the highlight on top
     u32 wrong = 0, first = 0;
     for (u32 y = 0; y < 512; ++y)
         for (u32 x = 0; x < kVramW; ++x)
