@@ -73,10 +73,17 @@ struct Unit {
         h.set_dispatch_budget(200000);
         h.stub(kFnIsqrt, [](CPUState& c) { c.gpr[2] = static_cast<u32>(std::sqrt(static_cast<double>(c.gpr[4]))); });
     }
+    // A call that returns through compiled code only, with s0-s7, fp and sp
+    // as the caller left them.
     u32 call(u32 fn, std::vector<u32> args = {}, RunReport* out = nullptr) {
+        for (u32 i = 16; i <= 23; ++i) h.cpu().gpr[i] = 0x5A5A0000u + i;
+        h.cpu().gpr[30] = 0x5A5A001Eu;
         RunReport r = h.call(fn, std::move(args));
         EXPECT_EQ(r.stop, Stop::Returned) << std::hex << fn << " " << r.fatal_reason;
         EXPECT_TRUE(harness::expect_fully_compiled(r)) << std::hex << fn;
+        for (u32 i = 16; i <= 23; ++i) EXPECT_EQ(h.cpu().gpr[i], 0x5A5A0000u + i) << std::hex << fn << " r" << i;
+        EXPECT_EQ(h.cpu().gpr[30], 0x5A5A001Eu) << std::hex << fn;
+        EXPECT_EQ(h.cpu().gpr[29], GuestHarness::kStackTop) << std::hex << fn;
         if (out) *out = r;
         return h.cpu().gpr[2];
     }
