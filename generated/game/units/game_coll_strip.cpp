@@ -251,79 +251,94 @@ void func_8004DE74(CPUState* cpu) {
         PSX_CYC_ESTIMATE(3);
     }
     PSX_BRANCH_BEGIN(R(V1) == 0)
-    PSX_BRANCH_END(cpu, 0x8004DEC4, 0x8004DE8C)
+    PSX_BRANCH_END(cpu, 0x8004DECC, 0x8004DE8C)
 
-    PSX_BH_BLOCK(cpu, 0x8004DE8C, 14);
+    PSX_BH_BLOCK(cpu, 0x8004DE8C, 3);
+    R(V0) = 4;
+    PSX_CYC_ESTIMATE(3);
+    PSX_BRANCH_BEGIN(R(V1) == R(V0))
+    PSX_BRANCH_END(cpu, 0x8004DEA0, 0x8004DE98)
+
+    PSX_BH_BLOCK(cpu, 0x8004DE98, 2);
+    R(A3) = 1;
+    PSX_CYC_ESTIMATE(2);
+    PSX_GOTO(cpu, 0x8004DEA4);
+
+    PSX_BH_BLOCK(cpu, 0x8004DEA0, 1);
+    R(A3) = 2;
+    PSX_CYC_ESTIMATE(1);
+    PSX_RUN_ON(cpu, 0x8004DEA4);
+
+    PSX_BH_BLOCK(cpu, 0x8004DEA4, 10);
     {
-        Blk b(cpu, 0x8004DE8C);
-        const u32 k = R(V1);
-        strip_args(b, static_cast<u32>(-48), static_cast<u32>(-61), 0x40, k == 4u ? 2u : 1u, 0x80092118u + 12u * k, 7);
-        PSX_CYC_ESTIMATE(8);
+        Blk b(cpu, 0x8004DEA4);
+        strip_args(b, static_cast<u32>(-48), static_cast<u32>(-61), 0x40, R(A3), 0x80092118u + 12u * R(V1), 7);
+        PSX_CYC_ESTIMATE(6);
     }
-    PSX_CALL(cpu, kFnStrip, 0x8004DEC4);
+    PSX_CALL(cpu, kFnStrip, 0x8004DECC);
 
-    PSX_BH_BLOCK(cpu, 0x8004DEC4, 5);
+    PSX_BH_BLOCK(cpu, 0x8004DECC, 5);
     {
-        Blk b(cpu, 0x8004DEC4);
+        Blk b(cpu, 0x8004DECC);
         b.lbu_g(V0, kPic4State);
         b.set(V1, R(V0) & 3u);
         PSX_CYC_ESTIMATE(2);
     }
     PSX_BRANCH_BEGIN(R(V1) == 0)
-    PSX_BRANCH_END(cpu, 0x8004DF9C, 0x8004DED8)
+    PSX_BRANCH_END(cpu, 0x8004DFA4, 0x8004DEE0)
 
-    PSX_BH_BLOCK(cpu, 0x8004DED8, 3);
+    PSX_BH_BLOCK(cpu, 0x8004DEE0, 3);
     R(AT) = 2;
     PSX_CYC_ESTIMATE(3);
     PSX_BRANCH_BEGIN(R(V1) != R(AT))
-    PSX_BRANCH_END(cpu, 0x8004DF64, 0x8004DEE4)
+    PSX_BRANCH_END(cpu, 0x8004DF6C, 0x8004DEEC)
 
-    PSX_BH_BLOCK(cpu, 0x8004DEE4, 3);
+    PSX_BH_BLOCK(cpu, 0x8004DEEC, 3);
     R(V0) = R(V0) & 0x10u;
     PSX_CYC_ESTIMATE(3);
     PSX_BRANCH_BEGIN(R(V0) == 0)
-    PSX_BRANCH_END(cpu, 0x8004DF20, 0x8004DEF0)
+    PSX_BRANCH_END(cpu, 0x8004DF28, 0x8004DEF8)
 
-    PSX_BH_BLOCK(cpu, 0x8004DEF0, 12);
+    PSX_BH_BLOCK(cpu, 0x8004DEF8, 12);
     {
-        Blk b(cpu, 0x8004DEF0);
+        Blk b(cpu, 0x8004DEF8);
         strip_args(b, static_cast<u32>(-60), static_cast<u32>(-95), 0x40, 2, 0x80092178u, 7);
         PSX_CYC_ESTIMATE(6);
     }
-    PSX_CALL(cpu, kFnStrip, 0x8004DF20);
+    PSX_CALL(cpu, kFnStrip, 0x8004DF28);
 
-    PSX_BH_BLOCK(cpu, 0x8004DF20, 5);
+    PSX_BH_BLOCK(cpu, 0x8004DF28, 5);
     {
-        Blk b(cpu, 0x8004DF20);
+        Blk b(cpu, 0x8004DF28);
         b.lbu_g(V0, kPic4State);
         b.set(V0, R(V0) & 0x20u);
         PSX_CYC_ESTIMATE(2);
     }
     PSX_BRANCH_BEGIN(R(V0) == 0)
-    PSX_BRANCH_END(cpu, 0x8004DF64, 0x8004DF34)
+    PSX_BRANCH_END(cpu, 0x8004DF6C, 0x8004DF3C)
 
-    PSX_BH_BLOCK(cpu, 0x8004DF34, 12);
+    PSX_BH_BLOCK(cpu, 0x8004DF3C, 12);
     {
-        Blk b(cpu, 0x8004DF34);
+        Blk b(cpu, 0x8004DF3C);
         strip_args(b, static_cast<u32>(-60), static_cast<u32>(-95), 0x40, 3, 0x80092190u, 7);
         PSX_CYC_ESTIMATE(6);
     }
-    PSX_CALL(cpu, kFnStrip, 0x8004DF64);
+    PSX_CALL(cpu, kFnStrip, 0x8004DF6C);
 
-    PSX_BH_BLOCK(cpu, 0x8004DF64, 14);
+    PSX_BH_BLOCK(cpu, 0x8004DF6C, 14);
     {
-        Blk b(cpu, 0x8004DF64);
+        Blk b(cpu, 0x8004DF6C);
         b.lbu_g(V0, kPic4State);
         const u32 t = R(V0);
         strip_args(b, static_cast<u32>(-60), static_cast<u32>(-95), (t & 0x80u) | 0x40u, 1,
                    0x800920F4u + 12u * (t & 3u), 7);
         PSX_CYC_ESTIMATE(10);
     }
-    PSX_CALL(cpu, kFnStrip, 0x8004DF9C);
+    PSX_CALL(cpu, kFnStrip, 0x8004DFA4);
 
-    PSX_BH_BLOCK(cpu, 0x8004DF9C, 4);
+    PSX_BH_BLOCK(cpu, 0x8004DFA4, 2);
     {
-        Blk b(cpu, 0x8004DF9C);
+        Blk b(cpu, 0x8004DFA4);
         b.restore(RA, 24u);
         b.set(SP, R(SP) + 32u);
         PSX_CYC_ESTIMATE(2);

@@ -81,50 +81,67 @@ void func_8004D868(CPUState* cpu) {
     PSX_RUN_ON(cpu, 0x8004D8E8);
 
     // The attribute follows the row's window before any test.
-    PSX_BH_BLOCK(cpu, 0x8004D8E8, 14);
+    PSX_BH_BLOCK(cpu, 0x8004D8E8, 8);
     {
         Blk b(cpu, 0x8004D8E8);
         b.lbu(V0, R(S0) + 1u, S0);
         b.set(S2, kWindows + R(V0) * 28u);
         b.lh(V0, R(S2) + 20u, S2);
-        b.set(V0, R(V0) != 0 ? 0x41000000u : 0x01000000u);
+        PSX_CYC_ESTIMATE(5);
+    }
+    PSX_BRANCH_BEGIN(R(V0) != 0)
+    PSX_BRANCH_END(cpu, 0x8004D914, 0x8004D908)
+
+    PSX_BH_BLOCK(cpu, 0x8004D908, 3);
+    R(V0) = 0x01000000u;
+    PSX_CYC_ESTIMATE(3);
+    PSX_GOTO(cpu, 0x8004D91C);
+
+    PSX_BH_BLOCK(cpu, 0x8004D914, 2);
+    R(V0) = 0x41000000u;
+    PSX_CYC_ESTIMATE(2);
+    PSX_RUN_ON(cpu, 0x8004D91C);
+
+    PSX_BH_BLOCK(cpu, 0x8004D91C, 5);
+    {
+        Blk b(cpu, 0x8004D91C);
         b.sw_g(V0, kSprite + 0u);
         b.lbu(V0, R(S0) + 0u, S0);
-        PSX_CYC_ESTIMATE(7);
+        PSX_CYC_ESTIMATE(1);
     }
     PSX_BRANCH_BEGIN(R(V0) == 0)
-    PSX_BRANCH_END(cpu, 0x8004DAB4, 0x8004D920)
+    PSX_BRANCH_END(cpu, 0x8004DAD4, 0x8004D930)
 
-    PSX_BH_BLOCK(cpu, 0x8004D920, 3);
+    PSX_BH_BLOCK(cpu, 0x8004D930, 3);
     {
-        Blk b(cpu, 0x8004D920);
+        Blk b(cpu, 0x8004D930);
         b.lbu(V0, R(S2) + 0u, S2);
         PSX_CYC_ESTIMATE(2);
     }
     PSX_BRANCH_BEGIN(R(V0) == 0)
-    PSX_BRANCH_END(cpu, 0x8004DAB4, 0x8004D92C)
+    PSX_BRANCH_END(cpu, 0x8004DAD4, 0x8004D93C)
 
-    PSX_BH_BLOCK(cpu, 0x8004D92C, 3);
+    PSX_BH_BLOCK(cpu, 0x8004D93C, 3);
     {
-        Blk b(cpu, 0x8004D92C);
+        Blk b(cpu, 0x8004D93C);
         b.lbu(V0, R(S2) + 16u, S2);
         PSX_CYC_ESTIMATE(2);
     }
     PSX_BRANCH_BEGIN(R(V0) != 0)
-    PSX_BRANCH_END(cpu, 0x8004DAB4, 0x8004D938)
+    PSX_BRANCH_END(cpu, 0x8004DAD4, 0x8004D948)
 
-    PSX_BH_BLOCK(cpu, 0x8004D938, 3);
+    PSX_BH_BLOCK(cpu, 0x8004D948, 3);
     {
-        Blk b(cpu, 0x8004D938);
+        Blk b(cpu, 0x8004D948);
         b.lh(V0, R(S2) + 18u, S2);
         PSX_CYC_ESTIMATE(2);
     }
     PSX_BRANCH_BEGIN(R(V0) == 0)
-    PSX_BRANCH_END(cpu, 0x8004DAB4, 0x8004D944)
+    PSX_BRANCH_END(cpu, 0x8004DAD4, 0x8004D954)
 
-    PSX_BH_BLOCK(cpu, 0x8004D944, 16);
+    PSX_BH_BLOCK(cpu, 0x8004D954, 16);
     {
-        Blk b(cpu, 0x8004D944);
+        Blk b(cpu, 0x8004D954);
         b.lh(V0, R(S2) + 2u, S2);
         b.lh(V1, R(S0) + 2u, S0);
         b.set(V0, R(V0) + (R(V1) << 3) + 16u);
@@ -136,21 +153,21 @@ void func_8004D868(CPUState* cpu) {
         b.set(S3, 0);
         PSX_CYC_ESTIMATE(7);
     }
-    PSX_RUN_ON(cpu, 0x8004D984);
+    PSX_RUN_ON(cpu, 0x8004D994);
 
-    PSX_BH_BLOCK(cpu, 0x8004D984, 4);
+    PSX_BH_BLOCK(cpu, 0x8004D994, 4);
     {
-        Blk b(cpu, 0x8004D984);
+        Blk b(cpu, 0x8004D994);
         b.set(V1, R(S0) + R(S3));
         b.lbu(V0, R(V1) + 6u, V1);
         PSX_CYC_ESTIMATE(2);
     }
     PSX_BRANCH_BEGIN(R(V0) == 0)
-    PSX_BRANCH_END(cpu, 0x8004DA94, 0x8004D994)
+    PSX_BRANCH_END(cpu, 0x8004DAB4, 0x8004D9A4)
 
-    PSX_BH_BLOCK(cpu, 0x8004D994, 11);
+    PSX_BH_BLOCK(cpu, 0x8004D9A4, 11);
     {
-        Blk b(cpu, 0x8004D994);
+        Blk b(cpu, 0x8004D9A4);
         b.set(V0, R(V0) - 1u);
         b.set(V1, (R(V0) & 15u) << 4);
         b.sb_g(V1, kSprite + 14u);
@@ -160,20 +177,20 @@ void func_8004D868(CPUState* cpu) {
         PSX_CYC_ESTIMATE(5);
     }
     PSX_BRANCH_BEGIN(R(V0) != 0)
-    PSX_BRANCH_END(cpu, 0x8004D9DC, 0x8004D9C0)
+    PSX_BRANCH_END(cpu, 0x8004D9EC, 0x8004D9D0)
 
-    PSX_BH_BLOCK(cpu, 0x8004D9C0, 7);
+    PSX_BH_BLOCK(cpu, 0x8004D9D0, 7);
     {
-        Blk b(cpu, 0x8004D9C0);
+        Blk b(cpu, 0x8004D9D0);
         sort_args(b, 3);
         PSX_CYC_ESTIMATE(4);
     }
-    PSX_CALL(cpu, kFnSortFast, 0x8004DA94);
+    PSX_CALL(cpu, kFnSortFast, 0x8004DAB4);
 
     // A masked cell: the mask text, then the mask tile in the cell.
-    PSX_BH_BLOCK(cpu, 0x8004D9DC, 8);
+    PSX_BH_BLOCK(cpu, 0x8004D9EC, 8);
     {
-        Blk b(cpu, 0x8004D9DC);
+        Blk b(cpu, 0x8004D9EC);
         b.set(AT, hi_of(kSprite));
         b.lh(S4, kSprite + 4u, AT);
         b.lh(S5, kSprite + 6u, AT);
@@ -181,21 +198,38 @@ void func_8004D868(CPUState* cpu) {
         b.set(A1, kMaskText);
         PSX_CYC_ESTIMATE(4);
     }
-    PSX_CALL(cpu, kFnFormat, 0x8004D9FC);
+    PSX_CALL(cpu, kFnFormat, 0x8004DA0C);
 
-    PSX_BH_BLOCK(cpu, 0x8004D9FC, 6);
+    PSX_BH_BLOCK(cpu, 0x8004DA0C, 6);
     R(A0) = R(S4) + 164u;
     R(A1) = R(S5) + 124u;
     R(A2) = 0;
     R(A3) = 0;
     PSX_CYC_ESTIMATE(6);
-    PSX_CALL(cpu, kFnText, 0x8004DA14);
+    PSX_CALL(cpu, kFnText, 0x8004DA24);
 
-    PSX_BH_BLOCK(cpu, 0x8004DA14, 32);
+    PSX_BH_BLOCK(cpu, 0x8004DA24, 3);
     {
-        Blk b(cpu, 0x8004DA14);
+        Blk b(cpu, 0x8004DA24);
         b.lh(V0, R(S2) + 20u, S2);
-        b.set(V0, R(V0) != 0 ? 0x41000000u : 0x01000000u);
+        PSX_CYC_ESTIMATE(2);
+    }
+    PSX_BRANCH_BEGIN(R(V0) != 0)
+    PSX_BRANCH_END(cpu, 0x8004DA3C, 0x8004DA30)
+
+    PSX_BH_BLOCK(cpu, 0x8004DA30, 3);
+    R(V0) = 0x01000000u;
+    PSX_CYC_ESTIMATE(3);
+    PSX_GOTO(cpu, 0x8004DA44);
+
+    PSX_BH_BLOCK(cpu, 0x8004DA3C, 2);
+    R(V0) = 0x41000000u;
+    PSX_CYC_ESTIMATE(2);
+    PSX_RUN_ON(cpu, 0x8004DA44);
+
+    PSX_BH_BLOCK(cpu, 0x8004DA44, 28);
+    {
+        Blk b(cpu, 0x8004DA44);
         b.set(AT, hi_of(kSprite));
         b.sw(V0, kSprite + 0u, AT);
         b.set(V0, 9);
@@ -215,11 +249,11 @@ void func_8004D868(CPUState* cpu) {
         sort_args(b, 3);
         PSX_CYC_ESTIMATE(12);
     }
-    PSX_CALL(cpu, kFnSortFast, 0x8004DA94);
+    PSX_CALL(cpu, kFnSortFast, 0x8004DAB4);
 
-    PSX_BH_BLOCK(cpu, 0x8004DA94, 8);
+    PSX_BH_BLOCK(cpu, 0x8004DAB4, 8);
     {
-        Blk b(cpu, 0x8004DA94);
+        Blk b(cpu, 0x8004DAB4);
         b.set(AT, hi_of(kSprite));
         b.lhu(V0, kSprite + 4u, AT);
         b.set(V0, R(V0) + 16u);
@@ -229,19 +263,19 @@ void func_8004D868(CPUState* cpu) {
         PSX_CYC_ESTIMATE(4);
     }
     PSX_BRANCH_BEGIN(R(V0) != 0)
-    PSX_BRANCH_END(cpu, 0x8004D984, 0x8004DAB4)
+    PSX_BRANCH_END(cpu, 0x8004D994, 0x8004DAD4)
 
-    PSX_BH_BLOCK(cpu, 0x8004DAB4, 5);
+    PSX_BH_BLOCK(cpu, 0x8004DAD4, 5);
     R(S1) = R(S1) + 1u;
     R(S0) = R(S0) + 18u;
     R(V0) = static_cast<i32>(R(S1)) < 2 ? 1u : 0u;
     PSX_CYC_ESTIMATE(5);
     PSX_BRANCH_BEGIN(R(V0) != 0)
-    PSX_BRANCH_END(cpu, 0x8004D8E8, 0x8004DAC8)
+    PSX_BRANCH_END(cpu, 0x8004D8E8, 0x8004DAE8)
 
-    PSX_BH_BLOCK(cpu, 0x8004DAC8, 46);
+    PSX_BH_BLOCK(cpu, 0x8004DAE8, 38);
     {
-        Blk b(cpu, 0x8004DAC8);
+        Blk b(cpu, 0x8004DAE8);
         b.restore(RA, 48u);
         for (u32 r = S0; r <= S5; ++r) b.restore(r, 24u + 4u * (r - S0));
         b.set(SP, R(SP) + 56u);

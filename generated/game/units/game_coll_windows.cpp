@@ -271,7 +271,7 @@ void func_8004D0FC(CPUState* cpu) {
         PSX_CYC_ESTIMATE(2);
     }
     PSX_BRANCH_BEGIN(R(V0) == 0)
-    PSX_BRANCH_END(cpu, 0x8004D480, 0x8004D158)
+    PSX_BRANCH_END(cpu, 0x8004D48C, 0x8004D158)
 
     PSX_BH_BLOCK(cpu, 0x8004D158, 3);
     {
@@ -280,10 +280,10 @@ void func_8004D0FC(CPUState* cpu) {
         PSX_CYC_ESTIMATE(2);
     }
     PSX_BRANCH_BEGIN(R(V0) == 0)
-    PSX_BRANCH_END(cpu, 0x8004D480, 0x8004D164)
+    PSX_BRANCH_END(cpu, 0x8004D48C, 0x8004D164)
 
     // The frame strip table takes the window's size; then the frame.
-    PSX_BH_BLOCK(cpu, 0x8004D164, 52);
+    PSX_BH_BLOCK(cpu, 0x8004D164, 36);
     {
         Blk b(cpu, 0x8004D164);
         b.lhu(T2, R(S3) + 6u, S3);
@@ -304,19 +304,55 @@ void func_8004D0FC(CPUState* cpu) {
         b.lbu(T1, R(S3) + 18u, S3);
         set_colours(b, T1);
         b.lh(V0, R(S3) + 20u, S3);
-        const u32 mode = R(V0) != 0 ? 0x84u : 4u;
+        PSX_CYC_ESTIMATE(8);
+    }
+    PSX_BRANCH_BEGIN(R(V0) != 0)
+    PSX_BRANCH_END(cpu, 0x8004D1FC, 0x8004D1F4)
+
+    PSX_BH_BLOCK(cpu, 0x8004D1F4, 2);
+    R(A2) = 4;
+    PSX_CYC_ESTIMATE(2);
+    PSX_GOTO(cpu, 0x8004D200);
+
+    PSX_BH_BLOCK(cpu, 0x8004D1FC, 1);
+    R(A2) = 0x84;
+    PSX_CYC_ESTIMATE(1);
+    PSX_RUN_ON(cpu, 0x8004D200);
+
+    // The frame: eight strips of the table at the window's corner.
+    PSX_BH_BLOCK(cpu, 0x8004D200, 12);
+    {
+        Blk b(cpu, 0x8004D200);
         b.lh(A0, R(S3) + 2u, S3);
         b.lh(A1, R(S3) + 4u, S3);
-        strip_args(b, R(A0), R(A1), mode, 8, kFrameTable, 10);
-        PSX_CYC_ESTIMATE(12);
+        strip_args(b, R(A0), R(A1), R(A2), 8, kFrameTable, 10);
+        PSX_CYC_ESTIMATE(4);
     }
-    PSX_CALL(cpu, kFnStrip, 0x8004D234);
+    PSX_CALL(cpu, kFnStrip, 0x8004D230);
 
-    PSX_BH_BLOCK(cpu, 0x8004D234, 40);
+    // The sprites of the lines: semi-transparent with the window.
+    PSX_BH_BLOCK(cpu, 0x8004D230, 3);
     {
-        Blk b(cpu, 0x8004D234);
+        Blk b(cpu, 0x8004D230);
         b.lh(V0, R(S3) + 20u, S3);
-        b.set(V0, R(V0) != 0 ? 0x41000000u : 0x01000000u);
+        PSX_CYC_ESTIMATE(2);
+    }
+    PSX_BRANCH_BEGIN(R(V0) != 0)
+    PSX_BRANCH_END(cpu, 0x8004D248, 0x8004D23C)
+
+    PSX_BH_BLOCK(cpu, 0x8004D23C, 3);
+    R(V0) = 0x01000000u;
+    PSX_CYC_ESTIMATE(3);
+    PSX_GOTO(cpu, 0x8004D250);
+
+    PSX_BH_BLOCK(cpu, 0x8004D248, 2);
+    R(V0) = 0x41000000u;
+    PSX_CYC_ESTIMATE(2);
+    PSX_RUN_ON(cpu, 0x8004D250);
+
+    PSX_BH_BLOCK(cpu, 0x8004D250, 36);
+    {
+        Blk b(cpu, 0x8004D250);
         b.set(AT, hi_of(kSprite));
         b.sw(V0, kSprite + 0u, AT);
         b.set(V0, 9);
@@ -342,11 +378,11 @@ void func_8004D0FC(CPUState* cpu) {
         PSX_CYC_ESTIMATE(14);
     }
     PSX_BRANCH_BEGIN(R(V1) == 0)
-    PSX_BRANCH_END(cpu, 0x8004D480, 0x8004D2D4)
+    PSX_BRANCH_END(cpu, 0x8004D48C, 0x8004D2E0)
 
-    PSX_BH_BLOCK(cpu, 0x8004D2D4, 8);
+    PSX_BH_BLOCK(cpu, 0x8004D2E0, 8);
     {
-        Blk b(cpu, 0x8004D2D4);
+        Blk b(cpu, 0x8004D2E0);
         b.lh(V0, R(S3) + 2u, S3);
         b.set(V0, R(V0) + 16u);
         b.sh_g(V0, kSprite + 4u);
@@ -354,11 +390,11 @@ void func_8004D0FC(CPUState* cpu) {
         PSX_CYC_ESTIMATE(3);
     }
     PSX_BRANCH_BEGIN(R(V1) == 0)
-    PSX_BRANCH_END(cpu, 0x8004D36C, 0x8004D2F4)
+    PSX_BRANCH_END(cpu, 0x8004D378, 0x8004D300)
 
-    PSX_BH_BLOCK(cpu, 0x8004D2F4, 30);
+    PSX_BH_BLOCK(cpu, 0x8004D300, 30);
     {
-        Blk b(cpu, 0x8004D2F4);
+        Blk b(cpu, 0x8004D300);
         b.set(AT, hi_of(kSprite));
         b.lw(V0, R(S4) + 0u, S4);
         b.sb(V0, kSprite + 14u, AT);
@@ -376,22 +412,22 @@ void func_8004D0FC(CPUState* cpu) {
         sort_args(b, 4);
         PSX_CYC_ESTIMATE(12);
     }
-    PSX_CALL(cpu, kFnSortFast, 0x8004D36C);
+    PSX_CALL(cpu, kFnSortFast, 0x8004D378);
 
-    PSX_BH_BLOCK(cpu, 0x8004D36C, 8);
+    PSX_BH_BLOCK(cpu, 0x8004D378, 8);
     {
-        Blk b(cpu, 0x8004D36C);
+        Blk b(cpu, 0x8004D378);
         b.lh(V1, R(S4) + 8u, S4);
         b.lhu(V0, R(S3) + 6u, S3);
         b.set(V0, static_cast<i32>(R(V1)) < static_cast<i32>(R(V0) << 1) ? 1u : 0u);
         PSX_CYC_ESTIMATE(4);
     }
     PSX_BRANCH_BEGIN(R(V0) == 0)
-    PSX_BRANCH_END(cpu, 0x8004D448, 0x8004D38C)
+    PSX_BRANCH_END(cpu, 0x8004D454, 0x8004D398)
 
-    PSX_BH_BLOCK(cpu, 0x8004D38C, 24);
+    PSX_BH_BLOCK(cpu, 0x8004D398, 24);
     {
-        Blk b(cpu, 0x8004D38C);
+        Blk b(cpu, 0x8004D398);
         b.lh(V0, R(S3) + 2u, S3);
         b.set(V0, R(V0) + ((R(V1) + 2u) << 3));
         b.set(AT, hi_of(kSprite));
@@ -411,12 +447,12 @@ void func_8004D0FC(CPUState* cpu) {
         b.set(S6, 0);
         PSX_CYC_ESTIMATE(9);
     }
-    PSX_RUN_ON(cpu, 0x8004D3EC);
+    PSX_RUN_ON(cpu, 0x8004D3F8);
 
     // Filler tiles while the signed 16-bit count is below 2 W - p.
-    PSX_BH_BLOCK(cpu, 0x8004D3EC, 9);
+    PSX_BH_BLOCK(cpu, 0x8004D3F8, 9);
     {
-        Blk b(cpu, 0x8004D3EC);
+        Blk b(cpu, 0x8004D3F8);
         b.lhu(V0, R(S3) + 6u, S3);
         b.lh(V1, R(S4) + 8u, S4);
         b.set(V0, (R(V0) << 1) - R(V1));
@@ -424,19 +460,19 @@ void func_8004D0FC(CPUState* cpu) {
         PSX_CYC_ESTIMATE(5);
     }
     PSX_BRANCH_BEGIN(R(V0) == 0)
-    PSX_BRANCH_END(cpu, 0x8004D448, 0x8004D410)
+    PSX_BRANCH_END(cpu, 0x8004D454, 0x8004D41C)
 
-    PSX_BH_BLOCK(cpu, 0x8004D410, 7);
+    PSX_BH_BLOCK(cpu, 0x8004D41C, 7);
     {
-        Blk b(cpu, 0x8004D410);
+        Blk b(cpu, 0x8004D41C);
         sort_args(b, 4);
         PSX_CYC_ESTIMATE(4);
     }
-    PSX_CALL(cpu, kFnSortFast, 0x8004D42C);
+    PSX_CALL(cpu, kFnSortFast, 0x8004D438);
 
-    PSX_BH_BLOCK(cpu, 0x8004D42C, 7);
+    PSX_BH_BLOCK(cpu, 0x8004D438, 7);
     {
-        Blk b(cpu, 0x8004D42C);
+        Blk b(cpu, 0x8004D438);
         b.set(AT, hi_of(kSprite));
         b.lhu(V0, kSprite + 4u, AT);
         b.set(V0, R(V0) + 8u);
@@ -444,11 +480,11 @@ void func_8004D0FC(CPUState* cpu) {
         b.set(S6, R(S6) + 1u);
         PSX_CYC_ESTIMATE(3);
     }
-    PSX_GOTO(cpu, 0x8004D3EC);
+    PSX_GOTO(cpu, 0x8004D3F8);
 
-    PSX_BH_BLOCK(cpu, 0x8004D448, 14);
+    PSX_BH_BLOCK(cpu, 0x8004D454, 14);
     {
-        Blk b(cpu, 0x8004D448);
+        Blk b(cpu, 0x8004D454);
         b.set(AT, hi_of(kSprite));
         b.lhu(V0, kSprite + 6u, AT);
         b.lhu(V1, kSprite + 10u, AT);
@@ -461,19 +497,19 @@ void func_8004D0FC(CPUState* cpu) {
         PSX_CYC_ESTIMATE(6);
     }
     PSX_BRANCH_BEGIN(R(V0) != 0)
-    PSX_BRANCH_END(cpu, 0x8004D2D4, 0x8004D480)
+    PSX_BRANCH_END(cpu, 0x8004D2E0, 0x8004D48C)
 
-    PSX_BH_BLOCK(cpu, 0x8004D480, 5);
+    PSX_BH_BLOCK(cpu, 0x8004D48C, 5);
     R(S7) = R(S7) + 1u;
     R(S3) = R(S3) + 28u;
     R(V0) = static_cast<i32>(R(S7)) < 3 ? 1u : 0u;
     PSX_CYC_ESTIMATE(5);
     PSX_BRANCH_BEGIN(R(V0) != 0)
-    PSX_BRANCH_END(cpu, 0x8004D14C, 0x8004D494)
+    PSX_BRANCH_END(cpu, 0x8004D14C, 0x8004D4A0)
 
-    PSX_BH_BLOCK(cpu, 0x8004D494, 66);
+    PSX_BH_BLOCK(cpu, 0x8004D4A0, 63);
     {
-        Blk b(cpu, 0x8004D494);
+        Blk b(cpu, 0x8004D4A0);
         restore_colours(b);
         b.restore(RA, 56u);
         for (u32 r = S0; r <= S7; ++r) b.restore(r, 24u + 4u * (r - S0));
