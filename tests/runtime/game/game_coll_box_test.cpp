@@ -197,7 +197,7 @@ TEST(GameCollActor, Outcomes) {
 // The probe base of the first pass is the position at entry; the margin
 // grows every box (the box edge at x max + margin still counts).
 TEST(GameCollActor, MarginAndProbe) {
-    for (const auto [xmax, pushes] : {std::pair<u16, size_t>{992, 1}, {991, 0}}) {
+    for (const auto& [xmax, pushes] : {std::pair<u16, size_t>{992, 1}, {991, 0}}) {
         ActorCase t;
         t.push_to(1000);
         t.room(0, 0, {{{xmax, 1100, 900, 900, 1}}});

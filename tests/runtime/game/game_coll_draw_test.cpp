@@ -479,7 +479,9 @@ TEST(GameCollRoutine2, GlyphsAndMask) {
         EXPECT_EQ(calls_to(rep, 0x80060668u).size(), masked ? 4u : 1u);
         const auto texts = calls_to(rep, 0x80035094u);
         ASSERT_EQ(texts.size(), masked ? 3u : 0u);
-        if (masked) EXPECT_EQ(static_cast<i32>(texts[1].args[0]), x0 + 32 + 164);
+        if (masked) {
+            EXPECT_EQ(static_cast<i32>(texts[1].args[0]), x0 + 32 + 164);
+        }
     }
 }
 
@@ -528,7 +530,7 @@ TEST(GameCollRoutine3, CellCursorAndBar) {
         std::vector<std::array<int, 5>> got;
         for (const Sprite& s : t.sprites) {
             EXPECT_EQ(s.attr & ~0x40000000u, 0x01000040u) << r.what;
-            got.push_back({s.x, s.y, s.v, s.h, (s.attr >> 30) & 1});
+            got.push_back({s.x, s.y, s.v, s.h, static_cast<int>((s.attr >> 30) & 1)});
         }
         EXPECT_EQ(got, r.sprites) << r.what;
         EXPECT_EQ(byte_at(t.h, kCursor + 10u), (r.counter + 1u) & 0xFFu) << r.what;

@@ -130,7 +130,7 @@ struct Routine : Steps {
 };
 
 TEST(GameCollStepRoutines, HandlerTurns) {
-    for (const auto [from, to] : {std::pair{345, 0}, std::pair{0, 15}, std::pair{350, 365}}) {
+    for (const auto& [from, to] : {std::pair{345, 0}, std::pair{0, 15}, std::pair{350, 365}}) {
         Routine t;
         t.h.write_word(0x800924D8u + 4u * 3u, kStubHandler);
         put_byte(t.h, S(0, 2), 3);
