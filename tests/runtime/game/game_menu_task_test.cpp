@@ -5,6 +5,8 @@
 // (their own tests run them compiled).
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 #include "game_menu_fixture.h"
 
 namespace gmenutest {
@@ -184,6 +186,74 @@ TEST(GameMenuTask, ClosingSequenceByUsedItemAndSubState) {
         EXPECT_EQ(model.args[0], c.held_after);
         EXPECT_EQ(model.args[1], 14u);
     }
+}
+
+// The whole task: sleep = one frame (the stub steps the fade as the main
+// loop would and flips the display buffer), the opening fade, the main
+// page, back, the fade-out, the game restored and the end. The task's own
+// helpers, the grid step, the panel and the wave panel run compiled.
+TEST(GameMenuTask, OpensAndClosesOnBack) {
+    Unit u;
+    GuestHarness& h = u.h;
+    const u32 restore[] = {0x800633F4u, 0x800672CCu, 0x80067EB8u, 0x80067F58u, 0x800321B8u,
+                           0x80017AF8u, 0x80068068u, 0x80068688u, 0x800685FCu};
+    u.stub_all({kFnListCursor, kFnPagedReset, kFnAnim, kFnSound, kFnText, kFnSortBox, kFnSortLine,
+                kFnSortShadedLine, 0x8005FD28u, 0x80063B78u, restore[0], restore[1], restore[2], restore[3],
+                restore[4], restore[5], restore[6], restore[7], restore[8]});
+    for (u32 p = 0; p < 9; ++p) h.write_word(0x80010840u + 4u * p, kPageEntries[p]);
+    h.write_word(0x80010840u + 4u, kMainPage);
+    h.write_word(0x80010868u, 0x80053894u);
+    for (u32 k = 0; k < 5; ++k) h.write_word(0x800108BCu + 4u * k, 0x80054DECu);
+    h.write_word(0x800CAB10u, 0x800D2000u);
+    h.write_word(kGameFlags0, 0x00008000u | 0x00000100u);
+    // The screen's preparation: the fade-in from full, page 0, sub-state 0.
+    h.stub(kFnPrepare, [](CPUState& c) {
+        c.write_half(kFadeLevel, 0x7FFF);
+        c.write_half(0x800CAB0Au, 0xE800);
+        c.write_byte(kPage, 0);
+        c.write_byte(kSubState, 0);
+        c.write_byte(kGridCursor, 8);
+        c.write_byte(kSlotCount, 6);
+        c.write_word(kGameFlags0, c.read_word(kGameFlags0) & ~0x100u);
+    });
+    h.stub(0x800272E0u, [](CPUState& c) {
+        if (static_cast<i16>(c.read_half(kFadeLevel)) > 0) return;
+        c.write_half(0x800CAB0Au, c.gpr[A1]);
+        c.write_word(kGameFlags0, c.read_word(kGameFlags0) | 0x20000000u);
+    });
+    u32 frames = 0, back_at = 0;
+    h.stub(kFnSleep, [&](CPUState& c) {
+        ++frames;
+        i32 level = static_cast<i16>(c.read_half(kFadeLevel));
+        const i32 step = static_cast<i16>(c.read_half(0x800CAB0Au));
+        if (c.read_word(kGameFlags0) & 0x20000000u) {
+            level = std::min(std::max(level, 0) + step, 0x7FFF);
+            if (level == 0x7FFF) c.write_word(kGameFlags0, c.read_word(kGameFlags0) & ~0x20000000u);
+        } else if (level >= 0) {
+            level += step;
+        }
+        c.write_half(kFadeLevel, static_cast<u32>(level));
+        c.write_byte(kBufferIndex, c.read_byte(kBufferIndex) ^ 1u);
+        // Back once the grid has had its first frame.
+        const bool press = c.read_byte(kFocus) == 1 && back_at == 0;
+        if (press) back_at = frames;
+        c.write_half(kMappedPressed, press ? 0x8000u : 0u);
+    });
+    u32 resumed = 0xFFFFFFFFu;
+    h.stub(0x80036A14u, [&resumed](CPUState& c) { resumed = c.gpr[A0]; });
+    h.stub(kFnEndTask, [](CPUState& cpu) { cpu.gpr[RA] = GuestHarness::kSentinel; });
+    RunReport r;
+    u.call(kTask, {}, &r);
+    EXPECT_EQ(targets(r).back(), kFnEndTask);
+    EXPECT_EQ(resumed, 0u);
+    EXPECT_EQ(h.read_word(kGameFlags0) & 0xFF00u, 0u);
+    EXPECT_EQ(u.b(kFrameStep), 2u);
+    EXPECT_EQ(u.b(kPage), 7u);
+    // Six frames of fade-in, the first pages, back, then the fade-out
+    // (0xC00 a frame) and the wait for buffer 0.
+    EXPECT_EQ(back_at, 8u);
+    EXPECT_GT(frames, back_at + 10);
+    EXPECT_EQ(u.b(kBufferIndex), 0u);
 }
 
 }  // namespace
