@@ -113,7 +113,7 @@ TEST(GameMitemMenu, ConfirmRowZeroByItemId) {
             EXPECT_EQ(m.u.b(kFocus), 1u);
             EXPECT_EQ(m.u.b(kReq), 0x81u);
             EXPECT_TRUE(m.u.sprites.empty());
-            EXPECT_EQ(std::count(targets(r).begin(), targets(r).end(), kFnText), 0);
+            EXPECT_THAT(targets(r), testing::Not(testing::Contains(kFnText)));
         } else {
             EXPECT_EQ(m.u.b(kActState), 4u);
             EXPECT_EQ(m.u.b(kItemSelected), 0u);
@@ -258,7 +258,7 @@ TEST(GameMitemCombine, OpenPairCloseAndRefuse) {
     // Confirm on the grid cursor's own slot: an idle frame.
     RunReport r = c.step(0x4000);
     EXPECT_EQ(c.u.b(kCombBlink), 0xFDu);
-    EXPECT_EQ(std::count(targets(r).begin(), targets(r).end(), kFnPair), 0);
+    EXPECT_THAT(targets(r), testing::Not(testing::Contains(kFnPair)));
     // Down onto entry 1 (id 30, name drawn for the slot at the call's start).
     c.step(0, 0x2000);
     EXPECT_EQ(c.u.b(kCombCursor), 10u);
