@@ -97,7 +97,9 @@ TEST(GameMenuGrid, ConfirmsAndIdleFrames) {
         const std::vector<u32> t = targets(r);
         EXPECT_EQ(std::count(t.begin(), t.end(), kFnModel), c.loads ? 1 : 0);
         EXPECT_EQ(std::count(t.begin(), t.end(), kFnSound), c.accepted ? 1 : 0);
-        if (c.cursor == 8) EXPECT_EQ(g.u.b(kRow0Variant), 0u);  // id 20
+        if (c.cursor == 8) {  // id 20
+            EXPECT_EQ(g.u.b(kRow0Variant), 0u);
+        }
     }
 }
 

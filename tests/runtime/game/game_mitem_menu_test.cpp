@@ -288,7 +288,9 @@ TEST(GameMitemCombine, RefusalMessageAndFollowUp) {
     EXPECT_EQ(f.u.b(kBusy), 1u);
     EXPECT_THAT(targets(r), testing::Contains(kFnMessage));
     for (const GuestCall& call : r.calls)
-        if (call.target == kFnMessage) EXPECT_EQ(call.args[0], 0xF1u);
+        if (call.target == kFnMessage) {
+            EXPECT_EQ(call.args[0], 0xF1u);
+        }
     f.u.b(kMessageByte, 0x80);
     f.step();
     EXPECT_EQ(f.u.b(kReq), 0u);
@@ -388,7 +390,9 @@ TEST(GameMenuClose, HeldItemFollowsTheSelection) {
         EXPECT_EQ(v.b(kHeldItem), c.held_after);
         EXPECT_EQ(v.b(kModelByte), c.model_after);
         ASSERT_EQ(r.calls.size(), c.bank ? 1u : 0u);
-        if (c.bank) EXPECT_THAT(r.calls[0].args, ElementsAre(c.held_after, 0x801D10ECu, testing::_, testing::_));
+        if (c.bank) {
+            EXPECT_THAT(r.calls[0].args, ElementsAre(c.held_after, 0x801D10ECu, testing::_, testing::_));
+        }
     }
 }
 

@@ -178,9 +178,14 @@ TEST(GameMitemUse, ExamineSlidesOutAndBack) {
         u.call(kFnExamine, {}, &r);
         EXPECT_EQ(u.b(kSlide), i);
         const std::vector<u32> t = targets(r);
-        if (i == 1) EXPECT_EQ(t.front(), kFnModel);
-        if (i < 8) EXPECT_EQ(t.back(), kFnText);
-        else EXPECT_THAT(t, ElementsAre(kFnView3d));
+        if (i == 1) {
+            EXPECT_EQ(t.front(), kFnModel);
+        }
+        if (i < 8) {
+            EXPECT_EQ(t.back(), kFnText);
+        } else {
+            EXPECT_THAT(t, ElementsAre(kFnView3d));
+        }
     }
     EXPECT_EQ(u.b(kActSub), 2u);
     EXPECT_EQ(u.b(kViewStep), 0u);
