@@ -5,6 +5,7 @@
 //
 // Kernel services that the compiled kernel does not serve yet are stubbed
 // as the kernel would do them (as in the graphics library's integration).
+#include "game_machine_fixture.h"
 #include "gfx_fixture.h"
 #include "runtime/bios/bios_unit.h"
 #include "runtime/gpu/gpu.h"
@@ -15,49 +16,12 @@ namespace {
 
 using namespace gfxtest;
 
-constexpr u32 kKernelB0 = 0x800049CCu, kKernelC0 = 0x8000494Cu;
-constexpr u32 kVsyncAckFlag = 0x80007600u;
 constexpr u32 kWorkBuffer = 0x800CAB1Cu;
 constexpr u32 kFadeReset = 0x80015C30u, kCapture = 0x80015C94u, kQueueLine = 0x80015D7Cu;
 constexpr u32 kApply = 0x80015E00u, kAdjust = 0x80015FD4u;
 constexpr u32 kPalettes = 0x80130000u, kRect = 0x80121400u;
 
-bool kernel_serves(GuestHarness& h, u32 table, u32 n) {
-    const u32 w = h.read_word(table + 4u * n);
-    return psx_bios_dispatch_lookup(psx_bios_dispatch_key(w)) != nullptr;
-}
 
-void stub_missing_kernel(GuestHarness& h) {
-    h.kernel_stub(0xA0, 0x72);
-    h.kernel_stub(0xA0, 0x44);
-    h.kernel_stub(0xB0, 0x5B, [](CPUState& c) {
-        const u32 old = c.read_word(kVsyncAckFlag);
-        c.write_word(kVsyncAckFlag, c.gpr[A0]);
-        c.gpr[V0] = old;
-    });
-    h.kernel_stub(0xB0, 0x57, [](CPUState& c) {
-        c.write_word(0x800AECB4u, 0xBFC07734u);
-        c.write_word(0x800AECB8u, 0xBFC07744u);
-        c.write_word(0x8005FCA4u, 0x1000000Au);
-        c.write_word(0x8005FCA8u, 0);
-        c.write_word(0x8005FC9Cu, 0);
-        c.write_word(0x8005FCA0u, 0);
-        c.gpr[V0] = kKernelB0;
-    });
-    h.stub(0xBFC07734u);
-    h.stub(0xBFC07744u);
-    if (!kernel_serves(h, kKernelB0, 0x19))
-        h.kernel_stub(0xB0, 0x19, [](CPUState& c) { c.write_word(0x80004BF8u, c.gpr[A0] & 0x1FFFFFFFu); });
-    if (!kernel_serves(h, kKernelC0, 0x0A))
-        h.kernel_stub(0xC0, 0x0A, [](CPUState& c) {
-            const u32 at = 0x800064FCu + 4u * (c.gpr[A0] & 3u);
-            const u32 old = c.read_word(at);
-            c.write_word(at, c.gpr[A1]);
-            c.gpr[V0] = old;
-        });
-    if (psx_bios_dispatch_lookup(psx_bios_dispatch_key(h.read_word(0x200u + 4u * 0x49))) == nullptr)
-        h.kernel_stub(0xA0, 0x49, [](CPUState& c) { c.write_word(0x1F801810u, c.gpr[A0]); });
-}
 
 // The machine of the graphics library's integration, with the reference
 // text reaching down over the loader unit.
@@ -117,7 +81,7 @@ u16 recolour(u16 c, int r, int g, int b) {
 TEST(GameLoadFadeIntegration, CaptureAdjustApplyRecoloursVram) {
     GuestHarness h;
     prepare_machine(h);
-    stub_missing_kernel(h);
+    gamemachine::stub_missing_kernel(h);
     h.stub(kConsolePrint);
     h.stub(kPrint);
     gpu_reset_state(1);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <tuple>
 
+#include "game_machine_fixture.h"
 #include "runtime/bios/bios_unit.h"
 #include "runtime/devices/interrupts.h"
 #include "runtime/gpu/gpu.h"
@@ -19,17 +20,8 @@ namespace gmenuint {
 namespace {
 
 using namespace xgfxtest;
+using gamemachine::kGfxPrint;
 
-constexpr u32 kKernelB0 = 0x800049CCu, kKernelC0 = 0x8000494Cu;
-constexpr u32 kVsyncAckFlag = 0x80007600u;
-constexpr u32 kGfxTablePtr = 0x800A7474u, kGfxPrintPtr = 0x800A7478u, kGfxTable = 0x80100000u;
-constexpr u32 kGfxPrint = 0x80100100u, kTerminator = 0x800A7538u, kCopyPacket = 0x800A7524u;
-constexpr u32 kRegPtrs = 0x800A754Cu;
-constexpr u32 kRealRegs[] = {0x1F801810u, 0x1F801814u, 0x1F8010A0u, 0x1F8010A4u, 0x1F8010A8u,
-                             0x1F8010E0u, 0x1F8010E4u, 0x1F8010E8u, 0x1F8010F0u};
-constexpr std::pair<u32, u32> kSlots[] = {{8, 0x80065970u},  {12, 0x80065128u}, {16, 0x80065844u}, {20, 0x80065880u},
-                                          {24, 0x800658D0u}, {28, 0x800655C0u}, {32, 0x80065384u}, {40, 0x8006586Cu},
-                                          {44, 0x80065040u}, {52, 0x80065F3Cu}, {56, 0x80065028u}, {60, 0x80066098u}};
 constexpr u32 kUpload = 0x80063B78u, kDrawOt = 0x80063EB4u, kDrawSync = 0x800638B4u;
 constexpr u32 kVramW = 1024;
 
@@ -37,86 +29,10 @@ constexpr u32 kVramW = 1024;
 constexpr u32 kOt = 0x80121100u, kRect = 0x80121400u, kWork = 0x80122000u;
 constexpr u32 kSheet = 0x80130000u, kPalettes = 0x80128000u;
 
-constexpr u32 kImageLo = 0x80030000u, kImageHi = 0x8007D000u;
+constexpr u32 kImageLo = 0x80030000u;
 
-bool kernel_serves(GuestHarness& h, u32 table, u32 n) {
-    const u32 w = h.read_word(table + 4u * n);
-    return psx_bios_dispatch_lookup(psx_bios_dispatch_key(w)) != nullptr;
-}
 
-void stub_missing_kernel(GuestHarness& h) {
-    h.kernel_stub(0xA0, 0x72);
-    h.kernel_stub(0xA0, 0x44);
-    h.kernel_stub(0xB0, 0x5B, [](CPUState& c) {
-        const u32 old = c.read_word(kVsyncAckFlag);
-        c.write_word(kVsyncAckFlag, c.gpr[A0]);
-        c.gpr[V0] = old;
-    });
-    h.kernel_stub(0xB0, 0x57, [](CPUState& c) {
-        c.write_word(0x800AECB4u, 0xBFC07734u);
-        c.write_word(0x800AECB8u, 0xBFC07744u);
-        c.write_word(0x8005FCA4u, 0x1000000Au);
-        c.write_word(0x8005FCA8u, 0);
-        c.write_word(0x8005FC9Cu, 0);
-        c.write_word(0x8005FCA0u, 0);
-        c.gpr[V0] = kKernelB0;
-    });
-    h.stub(0xBFC07734u);
-    h.stub(0xBFC07744u);
-    if (!kernel_serves(h, kKernelB0, 0x19))
-        h.kernel_stub(0xB0, 0x19, [](CPUState& c) { c.write_word(0x80004BF8u, c.gpr[A0] & 0x1FFFFFFFu); });
-    if (!kernel_serves(h, kKernelC0, 0x0A))
-        h.kernel_stub(0xC0, 0x0A, [](CPUState& c) {
-            const u32 at = 0x800064FCu + 4u * (c.gpr[A0] & 3u);
-            const u32 old = c.read_word(at);
-            c.write_word(at, c.gpr[A1]);
-            c.gpr[V0] = old;
-        });
-    if (psx_bios_dispatch_lookup(psx_bios_dispatch_key(h.read_word(0x200u + 4u * 0x49))) == nullptr)
-        h.kernel_stub(0xA0, 0x49, [](CPUState& c) { c.write_word(0x1F801810u, c.gpr[A0]); });
-}
 
-void prepare_machine(GuestHarness& h) {
-    kernel_test::boot_kernel(h);
-    {
-        using namespace mips_asm;
-        for (const auto& [vector, dispatcher] : {std::pair{0xA0u, 0x2A80u}, {0xB0u, 0x2AA0u}, {0xC0u, 0x2AC0u}}) {
-            const u32 code[4] = {lui(T0, 0), addiu(T0, T0, dispatcher), jr(T0), nop};
-            for (u32 i = 0; i < 4; ++i) h.write_word(0x80000000u + vector + 4u * i, code[i]);
-        }
-    }
-    // One reference text over the game's units and the libraries.
-    std::vector<u8> text(kImageHi - kImageLo, 0);
-    auto word = [&text](u32 addr, u32 v) {
-        for (u32 i = 0; i < 4; ++i) text[addr - kImageLo + i] = static_cast<u8>(v >> (8 * i));
-    };
-    word(0x8005FC9Cu, 0x8C42016Cu);
-    word(0x8005FCA0u, 0x3C01800Bu);
-    word(0x8005FCA4u, 0x20480884u);
-    word(0x8005FCA8u, 0xAC28ECB4u);
-    word(0x8005FCD4u, 0x3C01800Bu);
-    word(0x8005FCD8u, 0x8C3FECACu);
-    word(0x8005FCE0u, 0x03E00008u);
-    h.load_text(kImageLo, text);
-    geomtest::plant_tables(h);
-    plant_system_data(h);
-    h.write_word(0x800956A0u, 0x1F801100u);
-    h.write_word(0x8009569Cu, kIrqStatus);
-    h.write_word(0x800956A4u + 8u, 0x40u);
-    h.write_word(0x800956B8u, 0x1F801040u);
-    h.write_word(0x800956BCu, kIrqStatus);
-    h.write_word(kGfxTablePtr, kGfxTable);
-    h.write_word(kGfxPrintPtr, kGfxPrint);
-    for (const auto& [slot, fn] : kSlots) h.write_word(kGfxTable + slot, fn);
-    for (u32 type = 0; type < 5; ++type) {
-        h.write_word(0x800A74FCu + 4u * type, 1024u);
-        h.write_word(0x800A7510u + 4u * type, 512u);
-    }
-    h.write_word(kCopyPacket, 0x04FFFFFFu);
-    h.write_word(kCopyPacket + 4, 0x80000000u);
-    h.write_word(kTerminator, 0x00FFFFFFu);
-    for (u32 r = 0; r < 9; ++r) h.write_word(kRegPtrs + 4u * r, kRealRegs[r]);
-}
 
 
 // The menu screen's routines and fields.
@@ -185,8 +101,8 @@ void paint(std::vector<u16>& img, const Placed& s) {
 
 TEST(GameMenuIntegration, TwelveFramesOfGridPanelAndActionMenuInVram) {
     GuestHarness h;
-    prepare_machine(h);
-    stub_missing_kernel(h);
+    gamemachine::prepare(h, kImageLo);
+    gamemachine::stub_missing_kernel(h);
     h.stub(0x8005FE10u);
     h.stub(kGfxPrint);
     h.stub(0x80077F50u);

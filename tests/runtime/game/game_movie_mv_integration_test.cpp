@@ -12,6 +12,7 @@
 #include <array>
 #include <cstring>
 
+#include "game_machine_fixture.h"
 #include "gfx_fixture.h"
 #include "mdec_fixture.h"
 #include "runtime/bios/bios_unit.h"
@@ -23,50 +24,11 @@ namespace {
 
 using mdectest::Bitstream;
 
-constexpr u32 kKernelB0 = 0x800049CCu, kKernelC0 = 0x8000494Cu;
-constexpr u32 kVsyncAckFlag = 0x80007600u;
 constexpr u32 kStream = 0x80140000u, kRle = 0x80142000u, kSlice = 0x80144000u, kRect = 0x80146000u;
 constexpr u32 kUnitLo = 0x8005B000u;
 constexpr int kPicX = 640, kPicY = 100;
 
-bool kernel_serves(GuestHarness& h, u32 table, u32 n) {
-    const u32 w = h.read_word(table + 4u * n);
-    return psx_bios_dispatch_lookup(psx_bios_dispatch_key(w)) != nullptr;
-}
 
-// The kernel services the compiled kernel does not serve yet, as the
-// kernel does them.
-void stub_missing_kernel(GuestHarness& h) {
-    h.kernel_stub(0xA0, 0x72);
-    h.kernel_stub(0xA0, 0x44);
-    h.kernel_stub(0xB0, 0x5B, [](CPUState& c) {
-        const u32 old = c.read_word(kVsyncAckFlag);
-        c.write_word(kVsyncAckFlag, c.gpr[A0]);
-        c.gpr[V0] = old;
-    });
-    h.kernel_stub(0xB0, 0x57, [](CPUState& c) {
-        c.write_word(0x800AECB4u, 0xBFC07734u);
-        c.write_word(0x800AECB8u, 0xBFC07744u);
-        c.write_word(0x8005FCA4u, 0x1000000Au);
-        c.write_word(0x8005FCA8u, 0);
-        c.write_word(0x8005FC9Cu, 0);
-        c.write_word(0x8005FCA0u, 0);
-        c.gpr[V0] = kKernelB0;
-    });
-    h.stub(0xBFC07734u);
-    h.stub(0xBFC07744u);
-    if (!kernel_serves(h, kKernelB0, 0x19))
-        h.kernel_stub(0xB0, 0x19, [](CPUState& c) { c.write_word(0x80004BF8u, c.gpr[A0] & 0x1FFFFFFFu); });
-    if (!kernel_serves(h, kKernelC0, 0x0A))
-        h.kernel_stub(0xC0, 0x0A, [](CPUState& c) {
-            const u32 at = 0x800064FCu + 4u * (c.gpr[A0] & 3u);
-            const u32 old = c.read_word(at);
-            c.write_word(at, c.gpr[A1]);
-            c.gpr[V0] = old;
-        });
-    if (psx_bios_dispatch_lookup(psx_bios_dispatch_key(h.read_word(0x200u + 4u * 0x49))) == nullptr)
-        h.kernel_stub(0xA0, 0x49, [](CPUState& c) { c.write_word(0x1F801810u, c.gpr[A0]); });
-}
 
 // The booted kernel, one reference text over this unit and the libraries,
 // the system library's, graphics library's and decoder's data.
@@ -191,7 +153,7 @@ struct Machine {
     GuestHarness h;
     Machine() {
         prepare_machine(h);
-        stub_missing_kernel(h);
+        gamemachine::stub_missing_kernel(h);
         h.stub(kConsolePrint);
         h.stub(kPrint);
         gpu_reset_state(1);

@@ -11,6 +11,7 @@
 // routine and the kernel's exception-handler patch are stubbed.
 #include <tuple>
 
+#include "game_machine_fixture.h"
 #include "runtime/bios/bios_unit.h"
 #include "runtime/devices/interrupts.h"
 #include "runtime/gpu/gpu.h"
@@ -20,8 +21,6 @@
 namespace xgfxtest {
 namespace {
 
-constexpr u32 kKernelB0 = 0x800049CCu, kKernelC0 = 0x8000494Cu;
-constexpr u32 kVsyncAckFlag = 0x80007600u;
 constexpr u32 kGfxTablePtr = 0x800A7474u, kGfxPrintPtr = 0x800A7478u, kGfxTable = 0x80100000u;
 constexpr u32 kGfxPrint = 0x80100100u, kTerminator = 0x800A7538u, kCopyPacket = 0x800A7524u;
 constexpr u32 kRegPtrs = 0x800A754Cu;
@@ -38,42 +37,7 @@ constexpr u32 kVramW = 1024;
 constexpr u32 kHeaders = 0x80121000u, kOts = 0x80121100u, kSprites = 0x80121300u;
 constexpr u32 kTexRect = 0x80121400u, kTexels = 0x80121500u, kWork = 0x80122000u;
 
-bool kernel_serves(GuestHarness& h, u32 table, u32 n) {
-    const u32 w = h.read_word(table + 4u * n);
-    return psx_bios_dispatch_lookup(psx_bios_dispatch_key(w)) != nullptr;
-}
 
-void stub_missing_kernel(GuestHarness& h) {
-    h.kernel_stub(0xA0, 0x72);
-    h.kernel_stub(0xA0, 0x44);
-    h.kernel_stub(0xB0, 0x5B, [](CPUState& c) {
-        const u32 old = c.read_word(kVsyncAckFlag);
-        c.write_word(kVsyncAckFlag, c.gpr[A0]);
-        c.gpr[V0] = old;
-    });
-    h.kernel_stub(0xB0, 0x57, [](CPUState& c) {
-        c.write_word(0x800AECB4u, 0xBFC07734u);
-        c.write_word(0x800AECB8u, 0xBFC07744u);
-        c.write_word(0x8005FCA4u, 0x1000000Au);
-        c.write_word(0x8005FCA8u, 0);
-        c.write_word(0x8005FC9Cu, 0);
-        c.write_word(0x8005FCA0u, 0);
-        c.gpr[V0] = kKernelB0;
-    });
-    h.stub(0xBFC07734u);
-    h.stub(0xBFC07744u);
-    if (!kernel_serves(h, kKernelB0, 0x19))
-        h.kernel_stub(0xB0, 0x19, [](CPUState& c) { c.write_word(0x80004BF8u, c.gpr[A0] & 0x1FFFFFFFu); });
-    if (!kernel_serves(h, kKernelC0, 0x0A))
-        h.kernel_stub(0xC0, 0x0A, [](CPUState& c) {
-            const u32 at = 0x800064FCu + 4u * (c.gpr[A0] & 3u);
-            const u32 old = c.read_word(at);
-            c.write_word(at, c.gpr[A1]);
-            c.gpr[V0] = old;
-        });
-    if (psx_bios_dispatch_lookup(psx_bios_dispatch_key(h.read_word(0x200u + 4u * 0x49))) == nullptr)
-        h.kernel_stub(0xA0, 0x49, [](CPUState& c) { c.write_word(0x1F801810u, c.gpr[A0]); });
-}
 
 void prepare_machine(GuestHarness& h) {
     kernel_test::boot_kernel(h);
@@ -145,7 +109,7 @@ std::vector<u32> sprite_words(const Sprite& s, i32 ox, i32 oy) {
 TEST(XgfxIntegration, TwoFramesThroughTheDoubleBuffer) {
     GuestHarness h;
     prepare_machine(h);
-    stub_missing_kernel(h);
+    gamemachine::stub_missing_kernel(h);
     h.stub(0x8005FE10u);  // the reset's trace line
     h.stub(kGfxPrint);
     h.stub(0x80077F50u);  // the kernel's exception-handler patch of the geometry start-up
