@@ -46,7 +46,7 @@ constexpr Frame kFrames[] = {
 struct Key {
     u16 frame, hold;
 };
-const std::vector<std::vector<Key>> kAnimKeys = {{{1, 2}, {2, 0}, {3, 1}}, {{4, 0}, {0, 0}}};
+inline const std::vector<std::vector<Key>> kAnimKeys = {{{1, 2}, {2, 0}, {3, 1}}, {{4, 0}, {0, 0}}};
 
 struct Pose {
     i32 ang[3][3] = {};
@@ -185,7 +185,6 @@ inline void plant_actor(GuestHarness& h) {
     h.write_word(kActor + 52u, 100u);
     h.write_word(kActor + 56u, 200u);
     h.write_word(kActor + 60u, 300u);
-
 }
 
 // Twelve animation steps, each followed by the hierarchy pass, checked
