@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -38,6 +39,17 @@ inline bool sdl_init_on_xvfb(Init init) {
     return false;
 }
 
+// The pid in an X server's lock file (-1 when it cannot be read).
+inline pid_t xvfb_lock_pid(const std::string& lock) {
+    const int fd = ::open(lock.c_str(), O_RDONLY);
+    if (fd < 0) return -1;
+    char text[32] = {};
+    const ssize_t n = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (n <= 0) return -1;
+    return static_cast<pid_t>(std::strtol(text, nullptr, 10));
+}
+
 // Xvfb's pid (with DISPLAY set for it), or -1 when none could start.
 inline pid_t start_xvfb() {
     namespace fs = std::filesystem;
@@ -60,7 +72,12 @@ inline pid_t start_xvfb() {
             ::_exit(127);
         }
         for (int i = 0; i < 300; ++i) {
+            // The server that answers must be ours: two tests that pick the
+            // same free display at once both start a server, and the one
+            // that loses the lock would otherwise use the other's server and
+            // lose it when that test ends.
             if (fs::exists(sock) && xvfb_accepts(sock)) {
+                if (xvfb_lock_pid(lock) != pid) break;
                 ::setenv("DISPLAY", name.c_str(), 1);
                 return pid;
             }
