@@ -11,7 +11,7 @@
 namespace gent28test {
 namespace {
 
-constexpr u32 kBehaviourAt = 0x80027F00u, kIdleAt = 0x80027F48u;
+constexpr u32 kBehaviourAt = 0x80038800u, kIdleAt = 0x80038848u;
 constexpr u32 kTextLo = 0x80024000u, kTextHi = 0x8006C000u;
 constexpr u32 kActionTable = 0x8008D91Cu, kWalk = 0x800244ACu;
 constexpr u32 kTable = 0x80100000u;
