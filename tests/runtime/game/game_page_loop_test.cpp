@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "guest_bytes.h"
 #include "runtime/core/compiled_unit.h"
 #include "runtime/core/dispatch_table.h"
 #include "tests/harness/guest_harness.h"
@@ -39,7 +40,7 @@ const u32 kQuietStubs[] = {0x8007C0D4u, 0x8005FD58u, 0x8005FD28u, 0x80048F28u, 0
                            0x80017B6Cu, 0x80017BFCu, 0x80048AD0u, 0x800523E4u, kRoomScript, kFormat, kText,
                            kCloseScreen, kRoomEntry, kSaveEntities, kTrigA, kDrawActor};
 
-struct Loop {
+struct Loop : gametest::GuestBytes<Loop> {
     GuestHarness h;
     u32 passes = 0;                 // player updates so far
     std::function<void(u32)> on_pass;  // called from the player update with the pass number
@@ -71,29 +72,6 @@ struct Loop {
         });
         h.write_word(0x800B7590u + 14u, 1);  // replay frame counter 1
         h.write_word(0x800B7590u + 16u, 5000);  // and a long recording
-    }
-    void put8(u32 a, u32 v) {
-        const u8 b = static_cast<u8>(v);
-        h.write_ram(a, &b, 1);
-    }
-    void put16(u32 a, u32 v) {
-        const u8 b[2] = {static_cast<u8>(v), static_cast<u8>(v >> 8)};
-        h.write_ram(a, b, 2);
-    }
-    u32 get8(u32 a) {
-        u8 b;
-        h.read_ram(a, &b, 1);
-        return b;
-    }
-    u32 get16(u32 a) {
-        u8 b[2];
-        h.read_ram(a, b, 2);
-        return b[0] | (b[1] << 8u);
-    }
-    u32 word(u32 a) {
-        u8 b[4];
-        h.read_ram(a, b, 4);
-        return b[0] | (b[1] << 8u) | (b[2] << 16u) | (static_cast<u32>(b[3]) << 24u);
     }
     RunReport run() {
         RunReport r = h.call(kLoop);

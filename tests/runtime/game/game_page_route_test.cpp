@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "guest_bytes.h"
 #include "runtime/core/compiled_unit.h"
 #include "runtime/core/dispatch_table.h"
 #include "tests/harness/guest_harness.h"
@@ -49,7 +50,7 @@ u32 isqrt(u32 v) {
     return r;
 }
 
-struct Room {
+struct Room : gametest::GuestBytes<Room> {
     GuestHarness h;
     std::vector<u32> sqrt_args;
 
@@ -65,29 +66,6 @@ struct Room {
             c.gpr[V0] = isqrt(c.gpr[A0]);
         });
         h.stub(kBoxTest, [](CPUState& c) { c.gpr[V0] = 0; });
-    }
-    void put8(u32 a, u32 v) {
-        const u8 b = static_cast<u8>(v);
-        h.write_ram(a, &b, 1);
-    }
-    void put16(u32 a, u32 v) {
-        const u8 b[2] = {static_cast<u8>(v), static_cast<u8>(v >> 8)};
-        h.write_ram(a, b, 2);
-    }
-    u32 get8(u32 a) {
-        u8 b;
-        h.read_ram(a, &b, 1);
-        return b;
-    }
-    u32 get16(u32 a) {
-        u8 b[2];
-        h.read_ram(a, b, 2);
-        return b[0] | (b[1] << 8u);
-    }
-    u32 word(u32 a) {
-        u8 b[4];
-        h.read_ram(a, b, 4);
-        return b[0] | (b[1] << 8u) | (b[2] << 16u) | (static_cast<u32>(b[3]) << 24u);
     }
     void floor(const std::vector<Rect>& rs, u32 count) {
         put8(kFloor, count);

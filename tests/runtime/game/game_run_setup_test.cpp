@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "guest_bytes.h"
 #include "runtime/core/compiled_unit.h"
 #include "runtime/core/dispatch_table.h"
 #include "tests/harness/guest_harness.h"
@@ -31,7 +32,7 @@ constexpr u32 kRawPad = 0x800320F8u, kMusicFade = 0x80052C88u;
 const u32 kOtherStubs[] = {0x800580ECu, 0x8005C124u, 0x80036878u, 0x800513C4u, 0x8002C7F0u, 0x8002CC40u,
                            0x8003B050u, 0x80021AECu, 0x80051428u, 0x800517A4u, 0x80051570u, 0x80053214u};
 
-struct RunStart {
+struct RunStart : gametest::GuestBytes<RunStart> {
     GuestHarness h;
     std::vector<u32> files;
     std::vector<u8> file1 = std::vector<u8>(0x41C, 0);
@@ -57,29 +58,6 @@ struct RunStart {
             EXPECT_EQ(c.gpr[A0], 0x800C8700u);
             c.gpr[V0] = std::find(flags_set.begin(), flags_set.end(), c.gpr[A1]) != flags_set.end() ? 1u : 0u;
         });
-    }
-    void put8(u32 a, u32 v) {
-        const u8 b = static_cast<u8>(v);
-        h.write_ram(a, &b, 1);
-    }
-    void put16(u32 a, u32 v) {
-        const u8 b[2] = {static_cast<u8>(v), static_cast<u8>(v >> 8)};
-        h.write_ram(a, b, 2);
-    }
-    u32 get8(u32 a) {
-        u8 b;
-        h.read_ram(a, &b, 1);
-        return b;
-    }
-    u32 get16(u32 a) {
-        u8 b[2];
-        h.read_ram(a, b, 2);
-        return b[0] | (b[1] << 8u);
-    }
-    u32 word(u32 a) {
-        u8 b[4];
-        h.read_ram(a, b, 4);
-        return b[0] | (b[1] << 8u) | (b[2] << 16u) | (static_cast<u32>(b[3]) << 24u);
     }
     RunReport call(u32 fn) {
         RunReport r = h.call(fn);

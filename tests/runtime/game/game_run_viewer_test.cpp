@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "guest_bytes.h"
 #include "runtime/core/compiled_unit.h"
 #include "runtime/core/dispatch_table.h"
 #include "tests/harness/guest_harness.h"
@@ -36,7 +37,7 @@ const u32 kHandlers[19] = {0x800284A4, 0x800287D8, 0x800284DC, 0x80028578, 0x800
                            0x80028624, 0x80028630, 0x80028648, 0x80028690, 0x80028728, 0x800287D8, 0x8002876C,
                            0x80028784, 0x800287B8, 0x800287EC, 0x800287D8, 0x800287D8};
 
-struct Viewer {
+struct Viewer : gametest::GuestBytes<Viewer> {
     GuestHarness h;
     std::vector<u32> reads;      // files read
     std::vector<u32> sprite_x;   // page sprite x at each page-sprite sort
@@ -65,29 +66,6 @@ struct Viewer {
         put16(0x8008E010u, 11);  // list image file of list page 0
         put16(0x8008E070u, 12);  // the frame image file
         put8(kState + 5u, 1);
-    }
-    void put8(u32 a, u32 v) {
-        const u8 b = static_cast<u8>(v);
-        h.write_ram(a, &b, 1);
-    }
-    void put16(u32 a, u32 v) {
-        const u8 b[2] = {static_cast<u8>(v), static_cast<u8>(v >> 8)};
-        h.write_ram(a, b, 2);
-    }
-    u32 get8(u32 a) {
-        u8 b;
-        h.read_ram(a, &b, 1);
-        return b;
-    }
-    u32 get16(u32 a) {
-        u8 b[2];
-        h.read_ram(a, b, 2);
-        return b[0] | (b[1] << 8u);
-    }
-    u32 word(u32 a) {
-        u8 b[4];
-        h.read_ram(a, b, 4);
-        return b[0] | (b[1] << 8u) | (b[2] << 16u) | (static_cast<u32>(b[3]) << 24u);
     }
     RunReport call(u32 fn, std::vector<u32> args) {
         RunReport r = h.call(fn, std::move(args));

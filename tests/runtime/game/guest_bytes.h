@@ -1,0 +1,39 @@
+// Byte, halfword and word access to a test fixture's guest memory: mixed
+// into a fixture that holds its harness as `h`.
+#pragma once
+
+#include "tests/harness/guest_harness.h"
+
+namespace gametest {
+
+template <class Fixture>
+struct GuestBytes {
+    void put8(u32 a, u32 v) {
+        const u8 b = static_cast<u8>(v);
+        self().h.write_ram(a, &b, 1);
+    }
+    void put16(u32 a, u32 v) {
+        const u8 b[2] = {static_cast<u8>(v), static_cast<u8>(v >> 8)};
+        self().h.write_ram(a, b, 2);
+    }
+    u32 get8(u32 a) {
+        u8 b;
+        self().h.read_ram(a, &b, 1);
+        return b;
+    }
+    u32 get16(u32 a) {
+        u8 b[2];
+        self().h.read_ram(a, b, 2);
+        return b[0] | (b[1] << 8u);
+    }
+    u32 word(u32 a) {
+        u8 b[4];
+        self().h.read_ram(a, b, 4);
+        return b[0] | (b[1] << 8u) | (b[2] << 16u) | (static_cast<u32>(b[3]) << 24u);
+    }
+
+private:
+    Fixture& self() { return static_cast<Fixture&>(*this); }
+};
+
+}  // namespace gametest
