@@ -59,41 +59,6 @@ using grenttest::OpStoreByte;
 constexpr u32 kEntry = 0x800446E4u, kB = 0x80105400u;
 constexpr u32 kRoomFile = 1;  // data set 3, room 9: no variant, base 0, bit 23 clear
 
-std::vector<u8> block_image(const std::vector<u8>& script) {
-    std::vector<u8> b(0x600, 0);
-    auto w32 = [&b](u32 off, u32 v) {
-        for (u32 i = 0; i < 4; ++i) b[off + i] = static_cast<u8>(v >> (8 * i));
-    };
-    b[1] = 1;  // one view record
-    b[2] = 2;  // two first-list objects
-    b[3] = 1;  // one second-list object
-    b[6] = 0x34;
-    b[7] = 0x12;  // ambient 0x1234, 0x0567, 0x0ABC
-    b[8] = 0x67;
-    b[9] = 0x05;
-    b[10] = 0xBC;
-    b[11] = 0x0A;
-    for (u32 off = 72; off <= 144; off += 4) w32(off, 0x100 + off);
-    w32(72, 0x200);   // zones
-    w32(80, 0x240);   // definitions 1
-    w32(84, 0x250);   // definitions 2
-    w32(96, 0x300);   // entry script
-    w32(104, 0x2E0);  // event table
-    w32(144, 0x500);  // sample data, reused for the room objects
-    w32(148, 0x40);   // view record 0 words
-    w32(152, 0x44);
-    // Zones: owning views 0, 0, 2.
-    b[0x200 + 2] = 0;
-    b[0x214 + 2] = 0;
-    b[0x228 + 2] = 2;
-    w32(0x240, 0x10);
-    w32(0x24C, 0x20);
-    w32(0x250, 0x30);
-    w32(0x2E0, 0x8);
-    w32(0x2E4, 0x0);
-    for (size_t i = 0; i < script.size(); ++i) b[0x300 + i] = script[i];
-    return b;
-}
 
 
 struct RoomDisc {
@@ -165,7 +130,7 @@ TEST_F(RoomEntryDisc, BlockReadThroughTheDriveAndEntryScript) {
                                   {OpStoreByte, 0x51, 0x77, 0},
                                   {OpEnd, 0}})});
     RoomDisc disc;
-    ASSERT_TRUE(disc.make(block_image(s))) << "xorriso could not make the test disc";
+    ASSERT_TRUE(disc.make(grenttest::room_block_image(s))) << "xorriso could not make the test disc";
     GuestHarness h;
     gamemachine::prepare_with_cd(h, kImageLo);
     cdrom_init(disc.iso_path.c_str());

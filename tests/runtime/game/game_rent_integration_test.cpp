@@ -20,41 +20,6 @@ constexpr u32 kViewZones = 0x80017EA4u, kViewChange = 0x80017AF8u, kEventStart =
 constexpr u32 kB = 0x80105400u;
 constexpr u32 kDefineTrigger = 0x800463ACu, kSetView = 0x8004572Cu, kStartEvent = 0x80046234u;
 
-std::vector<u8> block_image(const std::vector<u8>& script) {
-    std::vector<u8> b(0x600, 0);
-    auto w32 = [&b](u32 off, u32 v) {
-        for (u32 i = 0; i < 4; ++i) b[off + i] = static_cast<u8>(v >> (8 * i));
-    };
-    b[1] = 1;  // one view record
-    b[2] = 2;  // two first-list objects
-    b[3] = 1;  // one second-list object
-    b[6] = 0x34;
-    b[7] = 0x12;  // ambient 0x1234, 0x0567, 0x0ABC
-    b[8] = 0x67;
-    b[9] = 0x05;
-    b[10] = 0xBC;
-    b[11] = 0x0A;
-    for (u32 off = 72; off <= 144; off += 4) w32(off, 0x100 + off);
-    w32(72, 0x200);   // zones
-    w32(80, 0x240);   // definitions 1
-    w32(84, 0x250);   // definitions 2
-    w32(96, 0x300);   // entry script
-    w32(104, 0x2E0);  // event table
-    w32(144, 0x500);  // sample data, reused for the room objects
-    w32(148, 0x40);   // view record 0 words
-    w32(152, 0x44);
-    // Zones: owning views 0, 0, 2.
-    b[0x200 + 2] = 0;
-    b[0x214 + 2] = 0;
-    b[0x228 + 2] = 2;
-    w32(0x240, 0x10);
-    w32(0x24C, 0x20);
-    w32(0x250, 0x30);
-    w32(0x2E0, 0x8);
-    w32(0x2E4, 0x0);
-    for (size_t i = 0; i < script.size(); ++i) b[0x300 + i] = script[i];
-    return b;
-}
 
 // The opcodes of this test's handler table beyond the fixture's.
 enum : u8 { OpDefineTrigger = 12, OpSetView, OpStartEvent };
@@ -88,7 +53,7 @@ TEST(RoomEntryIntegration, EntryScriptOnTheCompiledGame) {
                                   {OpElse, 6},
                                   {OpStoreByte, 0x51, 0x77, 0},
                                   {OpEnd, 0}})});
-    const std::vector<u8> image = block_image(s);
+    const std::vector<u8> image = grenttest::room_block_image(s);
     h.stub(kFileRead, [&h, &image](CPUState& c) { put_bytes(h, c.gpr[A1], image); });
     const u32 stubs[] = {0x80015C30u, 0x80033E7Cu, 0x8005C0FCu, 0x800490A0u, 0x8004F850u, 0x800516B8u,
                          0x800219E8u, 0x80025D30u, 0x80051CF0u, 0x80015C94u, kViewZones, kViewSeek,
