@@ -123,7 +123,9 @@ TEST_F(GlDynresHost, MinimumLinesAndForce) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.min_env ? c.min_env : "setting") + " " + std::to_string(c.request));
         g_video_dynres_min_env = 0;
-        if (c.min_env) ASSERT_TRUE(psx_ir_parse(c.min_env, &g_video_dynres_min_env));
+        if (c.min_env) {
+            ASSERT_TRUE(psx_ir_parse(c.min_env, &g_video_dynres_min_env));
+        }
         g_video_dynres_min = c.min_setting;
         g_video_internal_res = c.request;
         if (c.force) ::setenv("PSX_DYNRES_FORCE", c.force, 1);

@@ -51,7 +51,9 @@ TEST(GlScaleDecision, ClampsToLimitsAndBudget) {
         EXPECT_EQ(d.window_scale, c.window_scale);
         EXPECT_EQ(d.use_window, c.use_window);
         EXPECT_EQ(d.out_scale, c.out);
-        if (!c.use_window) EXPECT_EQ(d.reason, c.reason);
+        if (!c.use_window) {
+            EXPECT_EQ(d.reason, c.reason);
+        }
     }
     const GlScaleDecision d = gl_decide_scale(40, GlScaleLimits{16384, 16384, 16384, 16384}, nullptr, nullptr, "0");
     EXPECT_EQ(d.reason, 1 | 2 | 4);

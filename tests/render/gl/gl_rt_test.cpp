@@ -108,7 +108,9 @@ Result run(bool render_thread, const std::vector<u32>& words, int filter, const 
     }
     out.vram.assign(1024 * 512, 0);
     gr_vram_transfer_out(0, 0, 1024, 512, out.vram.data());  // takes the context back
-    if (render_thread) EXPECT_EQ(rt_held(), 1);
+    if (render_thread) {
+        EXPECT_EQ(rt_held(), 1);
+    }
     const std::string path = std::string(k_screenshot_folder) + "/" + name;
     out.window = read_png_rows(path);
     if (picture) {
@@ -282,7 +284,9 @@ TEST(GlRenderThread, ProjectedTrianglePeekAndStepAreRecorded) {
         const std::vector<u16> start = gl_scene::start_image();
         gr_vram_transfer_in(0, 0, 1024, 512, start.data());
         gr_set_draw_area(0, 0, 1023, 511);
-        if (render_thread) EXPECT_EQ(gl_renderer_render_thread_start(2), 1);
+        if (render_thread) {
+            EXPECT_EQ(gl_renderer_render_thread_start(2), 1);
+        }
         gl_renderer_draw_projected_triangle(tri, 0x0010u, 0, 480, 1, -1, 0);
         std::vector<u16> peeked(64 * 64, 0xDEAD);
         if (render_thread) {

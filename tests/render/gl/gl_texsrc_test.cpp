@@ -191,7 +191,9 @@ TEST_F(GlTexSourceTest, TheLeastRecentlyUsedImageMakesRoom) {
         const GpuHdTextureImage im = image_of(px, 1024, 1024, key);
         fake_textures_set_image(&im);
         draw({draw_mode(0, 0, 2), 0x65000000u, xy(10, 10), uv(0, 0, 0), 4u << 16 | 4u});
-        if (key == 31) EXPECT_EQ(hd_cache_bytes(), GL_HD_CACHE_BUDGET);
+        if (key == 31) {
+            EXPECT_EQ(hd_cache_bytes(), GL_HD_CACHE_BUDGET);
+        }
     }
     EXPECT_EQ(fake_textures_counts().evicted, 1u);
     EXPECT_EQ(hd_cache_bytes(), GL_HD_CACHE_BUDGET);
