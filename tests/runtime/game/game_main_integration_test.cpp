@@ -8,10 +8,14 @@
 // frame step; the loader step also ends the run at the wanted frame by
 // returning to the harness), the blocking file read (it plants the opening
 // picture), the memory-card events, the task scheduler (request, stop,
-// pause, resume and the tasks' turn), the sound and palette steps, the
-// message box, movie, picture backgrounds, screen shake and the reset's
-// black fill. The request of task 0's power-on entry stands in for the
-// game's tasks putting the game into mode 0x80.
+// pause, resume and the tasks' turn; the tasks' turn of a fade frame can
+// end the run too), the sound and palette steps, the message box, movie,
+// picture backgrounds, screen shake and the reset's black fill. The
+// request of task 0's power-on entry stands in for the game's tasks
+// putting the game into mode 0x80. Of the libraries, the controller
+// library's start-up and start of polling (the test starts the kernel's
+// driver on the same buffers instead), the memory-card driver's start-up,
+// the movie decoder's reset and the geometry unit's start-up are stubbed.
 #include <gmock/gmock.h>
 
 #include <functional>
@@ -178,8 +182,6 @@ struct MainMachine {
 // frame 61: tasks 0..2 stopped, the display re-initialised, the frame
 // buffer blanked and task 0 requested at its soft-reset entry.
 TEST(GameMainIntegration, SetupThenSoftResetOnFrame61) {
-    u64 with_start = 0;
-    {
     MainMachine m;
     hold(0x0900);
     // Non-black frame buffer before the start.
@@ -225,19 +227,27 @@ TEST(GameMainIntegration, SetupThenSoftResetOnFrame61) {
     ASSERT_EQ(pads.size(), 2u);
     EXPECT_EQ((std::vector<u32>{pads[1].args[0], pads[1].args[1], pads[1].args[2], pads[1].args[3]}),
               (std::vector<u32>{kPadBuffer, 34, kPadBuffer + 40u, 34}));
-    with_start = m.setup_end_cycle - m.start_cycle;
-    }
-    // The hold: with Select alone (not in the mask 0x0840) the set-up
-    // makes its 75 further waits of two blanks; with Start it made none, so
-    // its 1 + 10 + 50 waits take 61/75 of the difference.
+}
+
+// Cycles from main's start to the set-up's request of task 0.
+u64 setup_cycles(u32 raw) {
     MainMachine m;
-    hold(0x0100);
+    hold(raw);
     const RunReport r = m.run();
-    ASSERT_EQ(r.stop, Stop::Returned) << r.fatal_reason;
-    const u64 with_select = m.setup_end_cycle - m.start_cycle;
-    ASSERT_GT(with_select, with_start);
-    const double waits = 75.0 * static_cast<double>(with_start) / static_cast<double>(with_select - with_start);
-    EXPECT_NEAR(waits, 61.0, 0.5);
+    EXPECT_EQ(r.stop, Stop::Returned) << r.fatal_reason;
+    return m.setup_end_cycle - m.start_cycle;
+}
+
+// The hold: with Select alone (not in the mask 0x0840) the set-up makes
+// its 75 further waits of two blanks; with Start (or Cross) it makes none,
+// so its 1 + 10 + 50 waits take 61/75 of the difference.
+TEST(GameMainIntegration, StartOrCrossEndsTheHoldInItsFirstPass) {
+    const u64 with_select = setup_cycles(0x0100);
+    for (const u32 raw : {0x0900u, 0x0040u}) {
+        const u64 ended = setup_cycles(raw);
+        ASSERT_GT(with_select, ended);
+        EXPECT_NEAR(75.0 * static_cast<double>(ended) / static_cast<double>(with_select - ended), 61.0, 0.5) << raw;
+    }
 }
 
 // A fade-mode run (step 3072, blend 2: the box subtracts colour 24 each
