@@ -1,8 +1,8 @@
 // The hit pass over three entities with the real forward band reach test,
 // strip test and cross products, the real square root and random number
-// of the libraries, and the real grey-death hit routine; the vector turn,
-// the blocking test, the allocator and the part paint (later game code)
-// are stubbed.
+// of the libraries, the real vector turn on the geometry unit and the real
+// grey-death hit routine; the blocking test, the allocator and the part
+// paint (later game code) are stubbed.
 #include <gmock/gmock.h>
 
 #include "game_low_fixture.h"
@@ -33,7 +33,6 @@ TEST(HitPassIntegration, BandTargetDamageAndGreyDeath) {
         return h.cpu().gpr[V0];
     };
     const u32 d4 = root(800u * 800u + 400u * 400u), d1 = root(1000u * 1000u);
-    turn_stub(h);
     h.stub(kBlocked, [](CPUState& c) { c.gpr[V0] = 0; });
     std::vector<Obj> objs;
     h.stub(kSpawn, [&](CPUState& c) {
