@@ -325,6 +325,17 @@ TEST(GameTaskBox, ChoiceFlipAndConfirm) {
     }
 }
 
+TEST(GameTaskBox, BytesWithoutACodeHoldTheReadingLoop) {
+    for (u8 c : {0x09, 0x0B, 0xFB, 0xFE}) {
+        Box b(1);
+        b.text({c, 0x0C});
+        b.h.set_cycle_budget(200000);
+        const RunReport r = b.h.call(kBox);
+        EXPECT_EQ(r.stop, Stop::CycleBudget) << std::hex << +c;
+        EXPECT_EQ(b.offset(), 0u);
+    }
+}
+
 TEST(GameTaskBox, EveryRowResumes) {
     Box b(1);
     b.text({0x0C, 0x01, 0x00});
