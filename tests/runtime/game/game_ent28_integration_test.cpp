@@ -11,7 +11,7 @@
 namespace gent28test {
 namespace {
 
-constexpr u32 kBehaviourAt = 0x80038800u, kIdleAt = 0x80038848u;
+constexpr u32 kBehaviourAt = 0x80118000u, kIdleAt = 0x80118048u;
 constexpr u32 kTextLo = 0x80024000u, kTextHi = 0x8006C000u;
 constexpr u32 kActionTable = 0x8008D91Cu, kWalk = 0x800244ACu;
 constexpr u32 kTable = 0x80100000u;
@@ -58,7 +58,6 @@ struct World {
     World() {
         std::vector<u8> text(kTextHi - kTextLo, 0);
         const std::vector<u8> fixture = GuestHarness::read_fixture("ent28_behaviour.bin");
-        std::copy(fixture.begin(), fixture.end(), text.begin() + (kBehaviourAt - kTextLo));
         h.load_text(kTextLo, text);
         h.write_ram(kBehaviourAt, fixture.data(), static_cast<u32>(fixture.size()));
         for (int m = 64; m < 256; ++m) {

@@ -63,7 +63,9 @@ struct ItemUse : Unit {
     std::vector<std::vector<u32>> run(u32 fn, std::vector<u32> args = {}) {
         RunReport r;
         const u32 v0 = call(fn, std::move(args), &r);
-        if (fn == kKind) EXPECT_EQ(v0, 0u);  // the step routine has no result
+        if (fn == kKind) {
+            EXPECT_EQ(v0, 0u);  // the step routine has no result
+        }
         std::vector<std::vector<u32>> out;
         for (const GuestCall& g : r.calls) {
             if (g.target == kFnStart) out.push_back({g.target, g.args[0], g.args[1]});
