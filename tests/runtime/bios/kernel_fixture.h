@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 #include "runtime/bios/bios_backend.h"
@@ -74,6 +75,25 @@ inline std::vector<harness::MmioAccess> mmio_at(const harness::RunReport& r, u32
     for (const auto& m : r.mmio)
         if (m.phys == phys && m.write == write) out.push_back(m);
     return out;
+}
+
+// The kernel's call vectors at 0xA0, 0xB0 and 0xC0 as the boot leaves them:
+// each jumps to its table's dispatcher in RAM.
+inline void plant_call_vectors(harness::GuestHarness& h) {
+    namespace a = mips_asm;
+    for (const auto& [vector, dispatcher] : {std::pair{0xA0u, 0x2A80u}, {0xB0u, 0x2AA0u}, {0xC0u, 0x2AC0u}}) {
+        const u32 code[4] = {a::lui(a::T0, 0), a::addiu(a::T0, a::T0, dispatcher), a::jr(a::T0), a::nop};
+        for (u32 i = 0; i < 4; ++i) h.write_word(0x80000000u + vector + 4u * i, code[i]);
+    }
+}
+
+// An idle loop at `at`: a0 passes of two instructions, then a return. The
+// tests call it to let guest time, and with it the interrupts, go by.
+inline void plant_idle_loop(harness::GuestHarness& h, u32 at) {
+    namespace a = mips_asm;
+    const u32 idle[6] = {a::addiu(a::T0, a::A0, 0), a::addiu(a::T0, a::T0, 0xFFFF), a::bne(a::T0, a::ZERO, -2),
+                         a::nop,                    a::jr(a::RA),                  a::nop};
+    for (u32 i = 0; i < 6; ++i) h.write_word(at + 4 * i, idle[i]);
 }
 
 }  // namespace kernel_test

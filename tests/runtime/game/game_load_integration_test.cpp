@@ -107,13 +107,7 @@ struct Disc {
 // unit to the end of the libraries, so all of them run natively.
 void prepare_machine(GuestHarness& h) {
     kernel_test::boot_kernel(h);
-    {
-        using namespace mips_asm;
-        for (const auto& [vector, dispatcher] : {std::pair{0xA0u, 0x2A80u}, {0xB0u, 0x2AA0u}, {0xC0u, 0x2AC0u}}) {
-            const u32 code[4] = {lui(T0, 0), addiu(T0, T0, dispatcher), jr(T0), nop};
-            for (u32 i = 0; i < 4; ++i) h.write_word(0x80000000u + vector + 4u * i, code[i]);
-        }
-    }
+    kernel_test::plant_call_vectors(h);
     cdltest::plant_state(h, true);
     h.load_text(0x80014000u, std::vector<u8>(0x8007D000u - 0x80014000u, 0));
     sdktest::plant_system_data(h);

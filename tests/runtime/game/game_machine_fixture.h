@@ -72,13 +72,7 @@ inline void stub_missing_kernel(GuestHarness& h) {
 // from image_lo to kImageHi.
 inline void prepare(GuestHarness& h, u32 image_lo) {
     kernel_test::boot_kernel(h);
-    {
-        namespace a = mips_asm;
-        for (const auto& [vector, dispatcher] : {std::pair{0xA0u, 0x2A80u}, {0xB0u, 0x2AA0u}, {0xC0u, 0x2AC0u}}) {
-            const u32 code[4] = {a::lui(a::T0, 0), a::addiu(a::T0, a::T0, dispatcher), a::jr(a::T0), a::nop};
-            for (u32 i = 0; i < 4; ++i) h.write_word(0x80000000u + vector + 4u * i, code[i]);
-        }
-    }
+    kernel_test::plant_call_vectors(h);
     std::vector<u8> text(kImageHi - image_lo, 0);
     auto word = [&text, image_lo](u32 addr, u32 v) {
         for (u32 i = 0; i < 4; ++i) text[addr - image_lo + i] = static_cast<u8>(v >> (8 * i));

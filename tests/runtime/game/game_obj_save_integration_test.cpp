@@ -42,11 +42,7 @@ struct Game {
     explicit Game(bool kernel) : k(h, kernel) {
         if (kernel) {
             kernel_test::boot_kernel(h);
-            using namespace mips_asm;
-            for (const auto& [vector, dispatcher] : {std::pair{0xA0u, 0x2A80u}, {0xB0u, 0x2AA0u}, {0xC0u, 0x2AC0u}}) {
-                const u32 code[4] = {lui(mips_asm::T0, 0), addiu(mips_asm::T0, mips_asm::T0, dispatcher), jr(mips_asm::T0), nop};
-                for (u32 i = 0; i < 4; ++i) h.write_word(0x80000000u + vector + 4u * i, code[i]);
-            }
+            kernel_test::plant_call_vectors(h);
             h.cpu().cop0[PSX_COP0_SR] = 0x400u;
         }
         load_game(h);

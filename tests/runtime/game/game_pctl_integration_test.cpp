@@ -106,16 +106,8 @@ TEST(GamePctlIntegration, UpWalksThePlayerIntoAnObjectItPushes) {
     };
     // The kernel's call vectors, an idle loop of a0 passes, the pad
     // buffers handed to the driver and polling started.
-    {
-        namespace a = mips_asm;
-        for (const auto& [vector, dispatcher] : {std::pair{0xA0u, 0x2A80u}, {0xB0u, 0x2AA0u}, {0xC0u, 0x2AC0u}}) {
-            const u32 code[4] = {a::lui(a::T0, 0), a::addiu(a::T0, a::T0, dispatcher), a::jr(a::T0), a::nop};
-            for (u32 i = 0; i < 4; ++i) h.write_word(0x80000000u + vector + 4u * i, code[i]);
-        }
-        const u32 idle[6] = {a::addiu(a::T0, a::A0, 0), a::addiu(a::T0, a::T0, 0xFFFF), a::bne(a::T0, a::ZERO, -2),
-                             a::nop,                    a::jr(a::RA),                  a::nop};
-        for (u32 i = 0; i < 6; ++i) h.write_word(kIdle + 4 * i, idle[i]);
-    }
+    kernel_test::plant_call_vectors(h);
+    kernel_test::plant_idle_loop(h, kIdle);
     h.set_dispatch_budget(50000000);
     h.set_cycle_budget(2000000000);
     auto kernel_call = [&](u32 vector, u32 fn, std::vector<u32> args) {

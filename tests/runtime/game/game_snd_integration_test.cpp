@@ -78,13 +78,7 @@ struct Machine {
     Machine() {
         spulibtest::prepare(h);
         kernel_test::boot_kernel(h);
-        {
-            using namespace mips_asm;
-            for (const auto& [vector, dispatcher] : {std::pair{0xA0u, 0x2A80u}, {0xB0u, 0x2AA0u}, {0xC0u, 0x2AC0u}}) {
-                const u32 code[4] = {lui(T0, 0), addiu(T0, T0, dispatcher), jr(T0), nop};
-                for (u32 i = 0; i < 4; ++i) h.write_word(0x80000000u + vector + 4u * i, code[i]);
-            }
-        }
+        kernel_test::plant_call_vectors(h);
         h.load_text(0x80010000u, std::vector<u8>(0x8008C000u - 0x80010000u, 0));
         put_jump_tables(h);
         h.write_word(0x800AE2A8u, 0x800AE288u);
@@ -124,12 +118,7 @@ struct Machine {
         });
         h.write_word(0x800AE34Cu, kSpu);  // the voice layer's register base
         for (u32 i = 0; i < 192; ++i) put16(h, 0x800AE350u + 2u * i, 0x800u + 16u * i);
-        {
-            namespace a = mips_asm;
-            const u32 idle[6] = {a::addiu(a::T0, a::A0, 0), a::addiu(a::T0, a::T0, 0xFFFF), a::bne(a::T0, a::ZERO, -2),
-                                 a::nop,                    a::jr(a::RA),                  a::nop};
-            for (u32 i = 0; i < 6; ++i) h.write_word(kIdle + 4 * i, idle[i]);
-        }
+        kernel_test::plant_idle_loop(h, kIdle);
         h.set_dispatch_budget(50000000);
         h.set_cycle_budget(2000000000);
         EXPECT_EQ(h.call(0x1CE0u, {1}).stop, Stop::Returned);  // the kernel's counter routines

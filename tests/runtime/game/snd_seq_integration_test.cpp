@@ -33,16 +33,8 @@ struct Machine {
 
     Machine() {
         kernel_test::boot_kernel(h);
-        {
-            using namespace mips_asm;
-            for (const auto& [vector, dispatcher] : {std::pair{0xA0u, 0x2A80u}, {0xB0u, 0x2AA0u}, {0xC0u, 0x2AC0u}}) {
-                const u32 code[4] = {lui(T0, 0), addiu(T0, T0, dispatcher), jr(T0), nop};
-                for (u32 i = 0; i < 4; ++i) h.write_word(0x80000000u + vector + 4u * i, code[i]);
-            }
-            // The idle loop: a0 passes of two instructions, then return.
-            const u32 idle[6] = {addiu(T0, A0, 0), addiu(T0, T0, 0xFFFF), bne(T0, ZERO, -2), nop, jr(RA), nop};
-            for (u32 i = 0; i < 6; ++i) h.write_word(kIdle + 4 * i, idle[i]);
-        }
+        kernel_test::plant_call_vectors(h);
+        kernel_test::plant_idle_loop(h, kIdle);
         h.load_text(sdktest::kTextLo, std::vector<u8>(0x8008C000u - sdktest::kTextLo, 0));
         h.write_word(0x800AE94Cu, 0x1F801C00u);  // the SPU library's register base
         sdktest::plant_system_data(h);

@@ -87,15 +87,8 @@ struct Machine {
     Machine() {
         spulibtest::prepare(h);
         kernel_test::boot_kernel(h);
-        {
-            using namespace mips_asm;
-            for (const auto& [vector, dispatcher] : {std::pair{0xA0u, 0x2A80u}, {0xB0u, 0x2AA0u}, {0xC0u, 0x2AC0u}}) {
-                const u32 code[4] = {lui(T0, 0), addiu(T0, T0, dispatcher), jr(T0), nop};
-                for (u32 i = 0; i < 4; ++i) h.write_word(0x80000000u + vector + 4u * i, code[i]);
-            }
-            const u32 idle[6] = {addiu(T0, A0, 0), addiu(T0, T0, 0xFFFF), bne(T0, ZERO, -2), nop, jr(RA), nop};
-            for (u32 i = 0; i < 6; ++i) h.write_word(kIdle + 4 * i, idle[i]);
-        }
+        kernel_test::plant_call_vectors(h);
+        kernel_test::plant_idle_loop(h, kIdle);
         h.load_text(kSdkTextLo, std::vector<u8>(kSdkTextHi - kSdkTextLo, 0));
         sdktest::plant_system_data(h);
         h.write_word(0x800AE2B4u, 0x1F8010F0u);
@@ -156,9 +149,10 @@ struct Machine {
 u32 tick_of(u32 t, u32 u) { return t <= u ? 1 : (t + u - 1) / u; }
 
 std::vector<u8> part(bool first, std::vector<u8> body) {
-    std::vector<u8> v;
-    if (!first) v = {0, 0};
-    v.insert(v.end(), {0x01, 0xE0, 0x07, 0xA1, 0x20, 0, 0});  // resolution 480, 120 per minute
+    // Resolution 480, 120 per minute; parts after the first open with two
+    // more bytes.
+    std::vector<u8> v = {0x01, 0xE0, 0x07, 0xA1, 0x20, 0, 0};
+    if (!first) v.insert(v.begin(), 2, 0);
     const u32 len = static_cast<u32>(body.size());
     for (int s = 24; s >= 0; s -= 8) v.push_back(static_cast<u8>(len >> s));
     v.insert(v.end(), body.begin(), body.end());
@@ -195,9 +189,9 @@ TEST(SndSeqSpuIntegration, ASequenceKeysTheSpuAtItsTicks) {
     // 5280 to 7200, its end at 7680; played three times. Part 1: note 64 at
     // 960, its end (releasing it) at 3840. Part 2: note 67 from 1200 to 19200.
     auto vlq = [](u32 n) {
-        std::vector<u8> v = {static_cast<u8>(n & 0x7F)};
-        while (n >>= 7) v.insert(v.begin(), static_cast<u8>(0x80 | (n & 0x7F)));
-        return v;
+        std::vector<u8> v;
+        for (u32 flag = 0; v.empty() || n != 0; n >>= 7, flag = 0x80) v.push_back(static_cast<u8>(flag | (n & 0x7F)));
+        return std::vector<u8>(v.rbegin(), v.rend());
     };
     auto cat = [](std::initializer_list<std::vector<u8>> pieces) {
         std::vector<u8> v;
@@ -255,8 +249,9 @@ TEST(SndSeqSpuIntegration, ASequenceKeysTheSpuAtItsTicks) {
     u32 ons = 0;
     for (const Keyed& k : m.keyed) {
         ons += k.kind == SPU_EV_KEYON;
-        if (k.kind == SPU_EV_KEYON && k.tick + 1 < m.ticks)
+        if (k.kind == SPU_EV_KEYON && k.tick + 1 < m.ticks) {
             EXPECT_NE(k.envelope_after, 0u) << "voice " << k.voice << " tick " << k.tick;
+        }
     }
     EXPECT_EQ(ons, 3u + 2u + 1u + 1u);  // part 0: three passes, two full; parts 1 and 2 once
 

@@ -47,13 +47,7 @@ struct Machine {
     Machine() {
         spulibtest::prepare(h);
         kernel_test::boot_kernel(h);
-        {
-            using namespace mips_asm;
-            for (const auto& [vector, dispatcher] : {std::pair{0xA0u, 0x2A80u}, {0xB0u, 0x2AA0u}, {0xC0u, 0x2AC0u}}) {
-                const u32 code[4] = {lui(T0, 0), addiu(T0, T0, dispatcher), jr(T0), nop};
-                for (u32 i = 0; i < 4; ++i) h.write_word(0x80000000u + vector + 4u * i, code[i]);
-            }
-        }
+        kernel_test::plant_call_vectors(h);
         h.load_text(kSdkTextLo, std::vector<u8>(spulibtest::kTextHi - kSdkTextLo, 0));
         // The system library's pointer words and its interrupt-service table.
         h.write_word(0x800AE2A8u, 0x800AE288u);

@@ -5,9 +5,9 @@
 // and the kernel event, a programmed-I/O write, a voice keyed to sound, and
 // a reverb type whose work area is cleared.
 //
-// The CD-ROM library's B0:07h stub (func_80078128) is not built yet: its
-// stand-in here delivers the event in the kernel's event table as B0:07h
-// does.
+// The CD-ROM library's B0:07h stub (func_80078128) is replaced here by a
+// stand-in that delivers the event in the kernel's event table as B0:07h
+// does and counts the deliveries the tests check.
 #include <gmock/gmock.h>
 
 #include <cmath>
@@ -55,13 +55,7 @@ struct Machine {
         masks[3] = kType3Mask;
         prepare(h, masks);
         kernel_test::boot_kernel(h);
-        {
-            using namespace mips_asm;
-            for (const auto& [vector, dispatcher] : {std::pair{0xA0u, 0x2A80u}, {0xB0u, 0x2AA0u}, {0xC0u, 0x2AC0u}}) {
-                const u32 code[4] = {lui(T0, 0), addiu(T0, T0, dispatcher), jr(T0), nop};
-                for (u32 i = 0; i < 4; ++i) h.write_word(0x80000000u + vector + 4u * i, code[i]);
-            }
-        }
+        kernel_test::plant_call_vectors(h);
         // One reference text over the system libraries and this library.
         h.load_text(kSdkTextLo, std::vector<u8>(kTextHi - kSdkTextLo, 0));
         // The system library's pointer words and its interrupt-service table.
@@ -188,7 +182,9 @@ TEST(SpuLibIntegration, BankLoadVoiceAndReverbOnTheKernelAndDevices) {
     h.write_word(kRecord + 0x204, 0x103);
     EXPECT_EQ(m.run(kReverbSet, {kRecord + 0x200}), 0u);
     for (u32 i = 0; i < 32; ++i)
-        if (kType3Mask >> i & 1u) EXPECT_EQ(spu_read(0x1F801DC0u + 2u * i), preset_value(3, i)) << i;
+        if (kType3Mask >> i & 1u) {
+            EXPECT_EQ(spu_read(0x1F801DC0u + 2u * i), preset_value(3, i)) << i;
+        }
     EXPECT_EQ(spu_read(0x1F801DA2u), kWorkAreas[3]);
     u32 nonzero = 0;
     for (u32 a = area; a < 0x80000; ++a) nonzero += spu_get_ram()[a] != 0;

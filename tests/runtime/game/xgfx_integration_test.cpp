@@ -41,13 +41,7 @@ constexpr u32 kTexRect = 0x80121400u, kTexels = 0x80121500u, kWork = 0x80122000u
 
 void prepare_machine(GuestHarness& h) {
     kernel_test::boot_kernel(h);
-    {
-        using namespace mips_asm;
-        for (const auto& [vector, dispatcher] : {std::pair{0xA0u, 0x2A80u}, {0xB0u, 0x2AA0u}, {0xC0u, 0x2AC0u}}) {
-            const u32 code[4] = {lui(T0, 0), addiu(T0, T0, dispatcher), jr(T0), nop};
-            for (u32 i = 0; i < 4; ++i) h.write_word(0x80000000u + vector + 4u * i, code[i]);
-        }
-    }
+    kernel_test::plant_call_vectors(h);
     TextImage t;
     t.word(0x8005FC9Cu, 0x8C42016Cu);
     t.word(0x8005FCA0u, 0x3C01800Bu);
