@@ -7,10 +7,8 @@
 // start-up set going on root counter 2 and which runs while the guest idles
 // with interrupts on, the mix sounding quieter on the left, the voice mask
 // emptied once the sample has ended, and everything closed again. The task
-// sleep is one frame of device time.
-//
-// The CD-ROM library's B0:07h stub is not built yet: as in the libraries'
-// integrations, a stand-in delivers the event in the kernel's event table.
+// sleep is one frame of device time; the transfer's completion event is
+// delivered through the CD-ROM library's B0:07h stub and the kernel.
 #include <gmock/gmock.h>
 
 #include <cmath>
@@ -101,17 +99,6 @@ struct Machine {
         h.write_word(0x8009569Cu, 0x1F801070u);
         h.write_word(0x800956A4u + 8u, 0x40u);
         h.write_ram(spulibtest::kZeroBlock, std::vector<u8>(1024, 0).data(), 1024);
-        h.stub(spulibtest::kDeliverEvent, [](CPUState& c) {
-            const u32 table = 0x80000000u | c.read_word(0x80000120u);
-            const u32 n = c.read_word(0x80000124u) / 28u;
-            for (u32 i = 0; i < n; ++i) {
-                const u32 e = table + 28u * i;
-                if (c.read_word(e + 4) == 0x2000u && c.read_word(e) == c.gpr[A0] && c.read_word(e + 8) == c.gpr[A1] &&
-                    c.read_word(e + 12) == 0x2000u)
-                    c.write_word(e + 4, 0x4000u);
-            }
-            c.gpr[V0] = 0;
-        });
         h.stub(kSleep, [this](CPUState&) {
             ++sleeps;
             psx_advance_cycles_g(kFrameCycles);

@@ -3,11 +3,9 @@
 // controller: the voice-layer start-up, a one-sample bank opened into sound
 // RAM, a sound effect keyed, the per-tick service writing its registers and
 // key-on, the mix sounding; then the direct key-off, the release decaying
-// and the voice reclaimed after the silence window.
-//
-// The CD-ROM library's B0:07h stub (func_80078128) is not built yet: its
-// stand-in here delivers the event in the kernel's event table as B0:07h
-// does.
+// and the voice reclaimed after the silence window. The transfer's
+// completion event goes through the CD-ROM library's B0:07h stub and the
+// kernel.
 #include <gmock/gmock.h>
 
 #include <cmath>
@@ -24,7 +22,7 @@ namespace sndtonetest {
 namespace {
 
 constexpr u32 kSdkTextLo = 0x8005F000u, kSdkTextHi = 0x8008C000u;
-constexpr u32 kDeliverEvent = 0x80078128u, kDpcr = 0x1F8010F0u, kDicr = 0x1F8010F4u;
+constexpr u32 kDpcr = 0x1F8010F0u, kDicr = 0x1F8010F4u;
 constexpr u32 kSpuStartWrapper = 0x80087C18u, kTransferDone = 0x800825DCu;
 constexpr u32 kWholeOpen = 0x80081FCCu;
 constexpr u32 kSlotSoundRam = 0x800BACA0u, kSlotState = 0x800B8EF8u;
@@ -69,7 +67,6 @@ u32 pitch_entry(u32 i) { return 0x800u + 16u * i; }
 
 struct Machine {
     GuestHarness h;
-    u32 deliveries = 0;
 
     Machine() {
         spulibtest::prepare(h);
@@ -91,18 +88,6 @@ struct Machine {
         h.write_word(0x800AD210u, 0x1F801814u);
         h.write_word(0x800AD214u, 0x1F801110u);
         h.write_ram(0x800AE540u, std::vector<u8>(1024, 0).data(), 1024);
-        h.stub(kDeliverEvent, [this](CPUState& c) {
-            const u32 table = 0x80000000u | c.read_word(0x80000120u);
-            const u32 n = c.read_word(0x80000124u) / 28u;
-            for (u32 i = 0; i < n; ++i) {
-                const u32 e = table + 28u * i;
-                if (c.read_word(e + 4) == 0x2000u && c.read_word(e) == c.gpr[A0] && c.read_word(e + 8) == c.gpr[A1] &&
-                    c.read_word(e + 12) == 0x2000u)
-                    c.write_word(e + 4, 0x4000u);
-            }
-            c.gpr[V0] = 0;
-            ++deliveries;
-        });
         // The voice layer's data words: the register base, the pitch table.
         h.write_word(kSpuRegBase, kSpu);
         for (u32 i = 0; i < 192; ++i) put_half(h, kPitchTable + 2u * i, pitch_entry(i));

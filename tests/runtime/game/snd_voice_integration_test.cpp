@@ -3,11 +3,9 @@
 // 4: a bank opened into slot 0 and its body transferred into sound RAM and
 // seen complete; a note selected, allocated, prepared, pitched and given
 // its volume, checked against the values its formulas give; the noise
-// voice routine and the noise voice start on the SPU's registers.
-//
-// The CD-ROM library's B0:07h stub is not built yet: as in the SPU
-// library's integration, a stand-in delivers the event in the kernel's
-// event table.
+// voice routine and the noise voice start on the SPU's registers. The
+// transfer's completion event goes through the CD-ROM library's B0:07h stub
+// and the kernel.
 #include <gmock/gmock.h>
 
 #include <cstring>
@@ -65,17 +63,6 @@ struct Machine {
         h.write_word(0x800AD210u, 0x1F801814u);
         h.write_word(0x800AD214u, 0x1F801110u);
         h.write_ram(spulibtest::kZeroBlock, std::vector<u8>(1024, 0).data(), 1024);
-        h.stub(spulibtest::kDeliverEvent, [](CPUState& c) {
-            const u32 table = 0x80000000u | c.read_word(0x80000120u);
-            const u32 n = c.read_word(0x80000124u) / 28u;
-            for (u32 i = 0; i < n; ++i) {
-                const u32 e = table + 28u * i;
-                if (c.read_word(e + 4) == 0x2000u && c.read_word(e) == c.gpr[4] && c.read_word(e + 8) == c.gpr[5] &&
-                    c.read_word(e + 12) == 0x2000u)
-                    c.write_word(e + 4, 0x4000u);
-            }
-            c.gpr[2] = 0;
-        });
         h.cpu().cop0[PSX_COP0_SR] = 0x401u;
         h.set_dispatch_budget(50000000);
         h.set_cycle_budget(2000000000);
