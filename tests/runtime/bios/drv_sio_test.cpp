@@ -264,8 +264,9 @@ TEST(DriverCard, ServiceRoutineEnds) {
         EXPECT_EQ(h.read_word(W(0x4C48)), c.result == 0 ? 5u : 0u);
         EXPECT_EQ(h.read_word(W(0x4C5C)), c.result == 0 ? 1u : 0u);
         EXPECT_EQ(h.cpu().gpr[29], GuestHarness::kStackTop);
-        if (c.calls.back() == 0x2610)
+        if (c.calls.back() == 0x2610) {
             EXPECT_EQ(r.calls.back().args[1], c.result == 1 ? 0x0004u : 0x8000u);
+        }
     }
 }
 

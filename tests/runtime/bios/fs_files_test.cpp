@@ -574,7 +574,9 @@ TEST(FileLayerPaths, FormatDeleteAndRename) {
             EXPECT_EQ(dc[0].args[2], fcb(0) & 0x1FFFFFFFu);  // the same block
             EXPECT_EQ(guest_text(f.h, dc[0].args[3] | 0x80000000u), "NEW");
         }
-        if (c.fn == kDelete) EXPECT_EQ(guest_text(f.h, dc[0].args[1] | 0x80000000u), "FILE");
+        if (c.fn == kDelete) {
+            EXPECT_EQ(guest_text(f.h, dc[0].args[1] | 0x80000000u), "FILE");
+        }
     }
 }
 

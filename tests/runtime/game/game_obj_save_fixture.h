@@ -117,7 +117,7 @@ struct FakeCard {
             h.stub(stub_addr, std::move(fn));
     }
     void deliver(int ev) {
-        static const std::pair<u32, u32> spec[7] = {{0xF4000001u, 0x4}, {0xF4000001u, 0x100}, {0xF4000001u, 0x2000},
+        static const std::pair<u32, u32> class_and_specifier[7] = {{0xF4000001u, 0x4}, {0xF4000001u, 0x100}, {0xF4000001u, 0x2000},
                                                     {0xF4000001u, 0x8000}, {0xF0000011u, 0x4}, {0xF0000011u, 0x100},
                                                     {0xF0000011u, 0x8000}};
         if (!kernel_level) {
@@ -127,7 +127,7 @@ struct FakeCard {
         const u32 table = 0x80000000u | h.read_word(0x80000120u), n = h.read_word(0x80000124u) / 28;
         for (u32 i = 0; i < n; ++i) {
             const u32 e = table + 28 * i;
-            if (h.read_word(e) == spec[ev].first && h.read_word(e + 8) == spec[ev].second &&
+            if (h.read_word(e) == class_and_specifier[ev].first && h.read_word(e + 8) == class_and_specifier[ev].second &&
                 h.read_word(e + 4) == 0x2000u)
                 h.write_word(e + 4, 0x4000u);
         }
