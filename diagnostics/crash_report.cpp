@@ -16,6 +16,7 @@
 #include "diagnostics/diag_text.h"
 #include "diagnostics/fatal.h"
 #include "diagnostics/freeze_watchdog.h"
+#include "features/overlays/overlay_loader.h"
 #include "platform/clock.h"
 #include "platform/crash_signals.h"
 #include "runtime/bios/bios_dispatch.h"
@@ -26,6 +27,9 @@
 #include "runtime/core/scheduler_services.h"
 
 const char* volatile g_psx_fatal_reason = nullptr;
+
+// Whether the netplay layer is re-simulating (it then blocks overlay loads).
+int psx_netplay_is_resimulating();
 
 namespace {
 
@@ -185,7 +189,18 @@ void report_cpu_and_peeks(DiagText* t) {
 }
 
 void report_profiles(DiagText* t) {
-    // The overlay loader is not built: its members keep their empty values.
+    // The overlay loader: its in-progress function, the load switches, its
+    // status and counters.
+    const int frozen = overlay_loader_load_frozen();
+    const int resimulating = psx_netplay_is_resimulating();
+    int active = 0, valid = 0, regions_checked = 0, file_found = 0;
+    u32 last_crc = 0;
+    overlay_loader_get_status(&active, &valid, &regions_checked, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, &last_crc,
+                              &file_found);
+    u32 loads = 0, invalidations = 0, revalidations = 0;
+    u64 native = 0, interp = 0, stale_blocked = 0;
+    overlay_loader_get_counters(&loads, &invalidations, nullptr, &native, &interp, &stale_blocked, nullptr, nullptr,
+                                nullptr, nullptr, &revalidations);
     diag_appendf(t,
                  "  \"overlay_loader\": {\n    \"inprogress\": \"0x%08X\",\n    \"load_freeze\": %d,\n"
                  "    \"resimulating\": %d,\n    \"loads_allowed\": %d,\n    \"active\": %d,\n    \"valid_count\": %d,\n"
@@ -193,7 +208,10 @@ void report_profiles(DiagText* t) {
                  "    \"last_file_found\": %d,\n    \"loads\": %u,\n    \"invalidations\": %u,\n"
                  "    \"revalidations\": %u,\n    \"stale_blocked\": %llu,\n    \"disp_native\": %llu,\n"
                  "    \"disp_interp\": %llu\n  },\n",
-                 0u, 0, 0, 1, 0, 0, 0, 0, 0u, 0, 0u, 0u, 0u, 0ull, 0ull, 0ull);
+                 overlay_loader_get_inprogress(), frozen, resimulating, !frozen && !resimulating ? 1 : 0, active,
+                 valid, overlay_loader_registered_count(), regions_checked, last_crc, file_found, loads, invalidations,
+                 revalidations, static_cast<unsigned long long>(stale_blocked), static_cast<unsigned long long>(native),
+                 static_cast<unsigned long long>(interp));
     diag_appendf(t, "  \"recursion_func\": \"0x%08X\",\n  \"recent_fn\": {\n    \"total\": %u,\n    \"count\": %d,\n"
                     "    \"addrs\": []\n  },\n",
                  0u, 0u, 0);

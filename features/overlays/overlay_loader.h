@@ -32,14 +32,12 @@ void* overlay_loader_callbacks();
 int autocompile_toolchain_available();
 // 1 while the native/interpreter shadow comparison is switched on.
 int psx_overlay_shadow_diff_active();
-// Used by other devices; stand-in until built.
 // Repairs shadow state after an exception escape (runs that began at or
 // after that exception's epoch).
 void overlay_loader_shadow_escape_fixup(u64 epoch);
 // The RAM range a CD-ROM transfer is about to overwrite, and what it wrote.
 void overlay_capture_before_dma(u32 ram_offset, u32 bytes);
 void overlay_capture_on_dma(u32 ram_offset, u32 bytes, const u8* data);
-// Used by other devices; stand-in until built.
 // Start-up of the overlay services: the capture store, the loader's cache,
 // the compiler tier and the compile command. The compile command is an
 // argument vector (argv[0] the program), never a shell command line.

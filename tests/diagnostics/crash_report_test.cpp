@@ -12,6 +12,7 @@
 #include "diagnostics/debug_server/debug_server.h"
 #include "diagnostics/fatal.h"
 #include "diagnostics/wide_capture.h"
+#include "features/overlays/overlay_loader.h"
 #include "tests/harness/guest_harness.h"
 
 namespace {
@@ -56,6 +57,18 @@ TEST_F(InTempDir, ReportHoldsReasonCpuAndPeeks) {
     psx_crash_trace_dump(nullptr, nullptr);
     EXPECT_NE(slurp("psx_last_run_report.json").find("\"cpu\": null"), std::string::npos);
     EXPECT_NE(slurp("psx_last_run_report.json").find("\"reason\": \"(unknown)\""), std::string::npos);
+}
+
+TEST_F(InTempDir, OverlayLoaderSectionIsTheLoadersState) {
+    overlay_loader_set_load_freeze(1);
+    psx_crash_trace_dump("frozen", nullptr);
+    std::string r = slurp("psx_last_run_report.json");
+    EXPECT_NE(r.find("\"load_freeze\": 1,\n    \"resimulating\": 0,\n    \"loads_allowed\": 0,"), std::string::npos);
+    overlay_loader_set_load_freeze(0);
+    psx_crash_trace_dump("free", nullptr);
+    r = slurp("psx_last_run_report.json");
+    EXPECT_NE(r.find("\"load_freeze\": 0,\n    \"resimulating\": 0,\n    \"loads_allowed\": 1,"), std::string::npos);
+    EXPECT_NE(r.find("\"registered\": 0,"), std::string::npos);
 }
 
 TEST_F(InTempDir, ClientPathsStayInsideDebugOut) {
