@@ -343,6 +343,17 @@ void rebuild_mask_stencils() {
     if (s == 1 || !r.valid) r = DirtyRect{0, 0, GL_VRAM_W - 1, GL_VRAM_H - 1, 1};
     rebuild_target_stencil_tiled(g_gl.hr_fbo, GL_VRAM_W * s, GL_VRAM_H * s, r.x1 * s, r.y1 * s,
                                  (r.x2 - r.x1 + 1) * s, (r.y2 - r.y1 + 1) * s);
+    // Window tiles hold their columns at the output scale with their own
+    // mask bits: each is rebuilt over the stale columns it covers.
+    const i32 t = g_gl.out_scale;
+    for (int i = 0; g_gl.hiw && t >= 2 && i < hiw_tile_count(); ++i) {
+        const HiwTile* tile = hiw_tile(i);
+        if (!tile || !tile->fbo) continue;
+        const i32 l = std::max(r.x1, tile->x0), h = std::min(r.x2 + 1, tile->x1);
+        if (h <= l) continue;
+        rebuild_target_stencil_tiled(tile->fbo, (tile->x1 - tile->x0) * t, GL_VRAM_H * t, (l - tile->x0) * t, r.y1 * t,
+                                     (h - l) * t, (r.y2 - r.y1 + 1) * t);
+    }
     wide_rebuild_target_stencils();
     g_gl.stencil_stale.valid = 0;
     g_gl.stencil_valid = 1;

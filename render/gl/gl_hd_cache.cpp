@@ -144,11 +144,21 @@ void gl_renderer_clear_hd_texture_cache() {
     hd_cache_destroy();
 }
 
+namespace {
+u8 s_hd_authority_pending;  // a switch-on waits for an open upload to close
+}  // namespace
+
+int gl_renderer_hd_texture_mode_pending() { return s_hd_authority_pending; }
+
 void gl_renderer_set_hd_texture_mode(int mode) {
     gl_rth_acquire("set_hd_texture_mode");
-    // The render thread keeps no CPU-to-VRAM upload open across commands,
-    // so a switch never has to wait for one to close.
+    s_hd_authority_pending = 0;
     const i32 on = mode != 0;
+    // Switching on waits for an upload open on the render thread to close.
+    if (on && !g_gl.hd_native_authority && g_gl.raster_ok == 1 && gl_rth_upload_open()) {
+        s_hd_authority_pending = 1;
+        return;
+    }
     if (on == g_gl.hd_native_authority) return;
     if (g_gl.raster_ok == 1) {
         GL_FLUSH_BOTH();

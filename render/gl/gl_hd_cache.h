@@ -25,3 +25,6 @@ int gl_renderer_hd_texture_cached(u64 key, u64 generation, u32* width, u32* heig
 void gl_renderer_clear_hd_texture_cache();
 void gl_renderer_set_hd_texture_mode(int mode);
 int gl_renderer_hd_texture_mode();
+// 1 while a switch-on waits for a CPU-to-VRAM upload open on the render
+// thread to close (the close or a GPU re-initialisation applies it).
+int gl_renderer_hd_texture_mode_pending();

@@ -22,10 +22,13 @@
 #include "render/gl/gl_display.h"
 #include "render/gl/gl_draw.h"
 #include "render/gl/gl_dynres.h"
+#include "render/gl/gl_hd_cache.h"
 #include "render/gl/gl_present.h"
 #include "render/gl/gl_renderer.h"
 #include "render/gl/gl_rt_cost.h"
 #include "render/gl/gl_rt_ring.h"
+#include "runtime/gpu/widescreen.h"
+#include "runtime/gpu/ws_tags.h"
 #include "runtime/gpu/gpu.h"
 #include "runtime/gpu/gpu_backend.h"
 #include "runtime/gpu/sw_renderer.h"
@@ -53,12 +56,15 @@ enum RtOp : u16 {
 };
 
 u8 s_rth_on;
+u8 s_rth_a0_open;  // a CPU-to-VRAM upload is open
 u16* s_rth_vram_pub;
 u16* s_rth_vram_priv;
 // Emulation-side mirrors.
 i32 s_rthm_scale = 1, s_rthm_wide_w, s_rthm_wide_off, s_rthm_cur;
 i32 s_rthm_area[4];
 i32 s_rthe_flat_bd = -1, s_rthe_vp_w = -1, s_rthe_bg_full = -1;
+// Render-thread side: the widescreen answers last sent with command 33.
+i32 s_rths_flat_bd, s_rths_vp_w, s_rths_bg_full;
 u64 s_rth_presents, s_rth_presents_stale;
 bool s_rth_last_skipped;
 // Render-thread side: the current command's tag bits.
@@ -66,6 +72,7 @@ i32 s_rthx_prim, s_rthx_tagged, s_rthx_backdrop;
 
 bool eligible() {
     return g_gl.ctx && (g_gl.raster_ok & 1) && !g_gl.cpu_auth_dual && !g_gl.depth24_skip_up &&
+           !(g_gl.hd_native_authority && s_rth_a0_open) &&
            !gpu_display_is_depth24() && !g_gl.pass_active && !psx_netplay_active() && gr_backend() == 1;
 }
 
@@ -130,6 +137,7 @@ OverlaySnapshot s_snap;
 // ---- the recording table ----
 
 void rtb_init(u16* vram) {
+    s_rth_a0_open = 0;
     if (s_rth_on && rt_on_render_thread()) {
         s_rth_vram_pub = vram;
         return;
@@ -137,6 +145,18 @@ void rtb_init(u16* vram) {
     gl_rth_acquire("init");
     if (s_rth_on) s_rth_vram_pub = vram;
     GL_BACKEND.init(vram);
+    if (gl_renderer_hd_texture_mode_pending()) gl_renderer_set_hd_texture_mode(1);
+}
+// Start (1) and end (0) of a CPU-to-VRAM transfer. Under native authority the
+// upload runs directly on this thread; switching that authority on waits for
+// an open upload to close.
+void rtb_vram_upload_open(i32 open) {
+    s_rth_a0_open = open != 0;
+    if (!open) {
+        if (gl_renderer_hd_texture_mode_pending()) gl_renderer_set_hd_texture_mode(1);
+    } else if (g_gl.hd_native_authority) {
+        gl_rth_acquire("hd_upload");
+    }
 }
 void rtb_set_scale(i32 s) {
     gl_rth_acquire("set_scale");
@@ -422,6 +442,11 @@ void exec_cmd(const RtCommand* cmd, const u8* p) {
         }
         case OP_DYN_STEP: dyn_apply_recorded(i(0), i(1), i(2), i(3), i(4), i(5)); break;
         case OP_WIDE_RECOVERY: gl_renderer_note_wide_triangle_recovery(i(0)); break;
+        case OP_RECORD_MODE:
+            s_rths_flat_bd = i(0);
+            s_rths_vp_w = i(1);
+            s_rths_bg_full = i(2);
+            break;
         default: break;
     }
 }
@@ -492,7 +517,7 @@ const GpuBackend GL_RT_BACKEND = {
     rtb_wide_dump_full,
     rtb_set_depth_triangle,
     nullptr,  // hd_texture_note
-    nullptr,  // vram_upload_open
+    rtb_vram_upload_open,
 };
 
 const GpuBackend* gl_backend_get() { return s_rth_on ? &GL_RT_BACKEND : &GL_BACKEND; }
@@ -511,7 +536,29 @@ int rth_record_mode() {
         gl_rth_acquire("depth24");
         return 0;
     }
+    if (s_rthm_wide_w <= 0) return 1;
+    // The render thread answers the widescreen module's questions from the
+    // values sent here, ahead of the command that needs them.
+    const i32 flat = gpu_ws_nw_flat_backdrop_enabled() ? 1 : 0;
+    const i32 vp_w = gpu_ws_netplay_local_viewport_width();
+    const i32 bg_full = gpu_ws_background_requires_full_composite() ? 1 : 0;
+    if ((flat != s_rthe_flat_bd || vp_w != s_rthe_vp_w || bg_full != s_rthe_bg_full) &&
+        rec(OP_RECORD_MODE, 0, flat, vp_w, bg_full)) {
+        s_rthe_flat_bd = flat;
+        s_rthe_vp_w = vp_w;
+        s_rthe_bg_full = bg_full;
+    }
     return 1;
+}
+
+int gl_rth_ws_flat_backdrop() {
+    return rt_on_render_thread() ? s_rths_flat_bd : (gpu_ws_nw_flat_backdrop_enabled() ? 1 : 0);
+}
+i32 gl_rth_ws_local_viewport_width() {
+    return rt_on_render_thread() ? s_rths_vp_w : gpu_ws_netplay_local_viewport_width();
+}
+int gl_rth_ws_full_composite() {
+    return rt_on_render_thread() ? s_rths_bg_full : (gpu_ws_background_requires_full_composite() ? 1 : 0);
 }
 
 int gl_rth_acquire(const char* reason) {
@@ -525,6 +572,7 @@ int gl_rth_acquire(const char* reason) {
 }
 
 int gl_rth_on() { return s_rth_on; }
+int gl_rth_upload_open() { return s_rth_on && s_rth_a0_open; }
 int gl_rth_on_render_thread() { return rt_on_render_thread(); }
 void gl_rth_stop() { gl_renderer_render_thread_stop_ring(); }
 void gl_renderer_render_thread_sync(const char* reason) { gl_rth_acquire(reason); }

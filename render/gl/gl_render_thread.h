@@ -10,11 +10,19 @@
 int gl_rth_acquire(const char* reason);
 // The render thread runs.
 int gl_rth_on();
+// 1 while the render thread is on and a CPU-to-VRAM upload is open.
+int gl_rth_upload_open();
 // The tag bits the command being replayed on the render thread carried
 // (primitive tagged, backdrop class); 0 when it carried none.
 int gl_rth_prim_tags(int* tagged, int* backdrop);
 // The caller is the render thread.
 int gl_rth_on_render_thread();
+// The widescreen module's flat-backdrop switch, netplay local viewport width and
+// full-composite flag: on the render thread, the values the last command 33
+// carried; elsewhere, the module's own answers.
+int gl_rth_ws_flat_backdrop();
+i32 gl_rth_ws_local_viewport_width();
+int gl_rth_ws_full_composite();
 // Stops the render thread and the present thread.
 void gl_rth_stop();
 

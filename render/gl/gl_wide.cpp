@@ -327,13 +327,13 @@ i32 wide_xoff() { return g_gl.view_shift + g_gl.wide_off - g_gl.wide_cur_base; }
 i32 wide_ablate() { return s_ws_ablate; }
 
 int wide_centre_copy_on() {
-    return s_wide_fast && gpu_ws_netplay_local_viewport_width() <= 0 && !gpu_ws_background_requires_full_composite() &&
+    return s_wide_fast && gl_rth_ws_local_viewport_width() <= 0 && !gl_rth_ws_full_composite() &&
            !g_gl.view_enabled;
 }
 
 int bd_prim_gate(const i32* xs, int count, int textured) {
     if (g_gl.wide_w < 1 || !g_ws_bd_stretch_on) return 0;
-    if (!textured && gpu_ws_nw_flat_backdrop_enabled()) return 1;
+    if (!textured && gl_rth_ws_flat_backdrop()) return 1;
     // On the render thread the widescreen answers came with the command.
     const bool replay = gl_rth_on_render_thread() != 0;
     int tagged = 0, backdrop = 0;

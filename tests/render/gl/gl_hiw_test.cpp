@@ -250,6 +250,24 @@ TEST_F(GlHiwTest, MaskedPixelsStayUntouchedInTheTile) {
     EXPECT_NE(read_tile(*t, k_mask_x0 + 8, k_mask_y0 + 8, 1, 1)[0] & 0xFFFFFFu, 0xF80000u);
 }
 
+// Mask bits cleared with the check off leave every stencil stale; turning
+// the check on rebuilds the tiles' stencils too, so a rectangle then covers
+// the formerly masked block in the tile as in the surface.
+TEST_F(GlHiwTest, TileStencilsAreRebuiltWhenTheCheckTurnsOn) {
+    const HiwTile* t = hiw_ensure(k_mask_x0 - 64, k_mask_x1 + 64);
+    ASSERT_NE(t, nullptr);
+    const u32 bw = static_cast<u32>(k_mask_x1 - k_mask_x0), bh = static_cast<u32>(k_mask_y1 - k_mask_y0);
+    // A 15-bit sprite without STP texels clears the mask bits it covers.
+    draw({draw_mode(k_page15, 0, 2), 0xE6000000u, 0x65000000u, xy(k_mask_x0, k_mask_y0),
+          uv(0, 0, 0), bh << 16 | bw});
+    draw({0xE6000002u, 0x600000F8u, xy(k_mask_x0 - 32, k_mask_y0 - 16), 96u << 16 | 192u, 0xE6000000u});
+    std::vector<u16> px(1);
+    gr_vram_transfer_out(0, 0, 1, 1, px.data());
+    hiw_flush_queue();
+    const int w = k_mask_x1 - k_mask_x0 + 64, h = k_mask_y1 - k_mask_y0 + 32;
+    EXPECT_EQ(blocks_unlike_surface(*t, k_mask_x0 - 32, k_mask_y0 - 16, w, h), 0);
+}
+
 TEST_F(GlHiwTest, VramReadBackMatchesTheSoftwareRendererWithTiles) {
     ASSERT_NE(hiw_ensure(0, 640), nullptr);
     const std::vector<u16> start = start_image();

@@ -21,6 +21,7 @@
 #include "render/gl/gl_display.h"
 #include "render/gl/gl_draw.h"
 #include "render/gl/gl_dynres.h"
+#include "render/gl/gl_hd_cache.h"
 #include "render/gl/gl_present.h"
 #include "render/gl/gl_present_thread.h"
 #include "render/gl/gl_render_thread.h"
@@ -29,6 +30,7 @@
 #include "render/gl/gl_rt_ring.h"
 #include "runtime/gpu/gpu.h"
 #include "runtime/gpu/gpu_backend.h"
+#include "runtime/gpu/ws_tags.h"
 #include "tests/render/gl/gl_scene.h"
 #include "tests/render/gl/gl_test_display.h"
 
@@ -314,6 +316,76 @@ TEST(GlRenderThread, ProjectedTrianglePeekAndStepAreRecorded) {
     const std::vector<u16> direct = draw(false);
     const std::vector<u16> replayed = draw(true);
     EXPECT_TRUE(direct == replayed);
+}
+
+// With a wide surface, the widescreen module's answers travel to the render
+// thread as one command ahead of the first recorded operation, and again
+// only when they change.
+TEST(GlRenderThread, WidescreenAnswersAreSentWhenTheyChange) {
+    SDL_Window* w = gl_test::window();
+    ASSERT_NE(w, nullptr);
+    gr_set_backend(1);
+    gr_set_scale(1);
+    ASSERT_EQ(gl_renderer_init_context(w), 1);
+    gpu_init();
+    gpu_ws_set_nw_flat_backdrop(1);
+    ASSERT_EQ(gl_renderer_render_thread_start(2), 1);
+    auto records = [] {
+        RtStats st;
+        rt_get_stats(&st);
+        return st.records;
+    };
+    gr_wide_configure(512, 64);  // no wide surface yet when this is decided
+    const u64 base = records();
+    gr_fill_rect(0, 0, 16, 16, 0x001Fu);
+    EXPECT_EQ(records() - base, 2u);  // the answers, then the fill
+    gr_fill_rect(16, 0, 16, 16, 0x03E0u);
+    EXPECT_EQ(records() - base, 3u);  // unchanged answers are not sent again
+    gpu_ws_set_nw_flat_backdrop(0);
+    gr_fill_rect(32, 0, 16, 16, 0x7C00u);
+    EXPECT_EQ(records() - base, 5u);
+    EXPECT_EQ(gl_rth_ws_flat_backdrop(), 0);  // off the render thread: the module's answer
+    gl_renderer_render_thread_sync("test");
+    std::vector<u16> vram(48 * 16);
+    gr_vram_transfer_out(0, 0, 48, 16, vram.data());
+    EXPECT_EQ(vram[0], 0x001Fu);
+    EXPECT_EQ(vram[47], 0x7C00u);
+    gl_renderer_shutdown();
+    gr_wide_configure(0, 0);
+    gr_set_backend(0);
+}
+
+// Native authority switched on while a CPU-to-VRAM upload is open on the
+// render thread waits for the upload to close; under that authority an
+// upload that opens takes the context back and runs on this thread.
+TEST(GlRenderThread, NativeAuthorityWaitsForAnOpenUpload) {
+    SDL_Window* w = gl_test::window();
+    ASSERT_NE(w, nullptr);
+    gr_set_backend(1);
+    gr_set_scale(2);
+    ASSERT_EQ(gl_renderer_init_context(w), 1);
+    gpu_init();
+    ASSERT_EQ(gl_renderer_render_thread_start(2), 1);
+    const std::vector<u16> px(16 * 16, 0x7FFFu);
+    gr_vram_upload_begin(0, 0, 16, 16);
+    gl_renderer_set_hd_texture_mode(1);
+    EXPECT_EQ(gl_renderer_hd_texture_mode(), 0);
+    EXPECT_EQ(gl_renderer_hd_texture_mode_pending(), 1);
+    gr_vram_upload_commit(0, 0, 16, 16, px.data());
+    EXPECT_EQ(gl_renderer_hd_texture_mode(), 1);
+    EXPECT_EQ(gl_renderer_hd_texture_mode_pending(), 0);
+    gl_renderer_render_thread_frame_boundary();
+    EXPECT_EQ(rt_held(), 0);  // eligible again: no upload is open
+    gr_vram_upload_begin(16, 0, 16, 16);
+    EXPECT_EQ(rt_held(), 1);
+    gl_renderer_render_thread_frame_boundary();
+    EXPECT_EQ(rt_held(), 1);  // not eligible while the upload is open
+    gr_vram_upload_commit(16, 0, 16, 16, px.data());
+    gl_renderer_render_thread_frame_boundary();
+    EXPECT_EQ(rt_held(), 0);
+    gl_renderer_set_hd_texture_mode(0);
+    gl_renderer_shutdown();
+    gr_set_backend(0);
 }
 
 }  // namespace
