@@ -165,7 +165,7 @@ void dump_gpr_diff(const u32* ref, const char* label) {
 }
 
 void report() {
-    char drift[160];
+    char drift[320];
     if (s_drift)
         std::snprintf(drift, sizeof drift, "restore-drift %u/%u (first idx=%u parts=%s)", s_drift, s_cfg.span,
                       s_drift_idx, s_drift_parts);

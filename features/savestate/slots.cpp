@@ -94,8 +94,9 @@ void move_older_files() {
             char folder[k_full_path], to[k_full_path + 64];
             std::snprintf(folder, sizeof folder, "%s/%s", s_root, vidavivo ? "vidavivo" : "scph1001");
             ensure_dir(folder);
-            std::snprintf(to, sizeof to, "%s/%s", folder, e->d_name);
-            if (is_regular(to) || std::rename(from, to) != 0) ++skipped;
+            const int n = std::snprintf(to, sizeof to, "%s/%s", folder, e->d_name);
+            // A name that does not fit is left where it is rather than moved to a cut name.
+            if (n < 0 || n >= static_cast<int>(sizeof to) || is_regular(to) || std::rename(from, to) != 0) ++skipped;
             else ++moved;
         }
         ::closedir(d);
@@ -168,8 +169,8 @@ void savestate_configure(const char* root, u32 bios, u32 entry, const char* fold
     if (!host_path_exists(marker)) move_older_files();
     if (std::strlen(s_root) + 1 + std::strlen(s_token) > k_path - 1)
         std::snprintf(s_dir, sizeof s_dir, "%s", s_root);
-    else
-        std::snprintf(s_dir, sizeof s_dir, "%s/%s", s_root, s_token);
+    else if (std::snprintf(s_dir, sizeof s_dir, "%s/%s", s_root, s_token) >= static_cast<int>(sizeof s_dir))
+        std::snprintf(s_dir, sizeof s_dir, "%s", s_root);
     ensure_dir(s_dir);
     if (s_disc[0]) notice_undiscked_files();
 }

@@ -37,11 +37,11 @@ namespace harness {
 // A call that reached a stub.
 struct GuestCall {
     u32 target;         // guest address called (0xA0/0xB0/0xC0 for kernel calls)
-    u32 function;       // kernel call number (t1) for kernel calls, else 0
-    u32 args[4];        // a0-a3
-    u32 ra;             // return address
-    u32 sp;             // the caller's stack pointer
-    u32 stack_args[4];  // arguments 5-8: the words at sp+16, sp+20, sp+24, sp+28
+    u32 function = 0;        // kernel call number (t1) for kernel calls, else 0
+    u32 args[4] = {};        // a0-a3
+    u32 ra = 0;              // return address
+    u32 sp = 0;              // the caller's stack pointer
+    u32 stack_args[4] = {};  // arguments 5-8: the words at sp+16, sp+20, sp+24, sp+28
     bool operator==(const GuestCall&) const = default;
 };
 

@@ -58,7 +58,7 @@ const char* write_png(const char* client_path, const u8* rgb, u32 w, u32 h) {
 
 // 0x00RRGGBB words to R, G, B bytes.
 u8* to_rgb(const u32* px, u64 count) {
-    auto* rgb = static_cast<u8*>(std::malloc(count * 3 ? count * 3 : 1));
+    auto* rgb = static_cast<u8*>(std::malloc(count > 0 ? count * 3 : 1));
     if (!rgb) return nullptr;
     for (u64 i = 0; i < count; ++i) {
         rgb[3 * i] = static_cast<u8>(px[i] >> 16);

@@ -47,8 +47,8 @@ TEST(ZipInflate, MatchesZlibAtEveryLevelAndStrategy) {
                 EXPECT_EQ(out, data);
                 // The declared size is exact: one byte more or fewer fails.
                 EXPECT_FALSE(inflate_deflate(packed.data(), packed.size(), n + 1, out));
-                if (n) EXPECT_FALSE(inflate_deflate(packed.data(), packed.size(), n - 1, out));
-                if (packed.size() > 2) EXPECT_FALSE(inflate_deflate(packed.data(), packed.size() / 2, n, out));
+                if (n) { EXPECT_FALSE(inflate_deflate(packed.data(), packed.size(), n - 1, out)); }
+                if (packed.size() > 2) { EXPECT_FALSE(inflate_deflate(packed.data(), packed.size() / 2, n, out)); }
             }
     }
 }

@@ -78,12 +78,6 @@ u32 rom_checksum(const std::vector<u8>& rom) {
     return sum;
 }
 
-bool logged(const char* fn) {
-    for (const FakeCall& c : fake_log())
-        if (std::strcmp(c.fn, fn) == 0) return true;
-    return false;
-}
-
 u32 ram_word_at(u32 phys) {
     u32 v;
     std::memcpy(&v, g_psx_ram + phys, 4);

@@ -103,7 +103,7 @@ TEST_F(ExceptionsTest, InterruptEntersTheHandlerAndRfeResumesAtTheCheckPc) {
     EXPECT_EQ(cpu->cop0[PSX_COP0_EPC], kResume);
     // Registers as before the interrupt (the handler used t0-t3, s0, k0, k1).
     for (u32 r = 1; r < 32; ++r)
-        if (r != SP) EXPECT_EQ(cpu->gpr[r], 0x1000u + r) << "r" << r;
+        if (r != SP) { EXPECT_EQ(cpu->gpr[r], 0x1000u + r) << "r" << r; }
     EXPECT_EQ(cpu->hi, 0x11u);
     EXPECT_EQ(cpu->lo, 0x22u);
     EXPECT_EQ(cpu->pc, kResume);

@@ -36,7 +36,9 @@ TEST(RegisterFuzzTest, RandomWritesNeverReachOutsideGuestMemory) {
     fake_fatal_set_handler(&on_fatal, nullptr);
     std::mt19937 rng(12345);
     volatile int fatals = 0;
-    for (volatile int i = 0; i < 20000; i = i + 1) {
+    // One write per call: setjmp's frame lives only as long as the write, so no
+    // local of the loop is changed between setjmp and the fatal's longjmp.
+    auto write_once = [&](int i) -> bool {
         const u32 phys = 0x1F801070u + (rng() % (0x1F801130u - 0x1F801070u));
         const u32 value = rng();
         const u32 kind = rng() % 4;
@@ -45,7 +47,7 @@ TEST(RegisterFuzzTest, RandomWritesNeverReachOutsideGuestMemory) {
             EXPECT_NE(std::strstr(fake_fatal_last_reason(), "insane transfer length"), nullptr)
                 << fake_fatal_last_reason();
             dma_init();
-            continue;
+            return true;
         }
         if (kind == 0) mmio_write32(phys & ~3u, value);
         else if (kind == 1) mmio_write16(phys & ~1u, static_cast<u16>(value));
@@ -54,8 +56,14 @@ TEST(RegisterFuzzTest, RandomWritesNeverReachOutsideGuestMemory) {
         (void)mmio_read32(phys & ~3u);
         // The devices never leave the states their snapshot readers accept (every
         // field within what the running program can hold).
-        if (i % 64 == 0) ASSERT_TRUE(sections_accept_their_own_bodies()) << "after write " << i;
-    }
+        if (i % 64 == 0 && !sections_accept_their_own_bodies()) {
+            ADD_FAILURE() << "after write " << i;
+            return false;
+        }
+        return true;
+    };
+    for (int i = 0; i < 20000; ++i)
+        if (!write_once(i)) break;
     fake_fatal_set_handler(nullptr, nullptr);
     // Everything stays within its registers' bits.
     EXPECT_EQ(i_mask & ~0x7FFu, 0u);

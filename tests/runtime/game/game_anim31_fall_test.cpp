@@ -107,7 +107,7 @@ TEST(FallingPart, WholeRun) {
     while (t.sounds.empty() && frames < 40) {
         t.step();
         ++frames;
-        if (t.sounds.empty()) EXPECT_EQ(s16at(t.h, kRec + 112), speed);  // no gravity after the crossing
+        if (t.sounds.empty()) { EXPECT_EQ(s16at(t.h, kRec + 112), speed); }  // no gravity after the crossing
     }
     ASSERT_EQ(t.sounds.size(), 1u);
     EXPECT_EQ(t.spawns.size(), 1u);

@@ -91,7 +91,7 @@ TEST(GameAnimMirrorParts, SetUpCarvesCopiesAndReverses) {
         EXPECT_EQ(m.w(q + 20u), copy + 28u * i);
         EXPECT_EQ(m.w(q + 24u), copy + kSize + kPacketStep * i);
         for (u32 b = 0; b < kPartBytes; b += 4)
-            if (b < 12 || b > 24) EXPECT_EQ(m.w(q + b), m.w(p + b)) << i << " " << b;
+            if (b < 12 || b > 24) { EXPECT_EQ(m.w(q + b), m.w(p + b)) << i << " " << b; }
         // The copy's record: primitive list moved, vertex and normal lists shared.
         EXPECT_EQ(m.w(copy + 28u * i + 16u), m.w(kModel + 28u * i + 16u) + delta);
         EXPECT_EQ(m.w(copy + 28u * i + 0u), kModel + kSize);

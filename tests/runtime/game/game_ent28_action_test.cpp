@@ -84,13 +84,13 @@ TEST(GameEnt28Walk, WalkingCallsFootstepsAndEndsOnArrival) {
         w.distance = k.distance;
         RunReport r = w.call();
         EXPECT_EQ(targets(r), k.calls) << k.keyframe;
-        if (k.calls[0] == kSound) EXPECT_EQ(r.calls[0].args[1], k.keyframe == 8 ? 0u : 0xFFFFFFFCu);
+        if (k.calls[0] == kSound) { EXPECT_EQ(r.calls[0].args[1], k.keyframe == 8 ? 0u : 0xFFFFFFFCu); }
         for (const GuestCall& c : r.calls) {
-            if (c.target == kSpeed) EXPECT_EQ(c.args[0], 93u);
-            if (c.target == kTurnToward) EXPECT_THAT(c.args, testing::ElementsAre(0x1F8003D0u, 40u, testing::_, testing::_));
-            if (c.target == kStepForward) EXPECT_EQ(c.args[0], 0u);
-            if (c.target == kSquareRoot) EXPECT_EQ(c.args[0], 25u);
-            if (c.target == kFlagSet) EXPECT_THAT(c.args, testing::ElementsAre(0x800C3008u, 33u, testing::_, testing::_));
+            if (c.target == kSpeed) { EXPECT_EQ(c.args[0], 93u); }
+            if (c.target == kTurnToward) { EXPECT_THAT(c.args, testing::ElementsAre(0x1F8003D0u, 40u, testing::_, testing::_)); }
+            if (c.target == kStepForward) { EXPECT_EQ(c.args[0], 0u); }
+            if (c.target == kSquareRoot) { EXPECT_EQ(c.args[0], 25u); }
+            if (c.target == kFlagSet) { EXPECT_THAT(c.args, testing::ElementsAre(0x800C3008u, 33u, testing::_, testing::_)); }
         }
         EXPECT_EQ(get16(w.h, kActor + 134), k.action_after);
     }
@@ -137,7 +137,7 @@ TEST(GameEnt28Back, WalksBackwardsWithTheFacingTurnedAbout) {
         EXPECT_EQ(get16(w.h, kActor + 116), 0xFBE8u);  // 1000 - 2048 as 16 bits
         EXPECT_EQ(get16(w.h, kActor + 194), 64u);
         for (const GuestCall& c : r.calls)
-            if (c.target == kStepForward) EXPECT_EQ(c.args[0], 2048u);
+            if (c.target == kStepForward) { EXPECT_EQ(c.args[0], 2048u); }
     }
 }
 
@@ -168,8 +168,8 @@ TEST(GameEnt28Backing, FootstepsNeedTheHoldCounterAndArrivalEnds) {
         EXPECT_EQ(get16(w.h, kActor + 134), k.action_after);
         if (k.calls.empty()) continue;
         EXPECT_EQ(get16(w.h, kActor + 116), 0xFBE8u);  // -1048
-        if (k.step == 0) EXPECT_EQ(get16(w.h, kActor + 194), 29u);
-        if (k.step == 0) EXPECT_EQ(get8(w.h, kActor + 189), 2u);
+        if (k.step == 0) { EXPECT_EQ(get16(w.h, kActor + 194), 29u); }
+        if (k.step == 0) { EXPECT_EQ(get8(w.h, kActor + 189), 2u); }
     }
 }
 
@@ -272,7 +272,7 @@ TEST(GameEnt28Run, BrakesOverFourCallsAndEndsOnTheFifthAfterArrival) {
         w.distance = call >= 7 ? 100 : 1000;  // within 250 from the seventh call
         RunReport r = w.h.call(kRun);
         expect_returned(r);
-        if (call == 7) EXPECT_EQ(get8(w.h, kActor + 135), 4u);
+        if (call == 7) { EXPECT_EQ(get8(w.h, kActor + 135), 4u); }
     }
     // Call 1 turns and starts running; 2-7 run at 210; 8-11 brake; 12 ends.
     EXPECT_THAT(speeds, testing::ElementsAre(210, 210, 210, 210, 210, 210, 180, 150, 120, 90));

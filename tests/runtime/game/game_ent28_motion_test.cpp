@@ -76,9 +76,9 @@ TEST(GameEnt28Motion, SettersAndFields) {
     for (u32 sel : {0u, 3u, 5u}) {
         GuestHarness h;
         motion(h, {10, static_cast<u8>(sel), 0xFF, 0xFF});
-        if (sel == 0) EXPECT_EQ(h.read_word(kOwnerRec + 52), 0xFFFFFFFFu);
-        if (sel == 3) EXPECT_EQ(get16(h, kOwnerRec + 136), 0xFFFFu);
-        if (sel == 5) EXPECT_EQ(get16(h, kOwnerRec + 200), 0xFFFFu);
+        if (sel == 0) { EXPECT_EQ(h.read_word(kOwnerRec + 52), 0xFFFFFFFFu); }
+        if (sel == 3) { EXPECT_EQ(get16(h, kOwnerRec + 136), 0xFFFFu); }
+        if (sel == 5) { EXPECT_EQ(get16(h, kOwnerRec + 200), 0xFFFFu); }
         EXPECT_EQ(pc(h), 4u);
     }
     {

@@ -61,7 +61,7 @@ TEST(GameHandClimb, FacingEasing) {
             const bool last = i + 1 == r.course.size() && (r.course[i] & 0x3E0u) == 0;
             EXPECT_EQ(byte_at(t.h, P(kStep)), last ? 1u : 0u) << std::hex << r.facing << " call " << i;
         }
-        if (r.flag0) EXPECT_EQ(t.h.read_word(kFlagWord1) & 0x01000000u, 0x01000000u);
+        if (r.flag0) { EXPECT_EQ(t.h.read_word(kFlagWord1) & 0x01000000u, 0x01000000u); }
         EXPECT_EQ(byte_at(t.h, P(kAnim)), 2u);
     }
 }

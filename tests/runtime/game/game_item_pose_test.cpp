@@ -163,7 +163,7 @@ TEST(GameItemPose, SpecialItems) {
         EXPECT_EQ(p.u8at(kSubState), 2u);
         EXPECT_EQ(r.calls.back().target, kMessage);
         EXPECT_EQ(r.calls.back().args[0], k.message);
-        if (k.item != 19) EXPECT_EQ(p.u8at(0x800C8666u), k.item + 9u);
+        if (k.item != 19) { EXPECT_EQ(p.u8at(0x800C8666u), k.item + 9u); }
     }
 }
 

@@ -68,7 +68,7 @@ TEST(GameItemSubState, PartsTwistApartThenTheMessage) {
     for (u32 frame = 1; frame <= 28; ++frame) {
         const RunReport r = s.call(kTwist);
         ASSERT_EQ(r.calls.size(), 1u);
-        if (frame == 8) EXPECT_EQ(s.u16at(kAngle1), 144u);
+        if (frame == 8) { EXPECT_EQ(s.u16at(kAngle1), 144u); }
         if (r.calls[0].target == kText) {
             ++names;
             EXPECT_EQ(s.u8at(kSub), 1u);
@@ -103,7 +103,7 @@ TEST(GameItemSubState, WaitForTheMessage) {
             EXPECT_EQ(r.calls[0].args[0], 0x800C86FCu);
             EXPECT_EQ(r.calls[0].args[1], 13u);
         }
-        if (k.sub == 3) EXPECT_EQ(s.u8at(kCounter), 64u);
+        if (k.sub == 3) { EXPECT_EQ(s.u8at(kCounter), 64u); }
     }
 }
 

@@ -291,7 +291,7 @@ TEST(GameLoadFile, PolledReadCopiesWordsAndDrainsTheLastSector) {
         EXPECT_EQ(get8(h, kReadStatus), 1u);
         std::vector<GuestCall> copies = calls_to(r, kCdGetSector);
         ASSERT_EQ(copies.size(), k.full + (k.last_words ? 1 : 0) + k.discarded) << k.size;
-        if (k.last_words) EXPECT_EQ(copies[k.full].args[1], k.last_words);
+        if (k.last_words) { EXPECT_EQ(copies[k.full].args[1], k.last_words); }
         for (u32 i = k.full + 1; i < copies.size(); ++i) EXPECT_EQ(copies[i].args[1], 1u);
         EXPECT_EQ(calls_to(r, kCdReady).size(), k.full + 1);
         const u32 written = k.full * 2048 + k.last_words * 4;

@@ -332,7 +332,7 @@ TEST(GameLoadMusic, PlayingStatePositionAndTimeLimit) {
             EXPECT_EQ(s.mix_levels, (std::vector<u32>{2, 1}));  // the mixer stays at level 1
             EXPECT_EQ(h.read_word(kStreamFrameCount), 0u);
         }
-        if (k.stops == 2) EXPECT_EQ(s.mix_levels, (std::vector<u32>{2, 1, 0, 2, 1, 0}));
+        if (k.stops == 2) { EXPECT_EQ(s.mix_levels, (std::vector<u32>{2, 1, 0, 2, 1, 0})); }
     }
 }
 

@@ -11,11 +11,6 @@ constexpr u32 kQuad = 0x80017FF8u, kZoneTest = 0x80017EA4u, kSeek = 0x80017F8Cu,
 constexpr u32 kViewZonePointer = 0x800CAB0Cu, kRoomDataPointer = 0x800CAB10u, kPlayer = 0x800C5158u;
 constexpr u32 kPoint = 0x80100000u, kRecord = 0x80100100u;
 
-void put_quad(GuestHarness& h, u32 at, std::initializer_list<u32> corners) {
-    u32 i = 0;
-    for (u32 c : corners) put16(h, at + 4 + 2 * i++, c);
-}
-
 TEST(GameLoadZone, PointInQuadrilateral) {
     struct Case {
         std::vector<u32> corners;

@@ -341,7 +341,7 @@ TEST(PointReach, ModelPointTypeRules) {
         EXPECT_EQ(p.h.read_word(kSpCounter), c.radius_word) << c.type;
         EXPECT_EQ(p.h.read_word(kSpBest), c.v0 ? static_cast<u32>(c.dx) : 0x7FFFFFFFu);
         // A refusal by a type rule draws no square root.
-        if (!c.v0 && c.dx == 10) EXPECT_EQ(calls_to(r, kIsqrt), 0u);
+        if (!c.v0 && c.dx == 10) { EXPECT_EQ(calls_to(r, kIsqrt), 0u); }
     }
 }
 

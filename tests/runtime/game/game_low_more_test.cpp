@@ -196,7 +196,7 @@ TEST(EffectRoutines, RandomCancel) {
         expect_returned(r);
         EXPECT_EQ(calls_to(r, kRandom), c.random_calls);
         EXPECT_EQ(t.spawns.size(), c.spawns);
-        if (c.spawns) EXPECT_EQ(t.spawns[0], t.at(0, 24, 10, 20, 30));
+        if (c.spawns) { EXPECT_EQ(t.spawns[0], t.at(0, 24, 10, 20, 30)); }
         EXPECT_EQ(shalf(t.h, t.ent + kHitValue), c.hit);
     }
 }

@@ -174,12 +174,13 @@ TEST(HitHandlers, OliveDeath) {
         expect_returned(t.run(kOlive));
         ASSERT_EQ(t.objs.size(), c.objs);
         for (size_t i = 0; i < 3; ++i) EXPECT_EQ(t.objs[i], (Obj{9, 0, 10, 20, 30}));
-        if (c.objs == 7)
+        if (c.objs == 7) {
             EXPECT_EQ(std::vector<Obj>(t.objs.begin() + 3, t.objs.end()),
                       (std::vector<Obj>{{9, 0, -100, 0, -300}, {9, 1, -100, 0, -300}, {9, 0, 100, 0, 300}, {9, 1, 100, 0, 300}}));
+        }
         EXPECT_EQ(t.paints.size(), c.painted ? 3u : 0u);
-        if (c.painted) EXPECT_EQ(t.paints[0], (std::array<u32, 4>{t.part(2), 0x004040, 0x001010, 0x003030}));
-        if (!c.painted) EXPECT_EQ(t.h.read_word(kSpCounter), 0xFFFFFFFFu);
+        if (c.painted) { EXPECT_EQ(t.paints[0], (std::array<u32, 4>{t.part(2), 0x004040, 0x001010, 0x003030})); }
+        if (!c.painted) { EXPECT_EQ(t.h.read_word(kSpCounter), 0xFFFFFFFFu); }
     }
 }
 
@@ -214,17 +215,19 @@ TEST(HitHandlers, RedTint) {
         const RunReport r = t.run(kRed);
         expect_returned(r);
         ASSERT_EQ(t.objs.size(), c.objs) << c.type << " " << c.flags;
-        if (c.objs >= 3)
+        if (c.objs >= 3) {
             EXPECT_EQ(std::vector<Obj>(t.objs.begin(), t.objs.begin() + 3),
                       (std::vector<Obj>{{14, 7, 10, 20, 30}, {9, 13, 10, 20, 30}, {9, 13, 10, 20, 30}}));
-        if (c.objs >= 6) EXPECT_EQ(t.objs[5], (Obj{9, 13, 10, -180, 30}));
-        if (c.objs == 9) EXPECT_EQ(t.objs[8], (Obj{9, 13, 10, -500, 30}));
+        }
+        if (c.objs >= 6) { EXPECT_EQ(t.objs[5], (Obj{9, 13, 10, -180, 30})); }
+        if (c.objs == 9) { EXPECT_EQ(t.objs[8], (Obj{9, 13, 10, -500, 30})); }
         std::vector<u32> want;
         for (i32 i : c.tinted) want.push_back(t.part(i));
         EXPECT_EQ(t.tints, want);
         EXPECT_EQ(t.h.read_word(kCurrentActor), kPrevActor);
-        if (!c.tinted.empty())
+        if (!c.tinted.empty()) {
             EXPECT_EQ(t.h.read_word(kSpBefore), (c.damage & 1) * (c.flags2 & 2));
+        }
     }
 }
 

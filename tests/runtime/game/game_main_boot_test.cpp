@@ -126,7 +126,7 @@ TEST(SystemSetup, OrderStateAndHold) {
         // 1 + 10 + 50 waits of two blanks before the hold.
         EXPECT_EQ(calls_to(r, kVsync), 61u + c.hold_waits);
         for (const GuestCall& g : r.calls)
-            if (g.target == kVsync) EXPECT_EQ(g.args[0], 2u);
+            if (g.target == kVsync) { EXPECT_EQ(g.args[0], 2u); }
         const std::vector<u32> t = targets(r);
         EXPECT_EQ(std::vector<u32>(t.begin(), t.begin() + 14),
                   (std::vector<u32>{0x8007CE78u, 0x8007C2C8u, 0x8006368Cu, 0x8006BCECu, 0x800670E4u, 0x80067EB8u,

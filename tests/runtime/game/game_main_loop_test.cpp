@@ -142,8 +142,8 @@ TEST(MainLoop, BackgroundShakeMovieAndMessage) {
                 extra.push_back(g.target);
         EXPECT_EQ(extra, c.extra) << std::hex << c.w0 << " " << c.w1;
         for (const GuestCall& g : m.frame_calls(1)) {
-            if (g.target == kPicture) EXPECT_EQ(g.args[0], 240u);
-            if (g.target == kMovie) EXPECT_EQ(g.args[2], 1u);
+            if (g.target == kPicture) { EXPECT_EQ(g.args[0], 240u); }
+            if (g.target == kMovie) { EXPECT_EQ(g.args[2], 1u); }
         }
         if (c.w0 & 0x40000u) {
             EXPECT_EQ(m.h.read_word(kW0) & 0x40000u, 0u);

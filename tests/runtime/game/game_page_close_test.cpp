@@ -172,7 +172,7 @@ TEST(GamePageClose, BannerColumnsAndTemplateCopy) {
         EXPECT_EQ(s.get16(0x8008E4D4u), 1u);
         EXPECT_EQ(s.get16(0x8008E4D6u), 64u);
         EXPECT_EQ(s.get8(0x8008E4D9u), 0u);
-        if (n == 83) EXPECT_LT(static_cast<i16>(scale), 0);  // the field reads negative, stored unchanged
+        if (n == 83) { EXPECT_LT(static_cast<i16>(scale), 0); }  // the field reads negative, stored unchanged
     }
     // Template copy: CLUT x 0, u and v, scale y.
     Screen s;

@@ -171,7 +171,7 @@ TEST(GamePageLoop, CountdownRunsOutAndEndsThatPass) {
     l.h.stub(kFormat, [&](CPUState& c) {
         u8 b[8];
         l.h.read_ram(c.gpr[SP] + 16u, b, 8);
-        shown.push_back({c.gpr[A2], c.gpr[A3], b[0] | (b[1] << 8u), b[4] | (b[5] << 8u)});
+        shown.push_back({c.gpr[A2], c.gpr[A3], b[0] | static_cast<u32>(b[1]) << 8, b[4] | static_cast<u32>(b[5]) << 8});
     });
     const RunReport r = l.run();
     EXPECT_EQ(l.h.cpu().gpr[V0], 1u);
@@ -234,7 +234,7 @@ TEST(GamePageLoop, SubScreenRequests) {
         };
         l.run();
         EXPECT_EQ(started, k.entry) << std::hex << k.port << " " << k.flags0 << " " << k.held << " " << k.pressed;
-        if (k.entry == kPad) EXPECT_EQ(l.word(kFlags0) & 0x00400000u, 0u);
+        if (k.entry == kPad) { EXPECT_EQ(l.word(kFlags0) & 0x00400000u, 0u); }
     }
 }
 

@@ -207,7 +207,7 @@ TEST(GamePageRoute, AnglesBetweenPoints) {
         const RunReport rep = r.call(kAngle, {0, 0, static_cast<u32>(k.x2), static_cast<u32>(k.z2)});
         EXPECT_EQ(r.h.cpu().gpr[V0], k.angle) << k.x2 << "," << k.z2;
         ASSERT_EQ(rep.calls.size(), k.atan_called ? 1u : 0u);
-        if (k.atan_called) EXPECT_EQ(static_cast<i32>(rep.calls[0].args[0]), k.ratio);
+        if (k.atan_called) { EXPECT_EQ(static_cast<i32>(rep.calls[0].args[0]), k.ratio); }
     }
     // From the current actor: only the low halves of its x and z count.
     Room r;

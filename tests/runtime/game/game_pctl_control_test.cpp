@@ -75,14 +75,16 @@ TEST(GamePctlControl, PlayerUpdateSteps) {
         EXPECT_EQ(u.gw(kCoordFlag), 0u) << c.what;
         EXPECT_EQ(u.h.read_word(kCurrentActorPointer), kPlayer) << c.what;
         for (const GuestCall& call : r.calls) {
-            if (call.target == kRoutine) EXPECT_EQ(call.args[0], kPlayer);
-            if (call.target == kBoxes) EXPECT_THAT(std::vector<u32>(call.args, call.args + 2), ElementsAre(P(kX), 321u));
-            if (call.target == kZone) EXPECT_EQ(call.args[1], 0x80130000u);
-            if (call.target == kDrawQuad)
+            if (call.target == kRoutine) { EXPECT_EQ(call.args[0], kPlayer); }
+            if (call.target == kBoxes) { EXPECT_THAT(std::vector<u32>(call.args, call.args + 2), ElementsAre(P(kX), 321u)); }
+            if (call.target == kZone) { EXPECT_EQ(call.args[1], 0x80130000u); }
+            if (call.target == kDrawQuad) {
                 EXPECT_THAT(std::vector<u32>(call.args, call.args + 4), ElementsAre(P(kX), P(kQuad), 0xFFFFFF00u, 777u));
-            if (call.target == kMirrorVisible)
+            }
+            if (call.target == kMirrorVisible) {
                 EXPECT_THAT(std::vector<u32>(call.args, call.args + 3),
                             ElementsAre(kRoom + 156u + 88u, (c.flags0 & 2u) >> 1, P(kX)));
+            }
         }
     }
 }
@@ -332,7 +334,7 @@ TEST(GamePctlControl, WeaponDispatcher) {
         EXPECT_THAT(targets(r), ElementsAreArray(c.calls)) << c.state;
         EXPECT_EQ(direction, c.direction) << c.state;
         for (const GuestCall& call : r.calls)
-            if (call.target == 0x80041FCCu) EXPECT_EQ(call.args[0], 0u);
+            if (call.target == 0x80041FCCu) { EXPECT_EQ(call.args[0], 0u); }
     }
 }
 
@@ -363,7 +365,7 @@ TEST(GamePctlControl, ReactionDispatcher) {
         RunReport r;
         u.call(kReactions, {}, &r);
         EXPECT_THAT(targets(r), ElementsAreArray(c.calls)) << c.kind;
-        if (r.calls.size() == 2) EXPECT_EQ(r.calls[1].args[0], c.move_dir) << c.kind;
+        if (r.calls.size() == 2) { EXPECT_EQ(r.calls[1].args[0], c.move_dir) << c.kind; }
         EXPECT_EQ(u.gh(kSpeed), c.speed_after) << c.kind;
         EXPECT_EQ(half(u.h, kControlFlags), c.control_after) << c.kind;
         EXPECT_EQ(u.gb(kStatus), c.status_after) << c.kind;

@@ -110,7 +110,7 @@ TEST(GamePctlStates, ActionSelection) {
         EXPECT_EQ(p.u.gb(kStatus), c.status) << c.what;
         EXPECT_EQ(p.u.h.read_word(kGameFlags0), c.flags0_after) << c.what;
         EXPECT_EQ(half(p.u.h, kControlFlags), c.control_after == 0xFF ? 0xFFu : 0xBFu) << c.what;
-        if (std::string(c.what) != "turn right again") EXPECT_EQ(p.u.gb(kSub), c.sub) << c.what;
+        if (std::string(c.what) != "turn right again") { EXPECT_EQ(p.u.gb(kSub), c.sub) << c.what; }
     }
 }
 

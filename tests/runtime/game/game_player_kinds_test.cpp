@@ -18,11 +18,6 @@ u32 byte_at(GuestHarness& h, u32 a) {
     h.read_ram(a, &b, 1);
     return b;
 }
-std::vector<u32> targets(const RunReport& r) {
-    std::vector<u32> t;
-    for (const GuestCall& c : r.calls) t.push_back(c.target);
-    return t;
-}
 
 TEST(GamePlayerKinds, ObjectTurnArmsOnlyWhenFree) {
     struct Case {

@@ -32,7 +32,7 @@ TEST(GamePlayerRoomObj, ItemUseCompletion) {
         u.call(kComplete, {}, &r);
         EXPECT_EQ(byte(u.h, kPending), c.pending_after) << c.pending << " " << c.message;
         EXPECT_EQ(r.calls.size(), c.consumed ? 1u : 0u);
-        if (c.consumed) EXPECT_EQ(pending_seen, 1u);  // cleared only after the consumption
+        if (c.consumed) { EXPECT_EQ(pending_seen, 1u); }  // cleared only after the consumption
     }
 }
 
@@ -94,9 +94,10 @@ TEST(GamePlayerRoomObj, OneObjectLayersAndZone) {
                     ElementsAre(0x800B7F68u, kObj + 32u, 0x1F8003E0u));
         EXPECT_EQ(r.calls[4].args[0], sp);
         EXPECT_THAT(std::vector<u32>(r.calls[5].args, r.calls[5].args + 2), ElementsAre(kObj + 84u, 0x80140000u));
-        if (c.zone)
+        if (c.zone) {
             EXPECT_THAT(std::vector<u32>(r.calls[6].args, r.calls[6].args + 4),
                         ElementsAre(kObj + 12u, c.header, c.shift, 0x1F800000u));
+        }
     }
 }
 

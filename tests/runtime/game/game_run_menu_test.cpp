@@ -219,7 +219,7 @@ TEST(GameRunMenu, GameplayRunChainsToTheNextProgram) {
         if (!k.replay && k.loop_result == 0) expect.push_back(kVSyncCount);
         expect.push_back(kChain);
         EXPECT_EQ(targets(r), expect);
-        if (!k.replay && k.loop_result == 0) EXPECT_EQ(r.calls[3].args[0], 0xFFFFFFFFu);
+        if (!k.replay && k.loop_result == 0) { EXPECT_EQ(r.calls[3].args[0], 0xFFFFFFFFu); }
     }
     // Chains that came back run on as the guest code lies: 130, then 131.
     Menu m;

@@ -106,7 +106,7 @@ TEST(GameRunSetup, StartKindsOptionsAndTypeParity) {
                 EXPECT_EQ(s.get8(0x800C8693u), mode) << at;
                 EXPECT_EQ(s.word(0x800C8724u), option_word) << at;
                 EXPECT_EQ(s.get8(0x800C8669u), kind == kContinued ? type + 16 : type) << at;
-                if (kind != kContinued) EXPECT_EQ(s.get16(0x800C867Eu), hit) << at;
+                if (kind != kContinued) { EXPECT_EQ(s.get16(0x800C867Eu), hit) << at; }
                 EXPECT_EQ(s.files, kind == kReplay ? (std::vector<u32>{1, 20}) : (std::vector<u32>{1}));
                 // The run-set-up bit is clear again, the fill bit set.
                 EXPECT_EQ(s.word(kFlags0) & 0x44000000u, 0x40000000u);

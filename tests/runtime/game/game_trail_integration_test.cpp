@@ -122,7 +122,7 @@ TEST(TrailIntegration, RibbonThroughTheLibrariesIntoVram) {
     std::set<u32> seen;
     u32 at = (kOt + 4 * 255) & kEnd;
     for (u32 guard = 0; at != kEnd && guard < 1024; ++guard) {
-        if (at < (kOt & kEnd) || at >= ((kOt + 1024) & kEnd)) EXPECT_TRUE(seen.insert(at).second) << std::hex << at;
+        if (at < (kOt & kEnd) || at >= ((kOt + 1024) & kEnd)) { EXPECT_TRUE(seen.insert(at).second) << std::hex << at; }
         at = h.read_word(0x80000000u | at) & kEnd;
     }
     EXPECT_EQ(seen, linked);

@@ -121,7 +121,7 @@ TEST(TrailSetUp, PacketsColoursPageAndWorkBuffer) {
             EXPECT_EQ(r.calls[k].target, calls[k].target) << k;
             for (u32 a = 0; a < arg_count.at(calls[k].target); ++a)
                 EXPECT_EQ(r.calls[k].args[a], calls[k].args[a]) << k << " arg " << a;
-            if (calls[k].target == kDrawMode) EXPECT_EQ(r.calls[k].stack_args[0], 0u) << k;
+            if (calls[k].target == kDrawMode) { EXPECT_EQ(r.calls[k].stack_args[0], 0u) << k; }
         }
     }
 }
@@ -267,7 +267,7 @@ TEST(TrailHistory, OneRecordShiftsAndLinksTwoPackets) {
     want.insert(want.end(), per_record.begin(), per_record.end());
     EXPECT_EQ(targets(r), want);
     for (const GuestCall& c : r.calls)
-        if (c.target == kSetRot || c.target == kSetTrans) EXPECT_EQ(c.args[0], 0x800B8B70u);
+        if (c.target == kSetRot || c.target == kSetTrans) { EXPECT_EQ(c.args[0], 0x800B8B70u); }
 }
 
 TEST(TrailHistory, RibbonVerticesFollowTheSamples) {

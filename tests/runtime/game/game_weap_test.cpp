@@ -311,7 +311,7 @@ TEST(GameWeapHold, StanceHandler) {
         EXPECT_THAT(t.take(), ElementsAreArray(r.calls)) << r.held;
         EXPECT_EQ(byte_at(t.h, P(kState)), r.state ? r.state : 25u) << r.held;
         EXPECT_EQ(half(t.h, P(kTimer)), r.timer_after) << r.held;
-        if (r.anim != 99) EXPECT_EQ(byte_at(t.h, P(kAnim)), r.anim) << r.held;
+        if (r.anim != 99) { EXPECT_EQ(byte_at(t.h, P(kAnim)), r.anim) << r.held; }
     }
     {
         // Turning: 72 for type bit 0 clear, 0x02 wins.

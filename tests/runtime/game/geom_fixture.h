@@ -50,9 +50,9 @@ inline void prepare(GuestHarness& h) {
 
 // A guest matrix record.
 struct Mat {
-    i16 m[9];
-    u16 pad;
-    i32 t[3];
+    i16 m[9] = {};
+    u16 pad = 0;
+    i32 t[3] = {};
 };
 static_assert(sizeof(Mat) == 32);
 

@@ -65,8 +65,8 @@ TEST(GeomRoots, IntegerAndFixedPointRoots) {
         const u32 r = call1(h, kIsqrt, a), f = call1(h, kFsqrt, a);
         ASSERT_EQ(r, isqrt_model(h, a)) << a;
         ASSERT_EQ(f, fsqrt_model(h, a)) << a;
-        if (a >= 256) ASSERT_NEAR(r, std::sqrt(static_cast<double>(a)), std::sqrt(static_cast<double>(a)) * 0.01 + 1) << a;
-        if (a >= 4096) ASSERT_NEAR(f, 64.0 * std::sqrt(static_cast<double>(a)), 64.0 * std::sqrt(static_cast<double>(a)) * 0.01 + 1) << a;
+        if (a >= 256) { ASSERT_NEAR(r, std::sqrt(static_cast<double>(a)), std::sqrt(static_cast<double>(a)) * 0.01 + 1) << a; }
+        if (a >= 4096) { ASSERT_NEAR(f, 64.0 * std::sqrt(static_cast<double>(a)), 64.0 * std::sqrt(static_cast<double>(a)) * 0.01 + 1) << a; }
     }
     // Bits below the mantissa do not count.
     EXPECT_EQ(call1(h, kIsqrt, 0x12340000u), call1(h, kIsqrt, 0x1234FFFFu));

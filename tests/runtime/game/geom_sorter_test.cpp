@@ -184,13 +184,13 @@ TEST(GeomSorter, EveryKindInEachLoop) {
                     EXPECT_EQ(c.stack_args[0], 3u);
                     EXPECT_EQ(c.stack_args[1], 10u);
                     EXPECT_EQ(c.stack_args[2], kOtHeader);
-                    if (work) EXPECT_EQ(c.stack_args[3], kWork);
+                    if (work) { EXPECT_EQ(c.stack_args[3], kWork); }
                 } else {
                     EXPECT_EQ(c.args[2], work ? kArea : tmpl);
                     EXPECT_EQ(c.args[3], 3u);
                     EXPECT_EQ(c.stack_args[0], 10u);
                     EXPECT_EQ(c.stack_args[1], kOtHeader);
-                    if (work) EXPECT_EQ(c.stack_args[2], kWork);
+                    if (work) { EXPECT_EQ(c.stack_args[2], kWork); }
                 }
                 // The next group's primitives start count x record size on.
                 EXPECT_EQ(r.calls[1].args[0], kPrims + 3 * (lit ? kLitSize[k] : kUnlitSize[k])) << k;

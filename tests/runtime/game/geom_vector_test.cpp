@@ -38,9 +38,9 @@ TEST(GeomVector, OrthonormalRotationFromTwoRows) {
         // rows, orthogonal, row 1 along B.
         const double bx = rows[3], by = rows[4], bz = rows[5];
         const double blen = std::sqrt(bx * bx + by * by + bz * bz);
-        if (blen > 64) EXPECT_NEAR(r1[0], 4096.0 * bx / blen, 60) << n;
+        if (blen > 64) { EXPECT_NEAR(r1[0], 4096.0 * bx / blen, 60) << n; }
         for (const i16* r : {r0, r1, r2})
-            if (dot(r, r) > 0) EXPECT_NEAR(std::sqrt(dot(r, r)), 4096.0, 60.0) << n;
+            if (dot(r, r) > 0) { EXPECT_NEAR(std::sqrt(dot(r, r)), 4096.0, 60.0) << n; }
         EXPECT_NEAR(dot(r0, r1) / 4096.0, 0.0, 60.0) << n;
         EXPECT_NEAR(dot(r1, r2) / 4096.0, 0.0, 60.0) << n;
         if (dest == kR) {

@@ -76,7 +76,7 @@ TEST(SdkGfxPacket, VramLoad) {
         EXPECT_EQ(h.read_word(kPacket + 4 * k.length), 0x01000000u);
         if (k.length) {
             EXPECT_EQ(h.read_word(kPacket), (k.length << 24) | 0xABCDEFu);
-            if (k.length > 4) EXPECT_EQ(h.read_word(kPacket + 16), 0xCCCCCCCCu);  // pixel words untouched
+            if (k.length > 4) { EXPECT_EQ(h.read_word(kPacket + 16), 0xCCCCCCCCu); }  // pixel words untouched
         }
         EXPECT_EQ(h.read_word(kPacket + 4), 0xA0000000u);
         EXPECT_EQ(h.read_word(kPacket + 8), 0x00200010u);
@@ -177,7 +177,7 @@ TEST(SdkGfxPacket, ReverseFlag) {
             EXPECT_EQ((std::vector<u32>{p[0][0], p[0][1]}), (std::vector<u32>{0x80010ECCu, k.arg}));
         }
         for (const GuestCall& c : r.calls)
-            if (c.target == kShadow) EXPECT_EQ(c.args[0], 8u);
+            if (c.target == kShadow) { EXPECT_EQ(c.args[0], 8u); }
         u8 flag;
         h.read_ram(kState + 11, &flag, 1);
         EXPECT_EQ(flag, k.arg & 0xFFu);

@@ -64,8 +64,8 @@ TEST(SdkGfxReset, FullResets) {
                       (std::vector<u32>{0x80010E98u, 0x800A7434u, 0x800A747Cu}));
         }
         for (const GuestCall& c : r.calls) {
-            if (c.target == kGp0Word) EXPECT_EQ(c.args[0], kRoutines & 0xFFFFFFu);
-            if (c.target == kLowReset) EXPECT_EQ(c.args[0], k.mode);
+            if (c.target == kGp0Word) { EXPECT_EQ(c.args[0], kRoutines & 0xFFFFFFu); }
+            if (c.target == kLowReset) { EXPECT_EQ(c.args[0], k.mode); }
         }
         EXPECT_EQ(h.read_word(kState), kRoutines);
         EXPECT_EQ(h.read_word(kState + 4), kDebugPrint);

@@ -106,9 +106,8 @@ TEST(SndSeqIntegration, AThreePartSequencePlaysOnCounterTwo) {
     // Part 0: note 60 at delta 0 for 480, note 62 for 240, then the end.
     // Part 1: note 64 after 960. Part 2: note 67 after 1200, off after 100.
     auto part = [](bool first, std::vector<u8> body) {
-        std::vector<u8> v;
-        if (!first) v = {0, 0};
-        v.insert(v.end(), {0x01, 0xE0, 0x07, 0xA1, 0x20, 0, 0});
+        std::vector<u8> v = {0x01, 0xE0, 0x07, 0xA1, 0x20, 0, 0};
+        if (!first) v.insert(v.begin(), 2, 0);
         const u32 len = static_cast<u32>(body.size());
         for (int s = 24; s >= 0; s -= 8) v.push_back(static_cast<u8>(len >> s));
         v.insert(v.end(), body.begin(), body.end());

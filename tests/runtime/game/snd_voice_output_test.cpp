@@ -58,9 +58,9 @@ TEST(SndVoiceOutput, ReverbTypeOnOffAndRead) {
         if (k.off_first) want.push_back(kSwitch);
         if (k.stored) want.push_back(kApply);
         EXPECT_EQ(targets, want) << k.arg;
-        if (k.off_first) EXPECT_EQ(r.calls[0].args[0], 0u);
-        if (k.stored) EXPECT_EQ(calls_to(r, kApply)[0].args[0], kAttr);
-        if (k.arg == 0xFFFD) EXPECT_EQ(o.call(kTypeRead), 0x103u);
+        if (k.off_first) { EXPECT_EQ(r.calls[0].args[0], 0u); }
+        if (k.stored) { EXPECT_EQ(calls_to(r, kApply)[0].args[0], kAttr); }
+        if (k.arg == 0xFFFD) { EXPECT_EQ(o.call(kTypeRead), 0x103u); }
         EXPECT_EQ(o.h.cpu().gpr[SP], GuestHarness::kStackTop);
     }
     Output o;

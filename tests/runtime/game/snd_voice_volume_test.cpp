@@ -123,7 +123,7 @@ TEST(SndVoiceVolume, KeyBitsMasksAndReverb) {
             EXPECT_EQ(half(u.h, kKeyOffHi), 0xFFFFu & ~k.on_hi) << k.voice;
             EXPECT_EQ(half(u.h, kReverbLo), k.rev_lo) << k.voice << " mode " << k.mode;
             EXPECT_EQ(half(u.h, kReverbHi), k.rev_hi) << k.voice << " mode " << k.mode;
-            if (fn == kNoteVolume) EXPECT_EQ(u.h.cpu().gpr[V0], 0xFFFFu & ~k.on_hi);
+            if (fn == kNoteVolume) { EXPECT_EQ(u.h.cpu().gpr[V0], 0xFFFFu & ~k.on_hi); }
         }
     }
 }

@@ -94,7 +94,7 @@ TEST(SpuLibReverb, ClearFlagClearsTheNewTypesWorkArea) {
     EXPECT_EQ(rv.h.read_word(kReverbType), 5u);
     ASSERT_EQ(calls_to(r, kClear), 1u);
     for (const GuestCall& c : r.calls)
-        if (c.target == kClear) EXPECT_EQ(c.args[0], 5u);
+        if (c.target == kClear) { EXPECT_EQ(c.args[0], 5u); }
     EXPECT_EQ(spu_writes(r).back(), std::make_pair(kWorkReg, kWorkAreas[5]));
 }
 
@@ -153,8 +153,8 @@ TEST(SpuLibReverb, DelayAndFeedbackOfTypesSevenAndEight) {
         RunReport r = rv.set(k.mask, 0, 0x1111, 0x2222, k.delay, k.feedback);
         EXPECT_EQ(rv.h.cpu().gpr[V0], 0u);
         EXPECT_EQ(spu_writes(r), preset_writes(k.type, k.reg_mask, k.changes)) << k.type << " " << k.mask;
-        if (k.mask & 0x08) EXPECT_EQ(rv.h.read_word(kDelay), k.delay);
-        if (k.mask & 0x10) EXPECT_EQ(rv.h.read_word(kFeedback), k.feedback);
+        if (k.mask & 0x08) { EXPECT_EQ(rv.h.read_word(kDelay), k.delay); }
+        if (k.mask & 0x10) { EXPECT_EQ(rv.h.read_word(kFeedback), k.feedback); }
     }
 }
 

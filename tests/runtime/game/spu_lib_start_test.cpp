@@ -125,7 +125,7 @@ TEST(SpuLibStart, StuckStatusPrintsOnceAndCarriesOn) {
     expect_returned(r);
     ASSERT_EQ(calls_to(r, kPrint), 1u);
     for (const GuestCall& c : r.calls)
-        if (c.target == kPrint) EXPECT_EQ((std::vector<u32>{c.args[0], c.args[1]}), (std::vector<u32>{0x80011C20u, 0x80011C30u}));
+        if (c.target == kPrint) { EXPECT_EQ((std::vector<u32>{c.args[0], c.args[1]}), (std::vector<u32>{0x80011C20u, 0x80011C30u})); }
     EXPECT_EQ(h.read_word(kWaitCount), 5001u);
     EXPECT_EQ(half(h, kFakeRegs + 0x1AAu), 0xC000u);
     EXPECT_EQ(h.read_word(kAddrShift), 3u);

@@ -500,7 +500,7 @@ TEST(GteFlags, EveryLimitSetsItsOwnBit) {
         void (*setup)(CPUState*);
         u32 command;
         u32 bit;
-        u32 also;  // bits the same limit necessarily brings (an overflowed MAC saturates its IR)
+        u32 also = 0;  // bits the same limit necessarily brings (an overflowed MAC saturates its IR)
     };
     const Case cases[] = {
         {"MAC1+", [](CPUState* c) { gte_write_ctrl(c, 5, 0x7FFFFFFF); gte_write_ctrl(c, 0, 0x7FFF); gte_write_data(c, 0, 0x7FFF); },
