@@ -57,10 +57,17 @@ constexpr u32 kPadBuffer = 0x800B8F10u;
 // driver's start-up and start, which patch the kernel through the table
 // the kernel stand-in hands out for the controller library.
 constexpr u32 kMdecReset = 0x800612B4u, kCardInit = 0x80060FA8u, kCardStart = 0x80060FFCu;
-// The geometry unit's start-up: main's frame and the stubbed tasks use no
-// geometry, and with it the coprocessor-2 bit stays off in the status
-// register.
-constexpr u32 kGeomInit = 0x8006BCECu;
+// The geometry unit's start-up runs for real: it copies the fourteen words
+// of the library's exception-handler patch over the start of the kernel's
+// exception entry and sets the coprocessor-2 bit in the status register.
+// The executable's patch words are not part of the test's zero text: the
+// test plants the entry's own first fourteen words there (two nops, the
+// current thread's block and the save of at, v0, v1 and ra), so that after
+// the copy every interrupt still saves into the thread's block.
+constexpr u32 kGeomPatchWords = 0x80077FB8u;
+constexpr u32 kGeomPatch[14] = {0x00000000u, 0x00000000u, 0x00000000u, 0x00000000u, 0x241A0100u,
+                                0x8F5A0008u, 0x00000000u, 0x8F5A0000u, 0x00000000u, 0x235A0008u,
+                                0xAF410004u, 0xAF420008u, 0xAF43000Cu, 0xAF5F007Cu};
 
 u8 get8(GuestHarness& h, u32 a) {
     u8 b;
@@ -111,13 +118,14 @@ struct MainMachine {
         h.set_dispatch_budget(200000000);
         h.set_cycle_budget(4000000000ull);
         for (u32 k = 0; k < 4; ++k) h.write_word(kKeyTablePointers + 4u * k, kKeyTable);
+        for (u32 k = 0; k < 14; ++k) h.write_word(kGeomPatchWords + 4u * k, kGeomPatch[k]);
         const auto logged = [this](u32 at) {
             h.stub(at, [this, at](CPUState& c) {
                 log.emplace_back(frames, GuestCall{at, 0, {c.gpr[A0], c.gpr[A1], c.gpr[A2], c.gpr[A3]}, 0, 0, {}});
             });
         };
         for (const u32 a : {kLoaderReset, kCardEvents, kStopTask, kPause, kResume, kMusicFade, kSoundFrame, kPalette,
-                            kMessageBox, kMovie, kPictureAlt, kPictureBg, kShake, kFillBlack, kPadLibStart, kPadLibPoll, kMdecReset, kCardInit, kCardStart, kGeomInit})
+                            kMessageBox, kMovie, kPictureAlt, kPictureBg, kShake, kFillBlack, kPadLibStart, kPadLibPoll, kMdecReset, kCardInit, kCardStart})
             logged(a);
         // The opening picture: a 24-byte header, then 320 x 240 pixels.
         h.stub(kReadFile, [this](CPUState& c) {
@@ -198,6 +206,12 @@ TEST(GameMainIntegration, SetupThenSoftResetOnFrame61) {
     ASSERT_EQ(r.stop, Stop::Returned) << r.fatal_reason;
     EXPECT_EQ(black_at_frame1, 320u * 240u);
     EXPECT_EQ(m.h.read_word(kRawHeld) & 0xFFFFu, 0x0900u);
+    // The geometry start-up ran: the patch copied over the exception entry,
+    // coprocessor 2 usable and the projection distance loaded; the frames'
+    // interrupts were taken with that bit set.
+    for (u32 k = 0; k < 14; ++k) EXPECT_EQ(m.h.read_word(0x27ACu + 4u * k), kGeomPatch[k]) << k;
+    EXPECT_NE(m.h.cpu().cop0[PSX_COP0_SR] & 0x40000000u, 0u);
+    EXPECT_EQ(m.h.cpu().gte_ctrl[26], 1000u);
 
     const std::vector<GuestCall> reads = m.calls_to(kReadFile);
     ASSERT_EQ(reads.size(), 1u);
