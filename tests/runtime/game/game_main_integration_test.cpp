@@ -12,10 +12,10 @@
 // end the run too), the sound and palette steps, the message box, movie,
 // picture backgrounds, screen shake and the reset's black fill. The
 // request of task 0's power-on entry stands in for the game's tasks
-// putting the game into mode 0x80. Of the libraries, the controller
-// library's start-up and start of polling (the test starts the kernel's
-// driver on the same buffers instead), the memory-card driver's start-up,
-// the movie decoder's reset and the geometry unit's start-up are stubbed.
+// putting the game into mode 0x80. Of the libraries, the memory-card
+// driver's start-up and the movie decoder's reset are stubbed; the
+// controller library's start-up and start of polling and the geometry
+// unit's start-up run.
 #include <gmock/gmock.h>
 
 #include <functional>
@@ -48,14 +48,19 @@ constexpr u32 kRunTasks = 0x800364D8u, kPause = 0x800369F0u, kResume = 0x80036A1
 constexpr u32 kMusicFade = 0x80052CD4u, kSoundFrame = 0x800527D8u, kPalette = 0x80015E00u;
 constexpr u32 kMessageBox = 0x800355ECu, kMovie = 0x80036A40u, kPictureAlt = 0x8001BE68u;
 constexpr u32 kPictureBg = 0x8004F7F8u, kShake = 0x8001BD34u, kFillBlack = 0x800580ECu;
-// The controller library's start-up and start of polling, which link the
-// library's own vertical-blank node; the kernel's driver is started by the
-// test instead.
-constexpr u32 kPadLibStart = 0x8005F99Cu, kPadLibPoll = 0x8005FA28u;
+// The controller library's start-up and start of polling run: they link
+// the library's own vertical-blank node and start the kernel's driver on
+// the receive buffers. In the first start-up the kernel's patch call
+// (B0:57h, stood in by the machine) rewrites words of the library's patch
+// routine, which goes on in the interpreter from 0x8005FC9C; a later
+// start-up runs the rewritten routine interpreted, branching past the
+// patch call. At most the routine's length is interpreted per start-up.
+constexpr u32 kPatchRoutineLength = (0x8005FCE4u - 0x8005FC80u) / 4u + 1u;
 constexpr u32 kPadBuffer = 0x800B8F10u;
-// The movie decoder's reset (no movie plays here) and the memory-card
-// driver's start-up and start, which patch the kernel through the table
-// the kernel stand-in hands out for the controller library.
+// The movie decoder's reset (no movie plays here; run, it takes some forty
+// vertical blanks of the set-up, which the hold timing below does not
+// allow for) and the memory-card driver's start-up and start (run, the
+// kernel's card driver start-up goes partly through interpreted code).
 constexpr u32 kMdecReset = 0x800612B4u, kCardInit = 0x80060FA8u, kCardStart = 0x80060FFCu;
 // The geometry unit's start-up runs for real: it copies the fourteen words
 // of the library's exception-handler patch over the start of the kernel's
@@ -101,6 +106,7 @@ struct MainMachine {
     u32 stop_after = 1;      // the loader step of this frame ends the run
     u32 vblanks_at_setup_end = 0;
     u64 start_cycle = 0, setup_end_cycle = 0;
+    u32 kernel_patches = 0;  // the kernel's patch calls of the controller library
     std::vector<std::pair<u32, GuestCall>> log;  // frames completed before the call, the call
     std::function<void(CPUState&)> at_frame_end;
     std::function<void(CPUState&)> at_tasks;
@@ -108,6 +114,10 @@ struct MainMachine {
     MainMachine() {
         gamemachine::prepare(h, 0x80011000u);
         gamemachine::stub_missing_kernel(h);
+        h.kernel_stub(0xB0, 0x57, [this](CPUState& c) {
+            ++kernel_patches;
+            gamemachine::kernel_patch_call(c);
+        });
         if (!gamemachine::kernel_serves(h, 0x200u, 0x70)) h.kernel_stub(0xA0, 0x70);
         h.stub(0x8005FE10u);
         h.stub(gamemachine::kGfxPrint);
@@ -125,7 +135,7 @@ struct MainMachine {
             });
         };
         for (const u32 a : {kLoaderReset, kCardEvents, kStopTask, kPause, kResume, kMusicFade, kSoundFrame, kPalette,
-                            kMessageBox, kMovie, kPictureAlt, kPictureBg, kShake, kFillBlack, kPadLibStart, kPadLibPoll, kMdecReset, kCardInit, kCardStart})
+                            kMessageBox, kMovie, kPictureAlt, kPictureBg, kShake, kFillBlack, kMdecReset, kCardInit, kCardStart})
             logged(a);
         // The opening picture: a 24-byte header, then 320 x 240 pixels.
         h.stub(kReadFile, [this](CPUState& c) {
@@ -152,23 +162,16 @@ struct MainMachine {
             if (at_frame_end) at_frame_end(c);
             if (frames >= stop_after) c.gpr[RA] = GuestHarness::kSentinel;
         });
-        // The kernel's counter routines; the kernel's pad driver given the
-        // buffers the display set-up names and started; interrupts on.
+        // The kernel's counter routines; interrupts on.
         EXPECT_EQ(h.call(0x1CE0u, {1}).stop, Stop::Returned);
-        h.cpu().gpr[9] = 0x12;
-        EXPECT_EQ(h.call(0xB0u, {kPadBuffer, 34, kPadBuffer + 40u, 34}).stop, Stop::Returned);
-        h.cpu().gpr[9] = 0x13;
-        EXPECT_EQ(h.call(0xB0u, {}).stop, Stop::Returned);
-        // As the library's start of polling does: the driver leaves the
-        // vertical blank's acknowledge to the library's own handler.
-        h.cpu().gpr[9] = 0x5B;
-        EXPECT_EQ(h.call(0xB0u, {0}).stop, Stop::Returned);
         h.cpu().cop0[PSX_COP0_SR] = 0x401u;
     }
-    RunReport run() {
+    RunReport run(u32 pad_startups = 1) {
         start_cycle = psx_get_cycle_count();
         RunReport r = h.call(kMain, {});
-        EXPECT_TRUE(harness::expect_fully_compiled(r));
+        // Compiled throughout but for the patched library routine.
+        EXPECT_EQ(kernel_patches, 1u);
+        EXPECT_LE(r.interpreted, kPatchRoutineLength * pad_startups);
         return r;
     }
     std::vector<GuestCall> calls_to(u32 target) const {
@@ -202,7 +205,7 @@ TEST(GameMainIntegration, SetupThenSoftResetOnFrame61) {
             for (u32 x = 0; x < 320; ++x) black_at_frame1 += gpu_vram_peek(x, y) == 0;
     };
     m.stop_after = 61;
-    const RunReport r = m.run();
+    const RunReport r = m.run(2);
     ASSERT_EQ(r.stop, Stop::Returned) << r.fatal_reason;
     EXPECT_EQ(black_at_frame1, 320u * 240u);
     EXPECT_EQ(m.h.read_word(kRawHeld) & 0xFFFFu, 0x0900u);
@@ -234,13 +237,15 @@ TEST(GameMainIntegration, SetupThenSoftResetOnFrame61) {
     EXPECT_EQ(get8(m.h, 0x800C3015u), 0u);
     EXPECT_EQ(get16s(m.h, 0x800C8674u), -1);
     EXPECT_EQ(get16s(m.h, 0x800C8676u), -1);
-    // The display re-initialisation restarted the pad service on the same
-    // buffers: the last frame still read Select + Start.
+    // The controller library started (its flag, its vertical-blank node
+    // with its two routines) in the set-up and again in the display
+    // re-initialisation, on the same buffers: the last frame still read
+    // Select + Start.
+    EXPECT_EQ(m.h.read_word(0x800956B4u), 1u);
+    EXPECT_EQ(m.h.read_word(0x800AF29Cu), 0x8005FB40u);
+    EXPECT_EQ(m.h.read_word(0x800AF2A0u), 0x8005FBA8u);
+    EXPECT_EQ(get8(m.h, kPadBuffer), 0u);
     EXPECT_EQ(get8(m.h, kPadBuffer + 1u), 0x41u);
-    const std::vector<GuestCall> pads = m.calls_to(kPadLibStart);
-    ASSERT_EQ(pads.size(), 2u);
-    EXPECT_EQ((std::vector<u32>{pads[1].args[0], pads[1].args[1], pads[1].args[2], pads[1].args[3]}),
-              (std::vector<u32>{kPadBuffer, 34, kPadBuffer + 40u, 34}));
 }
 
 // Cycles from main's start to the set-up's request of task 0.
