@@ -1,12 +1,16 @@
 // The message box over the real extended graphics library, graphics
 // library, DMA, GPU and software renderer on the compiled RAM kernel, with
-// the game's message start and line drawing: a message revealed character
-// by character (short timing), an instant section, a line break, a choice
-// prompt whose cursor is moved and whose second option (kind 9) starts a
-// follow-up message, which clears the choice bit, and the follow-up ended
-// by a button. Every frame's VRAM is compared with the image composed here
-// from the box's timing, the page layout and the glyph atlas. The label
-// formatting and the sound are stubbed (the test plants the label line).
+// the game's message start and line drawing: the player stands in the box
+// of a message trigger; each frame the frame probe runs, then the box while
+// a message is active. The trigger's message is revealed character by
+// character (short timing) with an instant section and a line break, ends
+// in a choice prompt whose cursor is moved and whose second option (kind 9)
+// starts a follow-up message, which clears the choice bit; the follow-up is
+// ended by a button, and the next frame's probe starts the trigger's
+// message again. Every frame's VRAM is compared with the image composed
+// here from the box's timing, the page layout and the glyph atlas. The
+// label formatting and the sound are stubbed (the test plants the label
+// line).
 #include "game_machine_fixture.h"
 #include "runtime/gpu/gpu.h"
 #include "xgfx_fixture.h"
@@ -22,11 +26,16 @@ constexpr u32 kImageLo = 0x80030000u;
 constexpr u32 kOt = 0x80121100u, kRect = 0x80121400u, kWork = 0x80122000u;
 constexpr u32 kSheet = 0x80130000u, kPalettes = 0x80128000u, kTexts = 0x80127000u;
 
-constexpr u32 kBox = 0x800355ECu, kMessageById = 0x80035428u, kFormat = 0x80060668u, kSound = 0x800523E4u;
+constexpr u32 kBox = 0x800355ECu, kFormat = 0x80060668u, kSound = 0x800523E4u;
 constexpr u32 kMessageTable = 0x8009011Cu, kBoxStates = 0x800103D8u;
 constexpr u32 kActive = 0x800C8665u, kBoxY = 0x800CF85Au, kFrameStep = 0x800C301Cu;
 constexpr u32 kGameBuffer = 0x800C3010u, kLayer0 = 0x800C88A0u;
 constexpr u32 kMapped = 0x800C8682u, kRawPressed = 0x800CF850u, kLabels = 0x1F800040u;
+// The frame probe, the player, the trigger list and the message kind.
+constexpr u32 kProbe = 0x80038DE0u, kPlayer = 0x800C5124u, kCurrentActor = 0x800CAB14u;
+constexpr u32 kTriggers = 0x800B8D78u, kTriggerEnd = 0x800B8AF0u, kHandlers = 0x80090FE0u;
+constexpr u32 kMessageKind = 0x8003809Cu, kTriggerBox = 0x80127800u, kHitOwn = 0x800C8671u;
+constexpr u32 kKind = 5;
 
 // The test font (4-bit texels of pages 30 and 31) and palettes (colour n
 // at VRAM (256 + 16 (n & 3), 480 + (n >> 2))).
@@ -64,7 +73,7 @@ void paint(std::vector<u16>& img, const Cell& c) {
 Cell glyph(u32 g, i32 x, i32 y) { return Cell{x, y, (g % 18u) * 8u, 14u * (g / 18u) + 28u}; }
 Cell label(u32 g, i32 x, i32 y) { return Cell{x, y, (g % 18u) * 8u, 14u * (g / 18u)}; }
 
-TEST(GameMessageBoxIntegration, RevealChoiceFollowUpAndEndInVram) {
+TEST(GameMessageBoxIntegration, TriggeredMessageChoiceFollowUpAndEndInVram) {
     GuestHarness h;
     gamemachine::prepare(h, kImageLo);
     gamemachine::stub_missing_kernel(h);
@@ -126,29 +135,43 @@ TEST(GameMessageBoxIntegration, RevealChoiceFollowUpAndEndInVram) {
     set16(h, kCentreX, 160);
     set16(h, kCentreY, 120);
     set8(h, kFrameStep, 1);
-    EXPECT_EQ(run_c(kMessageById, {0x45, 0x0001}), 0u);
-    ASSERT_EQ(get8(h, kActive), 0x80u);
-    const i32 box_y = static_cast<i16>(sdktest::half(h, kBoxY)) + 120;
+    // The trigger in slot 0: the message kind for the player's own
+    // position, message 0x45 with mask 1; the player inside its box.
+    h.write_word(kHandlers + 4u * kKind, kMessageKind);
+    const u8 record[8] = {kKind, 0x41, 0x45, 0, 0x01, 0, 0, 0};
+    h.write_ram(kTriggers, record, 8);
+    h.write_word(kTriggers + 8u, kTriggerBox);
+    for (const auto& [off, v] : {std::pair{0u, 1000u}, {2u, 2000u}, {4u, 500u}, {6u, 500u}}) set16(h, kTriggerBox + off, v);
+    h.write_word(kTriggerEnd, kTriggers);
+    h.write_word(kPlayer + 52u, 1200);
+    h.write_word(kPlayer + 60u, 2300);
+    set16(h, kPlayer + 116u, 0);
+    h.write_word(kCurrentActor, kPlayer);
+    i32 box_y = 0;
 
-    // The frames: the box's countdown (delay 2, first countdown 1) reveals
-    // a glyph in frames 1 and 3, the instant section, the line break and
+    // The frames: the probe starts the message in frame 1, where the box's
+    // countdown (delay 2, first countdown 1) reveals a glyph, then another
+    // in frame 3; the instant section, the line break and
     // the next glyph in frame 5 (delay now 3), the choice in frame 8; a
     // right press in frame 9 flips the cursor (shown at once); a confirm in
     // frame 11 closes the message and starts message 6 (the choice bit
     // cleared again), whose glyph comes in frame 12 and whose end waits for
-    // the cancel button of frame 15.
+    // the cancel button of frame 15; in frame 16 the probe starts the
+    // trigger's message again (the player still stands in the box).
     struct Frame {
         u32 mapped, raw;
+        u32 text;           // 0 the trigger's message, 1 the follow-up
         u32 glyphs;         // glyphs of the page on screen
         bool choice;        // cursor and labels drawn
         u32 active;         // 0x800C8665 after the frame
     };
     const Frame frames[] = {
-        {0, 0, 1, false, 0x80},      {0, 0, 1, false, 0x80},      {0, 0, 2, false, 0x80},
-        {0, 0, 2, false, 0x80},      {0, 0, 5, false, 0x80},      {0, 0, 5, false, 0x80},
-        {0, 0, 5, false, 0x80},      {0, 0, 5, false, 0x80},      {0, 0x2000, 5, true, 0x81},
-        {0, 0, 5, true, 0x81},       {0x4000, 0, 0, false, 0x80}, {0, 0, 1, false, 0x80},
-        {0, 0, 1, false, 0x80},      {0, 0, 1, false, 0x80},      {0x8000, 0, 0, false, 0x00},
+        {0, 0, 0, 1, false, 0x80},      {0, 0, 0, 1, false, 0x80},      {0, 0, 0, 2, false, 0x80},
+        {0, 0, 0, 2, false, 0x80},      {0, 0, 0, 5, false, 0x80},      {0, 0, 0, 5, false, 0x80},
+        {0, 0, 0, 5, false, 0x80},      {0, 0, 0, 5, false, 0x80},      {0, 0x2000, 0, 5, true, 0x81},
+        {0, 0, 0, 5, true, 0x81},       {0x4000, 0, 1, 0, false, 0x80}, {0, 0, 1, 1, false, 0x80},
+        {0, 0, 1, 1, false, 0x80},      {0, 0, 1, 1, false, 0x80},      {0x8000, 0, 1, 0, false, 0x00},
+        {0, 0, 0, 1, false, 0x80},
     };
     const u16 clear = static_cast<u16>((0x10 >> 3) | ((0x20 >> 3) << 5) | ((0x30 >> 3) << 10));
     for (u32 f = 0; f < sizeof frames / sizeof frames[0]; ++f) {
@@ -164,14 +187,17 @@ TEST(GameMessageBoxIntegration, RevealChoiceFollowUpAndEndInVram) {
         set16(h, kMapped, fr.mapped);
         set16(h, kRawPressed, fr.raw);
         h.write_ram(kLabels, labels, sizeof labels);
+        set8(h, kHitOwn, 0);
+        EXPECT_EQ(run_c(kProbe, {kPlayer, 1}), 0u);
+        EXPECT_EQ(get8(h, kHitOwn), 1u) << "frame " << f + 1;
+        if (f == 0) box_y = static_cast<i16>(sdktest::half(h, kBoxY)) + 120;
         if (get8(h, kActive) & 0x80u) run_c(kBox, {});
         run_c(kDrawOt, {kOt + 60});
         run_c(kDrawSync, {0});
         EXPECT_EQ(get8(h, kActive), fr.active) << "frame " << f + 1;
 
         std::vector<u16> want(kVramW * 240, clear);
-        const bool follow_up = f >= 11;
-        const u8* text = follow_up ? second : first;
+        const u8* text = fr.text ? second : first;
         i32 x = 32, y = box_y;
         for (u32 i = 0, shown = 0; shown < fr.glyphs; ++i) {
             const u8 c = text[i];
