@@ -40,7 +40,9 @@ constexpr u32 kScreenX = 0x800B748Cu, kScreenY = 0x800B748Eu;
 // The sheet: 8-bit texels in texture page 28 (VRAM x 768.., y 256..) and
 // the palette of row 484.
 u32 texel(u32 c, u32 v) { return ((c * 7u + v * 3u) ^ (c >> 2)) & 0xFFu; }
-u16 colour(u32 i) { return i == 0 ? 0 : static_cast<u16>(((i & 31u) | (((i >> 3) + 4u) & 31u) << 5 | ((i * 5u) & 31u) << 10) | 1u); }
+u16 colour(u32 i) {
+    return i == 0 ? 0 : static_cast<u16>(((i & 31u) | (((i >> 3) + 4u) & 31u) << 5 | ((i * 5u) & 31u) << 10) | 1u);
+}
 constexpr u16 kClear = static_cast<u16>((0x08 >> 3) | ((0x40 >> 3) << 5) | ((0x18 >> 3) << 10));
 
 void set8(GuestHarness& h, u32 a, u32 v) {
@@ -64,14 +66,14 @@ struct Look {
     i32 x, y;  // the arrows keep the places their records hold
 };
 const Look kLooks[15] = {
-    {200, 90, 0, 0, 0, 0},                                                        // 0 panel
-    {60, 8, 0, 96, 0, 0},   {60, 8, 0, 104, 0, 0}, {60, 8, 0, 112, 0, 0},         // rows 0-2
-    {60, 8, 0, 120, 0, 0},  {60, 8, 0, 128, 0, 0}, {60, 8, 0, 136, 0, 0},         // rows 3-5
-    {60, 8, 0, 144, 0, 0},  {60, 8, 0, 152, 0, 0},                                // rows 6-7
-    {0, 0, 0, 0, 0, 0},                                                           // 9 unused
-    {70, 9, 64, 200, 0, 0},                                                       // 10 cursor
-    {8, 16, 0, 160, 20, 60}, {8, 16, 0, 160, 290, 60},                            // 11, 12 arrows
-    {8, 8, 0, 180, 0, 0},   {8, 8, 0, 188, 0, 0},                                 // 13, 14 marks
+    {200, 90, 0, 0, 0, 0},                                                     // 0 panel
+    {60, 8, 0, 96, 0, 0},    {60, 8, 0, 104, 0, 0},    {60, 8, 0, 112, 0, 0},  // rows 0-2
+    {60, 8, 0, 120, 0, 0},   {60, 8, 0, 128, 0, 0},    {60, 8, 0, 136, 0, 0},  // rows 3-5
+    {60, 8, 0, 144, 0, 0},   {60, 8, 0, 152, 0, 0},                            // rows 6-7
+    {0, 0, 0, 0, 0, 0},                                                        // 9 unused
+    {70, 9, 64, 200, 0, 0},                                                    // 10 cursor
+    {8, 16, 0, 160, 20, 60}, {8, 16, 0, 160, 290, 60},                         // 11, 12 arrows
+    {8, 8, 0, 180, 0, 0},    {8, 8, 0, 188, 0, 0},                             // 13, 14 marks
 };
 
 void paint(std::vector<u16>& img, i32 x, i32 y, const Look& s, u32 u) {
@@ -87,8 +89,8 @@ void paint(std::vector<u16>& img, i32 x, i32 y, const Look& s, u32 u) {
 struct Frame {
     i32 v, h;
     u32 page;
-    bool rest;       // state 1 at the end of the frame: arrows, marks, text
-    u32 pressed;     // raw pressed (and held) buttons of the frame
+    bool rest;    // state 1 at the end of the frame: arrows, marks, text
+    u32 pressed;  // raw pressed (and held) buttons of the frame
 };
 
 TEST(GamePagedMenuIntegration, OpenAndPageTurnFrameByFrameInVram) {
@@ -103,8 +105,12 @@ TEST(GamePagedMenuIntegration, OpenAndPageTurnFrameByFrameInVram) {
     const std::set<u32> hidden = {10, 13, 21, 22};
     h.stub(kRowShown, [&hidden](CPUState& c) { c.gpr[2] = hidden.count(c.gpr[4]) ? 0u : 1u; });
     std::vector<harness::GuestCall> texts, pictures, sounds;
-    h.stub(kText, [&texts](CPUState& c) { texts.push_back({kText, 0, {c.gpr[4], c.gpr[5], c.gpr[6], c.gpr[7]}, 0, 0, {}}); });
-    h.stub(kPicture, [&pictures](CPUState& c) { pictures.push_back({kPicture, 0, {c.gpr[4], c.gpr[5], c.gpr[6]}, 0, 0, {}}); });
+    h.stub(kText, [&texts](CPUState& c) {
+        texts.push_back({kText, 0, {c.gpr[4], c.gpr[5], c.gpr[6], c.gpr[7]}, 0, 0, {}});
+    });
+    h.stub(kPicture, [&pictures](CPUState& c) {
+        pictures.push_back({kPicture, 0, {c.gpr[4], c.gpr[5], c.gpr[6]}, 0, 0, {}});
+    });
     h.stub(kSound, [&sounds](CPUState& c) { sounds.push_back({kSound, 0, {c.gpr[4], c.gpr[5], c.gpr[6]}, 0, 0, {}}); });
     for (const u32 a : {kPlaceholders, kSecond, kFade}) h.stub(a);
     gpu_reset_state(1);
@@ -227,13 +233,18 @@ TEST(GamePagedMenuIntegration, OpenAndPageTurnFrameByFrameInVram) {
         auto shown = [&](u32 row) { return hidden.count(page_ids + row) == 0; };
         std::vector<u16> want(kVramW * 240, kClear);
         paint(want, fr.h + 32, fr.v + 24, kLooks[0], kLooks[0].u);
-        for (u32 row = 8; row-- > 0;)
-            if (shown(row)) paint(want, fr.h + 140 + static_cast<i32>(row / 2), fr.v + 41 + 9 * static_cast<i32>(row), kLooks[1 + row], 0);
+        for (u32 row = 8; row-- > 0;) {
+            if (shown(row)) {
+                paint(want, fr.h + 140 + static_cast<i32>(row / 2), fr.v + 41 + 9 * static_cast<i32>(row),
+                      kLooks[1 + row], 0);
+            }
+        }
         if (fr.rest) {
             if (fr.page != 0) paint(want, kLooks[11].x, kLooks[11].y, kLooks[11], 176 + 8 * phase);
             if (fr.page != 1) paint(want, kLooks[12].x, kLooks[12].y, kLooks[12], 192 + 8 * phase);
         }
-        paint(want, fr.h + 140 + static_cast<i32>(cursor / 2), fr.v + 41 + 9 * static_cast<i32>(cursor), kLooks[10], kLooks[10].u);
+        paint(want, fr.h + 140 + static_cast<i32>(cursor / 2), fr.v + 41 + 9 * static_cast<i32>(cursor), kLooks[10],
+              kLooks[10].u);
         bool upper = false, lower = false;
         if (fr.rest) {
             for (u32 k = 1; k <= cursor && !upper; ++k) upper = shown(cursor - k);
@@ -241,7 +252,8 @@ TEST(GamePagedMenuIntegration, OpenAndPageTurnFrameByFrameInVram) {
             if (lower) paint(want, 103, 207, kLooks[14], 224 + 8 * phase);
             if (upper) paint(want, 103, 183, kLooks[13], 208 + 8 * phase);
             ASSERT_EQ(texts.size(), 1u) << "frame " << f + 1;
-            EXPECT_THAT(texts[0].args, testing::ElementsAre(page_ids + cursor + 95u, 64u, 34u, 193u)) << "frame " << f + 1;
+            EXPECT_THAT(texts[0].args, testing::ElementsAre(page_ids + cursor + 95u, 64u, 34u, 193u))
+                << "frame " << f + 1;
         } else {
             EXPECT_TRUE(texts.empty()) << "frame " << f + 1;
         }
@@ -249,9 +261,12 @@ TEST(GamePagedMenuIntegration, OpenAndPageTurnFrameByFrameInVram) {
         u32 wrong = 0, first = 0;
         for (u32 y = 0; y < 240; ++y)
             for (u32 x = 0; x < 320; ++x)
-                if ((gpu_vram_peek(x, y) & 0x7FFFu) != (want[y * kVramW + x] & 0x7FFFu) && !wrong++) first = y * kVramW + x;
-        EXPECT_EQ(wrong, 0u) << "frame " << f + 1 << ": first at (" << first % kVramW << ", " << first / kVramW << "): 0x"
-                             << std::hex << gpu_vram_peek(first % kVramW, first / kVramW) << " wanted 0x" << want[first];
+                if ((gpu_vram_peek(x, y) & 0x7FFFu) != (want[y * kVramW + x] & 0x7FFFu) && !wrong++) {
+                    first = y * kVramW + x;
+                }
+        EXPECT_EQ(wrong, 0u) << "frame " << f + 1 << ": first at (" << first % kVramW << ", " << first / kVramW
+                             << "): 0x" << std::hex << gpu_vram_peek(first % kVramW, first / kVramW) << " wanted 0x"
+                             << want[first];
     }
     // The page pictures: page 0 at the opening, page 1 in the turn.
     ASSERT_EQ(pictures.size(), 2u);

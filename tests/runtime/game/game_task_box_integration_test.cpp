@@ -141,7 +141,9 @@ TEST(GameMessageBoxIntegration, TriggeredMessageChoiceFollowUpAndEndInVram) {
     const u8 record[8] = {kKind, 0x41, 0x45, 0, 0x01, 0, 0, 0};
     h.write_ram(kTriggers, record, 8);
     h.write_word(kTriggers + 8u, kTriggerBox);
-    for (const auto& [off, v] : {std::pair{0u, 1000u}, {2u, 2000u}, {4u, 500u}, {6u, 500u}}) set16(h, kTriggerBox + off, v);
+    for (const auto& [off, v] : {std::pair{0u, 1000u}, {2u, 2000u}, {4u, 500u}, {6u, 500u}}) {
+        set16(h, kTriggerBox + off, v);
+    }
     h.write_word(kTriggerEnd, kTriggers);
     h.write_word(kPlayer + 52u, 1200);
     h.write_word(kPlayer + 60u, 2300);
@@ -160,17 +162,17 @@ TEST(GameMessageBoxIntegration, TriggeredMessageChoiceFollowUpAndEndInVram) {
     // trigger's message again (the player still stands in the box).
     struct Frame {
         u32 mapped, raw;
-        u32 text;           // 0 the trigger's message, 1 the follow-up
-        u32 glyphs;         // glyphs of the page on screen
-        bool choice;        // cursor and labels drawn
-        u32 active;         // 0x800C8665 after the frame
+        u32 text;     // 0 the trigger's message, 1 the follow-up
+        u32 glyphs;   // glyphs of the page on screen
+        bool choice;  // cursor and labels drawn
+        u32 active;   // 0x800C8665 after the frame
     };
     const Frame frames[] = {
-        {0, 0, 0, 1, false, 0x80},      {0, 0, 0, 1, false, 0x80},      {0, 0, 0, 2, false, 0x80},
-        {0, 0, 0, 2, false, 0x80},      {0, 0, 0, 5, false, 0x80},      {0, 0, 0, 5, false, 0x80},
-        {0, 0, 0, 5, false, 0x80},      {0, 0, 0, 5, false, 0x80},      {0, 0x2000, 0, 5, true, 0x81},
-        {0, 0, 0, 5, true, 0x81},       {0x4000, 0, 1, 0, false, 0x80}, {0, 0, 1, 1, false, 0x80},
-        {0, 0, 1, 1, false, 0x80},      {0, 0, 1, 1, false, 0x80},      {0x8000, 0, 1, 0, false, 0x00},
+        {0, 0, 0, 1, false, 0x80}, {0, 0, 0, 1, false, 0x80},      {0, 0, 0, 2, false, 0x80},
+        {0, 0, 0, 2, false, 0x80}, {0, 0, 0, 5, false, 0x80},      {0, 0, 0, 5, false, 0x80},
+        {0, 0, 0, 5, false, 0x80}, {0, 0, 0, 5, false, 0x80},      {0, 0x2000, 0, 5, true, 0x81},
+        {0, 0, 0, 5, true, 0x81},  {0x4000, 0, 1, 0, false, 0x80}, {0, 0, 1, 1, false, 0x80},
+        {0, 0, 1, 1, false, 0x80}, {0, 0, 1, 1, false, 0x80},      {0x8000, 0, 1, 0, false, 0x00},
         {0, 0, 0, 1, false, 0x80},
     };
     const u16 clear = static_cast<u16>((0x10 >> 3) | ((0x20 >> 3) << 5) | ((0x30 >> 3) << 10));
@@ -223,10 +225,12 @@ TEST(GameMessageBoxIntegration, TriggeredMessageChoiceFollowUpAndEndInVram) {
         u32 wrong = 0, first_at = 0;
         for (u32 yy = 0; yy < 240; ++yy)
             for (u32 xx = 0; xx < 320; ++xx)
-                if ((gpu_vram_peek(xx, yy) & 0x7FFFu) != want[yy * kVramW + xx] && !wrong++) first_at = yy * kVramW + xx;
+                if ((gpu_vram_peek(xx, yy) & 0x7FFFu) != want[yy * kVramW + xx] && !wrong++) {
+                    first_at = yy * kVramW + xx;
+                }
         EXPECT_EQ(wrong, 0u) << "frame " << f + 1 << ": first at (" << first_at % kVramW << ", " << first_at / kVramW
-                             << "): 0x" << std::hex << gpu_vram_peek(first_at % kVramW, first_at / kVramW) << " wanted 0x"
-                             << want[first_at];
+                             << "): 0x" << std::hex << gpu_vram_peek(first_at % kVramW, first_at / kVramW)
+                             << " wanted 0x" << want[first_at];
     }
 }
 

@@ -83,7 +83,8 @@ std::string run_tasks() {
     gamemachine::prepare(h, 0x80011000u);
     gamemachine::stub_missing_kernel(h);
     if (::testing::Test::HasFatalFailure()) return "machine set-up failed";
-    for (const auto& [table, n] : {std::pair{gamemachine::kKernelB0, 0x0Eu}, {gamemachine::kKernelB0, 0x0Fu}, {gamemachine::kKernelB0, 0x10u}})
+    for (const auto& [table, n] :
+         {std::pair{gamemachine::kKernelB0, 0x0Eu}, {gamemachine::kKernelB0, 0x0Fu}, {gamemachine::kKernelB0, 0x10u}})
         if (!gamemachine::kernel_serves(h, table, n)) return "kernel call B0:" + std::to_string(n) + " not compiled";
     h.set_dispatch_budget(2000000);
     h.set_cycle_budget(200000000);
@@ -122,7 +123,9 @@ std::string run_tasks() {
         log += static_cast<char>('0' + b);
     }
     // Both tasks are asleep on their own threads, the main thread is current.
-    if (h.read_word(0x80000000u | h.read_word(0x80000108u)) != (kThreadTable & 0x1FFFFFFFu)) log += " (main thread not current)";
+    if (h.read_word(0x80000000u | h.read_word(0x80000108u)) != (kThreadTable & 0x1FFFFFFFu)) {
+        log += " (main thread not current)";
+    }
     return log;
 }
 
