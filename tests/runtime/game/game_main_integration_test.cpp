@@ -13,14 +13,15 @@
 // picture backgrounds, screen shake and the reset's black fill. The
 // request of task 0's power-on entry stands in for the game's tasks
 // putting the game into mode 0x80. Of the libraries, the memory-card
-// driver's start-up and the movie decoder's reset are stubbed; the
-// controller library's start-up and start of polling and the geometry
-// unit's start-up run.
+// driver's start-up is stubbed; the controller library's start-up and
+// start of polling, the movie decoder's reset and the geometry unit's
+// start-up run.
 #include <gmock/gmock.h>
 
 #include <functional>
 
 #include "game_machine_fixture.h"
+#include "mdec_fixture.h"
 #include "runtime/core/cycles.h"
 #include "runtime/devices/pad.h"
 #include "runtime/devices/sio.h"
@@ -57,11 +58,14 @@ constexpr u32 kPictureBg = 0x8004F7F8u, kShake = 0x8001BD34u, kFillBlack = 0x800
 // patch call. At most the routine's length is interpreted per start-up.
 constexpr u32 kPatchRoutineLength = (0x8005FCE4u - 0x8005FC80u) / 4u + 1u;
 constexpr u32 kPadBuffer = 0x800B8F10u;
-// The movie decoder's reset (no movie plays here; run, it takes some forty
-// vertical blanks of the set-up, which the hold timing below does not
-// allow for) and the memory-card driver's start-up and start (run, the
-// kernel's card driver start-up goes partly through interpreted code).
-constexpr u32 kMdecReset = 0x800612B4u, kCardInit = 0x80060FA8u, kCardStart = 0x80060FFCu;
+// The memory-card driver's start-up and start stay stubbed: run here, the
+// card driver's kernel start-up goes partly through interpreted code.
+constexpr u32 kCardInit = 0x80060FA8u, kCardStart = 0x80060FFCu;
+// The movie decoder's reset runs on the library's data planted here: the
+// command words of its two table blocks (set both quantisation tables, set
+// the scale table; the tables themselves zero).
+constexpr u32 kMdecQuantBlock = 0x80095758u, kMdecScaleBlock = 0x800957DCu;
+constexpr u32 kMdecSetQuant = 0x40000001u, kMdecSetScale = 0x60000000u;
 // The geometry unit's start-up runs for real: it copies the fourteen words
 // of the library's exception-handler patch over the start of the kernel's
 // exception entry and sets the coprocessor-2 bit in the status register.
@@ -129,13 +133,18 @@ struct MainMachine {
         h.set_cycle_budget(4000000000ull);
         for (u32 k = 0; k < 4; ++k) h.write_word(kKeyTablePointers + 4u * k, kKeyTable);
         for (u32 k = 0; k < 14; ++k) h.write_word(kGeomPatchWords + 4u * k, kGeomPatch[k]);
+        // The movie decoder library's data: its register pointers and the
+        // command words of its table blocks.
+        mdectest::plant_state(h, mdectest::real_registers());
+        h.write_word(kMdecQuantBlock, kMdecSetQuant);
+        h.write_word(kMdecScaleBlock, kMdecSetScale);
         const auto logged = [this](u32 at) {
             h.stub(at, [this, at](CPUState& c) {
                 log.emplace_back(frames, GuestCall{at, 0, {c.gpr[A0], c.gpr[A1], c.gpr[A2], c.gpr[A3]}, 0, 0, {}});
             });
         };
         for (const u32 a : {kLoaderReset, kCardEvents, kStopTask, kPause, kResume, kMusicFade, kSoundFrame, kPalette,
-                            kMessageBox, kMovie, kPictureAlt, kPictureBg, kShake, kFillBlack, kMdecReset, kCardInit, kCardStart})
+                            kMessageBox, kMovie, kPictureAlt, kPictureBg, kShake, kFillBlack, kCardInit, kCardStart})
             logged(a);
         // The opening picture: a 24-byte header, then 320 x 240 pixels.
         h.stub(kReadFile, [this](CPUState& c) {
@@ -246,6 +255,10 @@ TEST(GameMainIntegration, SetupThenSoftResetOnFrame61) {
     EXPECT_EQ(m.h.read_word(0x800AF2A0u), 0x8005FBA8u);
     EXPECT_EQ(get8(m.h, kPadBuffer), 0u);
     EXPECT_EQ(get8(m.h, kPadBuffer + 1u), 0x41u);
+    // The movie decoder's resets took both table blocks: the decoder is
+    // idle with no parameter words outstanding and its input channel done.
+    EXPECT_EQ(m.h.cpu().read_word(0x1F801824u) & 0x2000FFFFu, 0x0000FFFFu);
+    EXPECT_EQ(m.h.cpu().read_word(0x1F801088u) & 0x01000000u, 0u);
 }
 
 // Cycles from main's start to the set-up's request of task 0.
