@@ -12,9 +12,9 @@
 // end the run too), the sound and palette steps, the message box, movie,
 // picture backgrounds, screen shake and the reset's black fill. The
 // request of task 0's power-on entry stands in for the game's tasks
-// putting the game into mode 0x80. Of the libraries, the memory-card
-// driver's start-up is stubbed; the controller library's start-up and
-// start of polling, the movie decoder's reset and the geometry unit's
+// putting the game into mode 0x80. Of the libraries, the controller
+// library's start-up and start of polling, the memory-card library's
+// start-up and start, the movie decoder's reset and the geometry unit's
 // start-up run.
 #include <gmock/gmock.h>
 
@@ -23,6 +23,7 @@
 #include "game_machine_fixture.h"
 #include "mdec_fixture.h"
 #include "runtime/core/cycles.h"
+#include "runtime/devices/exceptions.h"
 #include "runtime/devices/pad.h"
 #include "runtime/devices/sio.h"
 #include "runtime/gpu/gpu.h"
@@ -58,9 +59,11 @@ constexpr u32 kPictureBg = 0x8004F7F8u, kShake = 0x8001BD34u, kFillBlack = 0x800
 // patch call. At most the routine's length is interpreted per start-up.
 constexpr u32 kPatchRoutineLength = (0x8005FCE4u - 0x8005FC80u) / 4u + 1u;
 constexpr u32 kPadBuffer = 0x800B8F10u;
-// The memory-card driver's start-up and start stay stubbed: run here, the
-// card driver's kernel start-up goes partly through interpreted code.
-constexpr u32 kCardInit = 0x80060FA8u, kCardStart = 0x80060FFCu;
+// The memory-card library's start-up and start run: the kernel's card
+// driver set-up copies a call of its byte handler into the exception
+// entry's patch slot (0x281C-0x282B), so from then on every exception runs
+// those four words in the interpreter and the rest compiled.
+constexpr u32 kCardSlot = 0x281Cu, kCardSlotWords = 4u;
 // The movie decoder's reset runs on the library's data planted here: the
 // command words of its two table blocks (set both quantisation tables, set
 // the scale table; the tables themselves zero).
@@ -110,7 +113,7 @@ struct MainMachine {
     u32 stop_after = 1;      // the loader step of this frame ends the run
     u32 vblanks_at_setup_end = 0;
     u64 start_cycle = 0, setup_end_cycle = 0;
-    u32 kernel_patches = 0;  // the kernel's patch calls of the controller library
+    u32 kernel_patches = 0;  // the libraries' kernel patch calls (B0:57h)
     std::vector<std::pair<u32, GuestCall>> log;  // frames completed before the call, the call
     std::function<void(CPUState&)> at_frame_end;
     std::function<void(CPUState&)> at_tasks;
@@ -144,7 +147,7 @@ struct MainMachine {
             });
         };
         for (const u32 a : {kLoaderReset, kCardEvents, kStopTask, kPause, kResume, kMusicFade, kSoundFrame, kPalette,
-                            kMessageBox, kMovie, kPictureAlt, kPictureBg, kShake, kFillBlack, kCardInit, kCardStart})
+                            kMessageBox, kMovie, kPictureAlt, kPictureBg, kShake, kFillBlack})
             logged(a);
         // The opening picture: a 24-byte header, then 320 x 240 pixels.
         h.stub(kReadFile, [this](CPUState& c) {
@@ -177,10 +180,15 @@ struct MainMachine {
     }
     RunReport run(u32 pad_startups = 1) {
         start_cycle = psx_get_cycle_count();
+        const u64 exc0 = exception_entries_total;
         RunReport r = h.call(kMain, {});
-        // Compiled throughout but for the patched library routine.
-        EXPECT_EQ(kernel_patches, 1u);
-        EXPECT_LE(r.interpreted, kPatchRoutineLength * pad_startups);
+        // Compiled throughout but for the patched library routine and the
+        // card driver's call slot in every exception entry.
+        const u64 exceptions = exception_entries_total - exc0;
+        EXPECT_EQ(kernel_patches, 2u);  // the controller library's, the card library's
+        EXPECT_GT(exceptions, 0u);
+        EXPECT_GE(r.interpreted, kCardSlotWords * exceptions);
+        EXPECT_LE(r.interpreted, kCardSlotWords * exceptions + kPatchRoutineLength * pad_startups);
         return r;
     }
     std::vector<GuestCall> calls_to(u32 target) const {
@@ -255,6 +263,12 @@ TEST(GameMainIntegration, SetupThenSoftResetOnFrame61) {
     EXPECT_EQ(m.h.read_word(0x800AF2A0u), 0x8005FBA8u);
     EXPECT_EQ(get8(m.h, kPadBuffer), 0u);
     EXPECT_EQ(get8(m.h, kPadBuffer + 1u), 0x41u);
+    // The card driver is set up and its service started; its byte handler
+    // is called from the exception entry's slot.
+    EXPECT_EQ(m.h.read_word(0x8000AEACu), 1u);
+    EXPECT_EQ(m.h.read_word(0x8000AEE4u), 1u);
+    EXPECT_EQ(m.h.read_word(kCardSlot), 0x3C020000u);
+    EXPECT_EQ(m.h.read_word(kCardSlot + 4u), 0x24423554u);
     // The movie decoder's resets took both table blocks: the decoder is
     // idle with no parameter words outstanding and its input channel done.
     EXPECT_EQ(m.h.cpu().read_word(0x1F801824u) & 0x2000FFFFu, 0x0000FFFFu);
