@@ -135,6 +135,8 @@ static void thread_fiber_entry(void* param) {
     if (resume == PSX_EXCEPTION_RETURN_SENTINEL) sentinel_fatal(e->tcb, "thread_fiber_entry dispatch");
     const u32 pc = psx_restore_context_from_tcb(cpu, e->tcb);
     g_pc0_reason = PSX_PC0_THREAD_START;
+    // A new fiber is a new host stack: its dispatch is the outermost one.
+    g_psx_dispatch_depth = 0;
     if (pc) psx_dispatch(cpu, pc);
     debug_server_log_thread_event(psx_get_in_exception() ? EV_FIBER_DISPATCH_ENDED_IN_EXC : EV_FIBER_DISPATCH_ENDED,
                                   cpu, psx_sched_current_tcb(cpu), e->tcb, static_cast<u32>(g_pc0_reason));
@@ -189,7 +191,11 @@ int psx_fiber_change_thread(CPUState* cpu, u32 cur, u32 next) {
     psx_sched_set_current_tcb(cpu, next);
     psx_restore_context_from_tcb(cpu, next);
     debug_server_log_thread_event(EV_SWITCHED, cpu, cur, next, cpu->pc);
+    // The dispatch nesting belongs to this fiber's host stack: the other
+    // fiber keeps its own, and this one's comes back with it.
+    const int depth = g_psx_dispatch_depth;
     psx_fiber_switch(to->fiber);
+    g_psx_dispatch_depth = depth;
     // This thread was switched back to.
     if (saved && psx_sched_tcb_valid(cpu, cur)) {
         psx_sched_set_current_tcb(cpu, cur);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "runtime/bios/bios_dispatch.h"
 #include "runtime/core/code_integrity.h"
 #include "runtime/core/guest_threads.h"
 #include "runtime/core/scheduler.h"
@@ -106,6 +107,48 @@ TEST(ThreadSwitchTest, HostFibersResumeEachThreadWhereItSwitched) {
             std::exit(42);
         },
         ::testing::ExitedWithCode(42), "");
+}
+
+// Each fiber keeps its own dispatch nesting: a probe called by A, then by
+// B on its new fiber, then by A again after the switch back sees the same
+// depth every time, however deep A was when it switched.
+constexpr u32 kProbe = 0xBFC7FF00u;  // nothing there: the dispatch reaches the probe hook
+int s_probe_depths[4];
+int s_probes;
+int depth_probe(CPUState*, u32 phys) {
+    if (phys != (kProbe & 0x1FFFFFFFu)) return 0;
+    if (s_probes < 4) s_probe_depths[s_probes] = g_psx_dispatch_depth;
+    ++s_probes;
+    return 1;
+}
+
+// Runs A and B with probe calls in fiber mode; exits 42 when all depths agree.
+std::vector<u32> probe() { return {lui(T0, kProbe >> 16), ori(T0, T0, kProbe & 0xFFFF), jalr(RA, T0), nop}; }
+void run_depth_probes() {
+    setenv("PSX_HLE_SCHEDULER", "0", 1);
+    ThreadProgram p;
+    std::vector<u32> a = probe();
+    append(a, change_to(kTcbB));
+    append(a, probe());
+    append(a, {jr(ZERO), nop});
+    p.code(kCodeA, a);
+    std::vector<u32> b = probe();
+    append(b, change_to(kTcbA));
+    append(b, {jr(ZERO), nop});
+    p.code(kCodeB, b);
+    g_psx_bios_hle_hook = depth_probe;
+    psx_scheduler_run(&p.h.cpu());
+    g_psx_bios_hle_hook = nullptr;
+    psx_host_threads_reset();
+    if (s_probes != 3) std::exit(3);
+    if (s_probe_depths[1] != s_probe_depths[0]) std::exit(4);
+    if (s_probe_depths[2] != s_probe_depths[0]) std::exit(5);
+    std::exit(42);
+}
+
+TEST(ThreadSwitchTest, EachFiberKeepsItsOwnDispatchNesting) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(run_depth_probes(), ::testing::ExitedWithCode(42), "");
 }
 
 TEST(ThreadSwitchTest, FiberStackSizeFromTheEnvironment) {

@@ -36,6 +36,19 @@ inline bool kernel_serves(GuestHarness& h, u32 table, u32 n) {
     return psx_bios_dispatch_lookup(psx_bios_dispatch_key(h.read_word(table + 4u * n))) != nullptr;
 }
 
+// The kernel's patch call B0:57h as the kernel does it for the controller
+// library: the two saved routines become the kernel's replacements and
+// the library's patch routine is rewritten from 0x8005FC9C.
+inline void kernel_patch_call(CPUState& c) {
+    c.write_word(0x800AECB4u, 0xBFC07734u);
+    c.write_word(0x800AECB8u, 0xBFC07744u);
+    c.write_word(0x8005FCA4u, 0x1000000Au);
+    c.write_word(0x8005FCA8u, 0);
+    c.write_word(0x8005FC9Cu, 0);
+    c.write_word(0x8005FCA0u, 0);
+    c.gpr[2] = kKernelB0;
+}
+
 inline void stub_missing_kernel(GuestHarness& h) {
     h.kernel_stub(0xA0, 0x72);
     h.kernel_stub(0xA0, 0x44);
@@ -44,15 +57,7 @@ inline void stub_missing_kernel(GuestHarness& h) {
         c.write_word(kVsyncAckFlag, c.gpr[4]);
         c.gpr[2] = old;
     });
-    h.kernel_stub(0xB0, 0x57, [](CPUState& c) {
-        c.write_word(0x800AECB4u, 0xBFC07734u);
-        c.write_word(0x800AECB8u, 0xBFC07744u);
-        c.write_word(0x8005FCA4u, 0x1000000Au);
-        c.write_word(0x8005FCA8u, 0);
-        c.write_word(0x8005FC9Cu, 0);
-        c.write_word(0x8005FCA0u, 0);
-        c.gpr[2] = kKernelB0;
-    });
+    h.kernel_stub(0xB0, 0x57, kernel_patch_call);
     h.stub(0xBFC07734u);
     h.stub(0xBFC07744u);
     if (!kernel_serves(h, kKernelB0, 0x19))

@@ -13,15 +13,17 @@
 // picture backgrounds, screen shake and the reset's black fill. The
 // request of task 0's power-on entry stands in for the game's tasks
 // putting the game into mode 0x80. Of the libraries, the controller
-// library's start-up and start of polling (the test starts the kernel's
-// driver on the same buffers instead), the memory-card driver's start-up,
-// the movie decoder's reset and the geometry unit's start-up are stubbed.
+// library's start-up and start of polling, the memory-card library's
+// start-up and start, the movie decoder's reset and the geometry unit's
+// start-up run.
 #include <gmock/gmock.h>
 
 #include <functional>
 
 #include "game_machine_fixture.h"
+#include "mdec_fixture.h"
 #include "runtime/core/cycles.h"
+#include "runtime/devices/exceptions.h"
 #include "runtime/devices/pad.h"
 #include "runtime/devices/sio.h"
 #include "runtime/gpu/gpu.h"
@@ -48,19 +50,36 @@ constexpr u32 kRunTasks = 0x800364D8u, kPause = 0x800369F0u, kResume = 0x80036A1
 constexpr u32 kMusicFade = 0x80052CD4u, kSoundFrame = 0x800527D8u, kPalette = 0x80015E00u;
 constexpr u32 kMessageBox = 0x800355ECu, kMovie = 0x80036A40u, kPictureAlt = 0x8001BE68u;
 constexpr u32 kPictureBg = 0x8004F7F8u, kShake = 0x8001BD34u, kFillBlack = 0x800580ECu;
-// The controller library's start-up and start of polling, which link the
-// library's own vertical-blank node; the kernel's driver is started by the
-// test instead.
-constexpr u32 kPadLibStart = 0x8005F99Cu, kPadLibPoll = 0x8005FA28u;
+// The controller library's start-up and start of polling run: they link
+// the library's own vertical-blank node and start the kernel's driver on
+// the receive buffers. In the first start-up the kernel's patch call
+// (B0:57h, stood in by the machine) rewrites words of the library's patch
+// routine, which goes on in the interpreter from 0x8005FC9C; a later
+// start-up runs the rewritten routine interpreted, branching past the
+// patch call. At most the routine's length is interpreted per start-up.
+constexpr u32 kPatchRoutineLength = (0x8005FCE4u - 0x8005FC80u) / 4u + 1u;
 constexpr u32 kPadBuffer = 0x800B8F10u;
-// The movie decoder's reset (no movie plays here) and the memory-card
-// driver's start-up and start, which patch the kernel through the table
-// the kernel stand-in hands out for the controller library.
-constexpr u32 kMdecReset = 0x800612B4u, kCardInit = 0x80060FA8u, kCardStart = 0x80060FFCu;
-// The geometry unit's start-up: main's frame and the stubbed tasks use no
-// geometry, and with it the coprocessor-2 bit stays off in the status
-// register.
-constexpr u32 kGeomInit = 0x8006BCECu;
+// The memory-card library's start-up and start run: the kernel's card
+// driver set-up copies a call of its byte handler into the exception
+// entry's patch slot (0x281C-0x282B), so from then on every exception runs
+// those four words in the interpreter and the rest compiled.
+constexpr u32 kCardSlot = 0x281Cu, kCardSlotWords = 4u;
+// The movie decoder's reset runs on the library's data planted here: the
+// command words of its two table blocks (set both quantisation tables, set
+// the scale table; the tables themselves zero).
+constexpr u32 kMdecQuantBlock = 0x80095758u, kMdecScaleBlock = 0x800957DCu;
+constexpr u32 kMdecSetQuant = 0x40000001u, kMdecSetScale = 0x60000000u;
+// The geometry unit's start-up runs for real: it copies the fourteen words
+// of the library's exception-handler patch over the start of the kernel's
+// exception entry and sets the coprocessor-2 bit in the status register.
+// The executable's patch words are not part of the test's zero text: the
+// test plants the entry's own first fourteen words there (two nops, the
+// current thread's block and the save of at, v0, v1 and ra), so that after
+// the copy every interrupt still saves into the thread's block.
+constexpr u32 kGeomPatchWords = 0x80077FB8u;
+constexpr u32 kGeomPatch[14] = {0x00000000u, 0x00000000u, 0x00000000u, 0x00000000u, 0x241A0100u,
+                                0x8F5A0008u, 0x00000000u, 0x8F5A0000u, 0x00000000u, 0x235A0008u,
+                                0xAF410004u, 0xAF420008u, 0xAF43000Cu, 0xAF5F007Cu};
 
 u8 get8(GuestHarness& h, u32 a) {
     u8 b;
@@ -94,6 +113,7 @@ struct MainMachine {
     u32 stop_after = 1;      // the loader step of this frame ends the run
     u32 vblanks_at_setup_end = 0;
     u64 start_cycle = 0, setup_end_cycle = 0;
+    u32 kernel_patches = 0;  // the libraries' kernel patch calls (B0:57h)
     std::vector<std::pair<u32, GuestCall>> log;  // frames completed before the call, the call
     std::function<void(CPUState&)> at_frame_end;
     std::function<void(CPUState&)> at_tasks;
@@ -101,6 +121,10 @@ struct MainMachine {
     MainMachine() {
         gamemachine::prepare(h, 0x80011000u);
         gamemachine::stub_missing_kernel(h);
+        h.kernel_stub(0xB0, 0x57, [this](CPUState& c) {
+            ++kernel_patches;
+            gamemachine::kernel_patch_call(c);
+        });
         if (!gamemachine::kernel_serves(h, 0x200u, 0x70)) h.kernel_stub(0xA0, 0x70);
         h.stub(0x8005FE10u);
         h.stub(gamemachine::kGfxPrint);
@@ -111,13 +135,19 @@ struct MainMachine {
         h.set_dispatch_budget(200000000);
         h.set_cycle_budget(4000000000ull);
         for (u32 k = 0; k < 4; ++k) h.write_word(kKeyTablePointers + 4u * k, kKeyTable);
+        for (u32 k = 0; k < 14; ++k) h.write_word(kGeomPatchWords + 4u * k, kGeomPatch[k]);
+        // The movie decoder library's data: its register pointers and the
+        // command words of its table blocks.
+        mdectest::plant_state(h, mdectest::real_registers());
+        h.write_word(kMdecQuantBlock, kMdecSetQuant);
+        h.write_word(kMdecScaleBlock, kMdecSetScale);
         const auto logged = [this](u32 at) {
             h.stub(at, [this, at](CPUState& c) {
                 log.emplace_back(frames, GuestCall{at, 0, {c.gpr[A0], c.gpr[A1], c.gpr[A2], c.gpr[A3]}, 0, 0, {}});
             });
         };
         for (const u32 a : {kLoaderReset, kCardEvents, kStopTask, kPause, kResume, kMusicFade, kSoundFrame, kPalette,
-                            kMessageBox, kMovie, kPictureAlt, kPictureBg, kShake, kFillBlack, kPadLibStart, kPadLibPoll, kMdecReset, kCardInit, kCardStart, kGeomInit})
+                            kMessageBox, kMovie, kPictureAlt, kPictureBg, kShake, kFillBlack})
             logged(a);
         // The opening picture: a 24-byte header, then 320 x 240 pixels.
         h.stub(kReadFile, [this](CPUState& c) {
@@ -144,23 +174,21 @@ struct MainMachine {
             if (at_frame_end) at_frame_end(c);
             if (frames >= stop_after) c.gpr[RA] = GuestHarness::kSentinel;
         });
-        // The kernel's counter routines; the kernel's pad driver given the
-        // buffers the display set-up names and started; interrupts on.
+        // The kernel's counter routines; interrupts on.
         EXPECT_EQ(h.call(0x1CE0u, {1}).stop, Stop::Returned);
-        h.cpu().gpr[9] = 0x12;
-        EXPECT_EQ(h.call(0xB0u, {kPadBuffer, 34, kPadBuffer + 40u, 34}).stop, Stop::Returned);
-        h.cpu().gpr[9] = 0x13;
-        EXPECT_EQ(h.call(0xB0u, {}).stop, Stop::Returned);
-        // As the library's start of polling does: the driver leaves the
-        // vertical blank's acknowledge to the library's own handler.
-        h.cpu().gpr[9] = 0x5B;
-        EXPECT_EQ(h.call(0xB0u, {0}).stop, Stop::Returned);
         h.cpu().cop0[PSX_COP0_SR] = 0x401u;
     }
-    RunReport run() {
+    RunReport run(u32 pad_startups = 1) {
         start_cycle = psx_get_cycle_count();
+        const u64 exc0 = exception_entries_total;
         RunReport r = h.call(kMain, {});
-        EXPECT_TRUE(harness::expect_fully_compiled(r));
+        // Compiled throughout but for the patched library routine and the
+        // card driver's call slot in every exception entry.
+        const u64 exceptions = exception_entries_total - exc0;
+        EXPECT_EQ(kernel_patches, 2u);  // the controller library's, the card library's
+        EXPECT_GT(exceptions, 0u);
+        EXPECT_GE(r.interpreted, kCardSlotWords * exceptions);
+        EXPECT_LE(r.interpreted, kCardSlotWords * exceptions + kPatchRoutineLength * pad_startups);
         return r;
     }
     std::vector<GuestCall> calls_to(u32 target) const {
@@ -194,10 +222,16 @@ TEST(GameMainIntegration, SetupThenSoftResetOnFrame61) {
             for (u32 x = 0; x < 320; ++x) black_at_frame1 += gpu_vram_peek(x, y) == 0;
     };
     m.stop_after = 61;
-    const RunReport r = m.run();
+    const RunReport r = m.run(2);
     ASSERT_EQ(r.stop, Stop::Returned) << r.fatal_reason;
     EXPECT_EQ(black_at_frame1, 320u * 240u);
     EXPECT_EQ(m.h.read_word(kRawHeld) & 0xFFFFu, 0x0900u);
+    // The geometry start-up ran: the patch copied over the exception entry,
+    // coprocessor 2 usable and the projection distance loaded; the frames'
+    // interrupts were taken with that bit set.
+    for (u32 k = 0; k < 14; ++k) EXPECT_EQ(m.h.read_word(0x27ACu + 4u * k), kGeomPatch[k]) << k;
+    EXPECT_NE(m.h.cpu().cop0[PSX_COP0_SR] & 0x40000000u, 0u);
+    EXPECT_EQ(m.h.cpu().gte_ctrl[26], 1000u);
 
     const std::vector<GuestCall> reads = m.calls_to(kReadFile);
     ASSERT_EQ(reads.size(), 1u);
@@ -220,13 +254,25 @@ TEST(GameMainIntegration, SetupThenSoftResetOnFrame61) {
     EXPECT_EQ(get8(m.h, 0x800C3015u), 0u);
     EXPECT_EQ(get16s(m.h, 0x800C8674u), -1);
     EXPECT_EQ(get16s(m.h, 0x800C8676u), -1);
-    // The display re-initialisation restarted the pad service on the same
-    // buffers: the last frame still read Select + Start.
+    // The controller library started (its flag, its vertical-blank node
+    // with its two routines) in the set-up and again in the display
+    // re-initialisation, on the same buffers: the last frame still read
+    // Select + Start.
+    EXPECT_EQ(m.h.read_word(0x800956B4u), 1u);
+    EXPECT_EQ(m.h.read_word(0x800AF29Cu), 0x8005FB40u);
+    EXPECT_EQ(m.h.read_word(0x800AF2A0u), 0x8005FBA8u);
+    EXPECT_EQ(get8(m.h, kPadBuffer), 0u);
     EXPECT_EQ(get8(m.h, kPadBuffer + 1u), 0x41u);
-    const std::vector<GuestCall> pads = m.calls_to(kPadLibStart);
-    ASSERT_EQ(pads.size(), 2u);
-    EXPECT_EQ((std::vector<u32>{pads[1].args[0], pads[1].args[1], pads[1].args[2], pads[1].args[3]}),
-              (std::vector<u32>{kPadBuffer, 34, kPadBuffer + 40u, 34}));
+    // The card driver is set up and its service started; its byte handler
+    // is called from the exception entry's slot.
+    EXPECT_EQ(m.h.read_word(0x8000AEACu), 1u);
+    EXPECT_EQ(m.h.read_word(0x8000AEE4u), 1u);
+    EXPECT_EQ(m.h.read_word(kCardSlot), 0x3C020000u);
+    EXPECT_EQ(m.h.read_word(kCardSlot + 4u), 0x24423554u);
+    // The movie decoder's resets took both table blocks: the decoder is
+    // idle with no parameter words outstanding and its input channel done.
+    EXPECT_EQ(m.h.cpu().read_word(0x1F801824u) & 0x2000FFFFu, 0x0000FFFFu);
+    EXPECT_EQ(m.h.cpu().read_word(0x1F801088u) & 0x01000000u, 0u);
 }
 
 // Cycles from main's start to the set-up's request of task 0.
