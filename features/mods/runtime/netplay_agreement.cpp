@@ -31,6 +31,11 @@ void set_error(std::string* error, const std::string& text) {
     if (error) *error = text;
 }
 
+bool refuse(std::string* error, const std::string& text) {
+    set_error(error, text);
+    return false;
+}
+
 // A C text of a fixed-size record field, never read past its end.
 template <std::size_t N>
 std::string field_text(const char (&field)[N]) {
@@ -73,7 +78,7 @@ bool switch_off_unoffered(ModPackageManager& m, const PsxLobbyMatchCaps& caps, s
                 if (m.feature_enabled(id, p->features[0].id) == wanted) continue;
                 std::string why;
                 const bool ok = m.set_enabled(id, wanted, &why);
-                if (!ok && wanted) return set_error(error, why), false;
+                if (!ok && wanted) return refuse(error, why);
                 changed = true;
                 continue;
             }
@@ -85,7 +90,7 @@ bool switch_off_unoffered(ModPackageManager& m, const PsxLobbyMatchCaps& caps, s
                 if (m.set_feature_enabled(id, f.id, wanted, &why))
                     changed = true;
                 else if (wanted)
-                    return set_error(error, why), false;
+                    return refuse(error, why);
             }
         }
         if (!changed) break;
@@ -100,10 +105,10 @@ bool switch_on_offered(ModPackageManager& m, const PsxLobbyMatchCaps& caps, std:
         const std::string id = field_text(offer.package_id);
         if (id.empty()) continue;
         const ModPackage* p = m.selected_package(id);
-        if (!p) return set_error(error, id + " is not installed"), false;
+        if (!p) return refuse(error, id + " is not installed");
         std::string why;
         if (only_legacy_feature(*p)) {
-            if (!m.set_enabled(id, true, &why)) return set_error(error, why), false;
+            if (!m.set_enabled(id, true, &why)) return refuse(error, why);
             continue;
         }
         const std::string list = field_text(offer.features);
@@ -112,12 +117,12 @@ bool switch_on_offered(ModPackageManager& m, const PsxLobbyMatchCaps& caps, std:
             feat_token_split(token, feature, options);
             bool known = false;
             for (const ModFeature& f : p->features) known = known || f.id == feature;
-            if (!known) return set_error(error, p->id + ": unknown netplay feature " + feature), false;
+            if (!known) return refuse(error, p->id + ": unknown netplay feature " + feature);
         }
-        const std::vector<ModFeature> features = p->features;  // the edits below may not move the catalogue, but stay safe
+        const std::vector<ModFeature> features = p->features;
         for (const ModFeature& f : features) {
             const bool wanted = feat_csv_wants(list.c_str(), f.id);
-            if (!m.set_feature_enabled(id, f.id, wanted, &why) && wanted) return set_error(error, why), false;
+            if (!m.set_feature_enabled(id, f.id, wanted, &why) && wanted) return refuse(error, why);
             if (wanted && !feat_csv_apply_options(m, id, f.id, list.c_str(), error)) return false;
         }
     }
@@ -132,7 +137,7 @@ bool change_selections_to_offer(ModPackageManager& m, const PsxLobbyMatchCaps& c
         if (id.empty() || version.empty()) continue;
         std::string why;
         if (!m.select_version(id, version, &why))
-            return set_error(error, why.empty() ? id + " " + version + " is not installed" : why), false;
+            return refuse(error, why.empty() ? id + " " + version + " is not installed" : why);
     }
     return switch_off_unoffered(m, caps, error) && switch_on_offered(m, caps, error);
 }
@@ -208,13 +213,12 @@ bool feat_csv_apply_options(ModPackageManager& m, const std::string& package_id,
     for (const std::string& item : split(options, '+')) {
         const std::size_t tilde = item.find('~');
         if (tilde == std::string::npos || tilde == 0)
-            return set_error(error, package_id + "/" + feature_id + ": malformed option in netplay mod plan"), false;
+            return refuse(error, package_id + "/" + feature_id + ": malformed option in netplay mod plan");
         const std::string option = item.substr(0, tilde);
         std::string why;
         if (!m.set_feature_option(package_id, feature_id, option, item.substr(tilde + 1), &why))
-            return set_error(error, why.empty() ? package_id + "/" + feature_id + ": unsupported netplay option " + option
-                                                : why),
-                   false;
+            return refuse(error,
+                          why.empty() ? package_id + "/" + feature_id + ": unsupported netplay option " + option : why);
     }
     return true;
 }
@@ -228,7 +232,7 @@ bool mod_runtime_commit_for_netplay(const std::filesystem::path& disc_path, std:
         return mod_runtime_clear_for_netplay(error);
     }
     const std::string host_fp = field_text(caps->fingerprint);
-    if (host_fp.empty()) return set_error(error, "Netplay mod plan is missing its fingerprint."), false;
+    if (host_fp.empty()) return refuse(error, "Netplay mod plan is missing its fingerprint.");
     RuntimeMods& s = mod_runtime_state();
     ModPackageManager saved = s.manager;
     const std::string saved_fp = mod_runtime_session_plan_fp();

@@ -91,6 +91,27 @@ class NetplayLaunch(unittest.TestCase):
         r = self.inst.run([], env={"PSX_NETPLAY": "0", "PSX_NET_BIND": ""})
         self.assertNotIn("netplay", r.stderr)
 
+    def test_start_diagnostics_trace_the_offline_pad_samples(self):
+        # Without a disc the intro plays for ever on a window (the headless
+        # frontend samples no pads); the run is stopped after a while.
+        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.inst.root,
+               "SDL_VIDEO_DRIVER": "offscreen", "SDL_AUDIO_DRIVER": "dummy", "LSAN_OPTIONS": "detect_leaks=0",
+               "PSX_START_BISECT": "1", "PSX_START_CONSUMER": "1"}
+        os.remove(os.path.join(self.inst.dir, "game.toml"))
+        try:
+            err = subprocess.run([self.inst.exe], capture_output=True, cwd=self.inst.root, env=env, timeout=8).stderr
+        except subprocess.TimeoutExpired as t:
+            err = t.stderr or b""
+        err = err.decode(errors="replace")
+        self.assertEqual(err.count("corvane: start-bisect ON (PSX_START_BISECT=1 \u2014"), 1, err[-2000:])
+        self.assertEqual(err.count("corvane: start-consumer ON (PSX_START_CONSUMER=1 \u2014"), 1)
+        self.assertRegex(err, r"corvane: start-consumer n=1 mode=offline sim=1 slot=0 start=0 edge=- "
+                              r"buttons=ffff wall_ms=\d+ resim=0\n")
+        self.assertRegex(err, r"corvane: start-bisect n=1 mode=offline path=offline wall_ms=\d+ sim=1 sdl=0 cap=0 "
+                              r"deb=0 sio=0 latch=1 tip_hold=0 resim=0\n")
+        self.assertRegex(err, r"corvane: start-consumer n=2 mode=offline sim=2 slot=0 start=0 edge=- ")
+        self.assertRegex(err, r"corvane: start-bisect n=2 mode=offline path=offline wall_ms=\d+ sim=2 ")
+
     def test_negotiated_content_commits_this_machines_plan(self):
         inst = Install(negotiate=True)
         self.addCleanup(inst.tmp.cleanup)
