@@ -151,7 +151,9 @@ int psx_mod_netplay_set_aspect(std::uint32_t aspect) {
 std::uint32_t psx_mod_netplay_aspect() { return s_aspect; }
 
 int psx_mod_netplay_has_state_digest() { return s_active && s_profile && s_profile->state_digest ? 1 : 0; }
-std::uint32_t psx_mod_netplay_state_digest() { return psx_mod_netplay_has_state_digest() ? s_profile->state_digest() : 0; }
+std::uint32_t psx_mod_netplay_state_digest() {
+    return psx_mod_netplay_has_state_digest() ? s_profile->state_digest() : 0;
+}
 int psx_mod_netplay_requires_texture_banks() { return s_profile && s_profile->requires_texture_banks ? 1 : 0; }
 
 int psx_mod_netplay_renderer_allowed(int renderer_kind) {

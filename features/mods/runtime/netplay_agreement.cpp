@@ -293,8 +293,8 @@ bool mod_runtime_verify_session_plan_fp(std::string* error) {
     if (error) {
         *error = "this machine resolves the session's mods differently from the host";
         if (!local.empty())
-            *error += " (host " + session.substr(0, kFingerprintPrefix) + ", here " + local.substr(0, kFingerprintPrefix) +
-                      ")";
+            *error += " (host " + session.substr(0, kFingerprintPrefix) + ", here " +
+                      local.substr(0, kFingerprintPrefix) + ")";
     }
     return false;
 }

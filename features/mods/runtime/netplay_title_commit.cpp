@@ -61,10 +61,12 @@ bool prepare_profile_settings(const PSXModNetplayProfile& profile, const PsxLobb
     }
     for (const ModOption& o : package->options) {
         if (o.feature != feature_id) continue;
-        const std::string value = use_offer ? o.default_value : s.manager.feature_option_value(package_id, feature_id, o.id);
+        const std::string value =
+            use_offer ? o.default_value : s.manager.feature_option_value(package_id, feature_id, o.id);
         if (!scratch.set_feature_option(package_id, feature_id, o.id, value, &why)) return fail(error, why.c_str());
     }
-    if (use_offer && !feat_csv_apply_options(scratch, package_id, feature_id, offered_list.c_str(), error)) return false;
+    if (use_offer && !feat_csv_apply_options(scratch, package_id, feature_id, offered_list.c_str(), error))
+        return false;
 
     ModSelection selection;
     selection.version = package->version;

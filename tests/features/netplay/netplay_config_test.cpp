@@ -105,6 +105,7 @@ TEST_F(NetplayEnv, VariablesTable) {
         {"PSX_NET_SLOT", "  -3x", &PsxNetplayConfig::slot, -3},
         {"PSX_NET_SLOTS", "12abc", &PsxNetplayConfig::slot_count, 12},
         {"PSX_NET_SLOTS", "abc", &PsxNetplayConfig::slot_count, 0},
+        {"PSX_NET_SLOTS", "4294967299", &PsxNetplayConfig::slot_count, 3},  // wraps instead of overflowing
         {"PSX_NET_INPUT_PLAYER", "+1", &PsxNetplayConfig::input_player, 1},
         {"PSX_NET_DELAY", "7.5", &PsxNetplayConfig::delay, 7},
         {"PSX_NET_DELAY", "", &PsxNetplayConfig::delay, 2},
