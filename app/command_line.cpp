@@ -122,7 +122,7 @@ void parse_command_line(int argc, char** argv, std::vector<std::string>& kept, S
             net.delay = std::atoi(argv[++i]);
             net.enabled = 1;
         } else if (has_next && !std::strcmp(a, "--net-session-id")) {
-            net.match_id = static_cast<std::uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+            net.session_id = static_cast<std::uint32_t>(std::strtoul(argv[++i], nullptr, 10));
             net.enabled = 1;
         } else if (a[0] != '-') {
             if (!s.bios_given) {

@@ -208,8 +208,11 @@ int main(int argc, char** argv) {
     {
         CorvaneV4::HostLaunchTimingScope commit(kLaunchStageRuntimeCommit);
         std::string error;
-        if (!CorvaneV4::mod_runtime_commit(s.chosen_disc, &error, true)) {
-            std::fprintf(stderr, "corvane: cannot launch with selected mods: %s\n", error.c_str());
+        if (!commit_mods_for_launch(have_game ? &game : nullptr, s, &error)) {
+            if (s.netplay)
+                std::fprintf(stderr, "corvane: %s\n", error.c_str());
+            else
+                std::fprintf(stderr, "corvane: cannot launch with selected mods: %s\n", error.c_str());
             return 1;
         }
         commit.record().ok = 1;

@@ -219,6 +219,9 @@ void shutdown_host();
 // ---- Netplay launch (netplay_launch.cpp)
 // Phase 27: 0 when netplay is off or started, else 1 after the refusal line.
 int run_netplay_launch(const CorvaneV4::GameConfig* game, const StartupSettings& s);
+// Commits the mods for this launch: the ordinary commit, or for netplay the
+// title profile, lobby, direct or own-view commit. False with the error text.
+bool commit_mods_for_launch(const CorvaneV4::GameConfig* game, const StartupSettings& s, std::string* error);
 
 // ---- Exit trace and shutdown (exit_trace.cpp)
 // The exit trace text for this context (written to "psx_cps_exit_trace.json").

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "features/mods/mod_runtime.h"
+#include "features/netplay/netplay_session.h"
 #include "frontend/frontend_services.h"
 #include "frontend/host_frame.h"
 #include "frontend/input/keybinds.h"
@@ -426,10 +427,20 @@ void sample_pad_into_sio(int) {
     }
     const int slots = g_offline_pad_count < 1 ? 1 : (g_offline_pad_count > 2 ? 2 : g_offline_pad_count);
     mod_controller_source_begin_frame();  // each source is asked at most once per player and frame
+    // The Start-button diagnostics: a frame number while the consumer log is on.
+    const bool consumer = psx_start_consumer_enabled() != 0;
+    const uint32_t frame = consumer ? psx_start_consumer_offline_frame() : 0;
+    constexpr uint16_t k_start = 1u << 3;
     for (int slot = 0; slot < slots; ++slot) {
         PsxNetPad pad{};
         if (!pad_ext_resolve(&k_callbacks, static_cast<unsigned>(slot), &pad)) continue;
         psx_pad_apply_to_sio(static_cast<unsigned>(slot), &pad);
+        if (consumer) psx_start_consumer_note(static_cast<unsigned>(slot), frame, pad.buttons);
+        if (slot == 0 && psx_start_bisect_enabled()) {
+            const int start = (pad.buttons & k_start) == 0;
+            psx_start_bisect_log("offline", frame, (own_device_word(0, true) & k_start) == 0, start, start,
+                                 (sio_get_pad_buttons_slot(0) & k_start) == 0, 1, 0, 0);
+        }
         psx_selfcheck_note_pad(static_cast<unsigned>(slot), pad.buttons, pad.lx, pad.ly, pad.rx, pad.ry, pad.type);
     }
 }

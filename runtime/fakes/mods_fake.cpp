@@ -27,9 +27,6 @@ u32 mod_runtime_cdda_track_start(u32) { return 0; }
 int mod_runtime_read_cdda_sector(u32, u8*, u32, u32*) { return 0; }
 void mod_runtime_on_vblank() {}
 void mod_runtime_on_dispatch(u32) {}
-// Netplay is never active; no hook context exists.
-int psx_netplay_active() { return 0; }
-void psx_netplay_poll_snap(CPUState*, u32) {}
 void mod_runtime_function_entry_context_save(ModFunctionEntryContext* ctx) {
     if (ctx) *ctx = ModFunctionEntryContext{};
 }
@@ -67,15 +64,6 @@ const u16* mod_texture_bank_pixels(u64 key, int* width, int* height) {
     return hit ? s_fake_bank_px : nullptr;
 }
 int mod_texture_bank_batchable(int, int, u32) { return 0; }
-// The named event counters and the netplay session's plan check of the mod
-// runtime: no counter is kept, and no netplay session ever exists.
 extern "C" int psx_mod_counter_add(const char*, std::uint64_t) { return 1; }
-bool CorvaneV4::mod_runtime_verify_session_plan_fp(std::string*) { return true; }
 void mod_runtime_activate_plugins() {}
 void mod_runtime_enable_disc_patches() {}
-// Netplay never runs: save states are always supported and no peer is host.
-int psx_mod_netplay_savestates_supported() { return 1; }
-int psx_netplay_is_host() { return 0; }
-// No mod keeps state of its own for the state digests.
-int psx_mod_netplay_has_state_digest() { return 0; }
-u32 psx_mod_netplay_state_digest() { return 0; }

@@ -10,6 +10,7 @@
 #include "app/launch_timing.h"
 #include "features/mods/packages/mod_rules.h"
 #include "features/mods/runtime/disc_media.h"
+#include "features/mods/runtime/netplay_mods.h"
 
 extern int g_psx_mod_function_entry_hooks;
 extern int g_psx_mod_instruction_hooks;
@@ -130,6 +131,9 @@ bool mod_runtime_initialize(const fs::path& root, const std::string& game_id, st
                             const fs::path& exe_path, std::string* error) {
     RuntimeMods& s = mod_runtime_state();
     mod_runtime_set_session_plan_fp(std::string());
+    mod_runtime_forget_offline_manager();
+    psx_mod_netplay_set_active(0);
+    psx_mod_netplay_set_options_identity("");
     s.manager.set_root(fs::path());
     clear_function_entry_hooks();
     s.plan = ModResolution{};
