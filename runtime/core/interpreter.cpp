@@ -1262,18 +1262,26 @@ static inline __attribute__((always_inline)) int batch_add(BatchState* st, u32 n
     return 0;
 }
 
+// Set by every load that left the main-RAM shortcut (the full load, a
+// misaligned address, the precision or kernel-delay tail): only such a
+// load can change the rare state, which a straight run then reads again.
+static u8 s_load_left_shortcut = 1;
+
 // The loads that leave the shortcut before anything has changed.
 INTERP_HANDLER int fast_load_full(CPUState* cpu, const InterpDecoded* d) {
+    s_load_left_shortcut = 1;
     return exec_load(cpu, d->pc, d->insn, nullptr);
 }
 
 INTERP_HANDLER int fast_load_misaligned(CPUState* cpu, const InterpDecoded* d, u32 addr) {
+    s_load_left_shortcut = 1;
     return raise_address_error(cpu, d->pc, addr, k_exc_adel);
 }
 
 // The end of a load when precision tracking is on or the kernel-region
 // load delay may apply: old is rt before the load.
 INTERP_HANDLER int fast_load_tail(CPUState* cpu, const InterpDecoded* d, u32 addr, u32 old) {
+    s_load_left_shortcut = 1;
     const u32 rt = d->rt;
     const int delayed = rt != 0 && d->kernel_delay;
     INTERP_PGXP(psx_pgxp_load(cpu, d->insn, addr, cpu->gpr[rt]));
@@ -1469,6 +1477,8 @@ static constexpr int straight_kind(u8 kind) {
 // 1 for the ALU classes (NOP among them), which change no state outside
 // the CPU registers and the cycle model.
 static constexpr int alu_only_kind(u8 kind) { return kind >= k_kind_nop && kind <= k_kind_lui; }
+// 1 for the load classes.
+static constexpr int load_kind(u8 kind) { return kind >= k_kind_lb && kind <= k_kind_lwr; }
 
 // Where a straight run finds its words and its compiled rows, located
 // once per run (it stays within one 4 KiB page): the host address of pc's
@@ -1565,10 +1575,17 @@ void exec_run_straight(CPUState* cpu, u32 pc, u32 end, u32 budget, int check_row
         u8 kind;
         if (INTERP_LIKELY(!rare && shortcut_ok(d, pc, insn, commit_to) && (*d->mark & d->mark_bit))) {
             // exec_one's shortcut with the rare state known clear: an ALU
-            // instruction leaves it so, and refuses nothing.
+            // instruction leaves it so, and refuses nothing; so does a load
+            // that stayed on the main-RAM shortcut.
             kind = d->kind;
-            r = run_fast(kind, cpu, d, commit_to, &next);
-            if (!alu_only_kind(kind)) rare = rare_state_set() | g_unsupported_seen;
+            if (load_kind(kind)) {
+                s_load_left_shortcut = 0;
+                r = run_fast(kind, cpu, d, commit_to, &next);
+                if (s_load_left_shortcut) rare = rare_state_set() | g_unsupported_seen;
+            } else {
+                r = run_fast(kind, cpu, d, commit_to, &next);
+                if (!alu_only_kind(kind)) rare = rare_state_set() | g_unsupported_seen;
+            }
         } else {
             r = exec_one(cpu, pc, insn, &next, &kind);
             // An instruction that left the general path is classed by its word.
