@@ -1573,6 +1573,9 @@ void exec_run_straight(CPUState* cpu, u32 pc, u32 end, u32 budget, int check_row
         const u64 commit_to = psx_cycle_count + g_psx_cyc_batch + 1u;
         int r;
         u8 kind;
+        // 1 when the instruction may have changed the rare state or seen a
+        // refusal: it is read again if the run goes on.
+        int called_out = 1;
         if (INTERP_LIKELY(!rare && shortcut_ok(d, pc, insn, commit_to) && (*d->mark & d->mark_bit))) {
             // exec_one's shortcut with the rare state known clear: an ALU
             // instruction leaves it so, and refuses nothing; so does a load
@@ -1581,22 +1584,22 @@ void exec_run_straight(CPUState* cpu, u32 pc, u32 end, u32 budget, int check_row
             if (load_kind(kind)) {
                 s_load_left_shortcut = 0;
                 r = run_fast(kind, cpu, d, commit_to, &next);
-                if (s_load_left_shortcut) rare = rare_state_set() | g_unsupported_seen;
+                called_out = s_load_left_shortcut;
             } else {
                 r = run_fast(kind, cpu, d, commit_to, &next);
-                if (!alu_only_kind(kind)) rare = rare_state_set() | g_unsupported_seen;
+                called_out = !alu_only_kind(kind);
             }
         } else {
             r = exec_one(cpu, pc, insn, &next, &kind);
             // An instruction that left the general path is classed by its word.
             if (kind == k_kind_count) kind = fast_kind(insn);
-            rare = rare_state_set() | g_unsupported_seen;
         }
         ++count;
         const u32 q = pc + 4u;
-        // (rare also stands for a refusal seen: the run ends, and the next
-        // one starts with the general path's tests.)
-        if (r != 0 || !straight_kind(kind) || count >= limit || (rare && g_unsupported_seen) ||
+        // A refusal ends the run: the next one starts with the general
+        // path's tests. (An instruction that did not call out refuses
+        // nothing.)
+        if (r != 0 || !straight_kind(kind) || count >= limit || (called_out && g_unsupported_seen) ||
             (rows && run_row_at(&w, count, q))) {
             out->pc = pc;
             out->insn = insn;
@@ -1605,6 +1608,8 @@ void exec_run_straight(CPUState* cpu, u32 pc, u32 end, u32 budget, int check_row
             out->count = count;
             return;
         }
+        // The run goes on: the rare state is read again only after a call out.
+        if (called_out) rare = rare_state_set();
         ++g_dirty_ram_insns_run;
         pc = q;
     }
