@@ -9,11 +9,7 @@
 #include "runtime/devices/interrupts.h"
 
 namespace {
-// Physical pages [first, end) that hold the game's text, any segment.
-constexpr u32 k_text_page_first = 0x10000;
-constexpr u32 k_text_page_span = 0xAF000 - k_text_page_first;
 constexpr u32 k_phys_mask = 0x1FFFFFFF;
-constexpr u32 k_page_mask = 0x1FFFF000;
 }  // namespace
 
 const PsxDispatchTables* g_psx_dispatch_tables = &k_psx_game_tables;
@@ -27,7 +23,6 @@ void psx_cps_mark_game_ctor() { g_psx_cps_mode = 1; }
 
 const PsxDispatchRow* psx_game_lookup(u32 addr) { return psx_game_lookup_inline(addr); }
 
-int psx_game_address_in_text(u32 addr) { return ((addr & k_page_mask) - k_text_page_first) < k_text_page_span; }
 
 int psx_game_is_function_entry(u32 addr) { return psx_game_lookup(addr) != nullptr; }
 

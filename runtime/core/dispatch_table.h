@@ -54,7 +54,13 @@ inline const PsxDispatchRow* psx_game_lookup_inline(u32 addr) {
     const PsxDispatchRow* row = &t->rows[n - 1];
     return row->addr == addr ? row : nullptr;
 }
-int psx_game_address_in_text(u32 addr);
+// 1 when addr lies on a physical page of the game's text (any segment);
+// inline, for the dispatcher's per-transfer tests.
+inline int psx_game_address_in_text(u32 addr) {
+    constexpr u32 k_text_page_first = 0x10000;
+    constexpr u32 k_text_page_span = 0xAF000 - k_text_page_first;
+    return ((addr & 0x1FFFF000u) - k_text_page_first) < k_text_page_span;
+}
 int psx_game_is_function_entry(u32 addr);
 int psx_game_text_native_ok(u32 addr);
 int psx_game_text_native_ok_full(u32 addr);

@@ -1262,18 +1262,26 @@ static inline __attribute__((always_inline)) int batch_add(BatchState* st, u32 n
     return 0;
 }
 
+// Set by every load that left the main-RAM shortcut (the full load, a
+// misaligned address, the precision or kernel-delay tail): only such a
+// load can change the rare state, which a straight run then reads again.
+static u8 s_load_left_shortcut = 1;
+
 // The loads that leave the shortcut before anything has changed.
 INTERP_HANDLER int fast_load_full(CPUState* cpu, const InterpDecoded* d) {
+    s_load_left_shortcut = 1;
     return exec_load(cpu, d->pc, d->insn, nullptr);
 }
 
 INTERP_HANDLER int fast_load_misaligned(CPUState* cpu, const InterpDecoded* d, u32 addr) {
+    s_load_left_shortcut = 1;
     return raise_address_error(cpu, d->pc, addr, k_exc_adel);
 }
 
 // The end of a load when precision tracking is on or the kernel-region
 // load delay may apply: old is rt before the load.
 INTERP_HANDLER int fast_load_tail(CPUState* cpu, const InterpDecoded* d, u32 addr, u32 old) {
+    s_load_left_shortcut = 1;
     const u32 rt = d->rt;
     const int delayed = rt != 0 && d->kernel_delay;
     INTERP_PGXP(psx_pgxp_load(cpu, d->insn, addr, cpu->gpr[rt]));
@@ -1469,6 +1477,8 @@ static constexpr int straight_kind(u8 kind) {
 // 1 for the ALU classes (NOP among them), which change no state outside
 // the CPU registers and the cycle model.
 static constexpr int alu_only_kind(u8 kind) { return kind >= k_kind_nop && kind <= k_kind_lui; }
+// 1 for the load classes.
+static constexpr int load_kind(u8 kind) { return kind >= k_kind_lb && kind <= k_kind_lwr; }
 
 // Where a straight run finds its words and its compiled rows, located
 // once per run (it stays within one 4 KiB page): the host address of pc's
@@ -1563,23 +1573,33 @@ void exec_run_straight(CPUState* cpu, u32 pc, u32 end, u32 budget, int check_row
         const u64 commit_to = psx_cycle_count + g_psx_cyc_batch + 1u;
         int r;
         u8 kind;
+        // 1 when the instruction may have changed the rare state or seen a
+        // refusal: it is read again if the run goes on.
+        int called_out = 1;
         if (INTERP_LIKELY(!rare && shortcut_ok(d, pc, insn, commit_to) && (*d->mark & d->mark_bit))) {
             // exec_one's shortcut with the rare state known clear: an ALU
-            // instruction leaves it so, and refuses nothing.
+            // instruction leaves it so, and refuses nothing; so does a load
+            // that stayed on the main-RAM shortcut.
             kind = d->kind;
-            r = run_fast(kind, cpu, d, commit_to, &next);
-            if (!alu_only_kind(kind)) rare = rare_state_set() | g_unsupported_seen;
+            if (load_kind(kind)) {
+                s_load_left_shortcut = 0;
+                r = run_fast(kind, cpu, d, commit_to, &next);
+                called_out = s_load_left_shortcut;
+            } else {
+                r = run_fast(kind, cpu, d, commit_to, &next);
+                called_out = !alu_only_kind(kind);
+            }
         } else {
             r = exec_one(cpu, pc, insn, &next, &kind);
             // An instruction that left the general path is classed by its word.
             if (kind == k_kind_count) kind = fast_kind(insn);
-            rare = rare_state_set() | g_unsupported_seen;
         }
         ++count;
         const u32 q = pc + 4u;
-        // (rare also stands for a refusal seen: the run ends, and the next
-        // one starts with the general path's tests.)
-        if (r != 0 || !straight_kind(kind) || count >= limit || (rare && g_unsupported_seen) ||
+        // A refusal ends the run: the next one starts with the general
+        // path's tests. (An instruction that did not call out refuses
+        // nothing.)
+        if (r != 0 || !straight_kind(kind) || count >= limit || (called_out && g_unsupported_seen) ||
             (rows && run_row_at(&w, count, q))) {
             out->pc = pc;
             out->insn = insn;
@@ -1588,6 +1608,8 @@ void exec_run_straight(CPUState* cpu, u32 pc, u32 end, u32 budget, int check_row
             out->count = count;
             return;
         }
+        // The run goes on: the rare state is read again only after a call out.
+        if (called_out) rare = rare_state_set();
         ++g_dirty_ram_insns_run;
         pc = q;
     }
