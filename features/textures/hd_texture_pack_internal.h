@@ -23,6 +23,7 @@ struct Rect {
 };
 struct Fragment {
     uint32_t x, y, width, height, src_x, src_y;
+    bool operator==(const Fragment&) const = default;
 };
 struct Upload {
     uint64_t id;
