@@ -7,10 +7,10 @@
 #include <cerrno>
 
 bool host_thread_lower_priority() {
-    // On Linux the nice value belongs to each thread; the process's own value is the base.
+    // On Linux the nice value is per thread: one step is one nice level.
+    const id_t tid = static_cast<id_t>(syscall(SYS_gettid));
     errno = 0;
-    const int base = getpriority(PRIO_PROCESS, 0);
-    if (base == -1 && errno != 0) return false;
-    const auto tid = static_cast<id_t>(syscall(SYS_gettid));
-    return setpriority(PRIO_PROCESS, tid, base + 1) == 0;
+    int current = getpriority(PRIO_PROCESS, tid);
+    if (current == -1 && errno != 0) return false;
+    return setpriority(PRIO_PROCESS, tid, current + 1) == 0;
 }

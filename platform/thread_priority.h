@@ -1,6 +1,6 @@
-// Scheduling priority of the calling thread.
+// Thread priority of the calling thread.
 #pragma once
 
-// Lowers the calling thread one step below normal priority (its nice value
-// one above the process's); false when the system refuses.
+// Lowers the calling thread one step below normal priority (background
+// workers). False when the system refused; the thread then runs on as it was.
 bool host_thread_lower_priority();
