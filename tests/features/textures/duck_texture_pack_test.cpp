@@ -83,7 +83,7 @@ TEST(DuckTextureNames, FieldsAndCanonicalForm) {
     EXPECT_EQ(name, canonical);
     DuckTextureKey again;
     ASSERT_EQ(duck_texture_parse_name(name, &again), 1);
-    EXPECT_EQ(std::memcmp(&again, &key, sizeof key), 0);
+    EXPECT_TRUE(duck_key_equal(again, key));
     // A buffer one byte too short.
     EXPECT_EQ(duck_texture_format_name(&key, name, canonical.size()), 0);
     EXPECT_EQ(duck_texture_format_name(&key, name, canonical.size() + 1), 1);
