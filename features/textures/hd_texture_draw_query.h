@@ -18,3 +18,6 @@ struct HdTextureDrawQuery {
     const u16* vram = nullptr;  // 1024 x 512 halfwords, row after row
     u64 vram_words = 0;         // words behind `vram` (524,288)
 };
+
+// Words of the VRAM image a query reads: 1024 x 512.
+inline constexpr u64 kHdVramWords = 1024u * 512u;
