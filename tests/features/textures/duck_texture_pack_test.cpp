@@ -214,6 +214,22 @@ TEST_F(DuckPackDir, ScanNotesDuplicatesAndNesting) {
     EXPECT_TRUE(pack_->entries[pack_->name_index.at(c16)].ambiguous);
 }
 
+TEST_F(DuckPackDir, LinksAreFollowedToFilesButNotIntoDirectories) {
+    const std::string name = "texupload-C16-0000000000000001-8x8-0-0-8x8.png";
+    touch("art/" + name);
+    fs::create_directory_symlink(root_ / "replacements", root_ / "replacements/loop");
+    fs::create_directory_symlink(root_ / "art", root_ / "replacements/art");
+    fs::create_symlink(root_ / "art" / name, root_ / "replacements" / name);
+    fs::create_symlink("texupload-C16-0000000000000003-8x8-0-0-8x8.png",
+                       root_ / "replacements/texupload-C16-0000000000000002-8x8-0-0-8x8.png");
+    fs::create_symlink("texupload-C16-0000000000000002-8x8-0-0-8x8.png",
+                       root_ / "replacements/texupload-C16-0000000000000003-8x8-0-0-8x8.png");
+    ASSERT_TRUE(create(root_)) << error_;
+    EXPECT_EQ(info().replacements, 1u);
+    EXPECT_EQ(info().ignored, 0u);
+    EXPECT_EQ(pack_->entries[0].path, (root_ / "replacements" / name).string());
+}
+
 TEST_F(DuckPackDir, NotesStopGrowingPastTheirLimit) {
     DuckTexturePack pack;
     for (int i = 0; i < 200; ++i) duck_note(pack, "unsupported replacement image format");

@@ -386,6 +386,30 @@ TEST(DuckTexturePng, OnePixelFileLayout) {
     EXPECT_FALSE(duck_decode_image(file.data(), file.size(), 300 * 100 * 4 - 1, &decoded));
 }
 
+TEST(DuckTextureDumpFile, NeverReplacesAndLeavesNoTemporaryFile) {
+    char tmpl[] = "/tmp/duck_dump_file_XXXXXX";
+    const fs::path dir = mkdtemp(tmpl);
+    DuckImage image;
+    image.width = 2;
+    image.height = 1;
+    image.rgba = {1, 2, 3, 4, 5, 6, 7, 8};
+    const std::string path = (dir / "sub" / "a.png").string();
+    EXPECT_EQ(duck_write_dump(path, image), "");
+    std::ifstream in(path, std::ios::binary);
+    std::vector<u8> written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(written, duck_png_encode(image.rgba.data(), 2, 1));
+    std::ofstream(dir / "b.png") << "mine";
+    EXPECT_EQ(duck_write_dump((dir / "b.png").string(), image), "");
+    std::ifstream mine(dir / "b.png");
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(mine)), std::istreambuf_iterator<char>()), "mine");
+    EXPECT_EQ(duck_write_dump((dir / "b.png" / "c.png").string(), image).rfind("cannot create texture dump directory: ", 0),
+              0u);
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+        EXPECT_EQ(entry.path().string().find(".partial-"), std::string::npos) << entry.path();
+    }
+    fs::remove_all(dir);
+}
+
 // The RGBA a 15-bit colour is dumped as.
 void expect_colour(const u8* px, u16 colour, bool semi) {
     EXPECT_EQ(px[0], ((colour & 31) * 255 + 15) / 31);
