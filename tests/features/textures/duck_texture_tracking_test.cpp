@@ -220,6 +220,13 @@ TEST_F(DuckTracking, TrackingTransfer) {
     EXPECT_EQ(duck_texture_pack_copy_tracking(other, pack_), 0);
     EXPECT_TRUE(other->uploads.empty());
     EXPECT_EQ(duck_texture_pack_revision(other), revision);
+    // The same root: the dump history is shared and the dirty flags stay.
+    other->capture_budget = DUCK_DEFAULT_BUDGET;
+    ASSERT_EQ(duck_texture_pack_copy_tracking(other, pack_), 1);
+    EXPECT_EQ(other->dump_history, pack_->dump_history);
+    EXPECT_EQ(other->uploads[0].source->dirty, 0);
+    other->uploads[0].source->observations.clear();
+    other->observations = 0;
     pack_->uploads[0].source->observations.clear();
     pack_->observations = 0;
     duck_texture_pack_destroy(other);
@@ -286,6 +293,34 @@ TEST_F(DuckTracking, MatchesUploadAndPageReplacements) {
     HdTextureDrawQuery edge = query(960, 0, 0, 0, 1, 0, 1);
     DuckRect rect;
     EXPECT_TRUE(duck_query_rect(&edge, &rect));
+}
+
+TEST_F(DuckTracking, PartOrderAndTheSixtyFourPartLimit) {
+    // Texture-page parts of 2 x 1 texels along row 0 of the page at (512, 256)
+    // and one 16 x 16 upload part at its corner.
+    auto page_part = [&](u32 i) {
+        const u64 hash = duck_texture_hash_rect(vram_.data(), vram_.size(), static_cast<u16>(512 + i * 2), 256, 2, 1);
+        return "texpage-C16-" + hex(hash) + "-256x256-" + std::to_string(i * 2) + "-0-2x1.png";
+    };
+    for (u32 i = 0; i < 64; ++i) touch(page_part(i));
+    const u64 upload = duck_texture_hash_rect(vram_.data(), vram_.size(), 512, 256, 16, 16);
+    touch("texupload-C16-" + hex(upload) + "-16x16-0-0-16x16.png");
+    open();
+    ASSERT_EQ(track(512, 256, 16, 16), 1);
+    DuckTextureMatch parts[64];
+    std::size_t count = 0;
+    HdTextureDrawQuery few = query(512, 256, 2, 0, 5, 0, 3);
+    ASSERT_EQ(duck_texture_pack_match_parts(pack_, &few, 0, parts, 64, &count), 1);
+    ASSERT_EQ(count, 4u);  // three page parts (u 0..5), then the larger upload part
+    EXPECT_EQ(parts[0].key.kind, DUCK_TEXTURE_KIND_PAGE);
+    EXPECT_EQ(parts[2].key.kind, DUCK_TEXTURE_KIND_PAGE);
+    EXPECT_LT(parts[0].entry, parts[1].entry);
+    EXPECT_EQ(parts[3].key.kind, DUCK_TEXTURE_KIND_UPLOAD);
+    EXPECT_EQ(parts[3].width, 6);
+    EXPECT_EQ(duck_texture_pack_match(pack_, &few, parts), 1);  // only the upload covers the box
+    HdTextureDrawQuery all = query(512, 256, 2, 0, 255, 0, 3);
+    EXPECT_EQ(duck_texture_pack_match_parts(pack_, &all, 0, parts, 64, &count), -1);  // 65 parts
+    EXPECT_EQ(count, 0u);
 }
 
 TEST_F(DuckTracking, AmbiguousEntriesGiveNoReplacement) {
