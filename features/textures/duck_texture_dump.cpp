@@ -113,9 +113,8 @@ int duck_texture_pack_dump_draw(DuckTexturePack* pack, const HdTextureDrawQuery*
             }
             if (page) result = record_usage(*pack, *page, draw, *query, semi_transparent != 0);
         } else {
-            // Copy the handles: recording may finalise sources, never drop uploads.
-            std::vector<DuckUpload> uploads = pack->uploads;
-            for (const DuckUpload& upload : uploads) {
+            // Recording may finalise sources but never changes the upload list.
+            for (const DuckUpload& upload : pack->uploads) {
                 if (!duck_rects_overlap(upload.rect, draw)) continue;
                 u32 x0 = std::max(upload.rect.x, draw.x);
                 u32 y0 = std::max(upload.rect.y, draw.y);

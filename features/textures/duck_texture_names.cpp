@@ -132,6 +132,14 @@ bool duck_valid_key(const DuckTextureKey& key) {
     return true;
 }
 
+bool duck_key_equal(const DuckTextureKey& a, const DuckTextureKey& b) {
+    return a.texture_hash == b.texture_hash && a.palette_hash == b.palette_hash && a.source_width == b.source_width &&
+           a.source_height == b.source_height && a.offset_x == b.offset_x && a.offset_y == b.offset_y &&
+           a.width == b.width && a.height == b.height && a.kind == b.kind && a.mode == b.mode &&
+           a.semi_transparent == b.semi_transparent && a.palette_min == b.palette_min &&
+           a.palette_max == b.palette_max;
+}
+
 std::string duck_stem(const DuckTextureKey& key) {
     char buffer[DUCK_TEXTURE_NAME_MAX];
     if (!duck_texture_format_name(&key, buffer, sizeof buffer)) return std::string();

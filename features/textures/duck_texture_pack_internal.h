@@ -193,6 +193,7 @@ bool duck_image_extension(std::string_view path);
 bool duck_parse_u16(std::string_view text, u16* out);
 bool duck_parse_u32(std::string_view text, u32* out);
 bool duck_valid_key(const DuckTextureKey& key);
+bool duck_key_equal(const DuckTextureKey& a, const DuckTextureKey& b);
 std::string duck_stem(const DuckTextureKey& key);
 // Texels per halfword for a mode (4, 2, 1) and the matching shift (2, 1, 0).
 u32 duck_mode_shift(u8 mode);

@@ -34,7 +34,13 @@ bool palette_overlaps(const DuckObservation& obs, const DuckRect& r) {
     return obs.clut_x < r.x + r.width && r.x < static_cast<u32>(obs.clut_x) + obs.palette_count;
 }
 
-void invalidate_piece(DuckTexturePack& pack, const DuckRect& r) {
+void cut_uploads(DuckTexturePack& pack, const DuckRect& r) {
+    // Most writes (fills, draws) touch no tracked upload: keep the list as it is.
+    if (pack.uploads.size() <= DUCK_MAX_UPLOADS &&
+        std::none_of(pack.uploads.begin(), pack.uploads.end(),
+                     [&](const DuckUpload& u) { return duck_rects_overlap(u.rect, r); })) {
+        return;
+    }
     std::vector<DuckUpload> kept;
     kept.reserve(pack.uploads.size());
     for (DuckUpload& upload : pack.uploads) {
@@ -59,7 +65,10 @@ void invalidate_piece(DuckTexturePack& pack, const DuckRect& r) {
         }
     }
     pack.uploads = std::move(kept);
+}
 
+void invalidate_piece(DuckTexturePack& pack, const DuckRect& r) {
+    cut_uploads(pack, r);
     auto page_hit = [&](const DuckPageSource& page) {
         if (duck_rects_overlap(page.source->rect, r)) return true;
         for (const DuckObservation& obs : page.source->observations) {

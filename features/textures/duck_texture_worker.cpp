@@ -12,9 +12,9 @@
 #include <string>
 
 #include "features/textures/duck_texture_pack_internal.h"
+#include "features/textures/hd_image_decode.h"
 #include "platform/thread_priority.h"
 
-#include <stb/stb_image.h>
 
 namespace fs = std::filesystem;
 
@@ -203,18 +203,14 @@ void worker_main(DuckWorker* w) {
 
 bool duck_decode_image(const u8* data, std::size_t size, u64 budget, DuckImage* out) {
     if (!data || !size || size > kFileMaxBytes || !out) return false;
-    int w = 0;
-    int h = 0;
-    int channels = 0;
-    // The header first: an image larger than the budget is never allocated.
-    if (!stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &channels)) return false;
-    if (w <= 0 || h <= 0 || static_cast<u64>(w) * static_cast<u64>(h) * 4 > budget) return false;
-    u8* pixels = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &channels, 4);
-    if (!pixels) return false;
-    out->width = static_cast<u32>(w);
-    out->height = static_cast<u32>(h);
-    out->rgba.assign(pixels, pixels + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-    stbi_image_free(pixels);
+    // The header is probed against the limits and the budget before any
+    // pixel buffer is allocated; the decoder's error text is not kept.
+    DecodedTextureImage decoded;
+    std::string error;
+    if (!texture_image_decode(data, size, budget, &decoded, &error)) return false;
+    out->width = decoded.width;
+    out->height = decoded.height;
+    out->rgba = std::move(decoded.rgba);
     return true;
 }
 
