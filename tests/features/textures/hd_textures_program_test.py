@@ -21,7 +21,7 @@ import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
 from guest_game import game_toml  # noqa: E402
-from xvfb_images import count_near, read_png, start_xvfb, write_png  # noqa: E402
+from xvfb_images import count_near, read_png, read_xwd, start_xvfb, write_png  # noqa: E402
 
 PROGRAM = os.path.abspath(sys.argv.pop(1))
 HD_EXE = os.path.abspath(sys.argv.pop(1))
@@ -60,8 +60,8 @@ class HashesIniPack(unittest.TestCase):
         cls.xvfb.wait(timeout=30)
         shutil.rmtree(cls.tmp, ignore_errors=True)
 
-    def run_program(self, args, until, **extra):
-        """Runs until `until` (stdout, stderr) holds; (stdout, stderr) bytes."""
+    def run_program(self, args, until, then=None, **extra):
+        """Runs until `until` (stdout, stderr) holds, then calls `then` while the program runs; (stdout, stderr)."""
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.cwd, "ASAN_OPTIONS": "detect_leaks=0",
                "SDL_VIDEO_DRIVER": "x11", "SDL_AUDIO_DRIVER": "dummy", "DISPLAY": ":%d" % self.display,
                "PS1_TESSARY_HD_TEXTURE_ROOT": self.pack, "PS1_TESSARY_HD_REPLACEMENTS": "1", **extra}
@@ -78,6 +78,8 @@ class HashesIniPack(unittest.TestCase):
                             break
                     time.sleep(0.2)
                 time.sleep(0.3)
+                if then:
+                    then()
             finally:
                 proc.kill()
                 proc.wait()
@@ -112,6 +114,20 @@ class HashesIniPack(unittest.TestCase):
         shutil.copyfile(shot, os.path.join(OUTDIR, "hd_replaced.png"))
         _, _, rows = read_png(shot)
         self.assertGreater(count_near(rows, (0, 255, 0), 12), 0)
+        self.assertEqual(count_near(rows, (255, 0, 0), 12), 0)
+
+    def test_window_screenshot_shows_the_replacement(self):
+        shot = os.path.join(self.cwd, "window.xwd")
+
+        def grab():
+            time.sleep(3)  # frames go on while the replacement decodes
+            subprocess.run(["import", "-display", ":%d" % self.display, "-window", "root", "xwd:" + shot],
+                           check=True, timeout=60)
+
+        out, err = self.run_program([], lambda o, e: b"tty: hdtex: drawn" in e, then=grab)
+        self.assertSummary(out)
+        _, _, rows = read_xwd(shot)
+        self.assertGreater(count_near(rows, (0, 255, 0), 12), 0, err[-3000:])
         self.assertEqual(count_near(rows, (255, 0, 0), 12), 0)
 
     def test_a_broken_pack_is_reported_and_the_game_runs_on(self):
