@@ -7,6 +7,7 @@
 #include <stb/stb_image_write.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -355,3 +356,120 @@ TEST_F(HdSession, CompositionBackgroundAndRefusals) {
 }
 
 }  // namespace
+
+namespace {
+
+// A decoded part image of w x h pixels, every pixel `rgba`.
+DuckTexturePixels part_image(u32 w, u32 h, std::array<u8, 4> rgba) {
+    auto px = std::make_shared<std::vector<u8>>(static_cast<size_t>(w) * h * 4);
+    for (size_t i = 0; i < px->size(); i += 4) std::memcpy(px->data() + i, rgba.data(), 4);
+    DuckTexturePixels p;
+    p.pixels = px->data();
+    p.width = w;
+    p.height = h;
+    p.stride = w * 4;
+    p.holder = px;
+    return p;
+}
+
+DuckTextureMatch part_at(u64 entry, i32 x, i32 y, u16 w, u16 h, bool semi = false) {
+    DuckTextureMatch m{};
+    m.entry = entry;
+    m.origin_x = x;
+    m.origin_y = y;
+    m.texture_width = w;
+    m.texture_height = h;
+    m.x = x;
+    m.y = y;
+    m.width = w;
+    m.height = h;
+    m.key.semi_transparent = semi ? 1 : 0;
+    return m;
+}
+
+}  // namespace
+
+TEST_F(HdSession, CompositionOfPartsScalesAndKeepsTheBackground) {
+    ASSERT_EQ(configure(dir_ / "parts", 1, 0), 1);
+    for (int i = 0; i < 8; ++i) vram_[i] = 0x001F;  // red background, 15-bit page at 0
+    HdTextureDrawQuery q{};
+    const i32 box[4] = {0, 0, 7, 0};
+    ASSERT_TRUE(hdtex::build_query(2 << 7, 0, 0, box, 0, &q));
+    // Left half at 4x (green), right half at 2x (blue, semi-transparent with alpha 100).
+    DuckTextureMatch parts[2] = {part_at(1, 0, 0, 4, 1), part_at(2, 4, 0, 4, 1, true)};
+    DuckTexturePixels decoded[2] = {part_image(16, 4, {0, 255, 0, 255}), part_image(8, 2, {0, 0, 255, 100})};
+    u16 clut[256] = {};
+    auto sig = hdtex::composition_signature(*g_session, q, parts, 2, clut);
+    ASSERT_EQ(sig.size(), 25u);
+    auto c = hdtex::compose(*g_session, q, parts, decoded, 2, sig, clut);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->width, 32u);
+    EXPECT_EQ(c->height, 4u);
+    EXPECT_EQ(c->parts_mask, 3u);
+    const u8* left = &c->pixels[0];
+    const u8* right = &c->pixels[31 * 4];
+    EXPECT_EQ((std::array<u8, 4>{left[0], left[1], left[2], left[3]}), (std::array<u8, 4>{0, 255, 0, 255}));
+    EXPECT_EQ((std::array<u8, 4>{right[0], right[1], right[2], right[3]}), (std::array<u8, 4>{0, 0, 255, 128}));
+
+    // Only the first part decoded: the second keeps the VRAM texture, cached under its own mask.
+    DuckTexturePixels partial[2] = {part_image(16, 4, {0, 255, 0, 255}), DuckTexturePixels{}};
+    auto p = hdtex::compose(*g_session, q, parts, partial, 2, sig, clut);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->parts_mask, 1u);
+    EXPECT_EQ(p->pixels[31 * 4], 255);  // red from VRAM
+    EXPECT_NE(p->key, c->key);
+    EXPECT_EQ(hdtex::find_composition(*g_session, sig, 3), c);
+    EXPECT_EQ(hdtex::find_composition(*g_session, sig, 1), p);
+
+    // Semi-transparent classes: black opaque is transparent; unmarked low alpha is transparent.
+    DuckTextureMatch one[1] = {part_at(3, 0, 0, 8, 1, true)};
+    const struct {
+        std::array<u8, 4> src;
+        bool marked;
+        std::array<u8, 4> out;
+    } classes[] = {
+        {{0, 0, 0, 255}, true, {0, 0, 0, 0}},
+        {{10, 0, 0, 100}, true, {10, 0, 0, 128}},
+        {{10, 0, 0, 250}, true, {10, 0, 0, 255}},
+        {{10, 0, 0, 100}, false, {0, 0, 0, 0}},
+    };
+    for (const auto& k : classes) {
+        one[0].key.semi_transparent = k.marked ? 1 : 0;
+        one[0].entry += 1;  // a new signature each time
+        DuckTexturePixels img[1] = {part_image(8, 1, k.src)};
+        auto s1 = hdtex::composition_signature(*g_session, q, one, 1, clut);
+        auto r = hdtex::compose(*g_session, q, one, img, 1, s1, clut);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ((std::array<u8, 4>{r->pixels[0], r->pixels[1], r->pixels[2], r->pixels[3]}), k.out);
+    }
+}
+
+TEST_F(HdSession, CompositionLimitsAndEviction) {
+    ASSERT_EQ(configure(dir_ / "limits", 1, 0), 1);
+    HdTextureDrawQuery q{};
+    const i32 box[4] = {0, 0, 255, 0};
+    ASSERT_TRUE(hdtex::build_query(2 << 7, 0, 0, box, 0, &q));
+    u16 clut[256] = {};
+    // 256 texels at 33x gives 8448 pixels on a side: refused.
+    DuckTextureMatch wide[1] = {part_at(1, 0, 0, 256, 1)};
+    DuckTexturePixels big[1] = {part_image(256 * 33, 1, {1, 2, 3, 255})};
+    EXPECT_EQ(hdtex::compose(*g_session, q, wide, big, 1, hdtex::composition_signature(*g_session, q, wide, 1, clut),
+                             clut),
+              nullptr);
+    // The 257th composition evicts the least recently used.
+    const i32 small[4] = {0, 0, 0, 0};
+    ASSERT_TRUE(hdtex::build_query(2 << 7, 0, 0, small, 0, &q));
+    DuckTextureMatch one[1] = {part_at(1, 0, 0, 1, 1)};
+    DuckTexturePixels img[1] = {part_image(1, 1, {9, 9, 9, 255})};
+    std::vector<std::shared_ptr<hdtex::Composition>> made;
+    for (u64 i = 0; i < 257; ++i) {
+        one[0].entry = i + 1;
+        made.push_back(
+            hdtex::compose(*g_session, q, one, img, 1, hdtex::composition_signature(*g_session, q, one, 1, clut), clut));
+        if (i == 1) hdtex::find_composition(*g_session, made[0]->signature, 1);  // the first is used again
+    }
+    EXPECT_EQ(g_session->compositions.size(), 256u);
+    EXPECT_EQ(hdtex::find_composition(*g_session, made[0]->signature, 1), made[0]);
+    EXPECT_EQ(hdtex::find_composition(*g_session, made[1]->signature, 1), nullptr);
+    EXPECT_EQ(made[1]->pixels.size(), 4u);  // still held by its reference
+}
