@@ -11,6 +11,7 @@
 #include "features/textures/hd_textures_session.h"
 #include "render/gl/gl_hd_cache.h"
 #include "render/gl/gl_render_thread.h"
+#include "render/gl/gl_rt_ring.h"
 
 namespace fs = std::filesystem;
 
@@ -85,7 +86,12 @@ u32 get_u32(const u8* p) {
            static_cast<u32>(p[3]) << 24;
 }
 
+// The caller may use the packs' tracking: it is the render thread, or the
+// render thread is off or has handed the OpenGL context back.
+int holds_gl_context() { return !gl_rth_on() || gl_rth_on_render_thread() || rt_held() ? 1 : 0; }
+
 int configure(const char* root, int replacements, int dump, char* error, size_t error_size) {
+    duck_texture_pack_set_context_check(holds_gl_context);
     if (!root || !*root) {
         if (!replacements && !dump) {
             gpu_hd_textures_shutdown();
