@@ -47,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(info.replacements == 1 && info.png_files == 1);
     HdTexturePackEntryInfo entry{};
     FUZZ_CHECK(hd_texture_pack_lookup(pack, 1, 0, &entry) == 1);
-    const std::string label = entry.label;
+    // The label as stored (the C text handed out stops at a NUL the file may hold).
+    const std::string& label = pack->entries.at(hdpack::make_key(1, 0)).label;
     FUZZ_CHECK(label.empty() || (!is_space(label.front()) && !is_space(label.back())));
     hd_texture_pack_destroy(pack);
     return 0;
