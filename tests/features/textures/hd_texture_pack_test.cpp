@@ -109,6 +109,23 @@ TEST_F(HdPack, CatalogueKeysLabelsAndAmbiguity) {
     EXPECT_EQ(hd_texture_pack_has_texture(pack.p, 0x5678), 0);
 }
 
+TEST_F(HdPack, HashesIniOver16MiBIsLeftUnread) {
+    write_png(dir_ / "1-0.png", 1, 1);
+    write_text(dir_ / "Hashes.ini", "1-0=label\n");
+    fs::resize_file(dir_ / "Hashes.ini", kHdHashesIniMaxBytes + 1);
+    PackPtr pack;
+    ASSERT_EQ(create(dir_, pack), "");
+    HdTexturePackInfo info{};
+    hd_texture_pack_get_info(pack.p, &info);
+    EXPECT_EQ(info.hashes_ini_entries, 0u);
+    EXPECT_EQ(info.replacements, 1u);
+    fs::resize_file(dir_ / "Hashes.ini", kHdHashesIniMaxBytes);
+    PackPtr again;
+    ASSERT_EQ(create(dir_, again), "");
+    hd_texture_pack_get_info(again.p, &info);
+    EXPECT_EQ(info.hashes_ini_entries, 1u);
+}
+
 TEST_F(HdPack, LayoutsShareEntriesLabelsAndIdentity) {
     const fs::path sub = dir_ / "Game-Texture-Replacements";
     fs::create_directories(sub);
@@ -448,6 +465,8 @@ TEST_F(HdPack, DecodeCacheLeasesBudgetAndFailures) {
     write_png(dir_ / "2-0.png", 64, 64);
     write_text(dir_ / "3-0.png", "not an image at all");
     write_text(dir_ / "4-0.png", "");
+    write_text(dir_ / "5-0.png", "");
+    fs::resize_file(dir_ / "5-0.png", kHdDecodeBudget + 1);  // sparse: 64 MiB + 1 bytes
     PackPtr pack;
     ASSERT_EQ(create(dir_, pack), "");
     HdTexturePixels px{};
@@ -461,6 +480,7 @@ TEST_F(HdPack, DecodeCacheLeasesBudgetAndFailures) {
     EXPECT_EQ(px.pixels[0], 255);
     EXPECT_EQ(wait_decode(pack.p, 3, 0), -1);
     EXPECT_EQ(wait_decode(pack.p, 4, 0), -1);
+    EXPECT_EQ(wait_decode(pack.p, 5, 0), -1);
     EXPECT_EQ(hd_texture_pack_acquire_decoded(pack.p, 3, 0, &px), -1);
     EXPECT_EQ(hd_texture_pack_request_decode(pack.p, 9, 9), -1);
     EXPECT_EQ(pack.p->cache.items.count(hdpack::make_key(9, 9)), 0u);
