@@ -478,6 +478,7 @@ TEST_F(HdPack, DecodeCacheLeasesBudgetAndFailures) {
     EXPECT_EQ(px.height, 2);
     EXPECT_EQ(px.stride, 12u);
     EXPECT_EQ(px.pixels[0], 255);
+    hd_texture_pixels_release(&px);
     EXPECT_EQ(wait_decode(pack.p, 3, 0), -1);
     EXPECT_EQ(wait_decode(pack.p, 4, 0), -1);
     EXPECT_EQ(wait_decode(pack.p, 5, 0), -1);
