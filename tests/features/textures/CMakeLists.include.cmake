@@ -18,8 +18,12 @@ set_tests_properties(text_xlate_program_test PROPERTIES TIMEOUT 300)
 corvane_guest_exe(hdtex_prog
   SOURCES "${_fixtures}/hdtex/hd_start.S" "${_fixtures}/hdtex/hd_prog.c"
   LINKER_SCRIPT "${_fixtures}/guest/ram_80010000.ld")
+corvane_guest_exe(hdtex_draw_only
+  SOURCES "${_fixtures}/hdtex/hd_start.S" "${_fixtures}/hdtex/hd_prog_draw_only.c"
+  LINKER_SCRIPT "${_fixtures}/guest/ram_80010000.ld")
 add_test(NAME hd_textures_program_test
          COMMAND Python3::Interpreter ${CMAKE_CURRENT_LIST_DIR}/hd_textures_program_test.py $<TARGET_FILE:corvane>
                  "$<TARGET_PROPERTY:guest_hdtex_prog,CORVANE_GUEST_EXE>"
+                 "$<TARGET_PROPERTY:guest_hdtex_draw_only,CORVANE_GUEST_EXE>"
                  ${CMAKE_SOURCE_DIR}/tests/tools/make_boot_disc.py "${CMAKE_CURRENT_BINARY_DIR}/hdtex_output")
 set_tests_properties(hd_textures_program_test PROPERTIES TIMEOUT 300)

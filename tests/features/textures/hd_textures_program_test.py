@@ -7,7 +7,11 @@ uploaded words, and a Hashes.ini line labelling it. The software renderer
 opens the pack (its summary counts the one replacement) and draws the game's
 own red; OpenGL under Xvfb draws the sprite green.
 
-    hd_textures_program_test.py PROGRAM HD_EXE MAKE_BOOT_DISC OUTDIR
+A state saved from the F7 menu keeps the texture residency beside it
+(".hdres"); the program without the upload, started on that slot, draws
+the replacement at once.
+
+    hd_textures_program_test.py PROGRAM HD_EXE DRAW_ONLY_EXE MAKE_BOOT_DISC OUTDIR
 """
 
 import os
@@ -25,6 +29,7 @@ from xvfb_images import count_near, read_png, read_xwd, start_xvfb, write_png  #
 
 PROGRAM = os.path.abspath(sys.argv.pop(1))
 HD_EXE = os.path.abspath(sys.argv.pop(1))
+DRAW_ONLY_EXE = os.path.abspath(sys.argv.pop(1))
 MAKE_BOOT_DISC = os.path.abspath(sys.argv.pop(1))
 OUTDIR = os.path.abspath(sys.argv.pop(1))
 
@@ -43,6 +48,11 @@ class HashesIniPack(unittest.TestCase):
         cls.game = os.path.join(cls.tmp, "game.toml")
         with open(cls.game, "w") as f:
             f.write(game_toml("Corvane textures", "DEMO.EXE", [os.path.join(disc, "boot.iso")]))
+        disc_b = os.path.join(cls.tmp, "disc_b")
+        subprocess.run([sys.executable, MAKE_BOOT_DISC, disc_b, DRAW_ONLY_EXE], check=True, stdout=subprocess.DEVNULL)
+        cls.game_b = os.path.join(cls.tmp, "game_b.toml")
+        with open(cls.game_b, "w") as f:
+            f.write(game_toml("Corvane textures", "DEMO.EXE", [os.path.join(disc_b, "boot.iso")]))
         cls.pack = os.path.join(cls.tmp, "pack")
         os.makedirs(cls.pack)
         write_png(os.path.join(cls.pack, KEY + ".png"), 64, 64, [bytes([0, 255, 0]) * 64] * 64)
@@ -60,7 +70,7 @@ class HashesIniPack(unittest.TestCase):
         cls.xvfb.wait(timeout=30)
         shutil.rmtree(cls.tmp, ignore_errors=True)
 
-    def run_program(self, args, until, then=None, **extra):
+    def run_program(self, args, until, then=None, game=None, **extra):
         """Runs until `until` (stdout, stderr) holds, then calls `then` while the program runs; (stdout, stderr)."""
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.cwd, "ASAN_OPTIONS": "detect_leaks=0",
                "SDL_VIDEO_DRIVER": "x11", "SDL_AUDIO_DRIVER": "dummy", "DISPLAY": ":%d" % self.display,
@@ -68,7 +78,7 @@ class HashesIniPack(unittest.TestCase):
         out_path = os.path.join(self.cwd, "stdout.txt")
         err_path = os.path.join(self.cwd, "stderr.txt")
         with open(out_path, "wb") as out, open(err_path, "wb") as err:
-            proc = subprocess.Popen([PROGRAM, *args, "--memcard-dir", self.cwd, "--game", self.game], cwd=self.cwd,
+            proc = subprocess.Popen([PROGRAM, *args, "--memcard-dir", self.cwd, "--game", game or self.game], cwd=self.cwd,
                                     env=env, stdout=out, stderr=err)
             deadline = time.time() + 120
             try:
@@ -128,6 +138,52 @@ class HashesIniPack(unittest.TestCase):
         self.assertSummary(out)
         _, _, rows = read_xwd(shot)
         self.assertGreater(count_near(rows, (0, 255, 0), 12), 0, err[-3000:])
+        self.assertEqual(count_near(rows, (255, 0, 0), 12), 0)
+
+    def test_residency_brings_the_replacement_back_after_a_load(self):
+        xdo = {"DISPLAY": ":%d" % self.display, "PATH": os.environ.get("PATH", "/usr/bin:/bin")}
+
+        def hdres():
+            for root, _, files in os.walk(self.cwd):
+                for name in files:
+                    if name.endswith("_slot03.hdres"):
+                        return os.path.join(root, name)
+            return None
+
+        def save_from_menu():
+            r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", ""], env=xdo, capture_output=True,
+                               text=True)
+            window = r.stdout.split()[0]
+            time.sleep(2.0)
+            subprocess.run(["xdotool", "windowfocus", "--sync", window], env=xdo, capture_output=True)
+            for _ in range(3):
+                for keys in (["F7"], ["Down"], ["Down"], ["Down"], ["shift+Return"]):
+                    subprocess.run(["xdotool", "key", "--delay", "60"] + keys, env=xdo, capture_output=True)
+                    time.sleep(0.4)
+                deadline = time.time() + 10
+                while hdres() is None and time.time() < deadline:
+                    time.sleep(0.1)
+                if hdres():
+                    break
+            time.sleep(0.5)
+
+        _, err = self.run_program([], lambda o, e: b"tty: hdtex: drawn" in e, then=save_from_menu,
+                                  PSX_HOST_REFRESH_HZ="60")
+        path = hdres()
+        self.assertIsNotNone(path, err[-3000:])
+        with open(path, "rb") as f:
+            blob = f.read()
+        self.assertEqual(blob[:4], b"PHDR")
+        self.assertEqual(blob[16:20], b"HDT1")
+        shot = os.path.join(self.cwd, "screenshots", "hd_loaded.png")
+        out, err = self.run_program(["--hidden-window"], lambda o, e: os.path.exists(shot), game=self.game_b,
+                                    PSX_LOAD_SLOT="3", PSX_PRESENT_SHOT="hd_loaded.png", PSX_PRESENT_SHOT_FRAME="120")
+        self.assertIn(b"savestate: LOADED slot 3", err)
+        self.assertNotIn(b"HD texture residency not restored", err)
+        self.assertTrue(os.path.exists(shot), err[-3000:])
+        shutil.copyfile(shot, os.path.join(OUTDIR, "hd_after_load.png"))
+        _, _, rows = read_png(shot)
+        self.assertGreater(count_near(rows, (0, 255, 0), 12), 0)
         self.assertEqual(count_near(rows, (255, 0, 0), 12), 0)
 
     def test_a_broken_pack_is_reported_and_the_game_runs_on(self):
