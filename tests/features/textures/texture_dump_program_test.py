@@ -6,7 +6,10 @@ root, PS1_TESSARY_HD_DUMP=1 and "DumpC16Textures: true" in its config.yaml,
 one PNG per texture appears under dumps/: pngcheck passes, the pixels equal
 our own decode of the words and CLUT the program uploads, each name carries
 the XXH3-64 of the upload (and of the CLUT entries the texture uses), and no
-temporary ".partial-" file is left.
+temporary ".partial-" file is left. Then the 15-bit dump, recoloured magenta
+and scaled x4 by ImageMagick, goes into replacements/ under its own name:
+OpenGL under Xvfb with PS1_TESSARY_HD_REPLACEMENTS=1 draws the quad magenta
+and the summary counts one replacement.
 
     texture_dump_program_test.py PROGRAM TEXDUMP_EXE MAKE_BOOT_DISC
 """
@@ -31,6 +34,7 @@ except ImportError:
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
 from guest_game import game_toml  # noqa: E402
+from xvfb_images import count_near, read_png, start_xvfb  # noqa: E402
 
 PROGRAM = os.path.abspath(sys.argv.pop(1))
 TEXDUMP_EXE = os.path.abspath(sys.argv.pop(1))
@@ -101,6 +105,7 @@ class TextureDumps(unittest.TestCase):
             f.write("DumpC16Textures: true\n")
         cls.cwd = os.path.join(cls.tmp, "run")
         os.makedirs(cls.cwd)
+        cls.dump_log = None
 
     @classmethod
     def tearDownClass(cls):
@@ -110,26 +115,35 @@ class TextureDumps(unittest.TestCase):
         folder = os.path.join(self.pack, "dumps")
         return sorted(os.listdir(folder)) if os.path.isdir(folder) else []
 
-    def test_one_png_per_texture(self):
+    def run_program(self, args, until, **extra):
+        """Runs until `until()` holds; standard output and error together."""
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.cwd, "ASAN_OPTIONS": "detect_leaks=0",
-               "SDL_VIDEO_DRIVER": "dummy", "SDL_AUDIO_DRIVER": "dummy", "PS1_TESSARY_HD_TEXTURE_ROOT": self.pack,
-               "PS1_TESSARY_HD_DUMP": "1"}
-        err_path = os.path.join(self.cwd, "stderr.txt")
-        with open(err_path, "wb") as err:
-            proc = subprocess.Popen([PROGRAM, "--headless", "--memcard-dir", self.cwd, "--game", self.game],
-                                    cwd=self.cwd, env=env, stdout=err, stderr=subprocess.STDOUT)
+               "SDL_AUDIO_DRIVER": "dummy", "PS1_TESSARY_HD_TEXTURE_ROOT": self.pack, **extra}
+        log_path = os.path.join(self.cwd, "log.txt")
+        with open(log_path, "wb") as log:
+            proc = subprocess.Popen([PROGRAM, *args, "--memcard-dir", self.cwd, "--game", self.game],
+                                    cwd=self.cwd, env=env, stdout=log, stderr=subprocess.STDOUT)
             deadline = time.time() + 120
             try:
-                while time.time() < deadline and proc.poll() is None:
-                    if len([n for n in self.dumps() if n.endswith(".png")]) >= 3:
-                        break
+                while time.time() < deadline and proc.poll() is None and not until():
                     time.sleep(0.2)
                 time.sleep(0.5)
             finally:
                 proc.kill()
                 proc.wait()
-        with open(err_path, "rb") as f:
-            log = f.read()
+        with open(log_path, "rb") as f:
+            return f.read()
+
+    def dump_textures(self):
+        """The headless dump run, once for both tests."""
+        if TextureDumps.dump_log is None:
+            TextureDumps.dump_log = self.run_program(
+                ["--headless"], lambda: len([n for n in self.dumps() if n.endswith(".png")]) >= 3,
+                SDL_VIDEO_DRIVER="dummy", PS1_TESSARY_HD_DUMP="1")
+        return TextureDumps.dump_log
+
+    def test_one_png_per_texture(self):
+        log = self.dump_textures()
         self.assertIn(b"corvane: texture pack '", log, log[-3000:])
         names = self.dumps()
         self.assertFalse([n for n in names if ".partial-" in n], names)
@@ -150,6 +164,33 @@ class TextureDumps(unittest.TestCase):
             self.assertEqual((image.mode, image.size), ("RGBA", (16, 16)))
             want = [rgba(c) for row in texels for c in row]
             self.assertEqual(list(image.getdata()), want, name)
+
+    def test_recoloured_dump_replaces_the_texture_under_opengl(self):
+        self.dump_textures()
+        c16 = [n for n in self.dumps() if n.startswith("texupload-C16-")]
+        self.assertEqual(len(c16), 1, self.dumps())
+        replacements = os.path.join(self.pack, "replacements")
+        os.makedirs(replacements, exist_ok=True)
+        subprocess.run(["convert", os.path.join(self.pack, "dumps", c16[0]), "-scale", "400%", "-fill",
+                        "rgb(255,0,255)", "-colorize", "100", os.path.join(replacements, c16[0])], check=True)
+        fbdir = os.path.join(self.tmp, "fb")
+        os.makedirs(fbdir, exist_ok=True)
+        xvfb, display = start_xvfb(fbdir)
+        try:
+            shot = os.path.join(self.cwd, "screenshots", "duck_gl.png")
+            log = self.run_program(["--hidden-window"], lambda: os.path.exists(shot), SDL_VIDEO_DRIVER="x11",
+                                   DISPLAY=":%d" % display, PS1_TESSARY_HD_REPLACEMENTS="1",
+                                   PSX_PRESENT_SHOT="duck_gl.png", PSX_PRESENT_SHOT_FRAME="120")
+        finally:
+            shutil.rmtree(replacements, ignore_errors=True)
+            xvfb.terminate()
+            xvfb.wait(timeout=30)
+        self.assertIn(("corvane: texture pack '%s': 1 replacements, 0 ambiguous, 0 ignored" % self.pack).encode(),
+                      log)
+        self.assertIn(b"corvane: renderer = opengl", log)
+        self.assertTrue(os.path.exists(shot), log[-3000:])
+        _, _, rows = read_png(shot)
+        self.assertGreater(count_near(rows, (255, 0, 255), 12), 0)
 
 
 if __name__ == "__main__":
