@@ -9,7 +9,10 @@ the XXH3-64 of the upload (and of the CLUT entries the texture uses), and no
 temporary ".partial-" file is left. Then the 15-bit dump, recoloured magenta
 and scaled x4 by ImageMagick, goes into replacements/ under its own name:
 OpenGL under Xvfb with PS1_TESSARY_HD_REPLACEMENTS=1 draws the quad magenta
-and the summary counts one replacement.
+and the summary counts one replacement. Two texture-page replacements
+covering the left half and the bottom-right quarter of the same texture
+(named by the XXH3-64 of their VRAM rectangles) are composed over the game's
+own texels: red, blue and the game's colours show at the quad.
 
     texture_dump_program_test.py PROGRAM TEXDUMP_EXE MAKE_BOOT_DISC
 """
@@ -165,6 +168,26 @@ class TextureDumps(unittest.TestCase):
             want = [rgba(c) for row in texels for c in row]
             self.assertEqual(list(image.getdata()), want, name)
 
+    def replaced_run(self, name, count):
+        """OpenGL under Xvfb with the replacements/ folder as the caller left it; the screenshot's rows."""
+        fbdir = os.path.join(self.tmp, "fb")
+        os.makedirs(fbdir, exist_ok=True)
+        xvfb, display = start_xvfb(fbdir)
+        try:
+            shot = os.path.join(self.cwd, "screenshots", name)
+            log = self.run_program(["--hidden-window"], lambda: os.path.exists(shot), SDL_VIDEO_DRIVER="x11",
+                                   DISPLAY=":%d" % display, PS1_TESSARY_HD_REPLACEMENTS="1",
+                                   PSX_PRESENT_SHOT=name, PSX_PRESENT_SHOT_FRAME="120")
+        finally:
+            shutil.rmtree(os.path.join(self.pack, "replacements"), ignore_errors=True)
+            xvfb.terminate()
+            xvfb.wait(timeout=30)
+        self.assertIn(("corvane: texture pack '%s': %d replacements, 0 ambiguous, 0 ignored" % (self.pack, count))
+                      .encode(), log)
+        self.assertIn(b"corvane: renderer = opengl", log)
+        self.assertTrue(os.path.exists(shot), log[-3000:])
+        return read_png(shot)[2]
+
     def test_recoloured_dump_replaces_the_texture_under_opengl(self):
         self.dump_textures()
         c16 = [n for n in self.dumps() if n.startswith("texupload-C16-")]
@@ -173,24 +196,28 @@ class TextureDumps(unittest.TestCase):
         os.makedirs(replacements, exist_ok=True)
         subprocess.run(["convert", os.path.join(self.pack, "dumps", c16[0]), "-scale", "400%", "-fill",
                         "rgb(255,0,255)", "-colorize", "100", os.path.join(replacements, c16[0])], check=True)
-        fbdir = os.path.join(self.tmp, "fb")
-        os.makedirs(fbdir, exist_ok=True)
-        xvfb, display = start_xvfb(fbdir)
-        try:
-            shot = os.path.join(self.cwd, "screenshots", "duck_gl.png")
-            log = self.run_program(["--hidden-window"], lambda: os.path.exists(shot), SDL_VIDEO_DRIVER="x11",
-                                   DISPLAY=":%d" % display, PS1_TESSARY_HD_REPLACEMENTS="1",
-                                   PSX_PRESENT_SHOT="duck_gl.png", PSX_PRESENT_SHOT_FRAME="120")
-        finally:
-            shutil.rmtree(replacements, ignore_errors=True)
-            xvfb.terminate()
-            xvfb.wait(timeout=30)
-        self.assertIn(("corvane: texture pack '%s': 1 replacements, 0 ambiguous, 0 ignored" % self.pack).encode(),
-                      log)
-        self.assertIn(b"corvane: renderer = opengl", log)
-        self.assertTrue(os.path.exists(shot), log[-3000:])
-        _, _, rows = read_png(shot)
+        rows = self.replaced_run("duck_gl.png", 1)
         self.assertGreater(count_near(rows, (255, 0, 255), 12), 0)
+
+    def test_two_page_parts_are_composed_over_the_game_texture(self):
+        replacements = os.path.join(self.pack, "replacements")
+        os.makedirs(replacements, exist_ok=True)
+        words = [[c16_word(x, y) for x in range(16)] for y in range(16)]
+
+        def part(x, y, w, h, colour):
+            region = le_bytes([words[row][col] for row in range(y, y + h) for col in range(x, x + w)])
+            name = "texpage-C16-%016X-256x256-%d-%d-%dx%d.png" % (xxhash.xxh3_64_intdigest(region), x, y, w, h)
+            subprocess.run(["convert", "-size", "%dx%d" % (w * 4, h * 4), "xc:rgb%s" % (colour,),
+                            os.path.join(replacements, name)], check=True)
+
+        part(0, 0, 8, 16, (255, 0, 0))
+        part(8, 8, 8, 8, (0, 0, 255))
+        rows = self.replaced_run("duck_parts.png", 2)
+        self.assertGreater(count_near(rows, (255, 0, 0), 12), 0)
+        self.assertGreater(count_near(rows, (0, 0, 255), 12), 0)
+        # The top-right quarter keeps the game's texels: colour (x * 2, y * 2, x + y) for x 8..15, y 0..7.
+        widen = lambda v: (v * 255 + 15) // 31  # noqa: E731
+        self.assertGreater(count_near(rows, (widen(30), widen(0), widen(15)), 6), 0)
 
 
 if __name__ == "__main__":
