@@ -8,6 +8,7 @@
 
 #include "app/startup.h"
 #include "diagnostics/fatal.h"
+#include "features/textures/hd_textures.h"
 #include "runtime/core/cpu_state.h"
 #include "runtime/core/dirty_ram.h"
 #include "runtime/core/pending_services.h"
@@ -73,6 +74,7 @@ void shutdown_runtime() {
     psx_netplay_shutdown();
     psx_rewind_shutdown();
     memcard_flush_all();
+    gpu_hd_textures_shutdown();  // pending texture dumps are written
     autocompile_shutdown();
     overlay_autocapture_shutdown();
     overlay_capture_wait_pending();

@@ -233,6 +233,7 @@ int main(int argc, char** argv) {
     freeze_heartbeat_start("psx-runtime");
     if (s.debug_port > 0) debug_server_init(s.debug_port);
     if (start_host(s)) return 1;
+    start_hd_textures();
 
     // Guest start.
     if (run_netplay_launch(have_game ? &game : nullptr, s)) return 1;

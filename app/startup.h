@@ -215,6 +215,8 @@ void arm_text_image_guard(const std::string& exe_path, std::uint32_t load_addres
 // Phase 25, 26: 0 on success, 1 on a failure that ends the run.
 int start_host(const StartupSettings& s);
 void shutdown_host();
+// Opens the texture pack named by PS1_TESSARY_HD_TEXTURE_ROOT and prints the renderer summary line.
+void start_hd_textures();
 
 // ---- Netplay launch (netplay_launch.cpp)
 // Phase 27: 0 when netplay is off or started, else 1 after the refusal line.

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "features/textures/hd_textures.h"
 #include "frontend/frontend_services.h"
 #include "frontend/input/input_frame.h"
 #include "frontend/host_frame.h"
@@ -26,6 +27,10 @@ void restage_and_invalidate() {
     if (g_gl_active) {
         gl_renderer_restage_vram_after_savestate();
         gl_renderer_invalidate_present();
+    } else {
+        // The software renderer draws from the restored image itself; texture
+        // replacement still forgets the uploads of the VRAM that was replaced.
+        gpu_hd_textures_restage();
     }
 }
 }  // namespace

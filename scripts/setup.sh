@@ -62,6 +62,8 @@ APT_PACKAGES=(
   # the tcc tier of the overlay compile command (tests build plain-C libraries with it)
   tcc
   xorriso genisoimage mame-tools xdelta3 zip sox xvfb xdotool
+  # texture-pack tests: image fixtures, PNG checks, pixel and hash checks in Python
+  imagemagick webp pngcheck python3-pil python3-xxhash
   # debug-server tests: answer checks and listening sockets
   jq iproute2
   # SDL3 build: Mesa/GL, X11, ALSA, PulseAudio, udev, D-Bus

@@ -14,11 +14,9 @@
 #include <string>
 
 #include "features/savestate/snapshot.h"
+#include "features/textures/hd_textures.h"
 #include "platform/files.h"
 #include "runtime/gpu/gpu.h"
-
-int gpu_hd_textures_residency_save(u8** blob, size_t* size);
-int gpu_hd_textures_residency_load(const u8* blob, size_t size);
 
 namespace {
 constexpr size_t k_path = 512;

@@ -313,6 +313,8 @@ void gl_renderer_restage_vram_after_savestate() {
         g_gl.gpu_dirty = 0;
         g_gl.cpu_dirty.valid = 0;
     }
+    // Texture replacement re-tracks the uploads it remembers from the restaged copy.
+    gpu_hd_textures_restage();
 }
 
 int gl_renderer_present_rect_dirty(i32 x, i32 y, i32 w, i32 h) {

@@ -79,6 +79,7 @@ bool eligible() {
 void use_vram(u16* v) {
     g_gl.vram = v;
     sw_renderer_rebind_vram(v);
+    gpu_hd_textures_bind_vram(v);
 }
 
 void refresh_mirrors() {

@@ -1,6 +1,7 @@
 // Renderer backend table and the gr_ call layer through which the GPU core
 // reaches whichever renderer is current.
 #pragma once
+#include "features/textures/hd_textures.h"
 #include "runtime/core/types.h"
 
 struct CPUState;
@@ -155,44 +156,8 @@ int gl_renderer_select_texture_bank(u32 bank);
 int gl_renderer_select_texture_bank_live_clut(int bank);
 int gl_renderer_texture_banks_supported();
 
-// Used by other devices; stand-in until built.
 // Texture replacement: the bookkeeping the call layer does around draws,
-// uploads and copies whatever renderer is current.
-i32 gpu_hd_textures_active();
-i32 gpu_hd_textures_dump_enabled();
-void gpu_hd_textures_begin_copy(i32 sx, i32 sy, i32 dx, i32 dy, i32 w, i32 h);
-void gpu_hd_textures_end_copy();
-void gpu_hd_textures_begin_upload(i32 x, i32 y, i32 w, i32 h);
-void gpu_hd_textures_invalidate(i32 x, i32 y, i32 w, i32 h);
-void gpu_hd_textures_observe_draw(i32 texpage, i32 clut_x, i32 clut_y, const i32* uv_rect, i32 texture_window,
-                                  i32 semi);
-void gpu_hd_textures_set_vram(u16* vram);
-void gpu_hd_textures_track_upload(i32 x, i32 y, i32 w, i32 h);
-
-// A replacement image handed to the OpenGL renderer for one draw. A zeroed
-// record means no replacement. The texel rectangle (texel_x, texel_y,
-// texel_width, texel_height) of the draw's page maps onto the whole image.
-struct Lease;
-struct GpuHdTextureImage {
-    const u8* pixels;  // RGBA8 rows, top row first; null when the renderer already holds the texture
-    u32 width, height, stride;
-    u64 key, generation;
-    i32 texel_x, texel_y;
-    u32 texel_width, texel_height;
-    u32 kind;  // 1..4
-    Lease* lease;
-};
-// Asks for the replacement of a textured draw (page word, CLUT position,
-// texel box {first column, first row, last column, last row}, texture window
-// in GP0 E2 form, semi-transparent); 1 with an image, else 0 (out zeroed).
-int gpu_hd_textures_acquire_gl_draw(u16 texpage, u16 clut_x, u16 clut_y, const i32* box, u32 texture_window,
-                                    int semi, GpuHdTextureImage* out);
-// Releases what the acquire leased and zeroes the record; safe on null.
-void gpu_hd_textures_release_image(GpuHdTextureImage* image);
-// Counts a draw that used a replacement texture.
-void gpu_hd_textures_note_applied();
-// Counts a GL texture of the replacement cache created (0) or evicted (1).
-void gpu_hd_textures_note_gl_cache(int evicted);
+// uploads and copies whatever renderer is current (features/textures/hd_textures.h).
 // Text translation re-applies its VRAM patches inside a finished upload.
 void text_xlate_vram_upload(int x, int y, int w, int h);
 // Text translation's view of every guest function entry the BIOS dispatcher dispatches.

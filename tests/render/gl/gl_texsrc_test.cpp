@@ -11,7 +11,7 @@
 #include "render/gl/gl_hd_cache.h"
 #include "render/gl/gl_renderer.h"
 #include "runtime/fakes/mods_fake.h"
-#include "runtime/fakes/textures_fake.h"
+#include "tests/harness/hd_textures_spy.h"
 #include "runtime/gpu/gpu.h"
 #include "runtime/gpu/gpu_backend.h"
 #include "tests/render/gl/gl_scene.h"

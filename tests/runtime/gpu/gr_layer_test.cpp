@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "runtime/fakes/fake_log.h"
-#include "runtime/fakes/textures_fake.h"
+#include "tests/harness/hd_textures_spy.h"
 #include "tests/runtime/gpu/gpu_test_util.h"
 
 namespace {
@@ -19,7 +19,7 @@ protected:
     void TearDown() override {
         fake_log_enable(false);
         fake_log_clear();
-        fake_textures_set(0, 0);
+        fake_textures_unforce();
         GpuTest::TearDown();
     }
     static int count(const char* fn) {
