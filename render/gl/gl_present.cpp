@@ -501,6 +501,24 @@ void gl_present_force(int presents) {
     s_hold_kind = 0;
 }
 
+void gl_present_track_save(GlPresentTrack* out) {
+    out->force_present = s_force_present_remaining;
+    out->last_path = s_last_present_path;
+    out->dx = s_last_dx;
+    out->dy = s_last_dy;
+    out->dw = s_last_dw;
+    out->dh = s_last_dh;
+}
+
+void gl_present_track_restore(const GlPresentTrack* in) {
+    s_force_present_remaining = in->force_present;
+    s_last_present_path = in->last_path;
+    s_last_dx = in->dx;
+    s_last_dy = in->dy;
+    s_last_dw = in->dw;
+    s_last_dh = in->dh;
+}
+
 void gl_present_probe_take(u64* skipped, u64* swaps, u64* dirty_marks, i32* forced) {
     if (skipped) *skipped = s_probe_skip;
     if (swaps) *swaps = s_probe_swap;
