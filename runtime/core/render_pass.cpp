@@ -19,6 +19,7 @@
 #include "runtime/core/memory.h"
 #include "runtime/core/render_pass.h"
 #include "runtime/core/render_pass_internal.h"
+#include "runtime/core/render_pass_mods.h"
 #include "runtime/core/mod_memory.h"
 #include "runtime/devices/dma.h"
 #include "runtime/gpu/widescreen.h"
@@ -360,6 +361,7 @@ void render_pass_reset_session() {
     s_restored_valid = 0;
     std::memset(&s_attempt, 0, sizeof(s_attempt));
     s_eye = RenderPassEyeStats{-1, {0, 0}, {0, 0}, {}, nullptr};
+    render_stereo_reset_stats();
     gl_renderer_stereo_reset();
     gl_renderer_pass_set_flip_shown(0);
 }
@@ -370,7 +372,24 @@ void render_pass_open_generation(u32 period) {
     s_open_generation = 1;
     s_plan_period = period ? period : 1;
     ++s_plan_serial;
-    ++s_stats.plans;
 }
+void render_pass_close_generation() { s_open_generation = 0; }
+void render_pass_note_plan(u64 plans, u64 wanted, u64 refused) {
+    s_stats.plans += plans;
+    s_stats.wanted += wanted;
+    s_stats.refused += refused;
+}
+void render_pass_count_planned(u64 planned) { s_stats.planned += planned; }
+void render_pass_count_local_attempt() { ++s_stats.local_attempts; }
+void render_pass_refuse_arguments(int status) {
+    std::memset(&s_attempt, 0, sizeof(s_attempt));
+    ++s_stats.argument_refused;
+    refuse("arguments", status);
+}
+void render_pass_count_span(int ok) {
+    if (ok) ++s_stats.spans;
+    else ++s_stats.span_failures;
+}
+int render_pass_local_scope() { return s_local_scope; }
 u64 render_pass_next_plan_serial() { return ++s_plan_serial; }
 const RenderPassEyeStats* render_pass_eye_stats() { return &s_eye; }

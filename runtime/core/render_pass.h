@@ -96,8 +96,19 @@ void render_pass_reset_session();
 void render_pass_set_netplay_allowed(int allowed);
 int render_pass_netplay_allowed();
 // The next in-between pass opens a new image generation spanning `period`
-// guest frames (a successful plan sets it).
+// guest frames (a successful plan sets it, counting one plan serial);
+// closing forgets that.
 void render_pass_open_generation(u32 period);
+void render_pass_close_generation();
+// Plan statistics: plans made, passes wanted, plans refused, passes planned.
+void render_pass_note_plan(u64 plans, u64 wanted, u64 refused);
+void render_pass_count_planned(u64 planned);
+// Local-view requests, their argument refusals, and guest spans run for mods.
+void render_pass_count_local_attempt();
+void render_pass_refuse_arguments(int status);
+void render_pass_count_span(int ok);
+// 1 while a local-view pass runs.
+int render_pass_local_scope();
 // A stereo pair counts one plan serial.
 u64 render_pass_next_plan_serial();
 // The current eye's start cycle and pre-pass hash, and the view read after

@@ -22,6 +22,7 @@
 #include "runtime/core/memory.h"
 #include "runtime/core/mmio.h"
 #include "runtime/core/render_pass.h"
+#include "runtime/core/render_pass_mods.h"
 #include "runtime/gpu/gpu.h"
 #include "runtime/gpu/gpu_backend.h"
 #include "tests/render/gl/gl_scene.h"
@@ -313,6 +314,97 @@ TEST_F(GlRenderPass, PublishedPairIsDumped) {
     gl_renderer_stereo_diag(&d);
     EXPECT_EQ(d.mode, 1);
     std::filesystem::remove_all(dir);
+}
+
+int s_inner_stereo = -1;
+int eye_draw(CPUState* cpu, void*, u32 eye) {
+    fill(eye ? 0xFF0000u : 0x00FF00u, k_rx, k_ry, 32, 16);
+    const RenderPassRequest r{16, 1, k_rx, k_ry, k_rw, k_rh};
+    s_inner_stereo = psx_mod_render_stereo(cpu, &r, eye_draw, nullptr);
+    return 1;
+}
+
+TEST_F(GlRenderPass, ModStereoPairs) {
+    const RenderPassRequest bad[] = {
+        {16, 0, k_rx, k_ry, k_rw, k_rh},   // no frame budget
+        {16, 9, k_rx, k_ry, k_rw, k_rh},   // above 8 frames
+        {16, 1, 1000, 0, 25, 8},           // x + w = 1025
+        {12, 1, k_rx, k_ry, k_rw, k_rh},   // too short
+    };
+    for (const RenderPassRequest& r : bad) EXPECT_EQ(psx_mod_render_stereo(&cpu, &r, eye_draw, nullptr), 0);
+    StereoPairStats st{};
+    render_stereo_get_stats(&st);
+    EXPECT_EQ(st.refused, 4u);
+    EXPECT_STREQ(st.last_failure, "arguments");
+    const Dump before = dump();
+    const RenderPassRequest r{16, 1, k_rx, k_ry, k_rw, k_rh};
+    ASSERT_EQ(psx_mod_render_stereo(&cpu, &r, eye_draw, nullptr), 1);
+    EXPECT_EQ(s_inner_stereo, 0);  // a pair inside an eye is refused uncounted
+    const Dump after = dump();
+    EXPECT_TRUE(after.ram == before.ram);
+    EXPECT_TRUE(after.hr == before.hr);
+    render_stereo_get_stats(&st);
+    EXPECT_EQ(st.attempts, 5u);
+    EXPECT_EQ(st.pairs, 1u);
+    EXPECT_EQ(st.last_pair_id, 5u);
+    EXPECT_EQ(st.eye_cycles[0], st.eye_cycles[1]);
+    EXPECT_EQ(st.eye_hashes[0], st.eye_hashes[1]);
+    EXPECT_NE(st.eye_hashes[0], 0u);
+    StereoDiag d{};
+    gl_renderer_stereo_diag(&d);
+    EXPECT_EQ(d.frame, 5u);
+    EXPECT_EQ(psx_mod_set_stereo_presentation(1), 1);
+    EXPECT_EQ(psx_mod_set_stereo_presentation(2), 0);
+    EXPECT_EQ(psx_mod_render_stereo_status(), RP_STATUS_OK);
+}
+
+int pose_results[8];
+int try_poses(CPUState*, void*, u32) {
+    RenderPose good{};
+    good.struct_size = 76;
+    good.rotation[0] = good.rotation[4] = good.rotation[8] = 4096;
+    RenderPose rot = good, tr = good, mode = good, scale = good, small = good;
+    rot.rotation[1] = 4097;
+    tr.translation[2] = 65537;
+    mode.projection_mode = 2;
+    scale.projection_mode = 1;
+    scale.scale_x = 1;
+    scale.scale_y = 0;
+    small.struct_size = 72;
+    const RenderPose* poses[] = {&good, &rot, &tr, &mode, &scale, &small};
+    for (int i = 0; i < 6; ++i) pose_results[i] = psx_mod_render_view(poses[i]);
+    pose_results[6] = psx_mod_render_view_offset(1, 2, 3);
+    return 1;
+}
+
+TEST_F(GlRenderPass, ModViewsAndPlansCheckTheirArguments) {
+    RenderPose pose{};
+    pose.struct_size = 76;
+    EXPECT_EQ(psx_mod_render_view(&pose), 0);  // outside a pass
+    EXPECT_EQ(psx_mod_render_view_offset(1, 2, 3), 0);
+    EXPECT_EQ(psx_mod_run_guest_span(&cpu, 0x80010000u, 0x80010010u), 0);
+    EXPECT_EQ(stats().span_failures, 0u);
+    const RenderPassRequest r{16, 0, k_rx, k_ry, k_rw, k_rh};
+    ASSERT_EQ(render_transaction(&cpu, &r, try_poses, nullptr, 0), 1);
+    const int want[7] = {1, 0, 0, 0, 0, 0, 1};
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(pose_results[i], want[i]) << i;
+    u32 alphas[4];
+    const GlPassInterp in = interp_on();
+    gl_renderer_pass_set_interp(&in);
+    EXPECT_EQ(psx_mod_render_pass_plan(9, 0, alphas, 4), 0);
+    EXPECT_EQ(psx_mod_render_pass_plan(0, 0, alphas, 4), 0);
+    EXPECT_EQ(psx_mod_render_pass_plan(1, 9, alphas, 4), 0);
+    EXPECT_EQ(stats().plans, 0u);
+    const RenderPassFrameRequest short_frame{16, 1, 0, k_rx, k_ry, k_rw, k_rh};
+    EXPECT_EQ(psx_mod_render_pass_frame(&cpu, &short_frame, draw_and_store, nullptr), 0);
+    EXPECT_EQ(psx_mod_set_render_pass_flip(2), 0);
+    EXPECT_EQ(psx_mod_set_render_pass_flip(1), 1);
+    EXPECT_EQ(psx_mod_render_local_view_status(), RP_STATUS_EXCLUDED);
+    const RenderPassRequest local{16, 0, 1000, 0, 25, 8};
+    EXPECT_EQ(psx_mod_render_local_view(&cpu, &local, draw_and_store, nullptr), 0);
+    EXPECT_EQ(stats().local_attempts, 1u);
+    EXPECT_STREQ(stats().last_failure.reason, "arguments");
+    EXPECT_EQ(stats().last_failure.status, static_cast<u32>(RP_STATUS_EXCLUDED));
 }
 
 }  // namespace
