@@ -18,6 +18,7 @@
 #include "render/gl/gl_renderer.h"
 #include "runtime/core/pgxp.h"
 #include "runtime/core/render_pass.h"
+#include "runtime/core/render_projection.h"
 #include "runtime/gpu/gpu.h"
 #include "runtime/gpu/gpu_backend.h"
 
@@ -115,6 +116,7 @@ int choose_renderer(StartupSettings& s) {
     gr_set_backend(backend);
     gpu_init();
     render_pass_reset_session();
+    psx_projection_reset_session();
 
     // Picture settings.
     int env_ir = 0;
