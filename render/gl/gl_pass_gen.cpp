@@ -15,16 +15,12 @@
 #include "render/gl/gl_state.h"
 #include "render/gl/gl_wide.h"
 #include "runtime/core/cycles.h"
+#include "runtime/core/render_pass_plan.h"
 
 namespace {
 
 constexpr u64 k_cap_bytes = 1ull << 28;  // 256 MiB over three 4-byte copies per frame
 constexpr int k_max_inbetween = 16;
-constexpr int k_max_candidates = 64;
-constexpr int k_warm_samples = 3;
-constexpr int k_flagged_skip = 8;
-constexpr u64 k_rewarm_plans = 240;
-constexpr double k_pos_epsilon = 1e-9;
 
 PassGeneration s_pgen[GL_PGEN_SLOTS];
 GLuint s_pgen_tex[GL_PGEN_SLOTS][GL_PGEN_FRAMES];
@@ -42,16 +38,9 @@ double s_present_cost_ema = 0.0;
 int s_pass_budget_pct = -1;
 u64 s_pass_allocs = 0, s_pass_allocs_begin = 0;
 
-// One pass's cost in ticks: warm-up samples, then a running estimate;
-// samples of passes that allocated GPU objects are skipped (up to 8 in a row).
-struct PassCost {
-    double estimate;
-    double kept;  // estimate kept from the last re-warm
-    int samples;
-    int flagged_run;
-    u64 plans_at_size;
-};
-PassCost s_pass_cost;
+// One pass's cost in ticks (warm-up samples, periodic re-measurement) at
+// the capture size it was measured at.
+RenderPassCost s_pass_cost;
 i32 s_pass_cost_w = 0, s_pass_cost_h = 0;
 
 GlPassDiag s_diag;
@@ -122,44 +111,6 @@ void pass_capture_into(GLuint tex, const PassGeneration& g) {
 
 u64 freq() { return gl_renderer_perf_frequency(); }
 
-// Present times inside the interval, as positions in [1/64, 1).
-int candidate_positions(double next, double period, double start, double length, double* out) {
-    int n = 0;
-    if (!(period > 0.0) || !(length > 0.0)) return 0;
-    double t = next;
-    if (t < start) t += std::ceil((start - t) / period) * period;
-    for (; n < k_max_candidates; t += period) {
-        const double pos = (t - start) / length;
-        // A present at the interval's end (up to rounding) belongs to the next one.
-        if (pos >= 1.0 - k_pos_epsilon) break;
-        if (pos >= 1.0 / 64.0) out[n++] = pos;
-    }
-    return n;
-}
-
-int plan_phases(const double* pos, int found, int limit, double cost, double budget, u32* phases) {
-    int n = found < limit ? found : limit;
-    if (n > k_max_inbetween) n = k_max_inbetween;
-    if (!(budget > 0.0)) n = 0;
-    else if (cost > 0.0) {
-        const double afford = std::floor(budget / cost);
-        if (afford < n) n = static_cast<int>(afford);
-    } else if (n > 1) {
-        n = 1;
-    }
-    int written = 0, last = -1;
-    for (int k = 0; k < n; ++k) {
-        const int c = static_cast<int>(std::floor((k + 0.5) * found / n));
-        if (c == last) continue;
-        last = c;
-        long v = std::lround(pos[c] * 65536.0);
-        if (v < 1) v = 1;
-        if (v > 65535) v = 65535;
-        phases[written++] = static_cast<u32>(v);
-    }
-    return written;
-}
-
 }  // namespace
 
 // ---- allocation accounting -------------------------------------------------------------------
@@ -177,17 +128,14 @@ int gl_pass_generation_cap(i32 w, i32 h) {
 // ---- opening and adding --------------------------------------------------------------------------
 
 void gl_pgen_choose_write_slot() {
-    int pick = -1;
-    for (int i = 0; i < GL_PGEN_SLOTS && pick < 0; ++i)
-        if (i != s_pgen_cur && !s_pgen[i].valid) pick = i;
-    for (int i = 0; i < GL_PGEN_SLOTS && pick < 0; ++i) {
-        if (i == s_pgen_cur) continue;
-        int oldest = i;
-        for (int j = 0; j < GL_PGEN_SLOTS; ++j)
-            if (j != s_pgen_cur && s_pgen[j].order < s_pgen[oldest].order) oldest = j;
-        pick = oldest;
+    u32 busy = 0;
+    u64 stamps[GL_PGEN_SLOTS];
+    for (int i = 0; i < GL_PGEN_SLOTS; ++i) {
+        if (s_pgen[i].valid) busy |= 1u << i;
+        stamps[i] = s_pgen[i].order;
     }
-    s_pgen_write = pick;
+    const u32 current = s_pgen_cur >= 0 ? static_cast<u32>(s_pgen_cur) : 0xFFFFFFFFu;
+    s_pgen_write = render_pass_generation_write(current, busy, stamps, GL_PGEN_SLOTS);
 }
 
 void gl_pgen_note_diag(GlPassBeginDiag* d) {
@@ -330,32 +278,28 @@ int gl_renderer_pass_plan(int intervals, int offset, u32* phases, int capacity, 
     const int m = gl_pass_generation_cap(in->target_w, in->target_h);
     if (m < 2) return 0;
     const double T = static_cast<double>(freq()) / in->source_rate;
-    const double start = in->schedule_base + offset * T;
     const double L = intervals * T;
-    const bool measured = s_pass_cost_w == in->target_w && s_pass_cost_h == in->target_h &&
-                          s_pass_cost.samples >= k_warm_samples;
-    double cost = measured ? s_pass_cost.estimate : 0.0;
+    const bool measured = s_pass_cost_w == in->target_w && s_pass_cost_h == in->target_h;
     const double spare = static_cast<double>(s_idle_ticks_last) + static_cast<double>(s_present_ticks_last) -
                          2.0 * s_present_cost_ema;
-    double budget = 0.0;
-    if (L > 0.0 && s_pass_budget_pct > 0) {
-        budget = (static_cast<double>(s_pass_ticks_last) + (spare > 0.0 ? spare : 0.0)) *
-                 (s_pass_budget_pct >= 100 ? 1.0 : s_pass_budget_pct / 100.0);
-        if (budget > L) budget = L;
-    }
-    double pos[k_max_candidates] = {};
-    const int n_found = candidate_positions(in->next_present, in->schedule_period, start, L, pos);
-    const int limit = capacity < m - 1 ? capacity : m - 1;
-    int planned = plan_phases(pos, n_found, limit, cost, budget, phases);
-    if (n_found && measured && ++s_pass_cost.plans_at_size >= k_rewarm_plans) {
+    const double budget = render_pass_budget(spare, static_cast<double>(s_pass_ticks_last), L, s_pass_budget_pct / 100.0);
+    RenderPassPlanInput plan{};
+    plan.first_present = in->next_present;
+    plan.present_interval = in->schedule_period;
+    plan.source_start = in->schedule_base + offset * T;
+    plan.source_interval = L;
+    plan.pass_cost = measured ? render_pass_cost_estimate(&s_pass_cost) : 0.0;
+    plan.budget = budget;
+    plan.max_passes = static_cast<u32>(capacity < m - 1 ? capacity : m - 1);
+    u32 n_found = 0;
+    int planned = static_cast<int>(render_pass_plan_phases(&plan, phases, &n_found));
+    if (n_found && measured && render_pass_cost_note_plan(&s_pass_cost)) {
         ++s_diag.rewarms;
-        s_pass_cost.kept = s_pass_cost.estimate;
-        s_pass_cost.samples = 0;
-        s_pass_cost.plans_at_size = 0;
-        cost = 0.0;
-        planned = plan_phases(pos, n_found, limit, cost, budget, phases);
+        plan.pass_cost = 0.0;
+        planned = static_cast<int>(render_pass_plan_phases(&plan, phases, &n_found));
     }
-    if (found) *found = n_found;
+    const double cost = plan.pass_cost;
+    if (found) *found = static_cast<int>(n_found);
     PassPlanDiag& d = s_pass_plan_diag;
     ++d.plans;
     d.frame = g_gl.frame_count;
@@ -368,7 +312,7 @@ int gl_renderer_pass_plan(int intervals, int offset, u32* phases, int capacity, 
     d.interval_ms = ms(static_cast<u64>(L));
     d.cost_ms = ms(static_cast<u64>(cost));
     d.budget_ms = ms(static_cast<u64>(budget));
-    d.found = n_found;
+    d.found = static_cast<i32>(n_found);
     d.planned = planned;
     return planned;
 }
@@ -376,21 +320,11 @@ int gl_renderer_pass_plan(int intervals, int offset, u32* phases, int capacity, 
 void gl_renderer_pass_note_cost(u64 ticks) {
     const GlPassInterp* in = gl_pass_interp();
     if (s_pass_cost_w != in->target_w || s_pass_cost_h != in->target_h) {
-        const double kept = s_pass_cost.kept;
-        s_pass_cost = PassCost{};
-        s_pass_cost.kept = kept;
+        s_pass_cost = RenderPassCost{};
         s_pass_cost_w = in->target_w;
         s_pass_cost_h = in->target_h;
     }
-    const bool flagged = s_pass_allocs != s_pass_allocs_begin;
-    if (flagged && s_pass_cost.flagged_run < k_flagged_skip) {
-        ++s_pass_cost.flagged_run;
-    } else {
-        s_pass_cost.flagged_run = 0;
-        const double x = static_cast<double>(ticks);
-        s_pass_cost.estimate = s_pass_cost.samples == 0 ? x : 0.125 * x + 0.875 * s_pass_cost.estimate;
-        ++s_pass_cost.samples;
-    }
+    render_pass_cost_add(&s_pass_cost, static_cast<double>(ticks), s_pass_allocs != s_pass_allocs_begin);
     s_pass_ticks_accum += ticks;
     gl_dynres_note_pass_ticks(ticks);
 }
@@ -410,7 +344,7 @@ void gl_renderer_pass_diag(GlPassDiag* out) {
     if (!out) return;
     *out = s_diag;
     const u64 f = freq();
-    out->cost_us = f ? static_cast<u64>(s_pass_cost.estimate * 1e6 / static_cast<double>(f)) : 0;
+    out->cost_us = f ? static_cast<u64>(render_pass_cost_estimate(&s_pass_cost) * 1e6 / static_cast<double>(f)) : 0;
     out->current_count = s_pgen_cur >= 0 ? static_cast<u64>(s_pgen[s_pgen_cur].count) : 0;
 }
 

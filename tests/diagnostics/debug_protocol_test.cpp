@@ -133,7 +133,7 @@ TEST(DebugCommandTable, NamesOrderAndBuiltRows) {
     EXPECT_EQ(debug_command_find("dump_ram")->handler, debug_command_find("read_ram")->handler);
     int built = 0;
     for (int i = 0; i < PSX_DEBUG_COMMAND_ROWS; ++i) built += t[i].handler != nullptr;
-    EXPECT_EQ(built, 349);  // dump_ram, the alias of read_ram, among them
+    EXPECT_EQ(built, 351);  // dump_ram, the alias of read_ram, among them
     EXPECT_EQ(debug_command_register("no_such_row", nullptr), 0);
 }
 

@@ -260,9 +260,13 @@ TEST_F(GlRenderPass, InBetweenPassJoinsTheGeneration) {
 }
 
 TEST_F(GlRenderPass, PlannerPlacesFramesAtPresentTimes) {
+    // Tick values that are exact in binary: an interval of 2^25 ticks.
     GlPassInterp in = interp_on();
     const double f = static_cast<double>(gl_renderer_perf_frequency());
-    const double T = f / 30.0;
+    const double T = 33554432.0;
+    in.source_rate = f / T;
+    in.schedule_base = 1073741824.0;
+    in.schedule_period = T / 2;
     in.next_present = in.schedule_base + T / 2;  // one present halfway through the interval
     gl_renderer_pass_set_interp(&in);
     u32 phases[16] = {};
@@ -272,10 +276,8 @@ TEST_F(GlRenderPass, PlannerPlacesFramesAtPresentTimes) {
     EXPECT_EQ(gl_renderer_pass_plan(1, 0, phases, 16, &found), 1);
     EXPECT_EQ(found, 1);
     EXPECT_EQ(phases[0], 32768u);
-    // At 60 Hz presents over two intervals: three present times, but with no
-    // cost known only one pass is planned, in the middle.
-    in.next_present = in.schedule_base + f / 60.0;
-    gl_renderer_pass_set_interp(&in);
+    // Over two intervals: three present times, but with no cost measured at
+    // this size only one pass is planned, in the middle.
     gl_pass_note_interval(static_cast<u64>(T), 0);
     EXPECT_EQ(gl_renderer_pass_plan(2, 0, phases, 16, &found), 1);
     EXPECT_EQ(found, 3);
