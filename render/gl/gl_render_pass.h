@@ -143,6 +143,10 @@ void gl_renderer_stereo_dump_arm(const char* folder, int count);
 int gl_renderer_stereo_capture_records(StereoCaptureRecord* out, int capacity);
 // Records the eye rectangle of the pair being built (the begin of an eye).
 void gl_stereo_note_eye_rect(i32 x, i32 y, i32 w, i32 h);
+// Draws the published pair side by side into the destination rectangle in
+// place of a displayed area of w x h when side-by-side presentation is on
+// and the pair is fresh and matches the display; 0 when it does not apply.
+int gl_stereo_present(i32 w, i32 h, int smooth, i32 dx, i32 dy, i32 dw, i32 dh);
 // The published pair's eye framebuffer and size (0 when none).
 u32 gl_stereo_eye_fbo(int eye, i32* w, i32* h);
 int xr_mirror_mode();

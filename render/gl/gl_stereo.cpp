@@ -14,10 +14,14 @@
 #include "render/gl/gl_batch.h"
 #include "render/gl/gl_coherence.h"
 #include "render/gl/gl_pass_internal.h"
+#include "render/gl/gl_present.h"
 #include "render/gl/gl_render_thread.h"
 #include "render/gl/gl_state.h"
 #include "render/gl/gl_wide.h"
 #include "render/gl/gl_xr.h"
+#include "runtime/core/cycles.h"
+#include "runtime/core/render_pass_plan.h"
+#include "runtime/devices/video_timing.h"
 #include "runtime/gpu/gpu.h"
 
 namespace {
@@ -235,6 +239,20 @@ int gl_renderer_stereo_capture_records(StereoCaptureRecord* out, int capacity) {
     const int n = s_stereo_capture_count < capacity ? s_stereo_capture_count : capacity;
     std::memcpy(out, s_stereo_captures, static_cast<std::size_t>(n) * sizeof(StereoCaptureRecord));
     return n;
+}
+
+int gl_stereo_present(i32 w, i32 h, int smooth, i32 dx, i32 dy, i32 dw, i32 dh) {
+    if (!s_stereo_valid || s_stereo_mode != 1 || g_gl.pass_active) return 0;
+    const StereoPair& p = s_stereo_pair[s_stereo_current];
+    const i32 s = g_gl.hr_scale > 0 ? g_gl.hr_scale : 1;
+    if (!render_pass_stereo_pair_fresh(p.cycles, psx_cycle_count, g_psx_vblank_cycles) || p.rw != w || p.rh != h ||
+        p.w[0] != w * s || gl_stereo_unavailable_now() != 0)
+        return 0;
+    const i32 half = dw / 2;
+    present_target_quad(p.tex[0], p.rw, p.rh, 0, 0, p.rw, p.rh, smooth, dx, dy, half, dh, 1, 1, s);
+    present_target_quad(p.tex[1], p.rw, p.rh, 0, 0, p.rw, p.rh, smooth, dx + half, dy, dw - half, dh, 1, 1, s);
+    ++s_stereo_presents;
+    return 1;
 }
 
 u32 gl_stereo_eye_fbo(int eye, i32* w, i32* h) {

@@ -15,6 +15,7 @@
 
 #include "render/gl/gl_api.h"
 #include "render/gl/gl_diag.h"
+#include "render/gl/gl_present.h"
 #include "render/gl/gl_render_pass.h"
 #include "render/gl/gl_renderer.h"
 #include "render/gl/gl_state.h"
@@ -297,9 +298,9 @@ TEST_F(GlRenderPass, PublishedPairIsDumped) {
     const RenderPassRequest r{16, 0, k_rx, k_ry, k_rw, k_rh};
     gl_renderer_stereo_stage_reset();
     ASSERT_EQ(render_transaction(&cpu, &r, draw_and_store, nullptr, 0), 1);
-    EXPECT_EQ(gl_renderer_stereo_publish(7, 100, nullptr), 0);  // left eye only
+    EXPECT_EQ(gl_renderer_stereo_publish(7, psx_cycle_count, nullptr), 0);  // left eye only
     ASSERT_EQ(render_transaction(&cpu, &r, draw_and_store, nullptr, 1), 1);
-    ASSERT_EQ(gl_renderer_stereo_publish(7, 100, nullptr), 1);
+    ASSERT_EQ(gl_renderer_stereo_publish(7, psx_cycle_count, nullptr), 1);
     for (const char* name : {"p000007_left.png", "p000007_right.png", "p000007_sbs.png"})
         EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
     StereoCaptureRecord recs[4];
@@ -315,6 +316,13 @@ TEST_F(GlRenderPass, PublishedPairIsDumped) {
     EXPECT_EQ(gl_renderer_stereo_set_presentation(1), 1);
     gl_renderer_stereo_diag(&d);
     EXPECT_EQ(d.mode, 1);
+    // Side by side in place of a display of the eye's size; not for another.
+    gl_present_force(1);
+    ASSERT_EQ(gl_renderer_present_vram(k_rx, k_ry, k_rw, k_rh, 0, 0), 1);
+    gl_present_force(1);
+    ASSERT_EQ(gl_renderer_present_vram(0, 0, 320, 240, 0, 0), 1);
+    gl_renderer_stereo_diag(&d);
+    EXPECT_EQ(d.presents, 1u);
     std::filesystem::remove_all(dir);
 }
 
