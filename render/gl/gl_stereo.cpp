@@ -83,21 +83,21 @@ void write_png(const char* path, const u8* rgb, i32 w, i32 h) {
 }
 
 void dump_pair(const StereoPair& p) {
-    std::vector<u8> left, right;
+    const i32 w = p.w[0], h = p.h[0];
+    std::vector<u8> left, right, sbs;
     try {
         read_eye(p, 0, &left);
         read_eye(p, 1, &right);
+        sbs.resize(static_cast<std::size_t>(w) * 2 * h * 3);
     } catch (const std::bad_alloc&) {
-        return;
+        return;  // no memory for the pictures: the pair is published all the same
     }
-    const i32 w = p.w[0], h = p.h[0];
     char path[512];
     const unsigned long long n = p.frame;
     std::snprintf(path, sizeof(path), "%s/p%06llu_%s.png", s_stereo_dump_dir, n, "left");
     write_png(path, left.data(), w, h);
     std::snprintf(path, sizeof(path), "%s/p%06llu_%s.png", s_stereo_dump_dir, n, "right");
     write_png(path, right.data(), w, h);
-    std::vector<u8> sbs(static_cast<std::size_t>(w) * 2 * h * 3);
     const std::size_t row = static_cast<std::size_t>(w) * 3;
     for (i32 y = 0; y < h; ++y) {
         std::memcpy(sbs.data() + y * row * 2, left.data() + y * row, row);

@@ -22,6 +22,7 @@
 #include "runtime/core/render_pass_mods.h"
 #include "runtime/core/mod_memory.h"
 #include "runtime/devices/dma.h"
+#include "runtime/devices/interrupts.h"
 #include "runtime/gpu/widescreen.h"
 
 namespace {
@@ -171,7 +172,8 @@ int transaction_status(int k) {
     else if (k == RP_STATUS_KIND_EYE) r = gl_renderer_stereo_unavailable();
     else r = gl_renderer_pass_unavailable();
     if (r) return r;
-    if (s_nesting || g_psx_guest_time_frozen || dma_gpu_linked_list_active()) return RP_STATUS_BUSY;
+    if (s_nesting || g_psx_guest_time_frozen || psx_get_in_exception() || dma_gpu_linked_list_active())
+        return RP_STATUS_BUSY;
     return RP_STATUS_OK;
 }
 
