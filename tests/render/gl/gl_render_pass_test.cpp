@@ -15,6 +15,7 @@
 
 #include "render/gl/gl_api.h"
 #include "render/gl/gl_diag.h"
+#include "render/gl/gl_display.h"
 #include "render/gl/gl_present.h"
 #include "render/gl/gl_render_pass.h"
 #include "render/gl/gl_renderer.h"
@@ -415,6 +416,27 @@ TEST_F(GlRenderPass, ModViewsAndPlansCheckTheirArguments) {
     EXPECT_EQ(stats().local_attempts, 1u);
     EXPECT_STREQ(stats().last_failure.reason, "arguments");
     EXPECT_EQ(stats().last_failure.status, static_cast<u32>(RP_STATUS_EXCLUDED));
+}
+
+TEST_F(GlRenderPass, KeptLocalViewKeepsItsPictureOnly) {
+    ASSERT_EQ(gl_renderer_local_view_unavailable(), RP_STATUS_REFUSED);  // needs dual-raster authority
+    gl_renderer_set_cpu_auth_dual(1);
+    ASSERT_EQ(gl_renderer_local_view_unavailable(), RP_STATUS_OK);
+    const Dump before = dump();
+    const u64 commits = gl_renderer_local_commits();
+    ASSERT_EQ(gl_renderer_local_view_begin(k_rx, k_ry, k_rw, k_rh), 1);
+    EXPECT_EQ(gl_renderer_local_view_end(1), 1);  // nothing drawn yet: a plain commit
+    ASSERT_EQ(gl_renderer_local_view_begin(k_rx, k_ry, k_rw, k_rh), 1);
+    fill(0x0000FFu, k_rx + 16, k_ry + 8, 32, 16);
+    EXPECT_EQ(gl_renderer_local_view_end(1), 1);
+    EXPECT_EQ(gl_renderer_local_view_end(1), 0);  // none open
+    const Dump after = dump();
+    gl_renderer_set_cpu_auth_dual(0);
+    EXPECT_EQ(gl_renderer_local_commits(), commits + 2);
+    EXPECT_TRUE(after.cpu_vram == before.cpu_vram);
+    EXPECT_TRUE(after.raw == before.raw);
+    EXPECT_FALSE(after.hr == before.hr);  // the view's picture stays for presentation
+    EXPECT_EQ(gl_renderer_pass_verify_vram(), 1);
 }
 
 }  // namespace
