@@ -156,7 +156,6 @@ int xr_mirror_mode_parse(const char* value);
 void gl_stereo_destroy();
 
 // ---- OpenXR entry points for mods -----------------------------------------------------
-struct OpenXrView;
 int psx_mod_openxr_enable(int on);
 u64 psx_mod_openxr_recenter();
 int psx_mod_openxr_quad(double distance, double width, double height);

@@ -169,20 +169,12 @@ void handle_render_pass_refuse(int id, const char* line) {
                           static_cast<unsigned>(psx_mod_render_pass_status()));
 }
 
-// Reads "path" (required) into a folder inside debug_out/; 0 after answering
-// the error.
-int dump_folder(int id, const char* line, char* folder, std::size_t size) {
-    char path[k_path_max];
-    if (!json_get_str(line, "path", path, sizeof path)) {
-        debug_send_error(id, "missing path");
-        return 0;
-    }
+// The client's folder inside debug_out/; 0 after answering the error.
+int dump_folder(int id, const char* path, char* folder, std::size_t size) {
     const char* error = nullptr;
-    if (!debug_out_folder(path, folder, size, &error)) {
-        debug_send_error(id, error);
-        return 0;
-    }
-    return 1;
+    if (debug_out_folder(path, folder, size, &error)) return 1;
+    debug_send_error(id, error);
+    return 0;
 }
 
 void handle_render_pass_dump(int id, const char* line) {
@@ -193,7 +185,7 @@ void handle_render_pass_dump(int id, const char* line) {
     }
     const int count = cmd_int_field(line, "count", 1);
     char folder[k_path_max + 16] = "";
-    if (count > 0 && !dump_folder(id, line, folder, sizeof folder)) return;
+    if (count > 0 && !dump_folder(id, path, folder, sizeof folder)) return;
     gl_renderer_pass_dump_arm(count > 0 ? folder : nullptr, count);
     debug_server_send_fmt("{\"id\":%d,\"ok\":true,\"count\":%d}", id, count);
 }
@@ -210,7 +202,7 @@ void handle_stereo_dump(int id, const char* line) {
         return;
     }
     char folder[k_path_max + 16];
-    if (!dump_folder(id, line, folder, sizeof folder)) return;
+    if (!dump_folder(id, path, folder, sizeof folder)) return;
     gl_renderer_stereo_dump_arm(folder, count);
     debug_server_send_fmt("{\"id\":%d,\"ok\":true,\"count\":%d}", id, count);
 }
