@@ -62,16 +62,7 @@ bool read_eye(const StereoPair& p, int eye, std::vector<u8>* rgb) {
     p_glBindFramebuffer(GL_READ_FRAMEBUFFER, p.fbo[eye]);
     p_glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, rgb->data());
     p_glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    // GL rows run bottom-up; PNG rows top-down.
-    const std::size_t row = static_cast<std::size_t>(w) * 3;
-    std::vector<u8> tmp(row);
-    for (i32 y = 0; y < h / 2; ++y) {
-        u8* a = rgb->data() + y * row;
-        u8* b = rgb->data() + (h - 1 - y) * row;
-        std::memcpy(tmp.data(), a, row);
-        std::memcpy(a, b, row);
-        std::memcpy(b, tmp.data(), row);
-    }
+    // The surface holds VRAM row 0 at GL row 0, so rows come out top-down.
     return true;
 }
 

@@ -6,6 +6,7 @@
 // planner places in-between frames at the present times; a published stereo
 // pair is dumped as PNG files.
 #include <gtest/gtest.h>
+#include <stb_image.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -304,6 +305,21 @@ TEST_F(GlRenderPass, PublishedPairIsDumped) {
     ASSERT_EQ(gl_renderer_stereo_publish(7, psx_cycle_count, nullptr), 1);
     for (const char* name : {"p000007_left.png", "p000007_right.png", "p000007_sbs.png"})
         EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
+    // The side-by-side picture: both eyes, rows top-down as in VRAM, the fill
+    // (columns 16..47, rows 8..23 of the eye rectangle) red at scale 2.
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load((dir / "p000007_sbs.png").c_str(), &w, &h, &n, 3);
+    ASSERT_NE(px, nullptr);
+    EXPECT_EQ(w, 2 * k_rw * k_scale);
+    EXPECT_EQ(h, k_rh * k_scale);
+    auto red = [&](int x, int y) {
+        const unsigned char* p = px + (static_cast<std::size_t>(y) * w + x) * 3;
+        return p[0] >= 0xF0 && p[1] < 0x10 && p[2] < 0x10;
+    };
+    EXPECT_TRUE(red(40, 20));
+    EXPECT_TRUE(red(k_rw * k_scale + 40, 20));
+    EXPECT_FALSE(red(40, 2 * k_rh - 20));
+    stbi_image_free(px);
     StereoCaptureRecord recs[4];
     ASSERT_EQ(gl_renderer_stereo_capture_records(recs, 4), 1);
     EXPECT_EQ(recs[0].frame, 7u);
