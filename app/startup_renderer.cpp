@@ -17,6 +17,8 @@
 #include "render/gl/gl_pgxp.h"
 #include "render/gl/gl_renderer.h"
 #include "runtime/core/pgxp.h"
+#include "runtime/core/render_pass.h"
+#include "runtime/core/render_projection.h"
 #include "runtime/gpu/gpu.h"
 #include "runtime/gpu/gpu_backend.h"
 
@@ -113,6 +115,8 @@ int choose_renderer(StartupSettings& s) {
     s.fullscreen = fs < 0 ? 0 : (fs > 2 ? 2 : fs);
     gr_set_backend(backend);
     gpu_init();
+    render_pass_reset_session();
+    psx_projection_reset_session();
 
     // Picture settings.
     int env_ir = 0;

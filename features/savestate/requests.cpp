@@ -13,6 +13,7 @@
 #include "frontend/savestate_hooks.h"
 #include "runtime/cdrom/cdrom.h"
 #include "runtime/core/cycles.h"
+#include "runtime/core/render_projection.h"
 #include "runtime/core/scheduler.h"
 #include "runtime/devices/device_services.h"
 #include "runtime/devices/exceptions.h"
@@ -273,6 +274,7 @@ void do_load(CPUState* cpu) {
     psx_cycles_resync_after_restore(cpu);
     interrupts_resync_after_restore();
     cdrom_accelerate_after_savestate();
+    psx_projection_reset_session();  // recorded transforms belong to the timeline left behind
     s_load_completed = 1;
     finish(1);
     psx_frontend_on_savestate_loaded();

@@ -11,13 +11,15 @@
 #include "render/gl/gl_dynres.h"
 #include "render/gl/gl_hd_cache.h"
 #include "render/gl/gl_postfx.h"
-#include "render/gl/gl_rt_cost.h"
 #include "render/gl/gl_present.h"
 #include "render/gl/gl_present_thread.h"
+#include "render/gl/gl_render_pass.h"
 #include "render/gl/gl_render_thread.h"
 #include "render/gl/gl_renderer.h"
 #include "render/gl/gl_resources.h"
+#include "render/gl/gl_rt_cost.h"
 #include "render/gl/gl_wide.h"
+#include "render/gl/gl_xr.h"
 #include "runtime/gpu/gpu_backend.h"
 
 GlRendererState g_gl;
@@ -174,6 +176,7 @@ void gl_renderer_shutdown() {
         gl_present_destroy();
         gl_postfx_destroy();
         gl_dynres_destroy();
+        gl_render_pass_destroy();
         rthf_reset();
         gl_resources_destroy();
         SDL_GL_DestroyContext(g_gl.ctx);
@@ -183,6 +186,7 @@ void gl_renderer_shutdown() {
     g_gl.conv = nullptr;
     g_gl.raster_ok = 0;
     g_gl.present_w = g_gl.present_h = 0;
+    psx_openxr_shutdown();
     gl_batch_reset();
     gl_api_clear();
 }

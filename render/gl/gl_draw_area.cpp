@@ -9,13 +9,10 @@
 #include "render/gl/gl_coherence.h"
 #include "render/gl/gl_draw.h"
 #include "render/gl/gl_pgxp.h"
-#include "render/gl/gl_render_pass.h"
+#include "render/gl/gl_pass_internal.h"
 #include "runtime/gpu/sw_renderer.h"
 
 namespace {
-u32 s_pass_leaks = 0;
-u32 s_pj_total = 0;
-i32 s_pass_x = 0, s_pass_y = 0, s_pass_w = 0, s_pass_h = 0;
 constexpr u32 k_refusals_printed = 8;
 }  // namespace
 
@@ -39,17 +36,7 @@ void glb_set_draw_offset(i32 x, i32 y) {
 
 int pass_refuse_write(const char* name, i32 x, i32 y, i32 w, i32 h) {
     if (!g_gl.pass_active) return 0;
-    const int policy =
-        render_pass_vram_policy(s_pass_x, s_pass_y, s_pass_w, s_pass_h, GL_VRAM_W, GL_VRAM_H, 1, &x, &y, &w, &h);
-    if (policy == 0) return 0;
-    if (policy == 1 && render_pass_journal_count() < 64) {
-        GL_FLUSH_BOTH();
-        flush_cpu_upload();
-        if (render_pass_journal_add(g_gl.vram, x, y, w, h) >= 0) {
-            ++s_pj_total;
-            return 0;
-        }
-    }
+    if (!gl_pass_journal_write(&x, &y, &w, &h)) return 0;
     if (s_pass_leaks < k_refusals_printed)
         std::fprintf(stderr, "corvane: render pass refused %s %d,%d %dx%d outside %d,%d %dx%d\n", name, x, y, w, h,
                      s_pass_x, s_pass_y, s_pass_w, s_pass_h);

@@ -386,8 +386,13 @@ int dyn_apply(int level) {
 }
 
 namespace {
-std::atomic<u64> s_ledger_swap_ticks{0}, s_ledger_swaps{0};
+std::atomic<u64> s_ledger_swap_ticks{0}, s_ledger_swaps{0}, s_ledger_pass_ticks{0};
 }  // namespace
+
+void gl_dynres_note_pass_ticks(u64 ticks) {
+    if (!__atomic_load_n(&s_dyn_on, __ATOMIC_RELAXED)) return;
+    s_ledger_pass_ticks.fetch_add(ticks, std::memory_order_relaxed);
+}
 
 void gl_dynres_ledger_note_swap(u64 ticks) {
     if (!__atomic_load_n(&s_dyn_on, __ATOMIC_RELAXED)) return;
@@ -395,13 +400,14 @@ void gl_dynres_ledger_note_swap(u64 ticks) {
     s_ledger_swaps.fetch_add(1, std::memory_order_relaxed);
 }
 
-// Interpolated presents and render passes are not made by this renderer:
-// their ledger columns stay zero.
+// Interpolated presents are not made by this renderer: their ledger
+// columns stay zero.
 void gl_renderer_host_ledger(DynresHostLedger* out) {
     if (!out) return;
     *out = DynresHostLedger{};
     out->swap_ticks = s_ledger_swap_ticks.load(std::memory_order_relaxed);
     out->swaps = s_ledger_swaps.load(std::memory_order_relaxed);
+    out->pass_ticks = s_ledger_pass_ticks.load(std::memory_order_relaxed);
 }
 
 void gl_renderer_dynres_stats(DynresStats* out) {

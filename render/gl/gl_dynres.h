@@ -25,6 +25,8 @@ struct DynresHostLedger {
 void gl_renderer_host_ledger(DynresHostLedger* out);
 // A swap of ticks (any thread that swaps).
 void gl_dynres_ledger_note_swap(u64 ticks);
+// The ticks of one render pass (while dynamic resolution is on).
+void gl_dynres_note_pass_ticks(u64 ticks);
 
 int gl_renderer_set_dynamic_resolution(int on);
 int gl_renderer_dynamic_resolution_ceiling();

@@ -2,6 +2,7 @@
 // image rectangle, the present program's draw, the skip of unchanged
 // frames, the present record ring and the hold texture.
 #include "render/gl/gl_present.h"
+#include "render/gl/gl_render_pass.h"
 
 #include <SDL3/SDL.h>
 
@@ -353,7 +354,9 @@ int gl_renderer_present_vram(int x, int y, int w, int h, int smooth, int classic
     // With the high-resolution window the displayed columns come from the
     // tile that covers them; without one, from the 1x surface.
     const HiwTile* tile = g_gl.hiw ? hiw_ensure(x, x + w) : nullptr;
-    if (tile) {
+    if (gl_stereo_present(w, h, smooth, rect.x, rect.y, rect.w, rect.h)) {
+        // A published stereo pair replaces the mono picture.
+    } else if (tile) {
         const i32 span = tile->x1 - tile->x0;
         present_target_quad(tile->tex, span, GL_VRAM_H, x - tile->x0, y, w, h, smooth, rect.x, rect.y, rect.w, rect.h,
                             1, 1, std::max(g_gl.out_scale, 1));
@@ -499,6 +502,24 @@ void gl_present_force(int presents) {
     s_last_present_path = PRESENT_PATH_NONE;
     s_force_present_remaining = std::max(s_force_present_remaining, presents);
     s_hold_kind = 0;
+}
+
+void gl_present_track_save(GlPresentTrack* out) {
+    out->force_present = s_force_present_remaining;
+    out->last_path = s_last_present_path;
+    out->dx = s_last_dx;
+    out->dy = s_last_dy;
+    out->dw = s_last_dw;
+    out->dh = s_last_dh;
+}
+
+void gl_present_track_restore(const GlPresentTrack* in) {
+    s_force_present_remaining = in->force_present;
+    s_last_present_path = in->last_path;
+    s_last_dx = in->dx;
+    s_last_dy = in->dy;
+    s_last_dw = in->dw;
+    s_last_dh = in->dh;
 }
 
 void gl_present_probe_take(u64* skipped, u64* swaps, u64* dirty_marks, i32* forced) {

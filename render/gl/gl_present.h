@@ -80,6 +80,13 @@ GlPresentStats gl_present_stats();
 // Reads and zeroes the skip, swap and dirty-mark counters (outputs optional);
 // forced is the present-forcing countdown, read only.
 void gl_present_probe_take(u64* skipped, u64* swaps, u64* dirty_marks, i32* forced);
+// The present tracking a render pass backs up and restores: the forced
+// present countdown, the last present path and its destination rectangle.
+struct GlPresentTrack {
+    i32 force_present, last_path, dx, dy, dw, dh;
+};
+void gl_present_track_save(GlPresentTrack* out);
+void gl_present_track_restore(const GlPresentTrack* in);
 int gl_present_record_get(u64 seq, GlPresentRecord* out);
 // Resets the present state (context creation and shutdown).
 void gl_present_reset();

@@ -149,6 +149,18 @@ GLuint wide_fbo_for(i32 base) {
     return 0;
 }
 
+GLuint wide_fbo_existing(i32 base) {
+    for (int i = 0; i < k_slots; ++i)
+        if (s_wide_fbo[i] && s_wide_base[i] == base) return s_wide_fbo[i];
+    return 0;
+}
+
+int wide_any_surface() {
+    for (int i = 0; i < k_slots; ++i)
+        if (s_wide_fbo[i]) return 1;
+    return 0;
+}
+
 void wide_free_all() {
     // Queued batches name these targets: they are drawn before they go.
     if (g_gl.ctx) hiw_flush_queue();

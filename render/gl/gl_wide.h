@@ -9,6 +9,10 @@
 // widescreen is off, the table is full or the GPU cannot hold it.
 GLuint wide_fbo_for(i32 base);
 void wide_free_all();
+// The surface based at base without making one (0 when none), and whether
+// any surface exists.
+GLuint wide_fbo_existing(i32 base);
+int wide_any_surface();
 // While set, flushes leave the current wide target out (the full-width
 // fill draws there itself).
 extern i32 g_gl_wide_suppress;

@@ -60,8 +60,8 @@ i32 g_hd_texture_window = 0;
 i32 g_hd_semi = 0;
 i32 g_hd_perspective = 0;
 
-// The Vulkan renderer never yields a table in this system.
-static const GpuBackend* vk_backend_get() { return nullptr; }
+// The Vulkan renderer never yields a table in this system (render/gl/gl_xr.cpp).
+const GpuBackend* vk_backend_get();
 
 // ---- texture-replacement bookkeeping ----
 

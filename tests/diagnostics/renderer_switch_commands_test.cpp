@@ -36,6 +36,11 @@ TEST(RendererSwitchCommands, SwitchesFoldTheirValues) {
          "{\"id\":8,\"ok\":false,\"error\":\"no frame_perf samples (GL timer queries unavailable, or no GL frames yet)\"}\n"},
         {R"({"cmd":"synth_recurse","id":9})", ""},
         {R"({"cmd":"batch_sites","id":10})", "{\"id\":10,\"ok\":true,\"tex\":[],\"flat\":[]}\n"},
+        {R"({"cmd":"gl_ws_ablate","id":11,"mode":3})", "{\"id\":11,\"ok\":true,\"mode\":3}\n"},
+        {R"({"cmd":"gl_ws_ablate","id":11})", "{\"id\":11,\"ok\":true,\"mode\":3}\n"},
+        {R"({"cmd":"gl_ws_ablate","id":11,"mode":4})", "{\"id\":11,\"ok\":true,\"mode\":0}\n"},
+        {R"({"cmd":"gl_wide_fast","id":12,"on":0})", "{\"id\":12,\"ok\":true,\"on\":0}\n"},
+        {R"({"cmd":"gl_wide_fast","id":12,"on":7})", "{\"id\":12,\"ok\":true,\"on\":1}\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(run(c.request), c.answer) << c.request;
 }

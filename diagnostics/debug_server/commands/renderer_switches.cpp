@@ -1,7 +1,8 @@
 // Commands that read and switch the OpenGL renderer's settings and look
 // into its GPU-side VRAM: post-processing switches (anti-aliasing, movie
 // chroma smoothing, texture level of detail and filter, accurate blending,
-// dithering, texture-window batching, bloom), the draw-batch flush sites,
+// dithering, texture-window batching, bloom, the widescreen ablation mode and
+// fast path), the draw-batch flush sites,
 // the frame-performance report, a pixel peek and a whole-VRAM comparison of
 // the GPU and CPU copies. Every switch answers with the value in force.
 #include <cstdio>
@@ -197,6 +198,18 @@ void handle_gl_vram_diff(int id, const char*) {
                           id, count, box.x0, box.y0, box.x1, box.y1, dirty, samples);
 }
 
+void handle_gl_ws_ablate(int id, const char* line) {
+    const int mode = switch_value(line, "mode");
+    if (mode >= 0) gl_renderer_set_ws_ablate(mode);
+    debug_server_send_fmt("{\"id\":%d,\"ok\":true,\"mode\":%d}", id, gl_renderer_get_ws_ablate());
+}
+
+void handle_gl_wide_fast(int id, const char* line) {
+    const int on = switch_value(line, "on");
+    if (on >= 0) gl_renderer_set_wide_fast(on != 0);
+    debug_server_send_fmt("{\"id\":%d,\"ok\":true,\"on\":%d}", id, gl_renderer_get_wide_fast());
+}
+
 // Answers nothing: the client gets no bytes before the connection closes.
 void handle_synth_recurse(int, const char*) {}
 
@@ -216,4 +229,6 @@ void debug_command_group_renderer_switches() {
     debug_command_register("gl_fbo_peek", handle_gl_fbo_peek);
     debug_command_register("gl_vram_diff", handle_gl_vram_diff);
     debug_command_register("synth_recurse", handle_synth_recurse);
+    debug_command_register("gl_ws_ablate", handle_gl_ws_ablate);
+    debug_command_register("gl_wide_fast", handle_gl_wide_fast);
 }

@@ -32,3 +32,9 @@ if(NOT CORVANE_SANITIZE)
   add_test(NAME pt_queue_tsan_test COMMAND pt_queue_tsan)
   set_tests_properties(pt_queue_tsan_test PROPERTIES TIMEOUT 300 ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1")
 endif()
+# Render passes, stereo and OpenXR in the running program over the debug port.
+add_test(NAME render_pass_program_test
+         COMMAND Python3::Interpreter ${CMAKE_CURRENT_LIST_DIR}/render_pass_program_test.py $<TARGET_FILE:corvane>
+                 "$<TARGET_PROPERTY:guest_padlog,CORVANE_GUEST_EXE>" ${CMAKE_SOURCE_DIR}/tests/tools/make_boot_disc.py
+                 ${CMAKE_SOURCE_DIR}/tests/tools)
+set_tests_properties(render_pass_program_test PROPERTIES TIMEOUT 300)

@@ -14,6 +14,7 @@
 #include "runtime/bios/bios_dispatch.h"
 #include "runtime/core/cycles.h"
 #include "runtime/core/mmio.h"
+#include "runtime/core/mod_memory.h"
 #include "runtime/core/pending_services.h"
 #include "runtime/core/fntrace.h"
 #include "runtime/fakes/core_fake.h"
@@ -503,11 +504,16 @@ TEST_F(MemoryTest, LockstepRecordingReportsWritesBeforePerformingThem) {
     EXPECT_EQ(ls_shadow_replay_end(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 1);
 }
 
+// A render pass stores into RAM (its checkpoint undoes that) and drops
+// device stores the checkpoint cannot undo, counting them by device.
 TEST_F(MemoryTest, RenderPassCapturesStores) {
+    const u64 spu_before = g_render_pass_dropped_writes[0];
     g_psx_render_pass_active = 1;
     psx_write_word(0x80000100u, 0x12345678u);
+    psx_write_half(0x1F801D80u, 0x3FFFu);
     g_psx_render_pass_active = 0;
-    EXPECT_EQ(ram_word_at(0x100), 0u);
+    EXPECT_EQ(ram_word_at(0x100), 0x12345678u);
+    EXPECT_EQ(g_render_pass_dropped_writes[0], spu_before + 1);
 }
 
 TEST_F(MemoryTest, DataShardCaptureSeesEveryWidth) {
