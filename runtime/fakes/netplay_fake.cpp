@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "features/mods/mod_runtime.h"
 #include "features/netplay/netplay_session.h"
 #include "runtime/devices/pad.h"
 #include "runtime/devices/sio.h"
@@ -78,3 +79,14 @@ void psx_pad_apply_to_sio(unsigned port, const PsxNetPad* pad) {
     }
     sio_request_pad_type(p, pad->type > negcon ? 0 : pad->type);
 }
+
+// Netplay is never active: no session snapshot is polled, save states are
+// always supported, no peer is host, no mod keeps state of its own for the
+// state digests, and there is no session plan to check.
+int psx_netplay_active() { return 0; }
+void psx_netplay_poll_snap(CPUState*, u32) {}
+int psx_mod_netplay_savestates_supported() { return 1; }
+int psx_netplay_is_host() { return 0; }
+int psx_mod_netplay_has_state_digest() { return 0; }
+u32 psx_mod_netplay_state_digest() { return 0; }
+bool CorvaneV4::mod_runtime_verify_session_plan_fp(std::string*) { return true; }

@@ -8,3 +8,5 @@ int render_pass_journal_count() { return 0; }
 int render_pass_store_to(const RenderPassStoreContext*, u32, u32, u32) { return -1; }
 // No render pass filters guest device reads.
 int render_pass_mmio_read_allowed(u32, int) { return 1; }
+// No local-view pass runs.
+int psx_mod_local_view_scope() { return 0; }

@@ -4,6 +4,7 @@
 #include "runtime/fakes/textures_fake.h"
 #include "runtime/gpu/gpu_backend.h"
 
+#include <cstdio>
 #include <cstring>
 
 static int s_active = 0, s_dump = 0;
@@ -65,3 +66,14 @@ void gpu_hd_textures_release_image(GpuHdTextureImage* image) {
 }
 void gpu_hd_textures_note_applied() { ++s_counts.applied; }
 void gpu_hd_textures_note_gl_cache(int evicted) { ++(evicted ? s_counts.evicted : s_counts.created); }
+// No texture pack can be opened until texture replacement is built.
+int gpu_hd_textures_configure(const char*, int, int, char* error, size_t error_size) {
+    if (error && error_size) std::snprintf(error, error_size, "%s", "texture replacement is not built");
+    return 0;
+}
+void gpu_hd_textures_shutdown() {}
+int gpu_hd_textures_reload(char* error, size_t error_size) {
+    if (error && error_size) std::snprintf(error, error_size, "%s", "no texture pack is open");
+    return 0;
+}
+void gpu_hd_textures_set_dump_enabled(int on) { s_dump = on ? 1 : 0; }

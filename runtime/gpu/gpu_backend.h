@@ -193,6 +193,12 @@ void gpu_hd_textures_release_image(GpuHdTextureImage* image);
 void gpu_hd_textures_note_applied();
 // Counts a GL texture of the replacement cache created (0) or evicted (1).
 void gpu_hd_textures_note_gl_cache(int evicted);
+// The texture-pack session: opened (or reopened) on a pack root with the two
+// switches, closed, reopened with the current switches, the dump switch.
+int gpu_hd_textures_configure(const char* root, int replacements, int dump, char* error, size_t error_size);
+void gpu_hd_textures_shutdown();
+int gpu_hd_textures_reload(char* error, size_t error_size);
+void gpu_hd_textures_set_dump_enabled(int on);
 // Text translation re-applies its VRAM patches inside a finished upload.
 void text_xlate_vram_upload(int x, int y, int w, int h);
 // Text translation's view of every guest function entry the BIOS dispatcher dispatches.
