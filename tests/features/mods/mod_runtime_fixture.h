@@ -4,6 +4,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -13,6 +14,13 @@
 #include "features/mods/runtime/runtime_internal.h"
 
 namespace mods_test {
+
+// Back to the state before any initialisation, hook tables empty.
+inline void reset_runtime() {
+    CorvaneV4::RuntimeMods fresh;
+    CorvaneV4::mod_runtime_state() = std::move(fresh);
+    CorvaneV4::clear_function_entry_hooks();
+}
 
 inline CorvaneV4::RuntimeMods& fresh_runtime(const std::filesystem::path& disc) {
     CorvaneV4::RuntimeMods& s = CorvaneV4::mod_runtime_state();

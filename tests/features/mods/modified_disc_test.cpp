@@ -39,7 +39,7 @@ protected:
         fs::create_directories(dir);
     }
     void TearDown() override {
-        CorvaneV4::mod_runtime_state() = CorvaneV4::RuntimeMods{};
+        mods_test::reset_runtime();
         std::error_code ec;
         fs::remove_all(dir, ec);
     }

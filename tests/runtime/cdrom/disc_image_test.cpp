@@ -406,7 +406,7 @@ TEST_F(DiscRefusals, ModExtentsAddADataTrack) {
     const uint8_t want[12] = {0x41, 0x03, 0x01, 0x00, 0x00, 0x05, 0x00, 0x15, 0x30, 0x00, 0x66, 0x06};
     EXPECT_EQ(std::memcmp(q, want, 12), 0);
     EXPECT_EQ(flag, 1);
-    CorvaneV4::mod_runtime_state() = CorvaneV4::RuntimeMods{};
+    mods_test::reset_runtime();
     iso_close(h);
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "features/mods/mod_plugin_api.h"
 #include "runtime/core/gte.h"
 #include "runtime/core/pending_services.h"
 #include "runtime/core/pgxp.h"
