@@ -3,9 +3,10 @@
 file program: a selected package patches the program's text in guest RAM at
 its entry (main_exe write) and overlays the start of a disc file (disc_user
 overlay); the program's tty shows both. A wrong guard boots unmodified, and
-the bundled bezel package without artwork says so.
+the bundled bezel package without artwork says so. Our mods probe shows the
+bundled CD speed and 8 MiB RAM packages taking effect.
 
-    mods_at_play_program_test.py PROGRAM FILE_EXE BIOS_IMAGE BUNDLED_DIR
+    mods_at_play_program_test.py PROGRAM FILE_EXE BIOS_IMAGE BUNDLED_DIR PROBE_EXE
 """
 
 import hashlib
@@ -25,6 +26,7 @@ PROGRAM = os.path.abspath(sys.argv.pop(1))
 FILE_EXE = os.path.abspath(sys.argv.pop(1))
 BIOS_IMAGE = os.path.abspath(sys.argv.pop(1))
 BUNDLED = os.path.abspath(sys.argv.pop(1))
+PROBE_EXE = os.path.abspath(sys.argv.pop(1))
 
 SECTOR = 2048
 SYSTEM_CNF = b"BOOT = cdrom:\\FILE.EXE;1\r\nTCB = 4\r\nEVENT = 10\r\nSTACK = 801FFF00\r\n"
@@ -43,7 +45,8 @@ def make_disc(folder, exe):
     staging = os.path.join(folder, "staging")
     os.makedirs(os.path.join(staging, "DIR"))
     files = {"SYSTEM.CNF": SYSTEM_CNF, "FILE.EXE": exe, "DATA.BIN": DATA, "DIR/A.TXT": b"alpha",
-             "DIR/B.TXT": b"hello, disc", "DIR/C.BIN": bytes(range(256)) * 11 + bytes(184)}
+             "DIR/B.TXT": b"hello, disc", "DIR/C.BIN": bytes(range(256)) * 11 + bytes(184),
+             "BIG.BIN": bytes(i & 0xFF for i in range(200 * SECTOR))}
     for name, data in files.items():
         with open(os.path.join(staging, name), "wb") as f:
             f.write(data)
@@ -106,9 +109,18 @@ class ModsAtPlay(unittest.TestCase):
         tty = [l[len("tty: "):] for l in r.stderr.splitlines() if l.startswith("tty: ")]
         return r, tty
 
-    def select(self, package, feature):
+    def select(self, package, feature, values=""):
         self.write("mods/state.toml", 'format_version = 2\n[[package]]\nid = "%s"\nenabled = true\n[[feature]]\n'
-                   'package_id = "%s"\nid = "%s"\nenabled = true\n' % (package, package, feature))
+                   'package_id = "%s"\nid = "%s"\nenabled = true\n%s' % (package, package, feature, values))
+
+    def probe(self):
+        """Runs the mods probe as the game; its tty lines by their first word."""
+        with open(PROBE_EXE, "rb") as f:
+            self.guest = f.read()
+        self.disc, self.image = make_disc(self.root, self.guest)
+        r, tty = self.run_program()
+        self.assertEqual(r.returncode, 0, r.stderr[-3000:])
+        return r, {l.split(":")[0]: l.split(": ", 1)[1] for l in tty if l.startswith(("ram:", "cdread:"))}
 
     def package(self, guard):
         text_at = self.guest.index(b"memcpy ok")
@@ -149,6 +161,24 @@ class ModsAtPlay(unittest.TestCase):
         self.assertEqual(r.returncode, 0, r.stderr[-3000:])
         self.assertIn("corvane: bezel artwork enabled with no image selected\n", r.stdout)
         self.assertNotIn("mod manifest ignored", r.stderr)
+
+    def test_instant_cd_speed_reads_much_faster(self):
+        _, plain = self.probe()
+        self.select("psx.enhancement.cd-speed", "cd-speed", "[feature.values]\ninstant = true\n")
+        _, fast = self.probe()
+        size, lines = (int(v) for v in plain["cdread"].split())
+        fast_size, fast_lines = (int(v) for v in fast["cdread"].split())
+        self.assertEqual((size, fast_size), (200 * SECTOR, 200 * SECTOR))
+        # About 8 frames of the drive's own seek and start-up stay whatever the
+        # speed: the read takes a sixth of the time, not a tenth.
+        self.assertLess(fast_lines * 5, lines, (plain, fast))
+
+    def test_the_8mb_package_gives_the_guest_8_mib(self):
+        _, plain = self.probe()
+        self.assertEqual(plain["ram"], "2 MiB")
+        self.select("psx.enhancement.8mb-ram", "8mb-ram")
+        _, big = self.probe()
+        self.assertEqual(big["ram"], "8 MiB")
 
 
 if __name__ == "__main__":

@@ -4,6 +4,7 @@
 // change, and the executable writes at the entry dispatch and after a restore.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,7 @@ std::int32_t filter_b(CPUState*, std::uint32_t) {
 void guest_body(CPUState* cpu, std::uint32_t) { cpu->gpr[PSX_REG_V0] = 77; }
 void insn_hook(CPUState* cpu, std::uint32_t) { cpu->gpr[PSX_REG_T0] += 1; }
 void insn_jumps(CPUState* cpu, std::uint32_t) { cpu->pc = 0x80020000u; }
+void entry_throws(CPUState*, std::uint32_t) { throw std::runtime_error("boom"); }
 void activate_a() { g_calls.push_back("activate:" + current_id()); }
 void activate_b() { g_calls.push_back("activate:" + current_id()); }
 void savestate_a() { g_calls.push_back("savestate:" + current_id()); }
@@ -143,6 +145,13 @@ TEST_F(PluginHooks, AnInstructionCallbackThatMovesThePcHaltsNamingThePlugin) {
     ASSERT_EQ(psx_mod_register_instruction_plugin("mod.b", 0x80010000u, 0x27BDFFE8u, insn_jumps), 1);
     activate();
     EXPECT_DEATH(psx_mod_instruction(&cpu, 0x80010000u, 0x27BDFFE8u), "mod plug-in mod.b: .*changed the PC");
+}
+
+TEST_F(PluginHooks, AnExceptionLeavingAHookHaltsAtTheHookBoundary) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ASSERT_EQ(psx_mod_register_function_entry_plugin("mod.a", 0x80031294u, entry_throws), 1);
+    activate();
+    EXPECT_DEATH(psx_mod_function_entry(&cpu, 0x80031294u), "mod plug-in mod.a: boom");
 }
 
 ModResolution::Write main_write(u32 address, std::vector<u8> expected, std::vector<u8> replace) {
