@@ -260,7 +260,7 @@ extern "C" int psx_mod_current_resource_path(const char* resource_id, char* out,
         if (r.package_id != s.current_plugin->package_id || r.feature_id != s.current_plugin->feature_id ||
             r.resource_id != resource_id)
             continue;
-        return CorvaneV4::copy_text(r.path.u8string().empty() ? std::string() : r.path.string(), out, size);
+        return CorvaneV4::copy_text(r.path.string(), out, size);
     }
     return 0;
 }
