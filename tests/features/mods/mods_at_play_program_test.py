@@ -18,6 +18,7 @@ import subprocess
 import sys
 import tempfile
 import unittest
+import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
 from guest_game import game_toml  # noqa: E402
@@ -32,6 +33,7 @@ SECTOR = 2048
 SYSTEM_CNF = b"BOOT = cdrom:\\FILE.EXE;1\r\nTCB = 4\r\nEVENT = 10\r\nSTACK = 801FFF00\r\n"
 DATA = bytes((i * 7 + i // 251) & 0xFF for i in range(5000))
 OVERLAY = bytes(range(0xA0, 0xB0))
+REPLACE = b"MEMCPY OK"
 
 
 def digest(data):
@@ -122,38 +124,55 @@ class ModsAtPlay(unittest.TestCase):
         self.assertEqual(r.returncode, 0, r.stderr[-3000:])
         return r, {l.split(":")[0]: l.split(": ", 1)[1] for l in tty if l.startswith(("ram:", "cdread:"))}
 
-    def package(self, guard):
+    def package(self, guard, how):
+        """The package patching "memcpy ok" and overlaying DATA.BIN, bundled or
+        installed from a ZIP archive with --install-mod; its plan fingerprint."""
         text_at = self.guest.index(b"memcpy ok")
         address = 0x80010000 + text_at - 0x800
-        lba = file_lba(self.image, b"DATA.BIN")
-        self.write("mods/installed/playmod/1.0.0/payload.bin", OVERLAY)
-        self.write("mods/installed/playmod/1.0.0/manifest.toml",
-                   'format_version = 5\nid = "playmod"\nversion = "1.0.0"\nname = "Play"\n[[target]]\n'
-                   'game_id = "*"\ndisc_sha256 = "%s"\n[[feature]]\nid = "main"\nname = "Main"\n'
-                   '[[patch]]\nfeature = "main"\ntarget = "main_exe"\naddress = 0x%08X\nexpected = "%s"\n'
-                   'replace = "%s"\n[[overlay]]\nfeature = "main"\ntarget = "disc_user"\noffset = %d\n'
-                   'file = "payload.bin"\nsha256 = "%s"\n'
-                   % (hashlib.sha256(self.image).hexdigest(), address, guard.hex(), b"MEMCPY OK".hex(), lba * SECTOR,
-                      hashlib.sha256(OVERLAY).hexdigest()))
+        offset = file_lba(self.image, b"DATA.BIN") * SECTOR
+        disc_sha = hashlib.sha256(self.image).hexdigest()
+        manifest = ('format_version = 5\nid = "playmod"\nversion = "1.0.0"\nname = "Play"\n[[target]]\n'
+                    'game_id = "*"\ndisc_sha256 = "%s"\n[[feature]]\nid = "main"\nname = "Main"\n'
+                    '[[patch]]\nfeature = "main"\ntarget = "main_exe"\naddress = 0x%08X\nexpected = "%s"\n'
+                    'replace = "%s"\n[[overlay]]\nfeature = "main"\ntarget = "disc_user"\noffset = %d\n'
+                    'file = "payload.bin"\nsha256 = "%s"\n'
+                    % (disc_sha, address, guard.hex(), REPLACE.hex(), offset, hashlib.sha256(OVERLAY).hexdigest()))
+        if how == "bundled":
+            self.write("mods/bundled/playmod/1.0.0/payload.bin", OVERLAY)
+            self.write("mods/bundled/playmod/1.0.0/manifest.toml", manifest)
+        else:
+            archive = os.path.join(self.root, "playmod.zip")
+            with zipfile.ZipFile(archive, "w", compression=zipfile.ZIP_DEFLATED) as z:
+                z.writestr("manifest.toml", manifest)
+                z.writestr("payload.bin", OVERLAY)
+            r = subprocess.run([self.exe, "--install-mod", archive], capture_output=True, text=True, cwd=self.root,
+                               env={"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.root}, timeout=120)
+            self.assertEqual(r.returncode, 0, r.stderr)
         self.select("playmod", "main")
+        canonical = ("source_disc=%s\nplaymod@1.0.0\nfeature:main=enabled\nmain_exe@%x:%s>%s:playmod:main\n"
+                     "disc_user_overlay@%x:%s::playmod:main\n"
+                     % (disc_sha, address, guard.hex(), REPLACE.hex(), offset, hashlib.sha256(OVERLAY).hexdigest()))
+        return hashlib.sha256(canonical.encode()).hexdigest()
 
     def test_the_plan_patches_the_program_and_the_disc_file(self):
-        self.package(b"memcpy ok")
+        fp = self.package(b"memcpy ok", "bundled")
         r, tty = self.run_program()
         self.assertEqual(r.returncode, 0, r.stderr[-3000:])
-        self.assertRegex(r.stdout, r"corvane: applied mod plan [0-9a-f]{64}\n")
+        self.assertIn("corvane: applied mod plan %s\n" % fp, r.stdout)
         self.assertIn("copy: MEMCPY OK", tty)
         overlaid = OVERLAY + DATA[len(OVERLAY):]
         self.assertIn("read: 2048 %08x %02x %02x" % (digest(overlaid[:2048]), overlaid[0], overlaid[2047]), tty)
 
     def test_a_wrong_guard_boots_unmodified(self):
-        self.package(b"memcpy OK")
+        fp = self.package(b"memcpy OK", "installed")
         r, tty = self.run_program()
         self.assertEqual(r.returncode, 0, r.stderr[-3000:])
-        self.assertRegex(r.stderr, r"corvane: mod plan [0-9a-f]{64} rejected at 0x[0-9A-F]{8} \(expected-byte guard "
-                                   r"failed; booting unmodified\)\n")
+        self.assertRegex(r.stderr, r"corvane: mod plan %s rejected at 0x[0-9A-F]{8} \(expected-byte guard "
+                                   r"failed; booting unmodified\)\n" % fp)
         self.assertNotIn("applied mod plan", r.stdout)
         self.assertIn("copy: memcpy ok", tty)
+        overlaid = OVERLAY + DATA[len(OVERLAY):]  # the disc changes stay
+        self.assertIn("read: 2048 %08x %02x %02x" % (digest(overlaid[:2048]), overlaid[0], overlaid[2047]), tty)
 
     def test_bezel_without_artwork_says_so(self):
         self.select("psx.enhancement.bezel", "bezel")
