@@ -66,3 +66,5 @@ constexpr std::uint32_t kLaunchStageDerivedDisc = 8;
 constexpr std::uint32_t kLaunchStageSaveState = 9;
 constexpr std::uint32_t kLaunchStageBuildDiscIndex = 10;
 constexpr std::uint32_t kLaunchStageOverlayJoin = 12;
+constexpr std::uint32_t kLaunchStagePluginActivation = 13;
+constexpr std::uint32_t kLaunchStagePluginCallback = 14;

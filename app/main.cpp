@@ -18,6 +18,7 @@
 #include "diagnostics/fatal.h"
 #include "diagnostics/freeze_watchdog.h"
 #include "diagnostics/trace_rings.h"
+#include "features/mods/mod_plugin_api.h"
 #include "features/mods/mod_runtime.h"
 #include "features/netplay/netplay_session.h"
 #include "features/savestate/savestate.h"
@@ -217,6 +218,7 @@ int main(int argc, char** argv) {
         }
         commit.record().ok = 1;
     }
+    psx_mod_internal_resolution_reset();
     mod_runtime_activate_plugins();
     text_xlate_set_language(s.language.c_str());
     if (choose_bios(argv0, s)) return 1;

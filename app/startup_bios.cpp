@@ -238,7 +238,8 @@ int choose_bios(const char* argv0, StartupSettings& s) {
         std::fprintf(stderr, "corvane: BIOS activate failed for %s%s\n", chosen.c_str(), rematch);
         return 1;
     }
-    psx_ram_reset_size_request();
+    // The 8 MiB request was cleared before the mods were activated; a
+    // plug-in's request made since is what this initialisation takes up.
     memory_init(chosen.c_str());
     return 0;
 }

@@ -17,6 +17,7 @@
 #include "config/game_options.h"
 #include "diagnostics/fatal.h"
 #include "features/mods/mod_runtime.h"
+#include "frontend/mod_setters.h"
 #include "platform/files.h"
 #include "runtime/cdrom/cdrom.h"
 #include "runtime/cdrom/disc_identity.h"
@@ -256,9 +257,12 @@ int start_devices(const CorvaneV4::GameConfig* game, StartupSettings& s, const s
     if (speed == "instant") divisor = 0;
     else if (speed == "4x") divisor = 4;
     else if (speed == "2x") divisor = 2;
+    // A disc speed that a mod's plug-in requested replaces the game's.
+    if (g_mod_disc_speed_divisor >= 0) divisor = g_mod_disc_speed_divisor;
     cdrom_set_game_speed(divisor);
     const int budget = game && game->runtime.has_instant_max_per_frame ? static_cast<int>(game->runtime.instant_max_per_frame) : 0;
-    if (budget > 0) cdrom_set_instant_rate(budget);
+    if (g_mod_disc_instant_rate > 0) cdrom_set_instant_rate(g_mod_disc_instant_rate);
+    else if (budget > 0) cdrom_set_instant_rate(budget);
     if (divisor != 1)
         std::printf("corvane: disc speed divisor=%d (applied post-BIOS, instant budget %d/frame)\n", divisor,
                     cdrom_get_instant_rate());

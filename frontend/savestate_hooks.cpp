@@ -1,6 +1,8 @@
 // Save-state front-end hooks.
 #include "frontend/savestate_hooks.h"
 
+#include "features/mods/mod_runtime.h"
+
 #include <cstdio>
 
 #include "features/textures/hd_textures.h"
@@ -61,6 +63,7 @@ void psx_frontend_on_savestate_loaded() {
     gpu_depth24_on_savestate_loaded();
     depth24_cutover_reset(gpu_display_is_depth24() != 0);
     restage_and_invalidate();
+    mod_runtime_on_savestate_loaded();
 }
 
 void psx_frontend_on_rb_snap_loaded() {

@@ -187,19 +187,22 @@ class Queries(Base):
                 self.assertEqual(r.stdout.splitlines()[-1], "effective_fill=" + want)
 
     def test_plugin_audit(self):
+        # The built-in plug-ins are declared by the manifests the build puts beside the program.
+        bundled = os.path.join(os.path.dirname(PROGRAM), "mods", "bundled")
         r = self.inst.run(["--audit-mod-plugins"])
         self.assertEqual(r.returncode, 1)
-        self.assertIn("mod plugin audit: 0 manifest(s), 0 declared id(s), 0 registered id(s)\nmod plugin audit: FAIL",
-                      r.stdout)
+        self.assertIn("mod plugin audit: 0 manifest(s), 0 declared id(s), 6 registered id(s)\n"
+                      "  undeclared plug-in: psx.8mb-ram\n", r.stdout)
+        self.assertTrue(r.stdout.endswith("mod plugin audit: FAIL\n"), r.stdout)
         self.assertIn("corvane: main() entered", r.stderr)
         self.inst.write("mods/a/1.0.0/manifest.toml", 'format_version = 1\nid = "a"\nversion = "1.0.0"\n'
                         'name = "A"\n[[target]]\ngame_id = "G"\n')
         folder = self.inst.path("mods")
-        r = self.inst.run(["--audit-mod-plugins", folder, "--headless"])
+        r = self.inst.run(["--audit-mod-plugins", folder, bundled, "--headless"])
         self.assertEqual(r.returncode, 0)
-        self.assertIn("mod plugin audit: 1 manifest(s), 0 declared id(s), 0 registered id(s)\nmod plugin audit: PASS",
+        self.assertIn("mod plugin audit: 7 manifest(s), 6 declared id(s), 6 registered id(s)\nmod plugin audit: PASS",
                       r.stdout)
-        r = self.inst.run(["--audit-mod-plugins", folder, self.inst.path("none")])
+        r = self.inst.run(["--audit-mod-plugins", folder, bundled, self.inst.path("none")])
         self.assertEqual(r.returncode, 1)
         self.assertIn("  manifest error: %s: not a directory\nmod plugin audit: FAIL" % self.inst.path("none"), r.stdout)
 

@@ -12,23 +12,12 @@
 #include "features/mods/runtime/disc_media.h"
 #include "features/mods/runtime/netplay_mods.h"
 
-extern int g_psx_mod_function_entry_hooks;
-extern int g_psx_mod_instruction_hooks;
-extern int g_psx_mod_guest_functions;
-
 namespace fs = std::filesystem;
 
 namespace CorvaneV4 {
 namespace {
 
 constexpr const char* kHdTexturesPlugin = "psx.hd-textures";
-
-// The hook tables belong to plug-in activation; a new plan starts without hooks.
-void clear_function_entry_hooks() {
-    g_psx_mod_function_entry_hooks = 0;
-    g_psx_mod_guest_functions = 0;
-    g_psx_mod_instruction_hooks = 0;
-}
 
 std::string sanitised_game_id(const std::string& id) {
     std::string out = id;
@@ -136,6 +125,9 @@ bool mod_runtime_initialize(const fs::path& root, const std::string& game_id, st
     psx_mod_netplay_set_options_identity("");
     s.manager.set_root(fs::path());
     clear_function_entry_hooks();
+    s.disc_extents.clear();
+    s.audio_tracks.clear();
+    s.extent_start = 0;
     s.plan = ModResolution{};
     s.last_plan = ModResolution{};
     s.raw_write_index.clear();
@@ -223,6 +215,9 @@ bool install_plan(RuntimeMods& s, ModResolution plan, bool persist_selections, b
         scope.record().ok = 1;
     }
     clear_function_entry_hooks();
+    s.disc_extents.clear();
+    s.audio_tracks.clear();
+    s.extent_start = 0;
     s.plan = std::move(plan);
     {
         HostLaunchTimingScope scope(kLaunchStageBuildDiscIndex);

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Runs the real program's plug-in audit over manifest folders written here:
 good manifests pass; each bad one is named with its reason and fails the run.
+The folder of bundled manifests joins every audit: it declares the program's
+built-in plug-ins.
 
-    audit_program_test.py PROGRAM
+    audit_program_test.py PROGRAM BUNDLED_DIR
 """
 
 import os
@@ -12,6 +14,7 @@ import tempfile
 import unittest
 
 PROGRAM = os.path.abspath(sys.argv.pop(1))
+BUNDLED = os.path.abspath(sys.argv.pop(1))
 
 HEAD = ('format_version = 5\nid = "{id}"\nversion = "1.0.0"\nname = "Demo"\n'
         '[[target]]\ngame_id = "SLUS-00001"\n')
@@ -57,15 +60,15 @@ class PluginAudit(unittest.TestCase):
         self.tmp.cleanup()
 
     def test_good_folders_pass(self):
-        r = run([self.good])
+        r = run([self.good, BUNDLED])
         self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
-        self.assertIn("mod plugin audit: 2 manifest(s), 2 declared id(s), 0 registered id(s)\n", r.stdout)
+        self.assertIn("mod plugin audit: 8 manifest(s), 8 declared id(s), 6 registered id(s)\n", r.stdout)
         self.assertTrue(r.stdout.endswith("mod plugin audit: PASS\n"), r.stdout)
 
     def test_bad_manifests_are_named_with_their_reasons(self):
-        r = run([self.good, self.bad, "--headless"])
+        r = run([self.good, BUNDLED, self.bad, "--headless"])
         self.assertEqual(r.returncode, 1)
-        self.assertIn("mod plugin audit: 2 manifest(s), 2 declared id(s), 0 registered id(s)\n", r.stdout)
+        self.assertIn("mod plugin audit: 8 manifest(s), 8 declared id(s), 6 registered id(s)\n", r.stdout)
         errors = [line for line in r.stdout.splitlines() if line.startswith("  manifest error: ")]
         self.assertEqual(len(errors), len(self.bad_manifests), r.stdout)
         for path, reason in self.bad_manifests.items():
@@ -77,7 +80,7 @@ class PluginAudit(unittest.TestCase):
 
     def test_missing_folder_and_no_folder_fail(self):
         missing = os.path.join(self.root, "missing")
-        r = run([missing])
+        r = run([missing, BUNDLED])
         self.assertEqual(r.returncode, 1)
         self.assertIn("  manifest error: %s: not a directory\n" % missing, r.stdout)
         self.assertEqual(run([]).returncode, 1)

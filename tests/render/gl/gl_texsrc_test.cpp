@@ -10,7 +10,7 @@
 #include "render/gl/gl_batch.h"
 #include "render/gl/gl_hd_cache.h"
 #include "render/gl/gl_renderer.h"
-#include "runtime/fakes/mods_fake.h"
+#include "features/mods/mod_plugin_api.h"
 #include "tests/harness/hd_textures_spy.h"
 #include "runtime/gpu/gpu.h"
 #include "runtime/gpu/gpu_backend.h"
@@ -58,7 +58,6 @@ protected:
         draw({0xE3000000u, 0xE4000000u | 511u << 10 | 1023u, 0xE5000000u});
     }
     void TearDown() override {
-        fake_mod_texture_bank_set(0, nullptr, 0, 0);
         fake_textures_set_image(nullptr);
     }
     // The 16 x 16 sprite area as 0xRRGGBB surface pixels.
@@ -78,7 +77,7 @@ TEST_F(GlTexSourceTest, TexelsComeFromTheSelectedBank) {
         for (int x = 0; x < W; ++x) bank[y * W + x] = static_cast<u16>(((x * 7 + y * 31) & 0x7FFF) | 1);
     // Bank-side palette for the plain 4-bit case at (16, 20).
     for (int i = 0; i < 16; ++i) bank[20 * W + 16 + i] = static_cast<u16>(0x0400u * (i % 31) + 3u);
-    fake_mod_texture_bank_set(5, bank.data(), W, H);
+    ASSERT_EQ(psx_mod_define_texture_bank(5, W, H, bank.data()), 1);
     struct Case {
         const char* name;
         bool live_clut;
@@ -118,11 +117,11 @@ TEST_F(GlTexSourceTest, BankSelectionRules) {
     EXPECT_EQ(gl_renderer_select_texture_bank(0x10000), 1);
     EXPECT_EQ(g_gl.selected_bank_tex, 0);
     // A bank without texels is refused.
-    EXPECT_EQ(gl_renderer_select_texture_bank(9), 0);
-    EXPECT_EQ(gl_renderer_select_texture_bank_live_clut(9), 0);
+    EXPECT_EQ(gl_renderer_select_texture_bank(11), 0);
+    EXPECT_EQ(gl_renderer_select_texture_bank_live_clut(11), 0);
     // In HD texture mode no bank is available.
     const u16 texel = 0x7C1F;
-    fake_mod_texture_bank_set(9, &texel, 1, 1);
+    ASSERT_EQ(psx_mod_define_texture_bank(9, 1, 1, &texel), 1);
     gl_renderer_set_hd_texture_mode(1);
     EXPECT_EQ(gl_renderer_texture_banks_supported(), 0);
     EXPECT_EQ(gl_renderer_select_texture_bank(9), 0);

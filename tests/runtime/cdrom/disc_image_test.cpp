@@ -11,14 +11,12 @@
 
 #include "disc_fixture.h"
 #include <libchdr/chd.h>
+#include "features/mods/mod_plugin_api.h"
 #include "runtime/cdrom/disc_access.h"
 #include "runtime/cdrom/iso_reader.h"
+#include "tests/features/mods/mod_runtime_fixture.h"
 
 namespace fs = std::filesystem;
-
-// The mod runtime stand-in's extent range (runtime/fakes/mods_fake.cpp).
-extern u32 g_fake_mod_extent_start;
-extern u32 g_fake_mod_extent_end;
 
 namespace {
 
@@ -389,8 +387,14 @@ TEST_F(DiscRefusals, ModExtentsAddADataTrack) {
     ASSERT_NE(h, nullptr);
     EXPECT_EQ(iso_sector_count(h), 1000u);
     EXPECT_EQ(iso_track_count(h), 2);
-    g_fake_mod_extent_start = 1000;
-    g_fake_mod_extent_end = 1050;
+    mods_test::fresh_runtime(cue);
+    CorvaneV4::ModResolution plan = mods_test::plan_with_plugin();
+    mods_test::add_resource(plan, "extent", mods_test::extent_sectors(50));
+    mods_test::install(std::move(plan));
+    u32 lba = 0;
+    mods_test::as_activating_plugin([&] { ASSERT_EQ(psx_mod_append_disc_extent("extent", 0, 50, &lba), 1); });
+    EXPECT_EQ(lba, 1000u);
+    mod_runtime_enable_disc_patches();
     EXPECT_EQ(iso_sector_count(h), 1050u);
     EXPECT_EQ(iso_track_count(h), 3);
     EXPECT_EQ(iso_track_start_lba(h, 3), 1000u);
@@ -402,7 +406,7 @@ TEST_F(DiscRefusals, ModExtentsAddADataTrack) {
     const uint8_t want[12] = {0x41, 0x03, 0x01, 0x00, 0x00, 0x05, 0x00, 0x15, 0x30, 0x00, 0x66, 0x06};
     EXPECT_EQ(std::memcmp(q, want, 12), 0);
     EXPECT_EQ(flag, 1);
-    g_fake_mod_extent_start = g_fake_mod_extent_end = 0;
+    mods_test::reset_runtime();
     iso_close(h);
 }
 

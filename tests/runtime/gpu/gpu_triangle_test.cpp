@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "features/mods/mod_plugin_api.h"
 #include "runtime/core/gte.h"
 #include "runtime/core/pending_services.h"
 #include "runtime/core/pgxp.h"
@@ -324,13 +325,14 @@ TEST_F(GpuTriangle, TexturedQuadWithFourRecordedCornersKeepsItsTriangles) {
 
 TEST_F(GpuTriangle, ModTextureBankTrianglesNeedARendererThatTakesTheBank) {
     open_area();
-    // A 34h packet in the mod GPU-DMA arena; the top byte of word 3 names
+    // A 34h packet in texture-packet memory; the top byte of word 3 names
     // bank 5. The software renderer has no banks: nothing is drawn.
-    const u32 off = 0x100;
+    const u32 addr = psx_mod_alloc_texture_packet_memory(64, 4);
+    ASSERT_NE(addr, 0u);
+    const u32 off = (addr & 0x1FFFFFFFu) - PSX_MOD_GPU_DMA_BASE;
     std::vector<u32> packet = {0x34808080u, pack(100, 100), 0, 0x05808080u, pack(116, 100), 0x01000000u,
                                0x00808080u, pack(100, 116), 0};
     std::memcpy(mod_gpu_dma_memory + off, packet.data(), packet.size() * 4);
-    mod_gpu_dma_memory_used = off + 64;
     set_px(0, 0, 0x001F);  // the 15-bit texel every vertex samples
     run_from(PSX_MOD_GPU_DMA_BASE + off, packet);
     EXPECT_EQ(px(102, 102), 0);
