@@ -269,7 +269,8 @@ int nesting_balanced() {
            g_exec_phase == s_ck.exec_phase && g_precise_mode == s_ck.precise &&
            now.overlay_depth == c.overlay_depth && now.overlay_flush == c.overlay_flush &&
            now.span_lo == c.span_lo && now.span_hi == c.span_hi &&
-           std::memcmp(now.mod_entry.words, c.mod_entry.words, 4 * sizeof(u32)) == 0 &&
+           now.mod_entry.depth == c.mod_entry.depth && now.mod_entry.plugin == c.mod_entry.plugin &&
+           now.mod_entry.cpu == c.mod_entry.cpu && now.mod_entry.finish == c.mod_entry.finish &&
            now.host_call_depth == c.host_call_depth;
 }
 
@@ -292,10 +293,10 @@ int nesting_describe(u32 saved_cycle_deferral) {
     if (g_precise_mode != s_ck.precise) append_item(&n, "precise flag");
     if (g_exec_phase != s_ck.exec_phase) append_item(&n, "exec phase %lld->%lld", g_exec_phase, s_ck.exec_phase);
     if (now.ld_delay.armed != c.ld_delay.armed || now.ld_delay.rt != c.ld_delay.rt) append_item(&n, "pending load");
-    if (now.mod_entry.words[0] != c.mod_entry.words[0])
-        append_item(&n, "mod entries %+lld", static_cast<long long>(now.mod_entry.words[0]) - c.mod_entry.words[0]);
-    if (now.mod_entry.words[1] != c.mod_entry.words[1]) append_item(&n, "mod owner");
-    if (now.mod_entry.words[2] != c.mod_entry.words[2] || now.mod_entry.words[3] != c.mod_entry.words[3])
+    if (now.mod_entry.depth != c.mod_entry.depth)
+        append_item(&n, "mod entries %+lld", static_cast<long long>(now.mod_entry.depth) - c.mod_entry.depth);
+    if (now.mod_entry.plugin != c.mod_entry.plugin) append_item(&n, "mod owner");
+    if (now.mod_entry.cpu != c.mod_entry.cpu || now.mod_entry.finish != c.mod_entry.finish)
         append_item(&n, "mod completion context");
     if (now.host_call_depth != c.host_call_depth)
         append_item(&n, "host adapter depth %lld->%lld", c.host_call_depth, now.host_call_depth);
