@@ -14,6 +14,7 @@
 #include "features/mods/runtime/runtime_internal.h"
 #include "runtime/core/fntrace.h"
 #include "runtime/core/memory.h"
+#include "runtime/core/render_projection.h"
 #include "runtime/gpu/gpu_backend.h"
 #include "runtime/gpu/widescreen.h"
 
@@ -192,10 +193,10 @@ using CorvaneV4::mod_runtime_state;
 
 void mod_runtime_activate_plugins() {
     CorvaneV4::HostLaunchTimingScope activation(kLaunchStagePluginActivation);
+    psx_projection_reset_session();
     gpu_ws_set_native_scene_predicate(nullptr);
     psx_ram_reset_size_request();
     gpu_hd_textures_shutdown();
-    CorvaneV4::mod_interface_forget_texture_pack();
     RuntimeMods& s = mod_runtime_state();
     const bool committed = CorvaneV4::mod_plan_committed(s);
     if (committed) {

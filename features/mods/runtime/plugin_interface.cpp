@@ -11,6 +11,7 @@
 #include "features/mods/mod_plugin_api.h"
 #include "features/mods/mod_runtime.h"
 #include "features/mods/runtime/runtime_internal.h"
+#include "features/textures/hd_textures.h"
 #include "runtime/bios/bios_dispatch.h"
 #include "runtime/core/code_integrity.h"
 #include "runtime/core/cycles.h"
@@ -51,7 +52,6 @@ int g_mod_counter_count = 0;
 u64 g_mod_counter_overflow = 0;
 
 u32 requested_lines = 0;
-std::string s_pack_root;  // the root the mod interface last opened
 
 struct Bank {
     std::unique_ptr<u16[]> pixels;
@@ -213,14 +213,15 @@ extern "C" int psx_mod_set_hd_texture_pack(const char* resource_id, int replacem
         std::fprintf(stderr, "corvane: HD textures: %s\n", error);
         return 0;
     }
-    s_pack_root = path;
     std::printf("corvane: HD textures: %s (replacements %s, dumping %s)\n", path, replacements ? "on" : "off",
                 dump ? "on" : "off");
     std::fflush(stdout);
     return 1;
 }
 extern "C" int psx_mod_set_hd_texture_dump(int dump) {
-    if (s_pack_root.empty()) return 0;
+    GpuHdTextureDiag diag{};
+    gpu_hd_textures_get_diag(&diag);
+    if (!diag.root || !diag.root[0]) return 0;
     gpu_hd_textures_set_dump_enabled(dump);
     return 1;
 }
@@ -232,7 +233,6 @@ extern "C" int psx_mod_reload_hd_texture_pack() {
     return 0;
 }
 // Closing the session forgets the root the interface opened.
-void CorvaneV4::mod_interface_forget_texture_pack() { s_pack_root.clear(); }
 
 extern "C" int psx_mod_set_internal_resolution(std::uint32_t lines) {
     if (lines != 0 && (lines < 120 || lines > 8192)) return 0;

@@ -43,7 +43,4 @@ void mod_patch_sector(RuntimeMods& s, std::uint32_t lba, bool raw, std::uint8_t*
 // The image the drive mounts: the derived disc when there is one, else the stock disc.
 const std::filesystem::path& mod_mounted_image(const RuntimeMods& s);
 
-// Forgets the texture-pack root the plug-in interface opened (the session closes).
-void mod_interface_forget_texture_pack();
-
 }  // namespace CorvaneV4

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "features/mods/mod_plugin_api.h"
+#include "features/textures/hd_textures.h"
 #include "runtime/core/memory.h"
 #include "runtime/core/mod_memory.h"
 #include "tests/features/mods/mod_runtime_fixture.h"
@@ -192,6 +193,23 @@ TEST_F(PluginInterface, ResourcePathsNeedPlugInCodeAndRoomForTheNul) {
         EXPECT_STREQ(out, "/res/a.png");
         EXPECT_EQ(psx_mod_current_resource_path("other", out, sizeof out), 0);
     });
+}
+
+// The dump switch applies only while a texture pack is open, whoever opened it.
+TEST_F(PluginInterface, TextureDumpSwitchNeedsAnOpenPack) {
+    mods_test::fresh_runtime("");
+    EXPECT_EQ(psx_mod_set_hd_texture_dump(1), 0);
+    const fs::path root = fs::temp_directory_path() / ("dump_switch_" + std::to_string(::getpid()));
+    fs::create_directories(root);
+    char error[512] = {};
+    ASSERT_EQ(gpu_hd_textures_configure(root.string().c_str(), 1, 0, error, sizeof error), 1) << error;
+    EXPECT_EQ(gpu_hd_textures_dump_enabled(), 0);
+    EXPECT_EQ(psx_mod_set_hd_texture_dump(1), 1);
+    EXPECT_EQ(gpu_hd_textures_dump_enabled(), 1);
+    gpu_hd_textures_shutdown();
+    EXPECT_EQ(psx_mod_set_hd_texture_dump(0), 0);
+    std::error_code ec;
+    fs::remove_all(root, ec);
 }
 
 u32 bits(float f) {
