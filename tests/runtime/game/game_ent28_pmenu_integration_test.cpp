@@ -15,9 +15,14 @@
 #include "game_machine_fixture.h"
 #include "runtime/gpu/gpu.h"
 #include "xgfx_fixture.h"
+#include "tests/runtime/game/guest_bytes.h"
 
 namespace gpmenuint {
 namespace {
+
+using gametest::set8;
+using gametest::set16;
+using gametest::get8;
 
 using namespace xgfxtest;
 
@@ -45,19 +50,6 @@ u16 colour(u32 i) {
 }
 constexpr u16 kClear = static_cast<u16>((0x08 >> 3) | ((0x40 >> 3) << 5) | ((0x18 >> 3) << 10));
 
-void set8(GuestHarness& h, u32 a, u32 v) {
-    const u8 b = static_cast<u8>(v);
-    h.write_ram(a, &b, 1);
-}
-void set16(GuestHarness& h, u32 a, u32 v) {
-    const u8 b[2] = {static_cast<u8>(v), static_cast<u8>(v >> 8)};
-    h.write_ram(a, b, 2);
-}
-u32 get8(GuestHarness& h, u32 a) {
-    u8 b;
-    h.read_ram(a, &b, 1);
-    return b;
-}
 
 // The sprites' sizes and texels (u, v of the top-left texel); the game
 // writes the places and, for the arrows and marks, u.

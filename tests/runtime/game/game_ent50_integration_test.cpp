@@ -14,11 +14,15 @@
 #include "runtime/devices/interrupts.h"
 #include "runtime/gpu/gpu.h"
 #include "tests/runtime/bios/kernel_fixture.h"
+#include "tests/runtime/game/guest_bytes.h"
 #include "game_machine_fixture.h"
 #include "xgfx_fixture.h"
 
 namespace gent50int {
 namespace {
+
+using gametest::set8;
+using gametest::set16;
 
 using namespace xgfxtest;
 using namespace gamemachine;
@@ -49,14 +53,6 @@ void prepare_machine(GuestHarness& h) {
     h.write_word(kAxisTable + 4 * 0x22, 0x80068F50u);
 }
 
-void set8(GuestHarness& h, u32 a, u32 v) {
-    const u8 b = static_cast<u8>(v);
-    h.write_ram(a, &b, 1);
-}
-void set16(GuestHarness& h, u32 a, u32 v) {
-    const u8 b[2] = {static_cast<u8>(v), static_cast<u8>(v >> 8)};
-    h.write_ram(a, b, 2);
-}
 
 // A 4-bit texture image with a 16-entry CLUT, in the console's standard
 // layout: id, flags, CLUT block, pixel block.

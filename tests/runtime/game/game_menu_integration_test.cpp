@@ -14,10 +14,15 @@
 #include "runtime/devices/interrupts.h"
 #include "runtime/gpu/gpu.h"
 #include "tests/runtime/bios/kernel_fixture.h"
+#include "tests/runtime/game/guest_bytes.h"
 #include "xgfx_fixture.h"
 
 namespace gmenuint {
 namespace {
+
+using gametest::set8;
+using gametest::set16;
+using gametest::get8;
 
 using namespace xgfxtest;
 using gamemachine::kGfxPrint;
@@ -54,19 +59,6 @@ u16 colour(u32 row, u32 i) {
     return i == 0 ? 0 : static_cast<u16>(((i & 31u) | (((i >> 3) + row) & 31u) << 5 | ((i * 5u) & 31u) << 10) | 1u);
 }
 
-void set8(GuestHarness& h, u32 a, u32 v) {
-    const u8 b = static_cast<u8>(v);
-    h.write_ram(a, &b, 1);
-}
-void set16(GuestHarness& h, u32 a, u32 v) {
-    const u8 b[2] = {static_cast<u8>(v), static_cast<u8>(v >> 8)};
-    h.write_ram(a, b, 2);
-}
-u32 get8(GuestHarness& h, u32 a) {
-    u8 b;
-    h.read_ram(a, &b, 1);
-    return b;
-}
 void put_entry(GuestHarness& h, u32 at, i32 x, i32 y, u32 w, u32 hh, u32 u, u32 v) {
     set16(h, at, static_cast<u32>(x));
     set16(h, at + 2, static_cast<u32>(y));

@@ -14,11 +14,17 @@
 #include "runtime/gpu/gpu.h"
 #include "tests/harness/mips_asm.h"
 #include "tests/runtime/bios/kernel_fixture.h"
+#include "tests/runtime/game/guest_bytes.h"
 #include "game_machine_fixture.h"
 #include "xgfx_fixture.h"
 
 namespace groomint {
 namespace {
+
+using gametest::set8;
+using gametest::set16;
+using gametest::get8;
+using gametest::get16;
 
 using namespace xgfxtest;
 using namespace gamemachine;
@@ -59,24 +65,6 @@ void plant_upload(GuestHarness& h) {
     for (u32 i = 0; i < code.size(); ++i) h.write_word(kUploadFn + 4 * i, code[i]);
 }
 
-void set8(GuestHarness& h, u32 a, u32 v) {
-    const u8 b = static_cast<u8>(v);
-    h.write_ram(a, &b, 1);
-}
-void set16(GuestHarness& h, u32 a, u32 v) {
-    const u8 b[2] = {static_cast<u8>(v), static_cast<u8>(v >> 8)};
-    h.write_ram(a, b, 2);
-}
-u32 get8(GuestHarness& h, u32 a) {
-    u8 b;
-    h.read_ram(a, &b, 1);
-    return b;
-}
-u32 get16(GuestHarness& h, u32 a) {
-    u8 b[2];
-    h.read_ram(a, b, 2);
-    return static_cast<u32>(b[0] | (b[1] << 8));
-}
 
 // Guest addresses of the room-script machinery and the test's data.
 constexpr u32 kScriptPtr = 0x800CF640u, kBlockSp = 0x800CF644u, kNesting = 0x800CF63Au;

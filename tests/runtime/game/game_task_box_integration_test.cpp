@@ -14,9 +14,14 @@
 #include "game_machine_fixture.h"
 #include "runtime/gpu/gpu.h"
 #include "xgfx_fixture.h"
+#include "tests/runtime/game/guest_bytes.h"
 
 namespace gboxint {
 namespace {
+
+using gametest::set8;
+using gametest::set16;
+using gametest::get8;
 
 using namespace xgfxtest;
 
@@ -42,19 +47,6 @@ constexpr u32 kKind = 5;
 u32 font_index(u32 u, u32 v) { return (u * 3u + v * 5u + (u >> 3)) & 15u; }
 u16 palette_colour(u32 n, u32 i) { return i == 0 ? 0 : static_cast<u16>((i * 2u) | ((n + 1u) << 5) | ((i ^ n) << 10)); }
 
-void set8(GuestHarness& h, u32 a, u32 v) {
-    const u8 b = static_cast<u8>(v);
-    h.write_ram(a, &b, 1);
-}
-void set16(GuestHarness& h, u32 a, u32 v) {
-    const u8 b[2] = {static_cast<u8>(v), static_cast<u8>(v >> 8)};
-    h.write_ram(a, b, 2);
-}
-u32 get8(GuestHarness& h, u32 a) {
-    u8 b;
-    h.read_ram(a, &b, 1);
-    return b;
-}
 
 // An 8 x 14 cell of the atlas at a screen place, in colour 0.
 struct Cell {

@@ -14,11 +14,15 @@
 #include "runtime/devices/interrupts.h"
 #include "runtime/gpu/gpu.h"
 #include "tests/runtime/bios/kernel_fixture.h"
+#include "tests/runtime/game/guest_bytes.h"
 #include "game_machine_fixture.h"
 #include "xgfx_fixture.h"
 
 namespace gtextint {
 namespace {
+
+using gametest::set8;
+using gametest::set16;
 
 using namespace xgfxtest;
 using namespace gamemachine;
@@ -46,14 +50,6 @@ u16 palette_colour(u32 n, u32 i) {
     return i == 0 ? 0 : static_cast<u16>((i * 2u) | ((n + 1u) << 5) | ((i ^ n) << 10));
 }
 
-void set8(GuestHarness& h, u32 a, u32 v) {
-    const u8 b = static_cast<u8>(v);
-    h.write_ram(a, &b, 1);
-}
-void set16(GuestHarness& h, u32 a, u32 v) {
-    const u8 b[2] = {static_cast<u8>(v), static_cast<u8>(v >> 8)};
-    h.write_ram(a, b, 2);
-}
 
 struct Placed {
     i32 x, y, h;
