@@ -17,6 +17,9 @@ import tempfile
 import unittest
 import zlib
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+from guest_game import install_program  # noqa: E402
+
 PROGRAM = os.path.abspath(sys.argv.pop(1))
 BIOS_IMAGE = os.path.abspath(sys.argv.pop(1))
 PROBE_EXE = os.path.abspath(sys.argv.pop(1))
@@ -61,11 +64,8 @@ class Install:
         self.root = self.tmp.name
         self.dir = os.path.join(self.root, "install")
         self.cwd = os.path.join(self.root, "work")
-        os.makedirs(os.path.join(self.dir, "bios"))
         os.makedirs(self.cwd)
-        self.exe = os.path.join(self.dir, "corvane")
-        shutil.copy(PROGRAM, self.exe)
-        shutil.copy(BIOS_IMAGE, os.path.join(self.dir, "bios", "vidavivo.bin"))
+        self.exe = install_program(self.dir, PROGRAM, BIOS_IMAGE)
 
     def path(self, rel):
         return os.path.join(self.dir, rel)

@@ -19,6 +19,9 @@ import unittest
 import zipfile
 import zlib
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+from guest_game import install_program  # noqa: E402
+
 PROGRAM = os.path.abspath(sys.argv.pop(1))
 BIOS_IMAGE = os.path.abspath(sys.argv.pop(1))
 
@@ -70,11 +73,8 @@ class Install:
         self.dir = os.path.join(self.root, "install")
         self.cwd = os.path.join(self.root, "work")
         self.mods = os.path.join(self.dir, "mods")
-        os.makedirs(os.path.join(self.dir, "bios"))
         os.makedirs(self.cwd)
-        self.exe = os.path.join(self.dir, "corvane")
-        shutil.copy(PROGRAM, self.exe)
-        shutil.copy(BIOS_IMAGE, os.path.join(self.dir, "bios", "vidavivo.bin"))
+        self.exe = install_program(self.dir, PROGRAM, BIOS_IMAGE)
 
     def write(self, rel, data):
         p = os.path.join(self.dir, rel)

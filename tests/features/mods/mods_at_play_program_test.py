@@ -21,7 +21,7 @@ import unittest
 import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
-from guest_game import game_toml  # noqa: E402
+from guest_game import game_toml, install_program  # noqa: E402
 
 PROGRAM = os.path.abspath(sys.argv.pop(1))
 FILE_EXE = os.path.abspath(sys.argv.pop(1))
@@ -83,10 +83,7 @@ class ModsAtPlay(unittest.TestCase):
         self.tmp = tempfile.TemporaryDirectory()
         self.root = self.tmp.name
         self.dir = os.path.join(self.root, "install")
-        os.makedirs(os.path.join(self.dir, "bios"))
-        self.exe = os.path.join(self.dir, "corvane")
-        shutil.copy(PROGRAM, self.exe)
-        shutil.copy(BIOS_IMAGE, os.path.join(self.dir, "bios", "vidavivo.bin"))
+        self.exe = install_program(self.dir, PROGRAM, BIOS_IMAGE)
         shutil.copytree(BUNDLED, os.path.join(self.dir, "mods", "bundled"))
         with open(FILE_EXE, "rb") as f:
             self.guest = f.read()

@@ -7,11 +7,13 @@ build has no netplay library.
 """
 
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
 import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+from guest_game import install_program  # noqa: E402
 
 PROGRAM = os.path.abspath(sys.argv.pop(1))
 BIOS_IMAGE = os.path.abspath(sys.argv.pop(1))
@@ -39,10 +41,7 @@ class Install:
         self.tmp = tempfile.TemporaryDirectory()
         self.root = self.tmp.name
         self.dir = os.path.join(self.root, "install")
-        os.makedirs(os.path.join(self.dir, "bios"))
-        self.exe = os.path.join(self.dir, "corvane")
-        shutil.copy(PROGRAM, self.exe)
-        shutil.copy(BIOS_IMAGE, os.path.join(self.dir, "bios", "vidavivo.bin"))
+        self.exe = install_program(self.dir, PROGRAM, BIOS_IMAGE)
         stage = os.path.join(self.root, "stage")
         os.makedirs(stage)
         with open(os.path.join(stage, "SYSTEM.CNF"), "wb") as f:
