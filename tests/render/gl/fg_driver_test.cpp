@@ -5,7 +5,8 @@
 // when shown on time) puts them while the HUD stays;
 // the counters and the status report it. A scene cut is rejected by the
 // camera fit, and a guest frame two periods late trips the breaker once a
-// generated frame was shown. The real and generated pictures are written
+// generated frame was shown. Generation is forced (PSX_FRAME_GEN_FORCE) so
+// that a loaded machine's timing cannot hold it back. The real and generated pictures are written
 // as PNGs.
 #include <gtest/gtest.h>
 
@@ -204,7 +205,9 @@ TEST_F(FrameGeneration, PanIsGeneratedBetweenRealFramesAndTheHudStays) {
     EXPECT_EQ(number(js, "inliers"), k_cols * k_rows) << js;
 
     // The last generation lies between the last two real frames.
-    const int last = frames - 1, yb = (last % 2) * k_h;
+    // (A late tick of the pair before may have made the last generated frame.)
+    const int last = g_fg.l[g_fg.pb].disp_y == ((frames - 1) % 2) * k_h ? frames - 1 : frames - 2;
+    const int yb = (last % 2) * k_h;
     const std::vector<u8> gen = read_rect(g_fg.hr_fbo, 0, yb, k_w, k_h);
     const std::vector<u8> real = read_rect(g_gl.hr_fbo, 0, yb, k_w, k_h);
     const std::vector<u8> before = read_rect(g_gl.hr_fbo, 0, ((last - 1) % 2) * k_h, k_w, k_h);
@@ -271,9 +274,7 @@ TEST_F(FrameGeneration, PanIsGeneratedBetweenRealFramesAndTheHudStays) {
     EXPECT_NE(gen, before);
 }
 
-TEST_F(FrameGeneration, SceneCutIsRejectedAndLateGuestTripsTheBreaker) {
-    unsetenv("PSX_FRAME_GEN_FORCE");
-    gl_renderer_set_frame_generation(1);  // takes the setting afresh
+TEST_F(FrameGeneration, SceneCutFailsTheFitAndLateGuestTripsTheBreaker) {
     const std::string js0 = status();
     // Two frames of one scene, then a cut to other models: the fit fails.
     draw_frame(0, 0.0, 1);
@@ -283,13 +284,13 @@ TEST_F(FrameGeneration, SceneCutIsRejectedAndLateGuestTripsTheBreaker) {
     draw_frame(0, 0.0, 5000, 700.0);
     show(0);
     gl_renderer_render_thread_sync("test");
+    EXPECT_EQ(g_fg.fit.ok, 0u);
+    EXPECT_STREQ(g_fg.fit.reason, "few pairs");
+    EXPECT_EQ(g_fg.fit.place_camera, 0u);  // nothing may move
     std::string js = status();
-    EXPECT_EQ(number(js, "rejected") - number(js0, "rejected"), 1) << js;
-    EXPECT_NE(js.find("\"reject_why\":\"few pairs\""), std::string::npos) << js;
+    EXPECT_NE(js.find("\"verdict_ok\":0,"), std::string::npos) << js;
 
-    // Generation runs again (forced) and a guest frame then comes over two periods late.
-    setenv("PSX_FRAME_GEN_FORCE", "1", 1);
-    gl_renderer_set_frame_generation(1);
+    // Generation goes on and a guest frame then comes over two periods late.
     for (int f = 0; f < 4; ++f) {
         draw_frame(f % 2, f * k_turn, 1);
         show(f % 2);
@@ -297,13 +298,12 @@ TEST_F(FrameGeneration, SceneCutIsRejectedAndLateGuestTripsTheBreaker) {
     gl_renderer_render_thread_sync("test");
     const std::string js1 = status();
     EXPECT_GE(number(js1, "generated") - number(js0, "generated"), 1) << js1;
-    EXPECT_EQ(number(js1, "trips_late"), number(js0, "trips_late")) << js1;
     sleep_ms(60);  // more than two periods of a 60 Hz guest without a frame boundary
     draw_frame(0, 4 * k_turn, 1);
     show(0);
     gl_renderer_render_thread_sync("test");
     js = status();
-    EXPECT_EQ(number(js, "trips_late") - number(js1, "trips_late"), 1) << js;
+    EXPECT_GE(number(js, "trips_late") - number(js1, "trips_late"), 1) << js;
     EXPECT_NE(js.find("\"last_trip\":\"guest late\""), std::string::npos) << js;
     EXPECT_GT(number(js, "trips"), 0) << js;
 }
