@@ -248,12 +248,55 @@ bool make_frame(double f) {
     return true;
 }
 
+bool queries_usable() {
+    if (g_fg.qok < 0) {
+        g_fg.qok = p_glGenQueries && p_glBeginQuery && p_glEndQuery && p_glGetQueryObjectui64v && p_glGetQueryObjectiv
+                       ? 1
+                       : 0;
+        if (g_fg.qok) p_glGenQueries(4, g_fg.q);
+    }
+    return g_fg.qok == 1;
+}
+
+// Cost samples of the generated frames whose GPU time is known.
+void collect_costs() {
+    if (g_fg.qok != 1) return;
+    while (g_fg.qt != g_fg.qh) {
+        const u32 slot = g_fg.qt % 4;
+        GLint ready = 0;
+        p_glGetQueryObjectiv(g_fg.q[slot], GL_QUERY_RESULT_AVAILABLE, &ready);
+        if (!ready) break;
+        GLuint64 gpu = 0;
+        p_glGetQueryObjectui64v(g_fg.q[slot], GL_QUERY_RESULT, &gpu);
+        const u64 cpu = g_fg.q_cpu[slot];
+        const double cost = static_cast<double>(std::max<u64>(cpu, gpu)) * 1e-9;
+        ensure_cost();
+        fg_cost_add(&g_fg.cost, cost, g_fg.fit_s);
+        g_fg.cost_ema_pub.store(g_fg.cost.ema, std::memory_order_relaxed);
+        g_fg.gen_cost_seq.fetch_add(1, std::memory_order_acq_rel);
+        ++g_fg.gen_measured;
+        g_fg.gen_cost_ns += static_cast<u64>(cost * 1e9);
+        g_fg.gen_cost_seq.fetch_add(1, std::memory_order_acq_rel);
+        g_fg.gen_gpu_ms = static_cast<double>(gpu) * 1e-6;
+        g_fg.gen_cpu_ms = static_cast<double>(cpu) * 1e-6;
+        ++g_fg.qt;
+    }
+}
+
 void show_generated_frame(u64 now) {
     rthf_pause();
     ensure_cost();
+    const bool timed = queries_usable() && g_fg.qh - g_fg.qt < 4;
+    if (timed) p_glBeginQuery(GL_TIME_ELAPSED, g_fg.q[g_fg.qh % 4]);
     const u64 c0 = rt_now_ns();
     const bool made = make_frame(fg_clock_phase(now - g_fg.t0, g_fg.step_ns, g_fg.flip_ns));
-    g_fg.gen_cpu_ms = static_cast<double>(rt_now_ns() - c0) * 1e-6;
+    const u64 cpu = rt_now_ns() - c0;
+    g_fg.gen_cpu_ms = static_cast<double>(cpu) * 1e-6;
+    if (timed) {
+        p_glEndQuery(GL_TIME_ELAPSED);
+        g_fg.q_cpu[g_fg.qh % 4] = cpu;
+        ++g_fg.qh;
+    }
     if (made) {
         g_fg.presenting = 1;
         gl_swap_with_osd();
@@ -319,6 +362,9 @@ int fg_surfaces_ensure(int) {
 
 void fg_free_surfaces() {
     surface_free();
+    if (g_fg.qok == 1) p_glDeleteQueries(4, g_fg.q);
+    g_fg.qok = -1;
+    g_fg.qh = g_fg.qt = 0;
     if (g_fg.real_fbo) p_glDeleteFramebuffers(1, &g_fg.real_fbo);
     if (g_fg.real_tex) p_glDeleteTextures(1, &g_fg.real_tex);
     g_fg.real_fbo = g_fg.real_tex = 0;
@@ -499,6 +545,7 @@ void fg_on_present(const RtCommand* cmd, const u8* p) {
     g_fg.last_slots = slots;
     const double used = g_fg.flip_vb * rthf_real_mean_s(0) + gl_swap_mean_s();
     g_fg.fit_s = k_budget_share * interval - used - gl_swap_mean_s();
+    collect_costs();
     if (!mine) {
         gl_rth_present_normally(cmd, p);
         return;

@@ -116,6 +116,12 @@ struct FgState {
     GLuint hr_fbo, hr_tex, hr_rb;
     i32 hr_S;
 
+    // GPU timing of generated frames: a ring of timer queries with each frame's CPU time.
+    GLuint q[4];
+    u64 q_cpu[4];
+    u32 qh, qt;
+    i32 qok = -1;
+
     // Cost records.
     FgBreaker brk;
     i32 brk_method = -1;

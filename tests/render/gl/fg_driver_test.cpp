@@ -306,6 +306,8 @@ TEST_F(FrameGeneration, SceneCutFailsTheFitAndLateGuestTripsTheBreaker) {
     EXPECT_GE(number(js, "trips_late") - number(js1, "trips_late"), 1) << js;
     EXPECT_NE(js.find("\"last_trip\":\"guest late\""), std::string::npos) << js;
     EXPECT_GT(number(js, "trips"), 0) << js;
+    // The generated frames' GPU times reached the cost model (the first ones as warm-up).
+    EXPECT_GE(number(js, "gen_samples") + number(js, "gen_cold"), 1) << js;
 }
 
 }  // namespace
