@@ -298,9 +298,12 @@ void show_generated_frame(u64 now) {
         ++g_fg.qh;
     }
     if (made) {
+        // The generated frame shows the host overlays of the real frame it leads to.
+        gl_rth_overlays_from(g_fg.real_p_size ? g_fg.real_p : nullptr);
         g_fg.presenting = 1;
         gl_swap_with_osd();
         g_fg.presenting = 0;
+        gl_rth_overlays_from(nullptr);
         g_fg.generated.fetch_add(1, std::memory_order_relaxed);
         g_fg.last_gen_ns = rt_now_ns();
     }

@@ -326,7 +326,7 @@ void rtb_set_depth_triangle(i32 v, float a, float b, float c) {
 
 // ---- execution on the render thread ----
 
-void replay_present(const RtCommand* cmd, const u8* p) {
+OverlaySnapshot snapshot_of(const u8* p) {
     u32 head[20];
     std::memcpy(head, p, sizeof head);
     OverlaySnapshot snap{};
@@ -342,9 +342,13 @@ void replay_present(const RtCommand* cmd, const u8* p) {
         }
     }
     snap.slide = ffrom(head[10]);
+    return snap;
+}
+
+void replay_present(const RtCommand* cmd, const u8* p) {
     i32 a[k_present_args];
-    std::memcpy(a, head + 11, sizeof a);
-    s_snap = snap;
+    std::memcpy(a, p + 11 * 4, sizeof a);
+    s_snap = snapshot_of(p);
     if (cmd->opcode == OP_PRESENT_VRAM) gl_renderer_present_vram(a[0], a[1], a[2], a[3], a[4], a[5]);
     s_snap = OverlaySnapshot{};
 }
@@ -445,6 +449,8 @@ int gl_rth_ctx(void*, int take) {
     return ok;
 }
 }  // namespace
+
+void gl_rth_overlays_from(const u8* payload) { s_snap = payload ? snapshot_of(payload) : OverlaySnapshot{}; }
 
 int gl_rth_present_is_stale() { return rt_frames_ahead() >= 2 && !s_rth_last_skipped ? 1 : 0; }
 

@@ -57,6 +57,9 @@ struct RtCommand;
 int gl_rth_present_is_stale();
 void gl_rth_present_normally(const RtCommand* cmd, const u8* payload);
 void gl_rth_present_replay(const RtCommand* cmd, const u8* payload);
+// Render thread: the host overlays of a recorded present's payload are drawn
+// by the swaps that follow (null: no overlay snapshot).
+void gl_rth_overlays_from(const u8* payload);
 
 extern const GpuBackend GL_RT_BACKEND;
 const GpuBackend* gl_backend_get();

@@ -276,6 +276,11 @@ TEST_F(FrameGeneration, PanIsGeneratedBetweenRealFramesAndTheHudStays) {
 
 TEST_F(FrameGeneration, SceneCutFailsTheFitAndLateGuestTripsTheBreaker) {
     const std::string js0 = status();
+    // The first presents make both display buffers known.
+    for (int b = 0; b < 2; ++b) {
+        draw_frame(b, 0.0, 1);
+        show(b);
+    }
     // Two frames of one scene, then a cut to other models: the fit fails.
     draw_frame(0, 0.0, 1);
     show(0);
