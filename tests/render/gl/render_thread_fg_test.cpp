@@ -295,8 +295,9 @@ TEST_F(FrameGeneration, SceneCutFailsTheFitAndLateGuestTripsTheBreaker) {
     std::string js = status();
     EXPECT_NE(js.find("\"verdict_ok\":0,"), std::string::npos) << js;
 
-    // Generation goes on and a guest frame then comes over two periods late.
-    for (int f = 0; f < 4; ++f) {
+    // Generation goes on (until a frame was made) and a guest frame then comes over two periods late.
+    int f = 0;
+    for (const u64 before = g_fg.generated.load(); g_fg.generated.load() == before && f < 16; ++f) {
         draw_frame(f % 2, f * k_turn, 1);
         show(f % 2);
     }
@@ -304,8 +305,8 @@ TEST_F(FrameGeneration, SceneCutFailsTheFitAndLateGuestTripsTheBreaker) {
     const std::string js1 = status();
     EXPECT_GE(number(js1, "generated") - number(js0, "generated"), 1) << js1;
     sleep_ms(60);  // more than two periods of a 60 Hz guest without a frame boundary
-    draw_frame(0, 4 * k_turn, 1);
-    show(0);
+    draw_frame(f % 2, f * k_turn, 1);
+    show(f % 2);
     gl_renderer_render_thread_sync("test");
     js = status();
     EXPECT_GE(number(js, "trips_late") - number(js1, "trips_late"), 1) << js;
