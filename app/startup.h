@@ -91,6 +91,8 @@ struct StartupSettings {
     int low_latency_input = 1;
     bool render_thread = false;
     bool present_thread = false;
+    bool frame_generation = false;
+    int frame_generation_method = 0;
     int smooth_60fps = 0;
     bool lock_mode = false;
     int game_p1_mode = 1;

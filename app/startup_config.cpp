@@ -165,6 +165,8 @@ int apply_game_config(const char* path, CorvaneV4::GameConfig& game, StartupSett
     s.low_latency_input = rt.low_latency_input;
     s.render_thread = rt.render_thread;
     s.present_thread = rt.present_thread;
+    s.frame_generation = rt.frame_generation;
+    s.frame_generation_method = rt.frame_generation_method;
     s.lock_mode = rt.lock_mode;
     s.game_p1_mode = rt.p1_mode;
     s.game_p2_mode = rt.p2_mode;
@@ -356,6 +358,7 @@ int apply_user_settings(const char* argv0, StartupSettings& s) {
     if (u.vsync.has) s.vsync = u.vsync.value;
     if (u.render_thread.has) s.render_thread = u.render_thread.value;
     if (u.present_thread.has) s.present_thread = u.present_thread.value;
+    if (u.frame_generation.has) s.frame_generation = u.frame_generation.value;
     if (u.frame_interpolation.has) s.frame_interpolation = u.frame_interpolation.value;
     if (u.frame_interpolation_fps.has) s.frame_interpolation_fps = u.frame_interpolation_fps.value;
 

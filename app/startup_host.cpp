@@ -69,9 +69,17 @@ bool yes_word(const char* v) {
 // The render and present threads for the run, over the settings files:
 // "PSX_RENDER_THREAD" and "PSX_PRESENT_THREAD" (1, true, yes, on),
 // "PSX_RENDER_THREAD_FRAMES" (frames in flight, below 1 becomes 2) and
-// "PSX_PRESENT_THREAD_SLOTS" (below 1 becomes 3).
+// "PSX_PRESENT_THREAD_SLOTS" (below 1 becomes 3); frame generation with
+// "PSX_FRAME_GEN" (a yes-word) and "PSX_FRAME_GEN_METHOD" ("redraw" or
+// "reprojection").
 void set_render_thread() {
     if (const char* v = std::getenv("PSX_RENDER_THREAD")) g_render_thread = yes_word(v);
+    if (const char* v = std::getenv("PSX_FRAME_GEN")) g_frame_generation = yes_word(v);
+    if (const char* v = std::getenv("PSX_FRAME_GEN_METHOD")) {
+        if (!std::strcmp(v, "redraw")) g_frame_generation_method = 0;
+        else if (!std::strcmp(v, "reprojection")) g_frame_generation_method = 1;
+        else if (v[0]) std::fprintf(stderr, "corvane: PSX_FRAME_GEN_METHOD=%s ignored (redraw|reprojection)\n", v);
+    }
     if (const char* v = std::getenv("PSX_PRESENT_THREAD")) g_present_thread = yes_word(v);
     if (const char* v = std::getenv("PSX_RENDER_THREAD_FRAMES")) {
         const int n = std::atoi(v);
@@ -136,6 +144,8 @@ void apply_frontend_settings(const StartupSettings& s) {
     g_low_latency_input = s.low_latency_input;
     g_render_thread = s.render_thread ? 1 : 0;
     g_present_thread = s.present_thread ? 1 : 0;
+    g_frame_generation = s.frame_generation ? 1 : 0;
+    g_frame_generation_method = s.frame_generation_method;
     g_auto_skip_fmv = s.auto_skip_fmv;
     g_smooth_60fps = s.smooth_60fps ? 1 : 0;
     g_fov_scale = s.fov_scale;

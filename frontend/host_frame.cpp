@@ -38,6 +38,7 @@
 #include "runtime/gpu/gpu_backend.h"
 #include "runtime/gpu/ws_seam.h"
 #include "render/gl/gl_dynres_host.h"
+#include "render/gl/gl_fg.h"
 #include "render/gl/gl_present_thread.h"
 #include "render/gl/gl_render_thread.h"
 
@@ -232,6 +233,7 @@ int g_render_thread_frames = 2;
 int g_present_thread = 0;
 int g_present_thread_slots = 3;
 int g_frame_generation = 0;
+int g_frame_generation_method = 0;
 uint32_t g_p1_claim_latched = 0;
 uint32_t g_p1_claimed_buttons = 0;
 
@@ -369,12 +371,23 @@ void render_thread_step() {
         s_render_thread_tried = true;
         gl_renderer_set_present_thread(g_present_thread, g_present_thread_slots);
         const int frames = g_render_thread_frames < 1 ? 2 : g_render_thread_frames;
-        if (g_gl_active && gr_backend() == 1 && gl_renderer_render_thread_start(frames))
+        if (g_gl_active && gr_backend() == 1 && gl_renderer_render_thread_start(frames)) {
             std::printf("corvane: render thread on (OpenGL, %d frame(s) in flight)\n", frames < 2 ? 1 : (frames > 8 ? 8 : frames));
-        else
+            if (g_frame_generation) {
+                gl_renderer_set_frame_generation_method(g_frame_generation_method);
+                gl_renderer_set_frame_generation(1);
+                std::printf("corvane: Smooth motion (frame generation) on (render thread, from surplus only)\n");
+            }
+        } else {
             std::printf("corvane: render thread requested but not started (needs the OpenGL backend without netplay, "
                         "frame interpolation or a 24-bit display)\n");
+            if (g_frame_generation) std::printf("corvane: Smooth motion (frame generation) needs the render thread; off\n");
+        }
         std::fflush(stdout);
+    }
+    if (g_frame_generation) {
+        const double refresh = g_video_vsync == 2 && g_host_refresh_max_hz > 0.0 ? g_host_refresh_max_hz : g_host_refresh_hz;
+        gl_renderer_frame_gen_configure(refresh, g_guest_frame_period_ms > 0.0 ? 1000.0 / g_guest_frame_period_ms : 0.0);
     }
     gl_renderer_render_thread_frame_boundary();
 }

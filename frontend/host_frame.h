@@ -26,6 +26,7 @@ extern int g_present_thread;
 // Slots of the present thread (2..4 once the renderer clamps it).
 extern int g_present_thread_slots;
 extern int g_frame_generation;
+extern int g_frame_generation_method;
 // Player-1 gamepad buttons bound as direct shortcuts and held (read by pad sampling).
 extern uint32_t g_p1_claim_latched;
 extern uint32_t g_p1_claimed_buttons;

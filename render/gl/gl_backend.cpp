@@ -278,9 +278,3 @@ const GpuBackend GL_BACKEND = {
     nullptr,  // vram_upload_open
 };
 
-
-// ---- questions of the GPU's triangle preparation ----
-
-// Frame generation is not part of this renderer yet.
-int gl_renderer_frame_generation() { return 0; }
-void gl_renderer_fg_source(const u32*, const i32 (*)[3], const u32*, const int*, const int*) {}

@@ -4,6 +4,7 @@
 // hold reasons that keep them from reacting to unrepresentative frames, the
 // level applied through the renderer with its step cost, forcing, the
 // status report and the CSV trace.
+#include "render/gl/gl_fg.h"
 #include "render/gl/gl_dynres_host.h"
 
 #include <SDL3/SDL.h>
@@ -297,6 +298,8 @@ void dynres_apply_level(int level) {
     g_dynres.last_to = level;
     g_dynres.last_ms = seconds(ticks) * 1000.0;
     g_dynres.stepped = true;
+    // Frames rendered at the new scale are not comparable yet: frame generation waits.
+    if (level < from) gl_renderer_frame_gen_hold(0, 0.25);
 }
 
 const char* dynres_hold_reason(const DynresFrameFacts& f, double* hold_s, int* forced) {

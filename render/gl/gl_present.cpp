@@ -1,6 +1,7 @@
 // Presentation of the displayed VRAM area, CPU images and blank frames: the
 // image rectangle, the present program's draw, the skip of unchanged
 // frames, the present record ring and the hold texture.
+#include "render/gl/gl_fg_state.h"
 #include "render/gl/gl_present.h"
 #include "render/gl/gl_render_pass.h"
 
@@ -336,7 +337,7 @@ int gl_renderer_present_vram(int x, int y, int w, int h, int smooth, int classic
     flush_cpu_upload();
     g_bdg_applied = static_cast<i32>(wide_bdg_take());
     const bool dirty = rect_tiles_dirty(x, y, x + w - 1, y + h - 1);
-    if (s_force_present_remaining <= 0 && s_last_present_path == PRESENT_PATH_VRAM && x == s_last_dx &&
+    if (!g_fg.capture_real && s_force_present_remaining <= 0 && s_last_present_path == PRESENT_PATH_VRAM && x == s_last_dx &&
         y == s_last_dy && w == s_last_dw && h == s_last_dh && !dirty &&
         !(gl_rth_snapshot_active() ? gl_rth_snapshot_needs_present() : host_osd_needs_present()) &&
         !psx_present_vsync_owns_cadence()) {

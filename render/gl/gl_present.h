@@ -105,5 +105,9 @@ int gl_renderer_set_bezel(const u8* rgba, int width, int height);
 int gl_renderer_has_bezel();
 void present_bezel(i32 win_w, i32 win_h, const GlRect& image);
 u64 gl_swaps_total();
+// Mean seconds of a swap; 0 before the first.
+double gl_swap_mean_s();
+// Takes the present screenshots due for the window's current image (the held real frame).
+void gl_present_screenshots_now();
 // Deletes the swap sequence's GL objects (context current).
 void gl_swap_destroy();

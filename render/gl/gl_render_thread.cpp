@@ -22,6 +22,7 @@
 #include "render/gl/gl_display.h"
 #include "render/gl/gl_draw.h"
 #include "render/gl/gl_dynres.h"
+#include "render/gl/gl_fg_state.h"
 #include "render/gl/gl_hd_cache.h"
 #include "render/gl/gl_present.h"
 #include "render/gl/gl_renderer.h"
@@ -346,7 +347,7 @@ void rtb_set_depth_triangle(i32 v, float a, float b, float c) {
 
 // ---- execution on the render thread ----
 
-void replay_present(const RtCommand* cmd, const u8* p) {
+OverlaySnapshot snapshot_of(const u8* p) {
     u32 head[20];
     std::memcpy(head, p, sizeof head);
     OverlaySnapshot snap{};
@@ -362,9 +363,13 @@ void replay_present(const RtCommand* cmd, const u8* p) {
         }
     }
     snap.slide = ffrom(head[10]);
+    return snap;
+}
+
+void replay_present(const RtCommand* cmd, const u8* p) {
     i32 a[k_present_args];
-    std::memcpy(a, head + 11, sizeof a);
-    s_snap = snap;
+    std::memcpy(a, p + 11 * 4, sizeof a);
+    s_snap = snapshot_of(p);
     if (cmd->opcode == OP_PRESENT_VRAM) gl_renderer_present_vram(a[0], a[1], a[2], a[3], a[4], a[5]);
     s_snap = OverlaySnapshot{};
 }
@@ -416,13 +421,8 @@ void exec_cmd(const RtCommand* cmd, const u8* p) {
         case OP_WIDE_DISABLE: b.wide_disable_target(); break;
         case OP_PRESENT_VRAM:
         case OP_PRESENT_WIDE:
-            if (rt_frames_ahead() >= 2 && !s_rth_last_skipped) {
-                ++s_rth_presents_stale;
-                s_rth_last_skipped = true;
-            } else {
-                s_rth_last_skipped = false;
-                replay_present(cmd, p);
-            }
+            if (g_fg.on.load(std::memory_order_relaxed)) fg_on_present(cmd, p);
+            else gl_rth_present_normally(cmd, p);
             break;
         case OP_DEPTH_TRI: b.set_depth_triangle(i(0), ffrom(w[1]), ffrom(w[2]), ffrom(w[3])); break;
         case OP_SET_DITHER: b.set_dither(i(0)); break;
@@ -460,6 +460,7 @@ void gl_rth_exec(void*, const RtCommand* cmd, const void* payload) {
         rthf_close();
     } else {
         rthf_open_if_needed();
+        if (g_fg.on.load(std::memory_order_relaxed)) fg_record_command(cmd, payload);
         exec_cmd(cmd, static_cast<const u8*>(payload));
     }
     s_rthx_prim = 0;
@@ -467,12 +468,32 @@ void gl_rth_exec(void*, const RtCommand* cmd, const void* payload) {
 
 int gl_rth_ctx(void*, int take) {
     if (take) return SDL_GL_MakeCurrent(g_gl.win, g_gl.ctx) ? 1 : 0;
+    if (rt_on_render_thread()) fg_context_lost();
     if (p_glFinish) p_glFinish();
     const int ok = SDL_GL_MakeCurrent(g_gl.win, nullptr) ? 1 : 0;
     if (rt_on_render_thread()) rthf_taint();
     return ok;
 }
 }  // namespace
+
+void gl_rth_overlays_from(const u8* payload) { s_snap = payload ? snapshot_of(payload) : OverlaySnapshot{}; }
+
+int gl_rth_present_is_stale() { return rt_frames_ahead() >= 2 && !s_rth_last_skipped ? 1 : 0; }
+
+void gl_rth_present_normally(const RtCommand* cmd, const u8* p) {
+    if (gl_rth_present_is_stale()) {
+        ++s_rth_presents_stale;
+        s_rth_last_skipped = true;
+    } else {
+        s_rth_last_skipped = false;
+        replay_present(cmd, p);
+    }
+}
+
+void gl_rth_present_replay(const RtCommand* cmd, const u8* p) {
+    s_rth_last_skipped = false;
+    replay_present(cmd, p);
+}
 
 const GpuBackend GL_RT_BACKEND = {
     "opengl",
@@ -595,7 +616,7 @@ int gl_renderer_render_thread_start(int frames) {
     s_rth_on = 1;
     s_rth_last_skipped = false;
     gl_pt_setup();
-    const RtConfig c{RT_GL_RING, std::clamp(frames, 1, k_max_frames), gl_rth_exec, gl_rth_ctx, nullptr, nullptr};
+    const RtConfig c{RT_GL_RING, std::clamp(frames, 1, k_max_frames), gl_rth_exec, gl_rth_ctx, nullptr, fg_tick};
     if (rt_start(&c)) {
         gr_refresh_backend();
         return 1;
@@ -635,6 +656,7 @@ void gl_renderer_render_thread_frame_boundary() {
         gl_rth_acquire("ineligible");
     }
     if (!rt_held() && rthf_wanted()) rec(OP_FRAME_BOUNDARY, 0, 0u);
+    fg_guest_frame();
     rt_frame_end();
 }
 

@@ -58,6 +58,16 @@ float gl_rth_snapshot_slide();
 int gl_rth_overlay_snapshot(int slot, const u32** pixels, i32* w, i32* h);
 u64 gl_rth_presents();
 u64 gl_rth_presents_stale();
+// Render thread: a present is stale when the thread runs two or more frames
+// behind and the previous present was not skipped; presenting normally
+// skips a stale one, the replay shows it regardless.
+struct RtCommand;
+int gl_rth_present_is_stale();
+void gl_rth_present_normally(const RtCommand* cmd, const u8* payload);
+void gl_rth_present_replay(const RtCommand* cmd, const u8* payload);
+// Render thread: the host overlays of a recorded present's payload are drawn
+// by the swaps that follow (null: no overlay snapshot).
+void gl_rth_overlays_from(const u8* payload);
 
 extern const GpuBackend GL_RT_BACKEND;
 const GpuBackend* gl_backend_get();

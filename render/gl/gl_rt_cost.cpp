@@ -61,6 +61,8 @@ void collect() {
 }
 }  // namespace
 
+double rthf_real_mean_s(int gpu) { return gpu ? s_fg_real_gpu_ema : s_fg_real_ema; }
+
 u64 host_now_ns_rthf() {
     return static_cast<u64>(static_cast<double>(SDL_GetPerformanceCounter()) * 1e9 /
                             static_cast<double>(SDL_GetPerformanceFrequency()));

@@ -25,3 +25,5 @@ void rthf_taint();
 void rthf_add_swap_ns(u64 ns);
 // Forgets the GL objects and the pending frames (context shutdown).
 void rthf_reset();
+// Mean render-thread CPU (gpu 0) or GPU (gpu 1) seconds of a real frame; 0 before the first.
+double rthf_real_mean_s(int gpu);

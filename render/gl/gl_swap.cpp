@@ -11,6 +11,7 @@
 #include "frontend/frontend_services.h"
 #include "frontend/osd.h"
 #include "frontend/screenshot.h"
+#include "render/gl/gl_fg_state.h"
 #include "render/gl/gl_dynres.h"
 #include "render/gl/gl_present.h"
 #include "render/gl/gl_present_thread.h"
@@ -130,9 +131,8 @@ void present_screenshots(i32 w, i32 h) {
             if (!s_burst_frames) s_burst_len = 0;
         }
     }
-    // Frame generation is not part of this renderer: every frame is real.
-    const bool generated = false;
-    const u64 flips = 0;
+    const bool generated = g_fg.presenting != 0;
+    const u64 flips = g_fg.flips;
     if (s_burst_len == 0) {
         if (s_shot_generated && !generated) return;
         char path[k_shot_path];
@@ -252,11 +252,24 @@ void gl_swap_with_osd() {
     window_size(&w, &h);
     if (g_gl.present_prog && g_gl.ctx && w > 0 && h > 0) draw_overlays(w, h);
     if (!gl_rth_on_render_thread()) host_osd_present_done();
+    if (g_fg.capture_real) {
+        // Frame generation holds this real frame back until its generated frames are shown.
+        fg_capture_drawable();
+        return;
+    }
     present_screenshots(w, h);
     gl_swap_now();
 }
 
 u64 gl_swaps_total() { return s_swaps_total; }
+
+double gl_swap_mean_s() { return s_fg_swap_ema > 0.0 ? s_fg_swap_ema : 0.0; }
+
+void gl_present_screenshots_now() {
+    i32 w = 0, h = 0;
+    window_size(&w, &h);
+    present_screenshots(w, h);
+}
 
 int gl_renderer_set_bezel(const u8* rgba, int width, int height) {
     gl_rth_acquire("set_bezel");

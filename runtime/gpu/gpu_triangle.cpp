@@ -116,7 +116,9 @@ static void note_frame_generation_sources(const u32* words, const int* xs, const
     u32 ids[3], dist[3];
     i32 pos[3][3];
     for (int k = 0; k < 3; ++k) {
-        ids[k] = chosen[k].id;
+        // The context key (projection site and model vertex) names the same
+        // vertex in every frame; the record's identity is new at every projection.
+        ids[k] = chosen[k].id ? (chosen[k].hash ? chosen[k].hash : 1u) : 0u;
         pos[k][0] = chosen[k].cam_x;
         pos[k][1] = chosen[k].cam_y;
         pos[k][2] = chosen[k].cam_z;

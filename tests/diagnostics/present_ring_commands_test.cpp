@@ -32,7 +32,6 @@ TEST(PresentRingCommands, HostDisplayAndWindows) {
         {R"({"cmd":"gpu_timeline","id":4,"from":100})", "{\"id\":4,\"ok\":false,\"error\":\"to < from\"}\n"},
         {R"({"cmd":"debug_key","id":5,"key":5})", "{\"id\":5,\"ok\":false,\"state\":\"unavailable (debug tools not built)\"}\n"},
         {R"({"cmd":"debug_key","id":5,"key":50})", "{\"id\":5,\"ok\":false,\"state\":\"\"}\n"},
-        {R"({"cmd":"frame_gen","id":6})", "{\"id\":6,\"ok\":true,\"enabled\":0}\n"},
         {R"({"cmd":"present_image_ring_get","id":7,"frame":-1,"path":"x.png"})",
          "{\"id\":7,\"ok\":false,\"error\":\"need frame or sequence and path\"}\n"},
         {R"({"cmd":"present_image_ring_get","id":7,"frame":0})", "{\"id\":7,\"ok\":false,\"error\":\"need frame or sequence and path\"}\n"},
@@ -41,6 +40,11 @@ TEST(PresentRingCommands, HostDisplayAndWindows) {
     // A window of n 0 is one event at most; the coherence ring is empty here.
     EXPECT_EQ(run(R"({"cmd":"gl_coh_ring","id":8,"n":0})").rfind("{\"id\":8,\"ok\":true,\"total\":", 0), 0u);
     EXPECT_EQ(run(R"({"cmd":"present_ring","id":9})").rfind("{\"id\":9,\"ok\":true,\"total\":", 0), 0u);
+    // Frame generation is off: its status says so and that nothing was made.
+    const std::string fg = run(R"({"cmd":"frame_gen","id":6})");
+    EXPECT_EQ(fg.rfind("{\"id\":6,\"ok\":true,\"enabled\":0,\"active\":0,\"forced\":0,\"generated\":0,\"real\":0,", 0), 0u) << fg;
+    EXPECT_NE(fg.find("\"last_trip\":\"\",\"held_s\":0.00,"), std::string::npos) << fg;
+    EXPECT_EQ(fg.substr(fg.size() - 2), "}\n");
 }
 
 }  // namespace

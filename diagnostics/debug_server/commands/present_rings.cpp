@@ -19,6 +19,7 @@
 #include "frontend/window.h"
 #include "render/gl/gl_coherence.h"
 #include "render/gl/gl_diag.h"
+#include "render/gl/gl_fg.h"
 #include "render/gl/gl_render_thread.h"
 #include "render/gl/gl_rt_cost.h"
 #include "render/gl/gl_state.h"
@@ -91,8 +92,11 @@ void handle_render_thread(int id, const char*) {
     debug_server_send_fmt("{\"id\":%d,\"ok\":true,%s}", id, n > 0 && text[0] ? text : "\"active\":0");
 }
 
-// Frame generation writes no report in this renderer.
-void handle_frame_gen(int id, const char*) { debug_server_send_fmt("{\"id\":%d,\"ok\":true,\"enabled\":0}", id); }
+void handle_frame_gen(int id, const char*) {
+    char text[k_json] = "";
+    const int n = gl_renderer_frame_gen_json(text, sizeof text);
+    debug_server_send_fmt("{\"id\":%d,\"ok\":true,%s}", id, n > 0 && text[0] ? text : "\"enabled\":0");
+}
 
 // ------------------------------------------------------------ rings
 
