@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "features/textures/hd_textures.h"
 #include "render/gl/gl_batch.h"
 #include "render/gl/gl_coherence.h"
 #include "render/gl/gl_draw.h"
@@ -238,9 +239,12 @@ bool make_frame(double f) {
     g_gl.hr_tex = g_fg.hr_tex;
     mark_stencil_stale(y0, y1);
     g_gl.fg_drawing = 1;
+    // The replayed draws are the recorded frame's own: they dump no textures.
+    gpu_hd_textures_suppress_dumps(1);
     fg_replay(other, src, f, 0);
     GL_FLUSH_BOTH();
     flush_line_batch();
+    gpu_hd_textures_suppress_dumps(0);
     fill_margins(newer, saved.hr_fbo, S);
     fg_compose(&newer, 0, 0, newer.present_arg1, newer.present_arg2);
     restore_state(saved);

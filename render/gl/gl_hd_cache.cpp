@@ -3,6 +3,7 @@
 
 #include "render/gl/gl_batch.h"
 #include "render/gl/gl_coherence.h"
+#include "render/gl/gl_fg_state.h"
 #include "render/gl/gl_hiw.h"
 #include "render/gl/gl_render_thread.h"
 #include "runtime/gpu/gpu_backend.h"
@@ -174,6 +175,7 @@ void gl_renderer_set_hd_texture_mode(int mode) {
     } else {
         g_gl.hd_native_authority = on;
     }
+    g_fg.broken = true;  // frames recorded under the other authority cannot be replayed
     g_gl.gpu_dirty = 0;
     g_gl.cpu_dirty.valid = 0;
     if (on) g_gl.selected_bank_tex = g_gl.selected_bank_live_clut = 0;
