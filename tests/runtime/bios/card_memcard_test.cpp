@@ -51,10 +51,7 @@ TEST(CardOnTheDriver, StartUpLoadsBothPortsThroughTheSerialPort) {
     GuestHarness h;
     kernel_test::boot_kernel(h);
     kernel_test::plant_call_vectors(h);
-    // The boot's A0 table: the kernel's defaults copied to 0x200.
-    std::vector<u8> a0(0x300);
-    h.read_ram(0x8000464Cu, a0.data(), 0x300);
-    h.write_ram(0x80000200u, a0.data(), 0x300);
+    kernel_test::fill_a0_table(h);
 
     const MemcardSlotConfig slots{{nullptr, nullptr}, {1, 0}};
     memcard_init_slots(dir.path().c_str(), &slots);

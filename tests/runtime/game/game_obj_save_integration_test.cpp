@@ -106,14 +106,15 @@ struct Game {
     // The machine as the boot leaves it for the card: the kernel's A0 table
     // filled from its defaults, a freshly formatted card in each slot, the
     // serial port, the vertical blank and the kernel's counters, interrupts
-    // on; the card device registered through A0:97h (its start-up's
-    // directory loads are refused while the card driver is not set up),
-    // then the card driver set up (B0:4Ah) and started (B0:4Bh) as the
-    // game's card library does at its start-up.
+    // on; the file layer's start-up (C0:12h), which numbers the file
+    // control blocks, installs the console and CD-ROM devices and registers
+    // the card device through A0:97h (the device's start-up loads no
+    // directory while the card driver is not set up); then the card driver
+    // set up (B0:4Ah) and started (B0:4Bh) as the game's card library does
+    // at its start-up. The game's new card is first noticed by its own
+    // card-state request.
     void start_card_kernel() {
-        std::vector<u8> a0(0x300);
-        h.read_ram(0x8000464Cu, a0.data(), 0x300);
-        h.write_ram(0x80000200u, a0.data(), 0x300);
+        kernel_test::fill_a0_table(h);
         memcard_init(dir.path().c_str());
         sio_init();
         gpu_reset_state(1);
