@@ -60,7 +60,7 @@ TEST(CallTables, NumbersTheBootAndKernelRelyOn) {
         {kB0Table, 0x18, 0xBFC05B74},  {kB0Table, 0x32, 0xBFC046C0},  {kB0Table, 0x34, 0xBFC04840},
         {kB0Table, 0x35, 0xBFC04974},  {kB0Table, 0x36, 0xBFC04AA8},  {kB0Table, 0x3D, 0xBFC04D1C},
         {kA0Defaults, 0x2B, 0xBFC086C4}, {kA0Defaults, 0x3F, 0xBFC04F64}, {kA0Defaults, 0x40, kReport},
-        {kA0Defaults, 0xA1, 0xBFC05C8C},
+        {kA0Defaults, 0xA1, 0xBFC05C8C}, {kA0Defaults, 0xAB, 0xBFC00CFC}, {kA0Defaults, 0xAC, 0xBFC016C0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(entry(rom, c.table, c.n), c.routine) << std::hex << c.table << " " << c.n;

@@ -87,6 +87,16 @@ inline void plant_call_vectors(harness::GuestHarness& h) {
     }
 }
 
+// The kernel's A0 table as the boot fills it: its 192 defaults (kernel RAM
+// 0x464C) copied to 0x200, where the A0 dispatcher reads it. Kernel code
+// that calls through A0 (the card driver's end reports, the file layer's
+// device installers) needs it.
+inline void fill_a0_table(harness::GuestHarness& h) {
+    std::vector<u8> a0(0x300);
+    h.read_ram(0x8000464Cu, a0.data(), 0x300);
+    h.write_ram(0x80000200u, a0.data(), 0x300);
+}
+
 // An idle loop at `at`: a0 passes of two instructions, then a return. The
 // tests call it to let guest time, and with it the interrupts, go by.
 inline void plant_idle_loop(harness::GuestHarness& h, u32 at) {
