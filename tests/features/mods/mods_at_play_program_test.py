@@ -3,8 +3,10 @@
 file program: a selected package patches the program's text in guest RAM at
 its entry (main_exe write) and overlays the start of a disc file (disc_user
 overlay); the program's tty shows both. A wrong guard boots unmodified, and
-the bundled bezel package without artwork says so. Our mods probe shows the
-bundled CD speed and 8 MiB RAM packages taking effect.
+the bundled bezel package without artwork says so, and a state saved through
+the debug server before the entry gets the plan reapplied when loaded in a new
+run. Our mods probe shows the bundled CD speed and 8 MiB RAM packages taking
+effect.
 
     mods_at_play_program_test.py PROGRAM FILE_EXE BIOS_IMAGE BUNDLED_DIR PROBE_EXE
 """
@@ -17,11 +19,13 @@ import struct
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
 from guest_game import game_toml, install_program  # noqa: E402
+import debug_client  # noqa: E402
 
 PROGRAM = os.path.abspath(sys.argv.pop(1))
 FILE_EXE = os.path.abspath(sys.argv.pop(1))
@@ -34,6 +38,8 @@ SYSTEM_CNF = b"BOOT = cdrom:\\FILE.EXE;1\r\nTCB = 4\r\nEVENT = 10\r\nSTACK = 801
 DATA = bytes((i * 7 + i // 251) & 0xFF for i in range(5000))
 OVERLAY = bytes(range(0xA0, 0xB0))
 REPLACE = b"MEMCPY OK"
+LINE_CYCLES = 2146  # one horizontal line of an NTSC frame
+FRAME_LINES = 263
 
 
 def digest(data):
@@ -160,6 +166,49 @@ class ModsAtPlay(unittest.TestCase):
         overlaid = OVERLAY + DATA[len(OVERLAY):]
         self.assertIn("read: 2048 %08x %02x %02x" % (digest(overlaid[:2048]), overlaid[0], overlaid[2047]), tty)
 
+    def test_a_state_saved_before_the_entry_gets_the_plan_reapplied(self):
+        # Zeros appended to the program keep the BIOS loading it well after
+        # the patched text is in RAM: a save taken then is before the entry.
+        pad = 1200 * 1024
+        exe = bytearray(self.guest) + bytes(pad)
+        struct.pack_into("<I", exe, 0x1C, struct.unpack_from("<I", exe, 0x1C)[0] + pad)
+        self.guest = bytes(exe)
+        self.disc, self.image = make_disc(self.root, self.guest)
+        fp = self.package(b"memcpy ok", "bundled")
+        text = 0x80010000 + self.guest.index(b"memcpy ok") - 0x800
+        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.root}
+        port = debug_client.free_port()
+        err_path = os.path.join(self.root, "save_run.err")
+        with open(err_path, "wb") as err:
+            proc = subprocess.Popen([self.exe, "--headless", "--game", self.game, "--debug-port", str(port)],
+                                    cwd=self.root, env=env, stdout=subprocess.DEVNULL, stderr=err)
+            try:
+                self.assertTrue(debug_client.wait_listening(port, proc))
+                deadline = time.monotonic() + 60
+                while time.monotonic() < deadline:
+                    answer = debug_client.request(port, {"cmd": "read_ram", "addr": "0x%08X" % text, "len": 9})
+                    if bytes.fromhex(answer["hex"]) == b"memcpy ok":
+                        break
+                    time.sleep(0.005)
+                self.assertTrue(debug_client.request(port, {"cmd": "savestate", "op": "save", "slot": 0})["ok"])
+                saved = None
+                while saved is None and time.monotonic() < deadline and proc.poll() is None:
+                    with open(err_path) as f:
+                        saved = re.search(r"savestate: SAVED slot 0 @ pc=0x([0-9A-F]{8})", f.read())
+                    time.sleep(0.02)
+            finally:
+                proc.kill()
+                proc.wait()
+        self.assertIsNotNone(saved)
+        self.assertEqual(int(saved.group(1), 16) >> 20, 0xBFC, "saved in the BIOS, before the entry")
+        env["PSX_LOAD_SLOT"] = "0"
+        r = subprocess.run([self.exe, "--headless", "--game", self.game], capture_output=True, text=True,
+                           cwd=self.root, env=env, timeout=300)
+        self.assertEqual(r.returncode, 0, r.stderr[-3000:])
+        self.assertIn("corvane: reapplied mod plan %s after savestate restore\n" % fp, r.stdout)
+        self.assertNotIn("corvane: applied mod plan", r.stdout)  # the restored entry is not patched twice
+        self.assertIn("tty: copy: MEMCPY OK", r.stderr.splitlines())
+
     def test_a_wrong_guard_boots_unmodified(self):
         fp = self.package(b"memcpy OK", "installed")
         r, tty = self.run_program()
@@ -180,14 +229,32 @@ class ModsAtPlay(unittest.TestCase):
 
     def test_instant_cd_speed_reads_much_faster(self):
         _, plain = self.probe()
-        self.select("psx.enhancement.cd-speed", "cd-speed", "[feature.values]\ninstant = true\n")
-        _, fast = self.probe()
         size, lines = (int(v) for v in plain["cdread"].split())
-        fast_size, fast_lines = (int(v) for v in fast["cdread"].split())
-        self.assertEqual((size, fast_size), (200 * SECTOR, 200 * SECTOR))
-        # About 8 frames of the drive's own seek and start-up stay whatever the
-        # speed: the read takes a sixth of the time, not a tenth.
-        self.assertLess(fast_lines * 5, lines, (plain, fast))
+        self.assertEqual(size, 200 * SECTOR)
+        # Inside the timed call the BIOS makes three reads (a sector of the
+        # volume descriptor, one of the directories, then the file) and ends
+        # each with Pause. What the drive never speeds up sets the floor: each Pause's
+        # second response (1,124,584 cycles at double speed and a few hundred
+        # more for the position) and the 5,000 cycles between posting each
+        # sector's data-ready and raising the interrupt, which the instant
+        # reader waits for before counting down the next sector (564,480
+        # cycles a frame / the budget). Above the floor there is only the
+        # BIOS's own command and interrupt work, well under a frame.
+        for budget in (32, 256):
+            with self.subTest(budget=budget):
+                self.select("psx.enhancement.cd-speed", "cd-speed",
+                            "[feature.values]\ninstant = true\ninstant_budget = %d\n" % budget)
+                _, fast = self.probe()
+                fast_size, fast_lines = (int(v) for v in fast["cdread"].split())
+                self.assertEqual(fast_size, 200 * SECTOR)
+                floor = (3 * 1124584 + 200 * (564480 // budget + 5000)) // LINE_CYCLES
+                self.assertGreaterEqual(fast_lines, floor, (plain, fast))
+                self.assertLess(fast_lines, floor + FRAME_LINES, (plain, fast))
+                # About 6 times faster at the default budget. At the package's
+                # largest, 256, the floor is 2,244 lines while a tenth of the
+                # real-speed read is about 2,325: the BIOS's own work leaves
+                # it just above a tenth, below a ninth.
+                self.assertLess(fast_lines * (5 if budget == 32 else 9), lines, (plain, fast))
 
     def test_the_8mb_package_gives_the_guest_8_mib(self):
         _, plain = self.probe()

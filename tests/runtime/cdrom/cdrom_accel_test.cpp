@@ -52,6 +52,43 @@ TEST_F(CdromAccel, InstantRatesAndTheirFloor) {
     EXPECT_EQ(cdrom_get_instant_rate(), 1);
 }
 
+// At instant speed MotorOn, Stop and both seeks answer after 564,480 / 32 cycles (the
+// near seek's 2,048 too), while Pause, Init, GetID and ReadTOC keep their real delays: a
+// guest that pauses after every read still waits two frames for each Pause.
+TEST_F(CdromAccel, InstantSpeedScalesMotorStopAndSeeksButNeverPauseInitGetIdOrReadToc) {
+    struct Case {
+        const char* name;
+        u8 cmd;
+        u64 second_after;
+    };
+    const Case cases[] = {
+        {"MotorOn", 0x07, 17640},  {"Stop", 0x08, 17640},    {"SeekL far", 0x15, 17640},
+        {"SeekP near", 0x16, 17640}, {"Pause", 0x09, 2249168}, {"Init", 0x0A, 0x20000},
+        {"GetID", 0x1A, 33868},    {"ReadTOC", 0x1E, 30000000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cdrom_init(disc_fixture::path("game.bin").c_str());
+        cdrom_set_speed(0);
+        if (c.cmd == 0x07) {  // the motor must be off first
+            first(0x08);
+            until_posted();
+            ack();
+        }
+        if (c.cmd == 0x15) setloc(1000);
+        if (c.cmd == 0x16) setloc(5);
+        if (c.cmd == 0x09) {  // reading at LBA 0, single speed: 2 x 1,124,584
+            setloc(0);
+            first(0x0E, {0x00});
+            first(0x06);
+        }
+        first(c.cmd);
+        EXPECT_EQ(until_posted(), c.second_after);
+        EXPECT_EQ(irq_flag(), 2);
+        ack();
+    }
+}
+
 TEST_F(CdromAccel, ASlowGuestStillGetsSectorsAtTheRealPeriodAtLeast) {
     cdrom_set_speed(4);
     setloc(20);
