@@ -169,7 +169,7 @@ class ModsAtPlay(unittest.TestCase):
     def test_a_state_saved_before_the_entry_gets_the_plan_reapplied(self):
         # Zeros appended to the program keep the BIOS loading it well after
         # the patched text is in RAM: a save taken then is before the entry.
-        pad = 1200 * 1024
+        pad = 1700 * 1024  # the most that still fits below the stack
         exe = bytearray(self.guest) + bytes(pad)
         struct.pack_into("<I", exe, 0x1C, struct.unpack_from("<I", exe, 0x1C)[0] + pad)
         self.guest = bytes(exe)
