@@ -150,6 +150,13 @@ bool mod_runtime_read_disc_file_sectors(const std::string& path, std::uint32_t m
 
 using CorvaneV4::RuntimeMods;
 
+// A file of the mounted disc as the plan shows it: not a folder, not empty,
+// within the size a disc file can have.
+static bool find_readable_file(RuntimeMods& s, PS1::ISOReader& reader, const char* path, CorvaneV4::Entry& e) {
+    return CorvaneV4::open_mounted(s, reader, nullptr) && CorvaneV4::find_effective_file(s, reader, path, e) &&
+           !e.directory && e.size != 0 && e.size <= CorvaneV4::kMaxFileSize;
+}
+
 extern "C" int psx_mod_disc_file_extent(const char* path, std::uint32_t* lba, std::uint32_t* size) {
     if (lba) *lba = 0;
     if (size) *size = 0;
@@ -158,9 +165,7 @@ extern "C" int psx_mod_disc_file_extent(const char* path, std::uint32_t* lba, st
         RuntimeMods& s = CorvaneV4::mod_runtime_state();
         PS1::ISOReader reader;
         CorvaneV4::Entry e;
-        if (!CorvaneV4::open_mounted(s, reader, nullptr) || !CorvaneV4::find_effective_file(s, reader, path, e) ||
-            e.directory || e.size == 0 || e.size > CorvaneV4::kMaxFileSize)
-            return 0;
+        if (!find_readable_file(s, reader, path, e)) return 0;
         *lba = e.lba;
         *size = e.size;
         return 1;
@@ -177,9 +182,7 @@ extern "C" int psx_mod_read_disc_file(const char* path, std::uint8_t* buffer, st
         RuntimeMods& s = CorvaneV4::mod_runtime_state();
         PS1::ISOReader reader;
         CorvaneV4::Entry e;
-        if (!CorvaneV4::open_mounted(s, reader, nullptr) || !CorvaneV4::find_effective_file(s, reader, path, e) ||
-            e.directory || e.size == 0 || e.size > CorvaneV4::kMaxFileSize)
-            return 0;
+        if (!find_readable_file(s, reader, path, e)) return 0;
         if (!buffer) {
             *size = e.size;
             return 1;
