@@ -18,6 +18,7 @@
 #include "render/gl/gl_wide.h"
 #include "runtime/gpu/gpu.h"
 #include "runtime/gpu/gpu_backend.h"
+#include "runtime/gpu/sw_renderer.h"
 #include "tests/render/gl/gl_scene.h"
 #include "tests/render/gl/gl_test_display.h"
 
@@ -233,6 +234,33 @@ TEST_F(GlBclsTileTest, TheTileReplayMarksAndClearsTheGlowBit) {
         EXPECT_EQ(glow_at(fbo, p.x, p.y, g_gl.out_scale), p.glow) << "tile " << p.x << "," << p.y;
         EXPECT_EQ(glow_at(g_gl.hr_fbo, p.x, p.y, 1), p.glow) << "surface " << p.x << "," << p.y;
     }
+}
+
+TEST_F(GlBclsTileTest, TheCentreCopyCarriesTheGlowMarksIntoTheWideTarget) {
+    constexpr int k_wide = 424, k_margin = 52;
+    gpu_init();
+    full_area();
+    gl_renderer_set_bloom(1.0f);
+    gl_renderer_set_wide_fast(1);
+    const i32 stretch = g_ws_bd_stretch_on;
+    g_ws_bd_stretch_on = 0;
+    gr_wide_configure(k_wide, k_margin);
+    gr_wide_set_target(0);
+    gr_wide_clear(0, 0, 512, 0x0C63u);
+    // Inside the picture only: the target receives it through the copy.
+    draw(rect(1, 100, 10, 100, 50));
+    flush_all();
+    const GLuint target = wide_fbo_existing(0);
+    ASSERT_NE(target, 0u);
+    EXPECT_FALSE(glow_at(target, k_margin + 150, 20, g_gl.out_scale));  // not drawn there
+    std::vector<u32> px(static_cast<size_t>(k_wide) * 240 * g_gl.out_scale * g_gl.out_scale);
+    ASSERT_GT(gr_render_wide_display(px.data(), k_wide * 4 * g_gl.out_scale, 0, 0, 240), 0);
+    const GLuint fbo = wide_fbo_existing(0);
+    ASSERT_NE(fbo, 0u);
+    EXPECT_TRUE(glow_at(fbo, k_margin + 150, 20, g_gl.out_scale));
+    EXPECT_FALSE(glow_at(fbo, k_margin + 50, 20, g_gl.out_scale));
+    gr_wide_configure(0, 0);
+    g_ws_bd_stretch_on = stretch;
 }
 
 }  // namespace
