@@ -247,6 +247,8 @@ TEST_F(GlBclsTileTest, TheCentreCopyCarriesTheGlowMarksIntoTheWideTarget) {
     gr_wide_configure(k_wide, k_margin);
     gr_wide_set_target(0);
     gr_wide_clear(0, 0, 512, 0x0C63u);
+    // The displayed columns' tile exists, as after the first present.
+    ASSERT_NE(hiw_ensure(0, 384), nullptr);
     // Inside the picture only: the target receives it through the copy.
     draw(rect(1, 100, 10, 100, 50));
     flush_all();
