@@ -6,6 +6,7 @@
 #include "render/gl/gl_coherence.h"
 #include "render/gl/gl_hiw.h"
 #include "render/gl/gl_pgxp.h"
+#include "render/gl/gl_postfx.h"
 #include "render/gl/gl_render_thread.h"
 #include "render/gl/gl_resources.h"
 #include "render/gl/gl_wide.h"
@@ -120,6 +121,47 @@ static void reset_draw_state() {
     p_glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+bool gl_bcls_active() { return postfx_bcls_on() && !g_gl.fg_drawing; }
+
+// Restores what the classification passes changed: colour writes, the
+// batch's blending and its mask stencil.
+static void bcls_end_geo(i32 semi, i32 mask_set, i32 mask_check) {
+    p_glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    gl_apply_blend(semi);
+    gl_apply_mask_stencil(mask_set, mask_check);
+}
+
+static void bcls_draw(GLenum prim, i32 count, int end_point) {
+    p_glDrawArrays(prim, 0, count);
+    if (end_point) p_glDrawArrays(GL_POINTS, 1, 1);
+}
+
+void gl_bcls_flat(GLenum prim, i32 count, int end_point, i32 semi, i32 b3d, int lines, i32 mask_set,
+                  i32 mask_check) {
+    const GlDrawUniforms& u = g_gl.geo_u;
+    p_glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    p_glDisable(GL_BLEND);
+    p_glEnable(GL_STENCIL_TEST);
+    p_glStencilMask(GL_BCLS_BIT);
+    p_glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    // Modes 1 and 3 add light: every pixel they touch glows.
+    p_glUniform1i(u.badd, semi >= 0 && (semi & ~2) == 1 ? 1 : 0);
+    if (semi < 0 && (b3d != 1 || lines)) {
+        // An opaque 2-D draw covers whatever glowed beneath it.
+        p_glUniform1i(u.bcls, 2);
+        p_glStencilFunc(GL_ALWAYS, 0, GL_BCLS_BIT);
+        bcls_draw(prim, count, end_point);
+    }
+    if (!(semi < 0 && b3d == 0 && !lines)) {
+        p_glUniform1i(u.bcls, 1);
+        p_glStencilFunc(GL_ALWAYS, GL_BCLS_BIT, GL_BCLS_BIT);
+        bcls_draw(prim, count, end_point);
+    }
+    p_glUniform1i(u.bcls, 0);
+    p_glUniform1i(u.badd, 0);
+    bcls_end_geo(semi, mask_set, mask_check);
+}
+
 void flush_flat_batch_impl() {
     if (g_gl_fb.n == 0) return;
     if (g_gl.raster_ok == 1) wide_stencil_ready();
@@ -138,6 +180,9 @@ void flush_flat_batch_impl() {
                    GL_STREAM_DRAW);
     depth_apply_ex(depth, 0);
     p_glDrawArrays(lines ? GL_LINES : GL_TRIANGLES, 0, count);
+    if (gl_bcls_active() && depth != GL_DEPTH_CLEAR)
+        gl_bcls_flat(lines ? GL_LINES : GL_TRIANGLES, count, 0, semi, g_gl_fb.b3d, lines ? 1 : 0, mask,
+                     g_gl.mask_check);
     depth_restore_ex(depth, 0, count);
     if (lines) p_glLineWidth(1.0f);
     GlBatchOut out{};
@@ -155,7 +200,7 @@ void flush_flat_batch_impl() {
 }
 
 // The colour passes of a textured batch for its semi class.
-void gl_tex_draw_passes(i32 count, i32 semi, i32 mask_set, i32 mask_check, int primary) {
+static void tex_colour_passes(i32 count, i32 semi, i32 mask_set, i32 mask_check, int primary) {
     const GlDrawUniforms& u = *g_gl.tex_cur_u;
     p_glUniform1i(u.semimode, std::max(semi, 0));
     if (semi < 0) {
@@ -212,6 +257,48 @@ void gl_tex_draw_passes(i32 count, i32 semi, i32 mask_set, i32 mask_check, int p
     p_glDrawArrays(GL_TRIANGLES, 0, count);
 }
 
+void gl_tex_draw_passes(i32 count, i32 semi, i32 mask_set, i32 mask_check, int primary, i32 b3d) {
+    tex_colour_passes(count, semi, mask_set, mask_check, primary);
+    if (!gl_bcls_active()) return;
+    const GlDrawUniforms& u = *g_gl.tex_cur_u;
+    p_glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    p_glDisable(GL_BLEND);
+    p_glEnable(GL_STENCIL_TEST);
+    p_glStencilMask(GL_BCLS_BIT);
+    p_glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    p_glUniform1i(u.badd, 0);
+    if (semi < 0 && b3d != 1) {
+        // Opaque 2-D texels cover whatever glowed beneath them.
+        p_glUniform1i(u.bcls, 2);
+        p_glStencilFunc(GL_ALWAYS, 0, GL_BCLS_BIT);
+        p_glDrawArrays(GL_TRIANGLES, 0, count);
+    }
+    if (!(semi < 0 && b3d == 0)) {
+        p_glUniform1i(u.bcls, 1);
+        p_glStencilFunc(GL_ALWAYS, GL_BCLS_BIT, GL_BCLS_BIT);
+        p_glDrawArrays(GL_TRIANGLES, 0, count);
+    }
+    p_glUniform1i(u.bcls, 0);
+    p_glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    // The last colour pass's blending, stencil and texel selection again.
+    if (semi < 0) {
+        p_glDisable(GL_BLEND);
+        gl_apply_mask_stencil(mask_set || mask_check, mask_check);
+        p_glUniform1i(u.semipass, mask_check ? 2 : 0);
+    } else if (semi == 4 && !mask_check) {
+        p_glEnable(GL_BLEND);
+        p_glBlendEquationSeparate(GL_FUNC_ADD, GL_FUNC_ADD);
+        p_glBlendFuncSeparate(GL_ONE, GL_SRC1_COLOR, GL_ONE, GL_ZERO);
+        if (mask_set) gl_apply_mask_stencil(1, 0);
+        else p_glDisable(GL_STENCIL_TEST);
+        p_glUniform1i(u.semipass, 0);
+    } else {
+        gl_apply_blend(semi);
+        gl_apply_mask_stencil(1, mask_check);
+        p_glUniform1i(u.semipass, 2);
+    }
+}
+
 void flush_tex_batch_impl() {
     if (g_gl_tb.n == 0) return;
     if (g_gl.raster_ok == 1) wide_stencil_ready();
@@ -243,7 +330,7 @@ void flush_tex_batch_impl() {
     p_glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count) * GL_TEX_FLOATS * sizeof(float), g_gl_tb.v,
                    GL_STREAM_DRAW);
     depth_apply_ex(depth, 1);
-    gl_tex_draw_passes(count, semi, mask, g_gl.mask_check, 1);
+    gl_tex_draw_passes(count, semi, mask, g_gl.mask_check, 1, g_gl_tb.b3d);
     depth_restore_ex(depth, 1, count);
     GlBatchOut out{};
     out.kind = GL_HQ_TEXTURED;

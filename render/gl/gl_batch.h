@@ -61,8 +61,21 @@ void gl_apply_mask_stencil(i32 mask_set, i32 mask_check);
 // Repacks the mirror when a textured draw samples its pending rectangle.
 void flush_pack_if_sampling(i32 page_x, i32 page_y, i32 depth, i32 clut_x, i32 clut_y);
 // The colour passes of a textured batch for its semi class (program and
-// vertices bound); primary 0 for a second draw into a wide target.
-void gl_tex_draw_passes(i32 count, i32 semi, i32 mask_set, i32 mask_check, int primary);
+// vertices bound); primary 0 for a second draw into a wide target. Then,
+// while glowing primitives are marked, the passes that set or clear the
+// glow bit under the batch (3-D flag -1 runs both).
+void gl_tex_draw_passes(i32 count, i32 semi, i32 mask_set, i32 mask_check, int primary, i32 b3d);
+// Stencil bit 1 of every surface marks glowing pixels for bloom.
+constexpr GLuint GL_BCLS_BIT = 2;
+// Glow marking runs: bloom wants it and no generated frame is drawing.
+bool gl_bcls_active();
+// The glow passes of a flat draw (flat program and vertices bound): clear
+// for an opaque 2-D draw or GL lines, mark unless opaque 2-D without lines
+// (b3d -1 for a replay: both passes for an opaque draw); end_point adds a
+// line's last pixel as the colour pass did. Then colour writes, the draw's
+// blending and its mask stencil again.
+void gl_bcls_flat(GLenum prim, i32 count, int end_point, i32 semi, i32 b3d, int lines, i32 mask_set,
+                  i32 mask_check);
 // Rebuilds stencil bit 0 of the surface and the wide targets from their
 // alpha (the mask bit).
 void rebuild_mask_stencils();

@@ -9,6 +9,7 @@
 #include "render/gl/gl_draw.h"
 #include "render/gl/gl_hiw.h"
 #include "render/gl/gl_pgxp.h"
+#include "render/gl/gl_postfx.h"
 #include "render/gl/gl_wide.h"
 
 namespace {
@@ -27,19 +28,19 @@ void put_vertex(float* v, float x, float y, u16 c, float alpha) {
     v[5] = alpha;
 }
 
-bool key_differs(i32 mode, i32 semi, i32 gate, i32 depth = 0) {
+bool key_differs(i32 mode, i32 semi, i32 gate, i32 depth = 0, i32 b3d = 0) {
     const GlFlatBatch& b = g_gl_fb;
     return b.mode != mode || b.semi != semi || b.mask != g_gl.mask_set || b.gate != gate || b.depth != depth ||
-           b.b3d != 0;
+           b.b3d != b3d;
 }
 
-void set_key(i32 mode, i32 semi, i32 gate, i32 depth = 0) {
+void set_key(i32 mode, i32 semi, i32 gate, i32 depth = 0, i32 b3d = 0) {
     g_gl_fb.mode = mode;
     g_gl_fb.semi = semi;
     g_gl_fb.mask = g_gl.mask_set;
     g_gl_fb.gate = gate;
     g_gl_fb.depth = depth;
-    g_gl_fb.b3d = 0;
+    g_gl_fb.b3d = b3d;
 }
 
 // The six vertices of a line widened to a quad of one native pixel.
@@ -163,10 +164,12 @@ void gpu_geometry(int prim, const i32* xs, const i32* ys, const u16* colours, in
         const i32 depth = gl_pgxp_depth_tested(semi);
         if (depth) depth_before_tri();
         const i32 gate = bd_prim_gate(xs, 3, 0);
-        if (g_gl_fb.n > 0 && key_differs(0, semi, gate, depth)) GL_FLUSH_FLAT();
-        if (g_gl_fb.n > k_flat_tri_limit) GL_FLUSH_FLAT();
-        set_key(0, semi, gate, depth);
         const bool precise_3d = g_gl.pc_valid && g_gl.pz_valid;
+        // Glow marking keeps 3-D triangles apart from the flat 2-D ones.
+        const i32 b3d = precise_3d && postfx_bcls_on() ? 1 : 0;
+        if (g_gl_fb.n > 0 && key_differs(0, semi, gate, depth, b3d)) GL_FLUSH_FLAT();
+        if (g_gl_fb.n > k_flat_tri_limit) GL_FLUSH_FLAT();
+        set_key(0, semi, gate, depth, b3d);
         float* v = g_gl_fb.v + static_cast<size_t>(g_gl_fb.n) * GL_FLAT_FLOATS;
         float x[3], y[3], rgb[9];
         for (int i = 0; i < 3; ++i) {

@@ -10,6 +10,7 @@
 #include "render/gl/gl_coherence.h"
 #include "render/gl/gl_draw.h"
 #include "render/gl/gl_pgxp.h"
+#include "render/gl/gl_postfx.h"
 #include "render/gl/gl_wide.h"
 #include "render/gl/gl_hd_cache.h"
 #include "features/mods/mod_runtime.h"
@@ -182,6 +183,8 @@ void gpu_textured_triangle(const i32* xs, const i32* ys, const i32* us_in, const
     // 9. Depth.
     const i32 depth = gl_pgxp_depth_tested(semi);
     if (depth) depth_before_tri();
+    // Glow marking keeps 3-D triangles apart from the flat 2-D ones.
+    const i32 b3d = postfx_bcls_on() && g_gl.pc_valid && g_gl.pz_valid ? 1 : 0;
     // 10. Batch breaks.
     GlTexBatch& b = g_gl_tb;
     const i32 twin[4] = {g_gl.tw_mask_x, g_gl.tw_mask_y, g_gl.tw_off_x, g_gl.tw_off_y};
@@ -195,7 +198,7 @@ void gpu_textured_triangle(const i32* xs, const i32* ys, const i32* us_in, const
         else if (g_gl.mask_check && b.filter != filter) reason = 3;
         else if (b.gate != gate) reason = 4;
         else if ((g_gl.mask_check || !g_gl.twin_batching) && !std::equal(twin, twin + 4, b.twin)) reason = 5;
-        else if (b.depth != depth) reason = 7;
+        else if (b.depth != depth || b.b3d != b3d) reason = 7;
         if (reason >= 0) {
             ++g_gl_batch_reason[reason];
             GL_FLUSH_TEX();
@@ -216,7 +219,7 @@ void gpu_textured_triangle(const i32* xs, const i32* ys, const i32* us_in, const
         b.gate = gate;
         std::copy(twin, twin + 4, b.twin);
         b.depth = depth;
-        b.b3d = 0;
+        b.b3d = b3d;
         b.sampling_ext = 0;
     }
     if (filter >= 2) b.sampling_ext = 1;

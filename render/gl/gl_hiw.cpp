@@ -92,7 +92,7 @@ void replay_entry(const HiwEntry& e, const float* v, int* prev_kind) {
         p_glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(e.count) * GL_TEX_FLOATS * sizeof(float), v,
                        GL_STREAM_DRAW);
         if (e.depth) depth_apply_ex(e.depth, 1);
-        gl_tex_draw_passes(e.count, e.semi, e.set_mask, e.check_mask, 0);
+        gl_tex_draw_passes(e.count, e.semi, e.set_mask, e.check_mask, 0, -1);
         if (e.depth) depth_restore_ex(e.depth, 1, e.count);
     } else {
         if (*prev_kind != GL_HQ_FLAT) p_glBindVertexArray(g_gl.geo_vao);
@@ -107,6 +107,9 @@ void replay_entry(const HiwEntry& e, const float* v, int* prev_kind) {
         p_glDrawArrays(e.prim, 0, e.count);
         // A GL line leaves out its last pixel; the console draws both ends.
         if (e.prim == GL_LINES) p_glDrawArrays(GL_POINTS, 1, 1);
+        if (gl_bcls_active() && e.depth != GL_DEPTH_CLEAR)
+            gl_bcls_flat(e.prim, e.count, e.prim == GL_LINES, e.semi, -1, e.prim == GL_LINES, e.set_mask,
+                         e.check_mask);
         if (e.depth) depth_restore_ex(e.depth, 0, e.count);
         if (e.prim == GL_LINES) p_glLineWidth(1.0f);
     }

@@ -1,5 +1,6 @@
 // Post-processing at present: settings, the preset stages run on the image
-// rectangle, and the glow mask built from the surface's stencil marks.
+// rectangle, and the glow mask built from the stencil marks of the surface, tiles
+// and wide targets.
 #include "render/gl/gl_postfx.h"
 
 #include <algorithm>
@@ -8,12 +9,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "render/gl/gl_hiw.h"
 #include "render/gl/gl_pfx.h"
 #include "render/gl/gl_pgxp.h"
 #include "render/gl/gl_present.h"
 #include "render/gl/gl_render_thread.h"
 #include "render/gl/gl_resources.h"
 #include "render/gl/gl_shaders.h"
+#include "render/gl/gl_wide.h"
 #include "render/gl/gl_state.h"
 
 namespace {
@@ -417,9 +420,29 @@ float gl_renderer_get_post_gamma() { return s_present_gamma; }
 void postfx_note_source(GLuint fbo, GLuint tex, i32 tex_w, i32 tex_h, i32 x, i32 y, i32 w, i32 h) {
     s_src_noted = false;
     if (tex_w <= 0 || tex_h <= 0 || w <= 0 || h <= 0 || !tex || !fbo || !s_bcls_on) return;
-    if (fbo != g_gl.hr_fbo) return;  // only the surface carries the glow marks here
-    const i32 tw = GL_VRAM_W * std::max(g_gl.hr_scale, 1), th = GL_VRAM_H * std::max(g_gl.hr_scale, 1);
-    s_src.rb = g_gl.hr_rb;
+    // The glow marks live in the stencil of the surface, a window tile or a
+    // wide target; the texture's real size maps the rectangle to texels.
+    GLuint rb = 0;
+    i32 tw = 0, th = 0;
+    const i32 out = std::max(g_gl.out_scale, 1);
+    if (fbo == g_gl.hr_fbo) {
+        rb = g_gl.hr_rb;
+        tw = GL_VRAM_W * std::max(g_gl.hr_scale, 1);
+        th = GL_VRAM_H * std::max(g_gl.hr_scale, 1);
+    }
+    for (int i = 0; !rb && g_gl.hiw && i < hiw_tile_count(); ++i) {
+        const HiwTile* t = hiw_tile(i);
+        if (!t || t->fbo != fbo) continue;
+        rb = t->rb;
+        tw = (t->x1 - t->x0) * out;
+        th = GL_VRAM_H * out;
+    }
+    if (!rb && (rb = wide_rb_of(fbo)) != 0) {
+        tw = g_gl.wide_w * out;
+        th = GL_VRAM_H * out;
+    }
+    if (!rb || tw <= 0) return;
+    s_src.rb = rb;
     s_src.tw = tw;
     s_src.th = th;
     s_src.x0 = static_cast<i32>(std::lrint(static_cast<double>(x) * tw / tex_w));

@@ -17,6 +17,7 @@
 #include "render/gl/gl_coherence.h"
 #include "render/gl/gl_draw.h"
 #include "render/gl/gl_hiw.h"
+#include "render/gl/gl_postfx.h"
 #include "render/gl/gl_pgxp.h"
 #include "render/gl/gl_render_thread.h"
 #include "runtime/gpu/sw_renderer.h"
@@ -490,12 +491,20 @@ void wide_rebuild_target_stencils() {
     }
 }
 
+GLuint wide_rb_of(GLuint fbo) {
+    for (int i = 0; fbo && i < k_slots; ++i)
+        if (s_wide_fbo[i] == fbo) return s_wide_rb[i];
+    return 0;
+}
+
 void wide_blit_center(GLuint target, i32 x) {
     const i32 W = g_gl.wide_w, m = g_gl.wide_off, cw = W - 2 * m;
     const int slot = slot_of(target);
     if (slot < 0 || !wide_centre_copy_on() || W <= 0 || cw <= 0) return;
     wst_add(slot, std::max(m, 0), 0, std::min(m + cw, W), GL_VRAM_H);
     const i32 t = g_gl.out_scale, h = g_gl.hr_scale;
+    // In tile mode the glow marks come along with the colour.
+    const GLbitfield copy = GL_COLOR_BUFFER_BIT | (g_gl.hiw && postfx_bcls_on() ? GL_STENCIL_BUFFER_BIT : 0);
     p_glDisable(GL_SCISSOR_TEST);
     p_glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
     const HiwTile* tile = g_gl.hiw ? hiw_ensure(x, x + cw) : nullptr;
@@ -503,18 +512,18 @@ void wide_blit_center(GLuint target, i32 x) {
     if (tile) {
         p_glBindFramebuffer(GL_READ_FRAMEBUFFER, tile->fbo);
         p_glBlitFramebuffer((x - tile->x0) * t, 0, (x + cw - tile->x0) * t, GL_VRAM_H * t, m * t, 0, (m + cw) * t,
-                            GL_VRAM_H * t, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+                            GL_VRAM_H * t, copy, GL_NEAREST);
     } else {
         p_glBindFramebuffer(GL_READ_FRAMEBUFFER, g_gl.hr_fbo);
         p_glBlitFramebuffer(x * h, 0, (x + cw) * h, GL_VRAM_H * h, m * t, 0, (m + cw) * t, GL_VRAM_H * t,
-                            GL_COLOR_BUFFER_BIT, GL_NEAREST);
+                            copy, GL_NEAREST);
         for (int i = 0; g_gl.hiw && i < hiw_tile_count(); ++i) {
             const HiwTile* o = hiw_tile(i);
             const i32 a = std::max(o->x0, x), b = std::min(o->x1, x + cw);
             if (a >= b) continue;
             p_glBindFramebuffer(GL_READ_FRAMEBUFFER, o->fbo);
             p_glBlitFramebuffer((a - o->x0) * t, 0, (b - o->x0) * t, GL_VRAM_H * t, (a - x + m) * t, 0,
-                                (b - x + m) * t, GL_VRAM_H * t, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+                                (b - x + m) * t, GL_VRAM_H * t, copy, GL_NEAREST);
         }
     }
     p_glBindFramebuffer(GL_FRAMEBUFFER, 0);

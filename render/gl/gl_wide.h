@@ -50,6 +50,8 @@ void wst_rebuild(int slot, int margins_only);
 // framebuffer (-1 when none).
 void wst_get(int slot, i32 out[4]);
 int wide_slot_of(GLuint fbo);
+// The depth-stencil renderbuffer of a target's framebuffer, 0 when none.
+GLuint wide_rb_of(GLuint fbo);
 // Rebuilds every target's stencil (whole at scale 1, else its stale area).
 void wide_rebuild_target_stencils();
 // Copies the canonical picture from the surface into a target's centre

@@ -222,6 +222,34 @@ TEST_F(GlPostfxTest, FxaaAndBloomRunOnTheScene) {
     EXPECT_EQ(bloom, plain);
 }
 
+TEST_F(GlPostfxTest, BloomBrightensOnlyTheMarkedPixels) {
+    // A white opaque rectangle on the left, a bright additive one on the
+    // right: both pass the threshold, but only the additive one glows.
+    const auto glow_scene = [] {
+        for (u32 w : {0x02101010u, 0u, 240u << 16 | 320u}) gpu_write_gp0(w);
+        for (u32 w : {0x60F0F0F0u, 20u << 16 | 20u, 200u << 16 | 100u}) gpu_write_gp0(w);
+        for (u32 w : {0xE1000020u, 0x62C0C0C0u, 20u << 16 | 200u, 200u << 16 | 100u}) gpu_write_gp0(w);
+    };
+    glow_scene();
+    const std::vector<u32> plain = present_scene("glow_plain");
+    ASSERT_FALSE(plain.empty());
+    gl_renderer_set_bloom(2.0f);
+    glow_scene();
+    const std::vector<u32> bloom = present_scene("glow_bloom");
+    ASSERT_EQ(bloom.size(), plain.size());
+    int left = 0, right = 0, darker = 0;
+    for (int y = 0; y < h_; ++y)
+        for (int x = 0; x < w_; ++x) {
+            const u32 a = at(plain, x, y), b = at(bloom, x, y);
+            if (a == b) continue;
+            (x < w_ / 2 - 4 ? left : right) += 1;
+            for (int sh : {0, 8, 16}) darker += ((b >> sh) & 0xFFu) < ((a >> sh) & 0xFFu);
+        }
+    EXPECT_EQ(left, 0);
+    EXPECT_GT(right, 0);
+    EXPECT_EQ(darker, 0);
+}
+
 TEST_F(GlPostfxTest, SmallestProcessedRectangleIs8By8) {
     gl_renderer_set_post_aa(1);
     const u64 aa = gl_postfx_stats().aa_runs;
