@@ -24,6 +24,15 @@ namespace {
 
 const std::uint8_t kIdentity[32] = {1, 2, 3};
 
+// The counter table keeps 128 names and another test of this program fills
+// it, so the names read here are taken before any test runs.
+const bool s_counters_named = [] {
+    for (const char* name : {"resident.invalid_spec", "resident.cache_rejected", "resident.verified", "resident.prepared",
+                             "resident.cache_write_failed", "resident.prepare_failed"})
+        psx_mod_counter_add(name, 0);
+    return true;
+}();
+
 std::string text_of(int (*report)(char*, std::uint32_t)) {
     std::vector<char> buf(1 << 20);
     EXPECT_EQ(report(buf.data(), static_cast<std::uint32_t>(buf.size())), 1);
@@ -315,6 +324,31 @@ TEST_F(ResidentPrepare, WithoutAPlanNothingIsCached) {
     EXPECT_EQ(psx_resident_prepare(&s), nullptr);
     EXPECT_NE(text_of(psx_resident_status_json).find("\"state\":\"failed\",\"error\":\"NONE.BIN: not found on the disc\""),
               std::string::npos);
+}
+
+TEST_F(ResidentPrepare, CacheFolderRulesAndAFolderThatCannotBeMade) {
+    mods_test::install(mods_test::plan_with_plugin());
+    const PSXResidentFileSpec files[] = {{"ONE.BIN", 0, nullptr}};
+    PSXResidentSpec s = spec(files, 1, "f");
+    const char* home = std::getenv("HOME");
+    const std::string saved_home = home ? home : "";
+    ::setenv("PSX_RESIDENT_CACHE", "", 1);  // empty: as if unset
+    ::setenv("XDG_CACHE_HOME", (dir / "xdg").c_str(), 1);
+    ASSERT_NE(psx_resident_prepare(&s), nullptr);
+    const std::string first = text_of(psx_resident_status_json);
+    EXPECT_NE(first.find("\"path\":\"" + (dir / "xdg" / "TITLE" / "seamless").string() + "/f-"), std::string::npos) << first;
+    ::unsetenv("XDG_CACHE_HOME");
+    ::setenv("HOME", (dir / "home").c_str(), 1);
+    ASSERT_NE(psx_resident_prepare(&s), nullptr);
+    EXPECT_NE(text_of(psx_resident_status_json).find((dir / "home" / ".cache" / "TITLE" / "seamless").string()),
+              std::string::npos);
+    std::ofstream(dir / "plain") << "a file, not a folder";
+    ::setenv("PSX_RESIDENT_CACHE", (dir / "plain" / "sub").c_str(), 1);
+    const std::uint64_t failed = counter("resident.cache_write_failed");
+    ASSERT_NE(psx_resident_prepare(&s), nullptr);  // the pack is kept in memory
+    EXPECT_NE(text_of(psx_resident_status_json).find("\"state\":\"prepared (memory only: "), std::string::npos);
+    EXPECT_EQ(counter("resident.cache_write_failed"), failed + 1);
+    ::setenv("HOME", saved_home.c_str(), 1);
 }
 
 TEST_F(ResidentPrepare, RefusedRequestsTouchNoRecord) {
