@@ -23,8 +23,8 @@ namespace fs = std::filesystem;
 
 namespace CorvaneV4 {
 
-std::vector<ResidentRecord>& resident_records() {
-    static std::vector<ResidentRecord> records;
+std::deque<ResidentRecord>& resident_records() {
+    static std::deque<ResidentRecord> records;
     return records;
 }
 

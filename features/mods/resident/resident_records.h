@@ -1,9 +1,10 @@
 // The preparation records of resident packs, one per (title, format), in
-// the order they were first prepared; read by the status report.
+// the order they were first prepared; read by the status report. A deque, so
+// a record appended while another preparation runs does not move that one.
 #pragma once
+#include <deque>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "features/mods/resident/resident_pack.h"
 
@@ -15,6 +16,6 @@ struct ResidentRecord {
     double ms = 0;
 };
 
-std::vector<ResidentRecord>& resident_records();
+std::deque<ResidentRecord>& resident_records();
 
 }  // namespace CorvaneV4

@@ -351,6 +351,31 @@ TEST_F(ResidentPrepare, CacheFolderRulesAndAFolderThatCannotBeMade) {
     ::setenv("HOME", saved_home.c_str(), 1);
 }
 
+// A derive callback that prepares other packs appends records while the
+// outer preparation still fills its own.
+TEST_F(ResidentPrepare, ADeriveCallbackThatPreparesOtherPacksLeavesItsOwnRecordIntact) {
+    static const PSXResidentFileSpec inner_files[] = {{"ONE.BIN", 0, nullptr}};
+    const PSXResidentFileSpec files[] = {{"DATA.BIN", 0, nullptr}};
+    PSXResidentSpec s = spec(files, 1, "outer");
+    s.derive = [](PSXResidentSink* sink, std::uint32_t file, const std::uint8_t* bytes, std::uint32_t, std::uint32_t,
+                  void*) {
+        for (int i = 0; i < 40; ++i) {
+            const std::string format = "inner" + std::to_string(i);
+            PSXResidentSpec inner{72, "TITLE", format.c_str(), inner_files, 1, 0, 0, nullptr, nullptr, 0};
+            if (!psx_resident_prepare(&inner)) return 0;
+        }
+        return psx_resident_emit(sink, file, 1, nullptr, bytes, 8);
+    };
+    PSXResidentPack* outer = psx_resident_prepare(&s);
+    ASSERT_NE(outer, nullptr);
+    EXPECT_EQ(psx_resident_derived_count(outer), 1u);
+    const std::string status = text_of(psx_resident_status_json);
+    EXPECT_EQ(status.rfind("[{\"title\":\"TITLE\",\"format\":\"outer\",\"state\":\"prepared (uncached: no mod plan)\"", 0),
+              0u)
+        << status.substr(0, 200);
+    EXPECT_NE(status.find("\"format\":\"inner39\""), std::string::npos);
+}
+
 TEST_F(ResidentPrepare, RefusedRequestsTouchNoRecord) {
     const PSXResidentFileSpec files[] = {{"DATA.BIN", 0, nullptr}};
     const PSXResidentFileSpec no_name[] = {{"", 0, nullptr}};

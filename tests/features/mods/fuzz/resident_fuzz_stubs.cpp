@@ -9,8 +9,8 @@ u64 psx_get_cycle_count() { return 0; }
 extern "C" std::uint32_t psx_mod_read_byte(std::uint32_t) { return 0; }
 
 namespace CorvaneV4 {
-std::vector<ResidentRecord>& resident_records() {
-    static std::vector<ResidentRecord> records;
+std::deque<ResidentRecord>& resident_records() {
+    static std::deque<ResidentRecord> records;
     return records;
 }
 }  // namespace CorvaneV4
