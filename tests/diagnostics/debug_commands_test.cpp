@@ -119,10 +119,12 @@ void huge_handler(int id, const char*) {
 
 TEST(DebugResponse, OverTheLimitIsOneErrorObject) {
     run(R"({"cmd":"frame"})");  // the groups register their rows first; the test's handler replaces one
+    const DebugHandler vk_perf = debug_command_find("vk_perf")->handler;  // put back afterwards
     ASSERT_EQ(debug_command_register("vk_perf", huge_handler), 1);
     EXPECT_EQ(run(R"({"cmd":"vk_perf","id":8})"), "{\"id\":8,\"ok\":false,\"error\":\"response too large\"}\n");
     debug_command_register("vk_perf", nullptr);
     EXPECT_EQ(run(R"({"cmd":"vk_perf","id":8})"), "{\"id\":8,\"ok\":false,\"error\":\"not built\"}\n");
+    debug_command_register("vk_perf", vk_perf);
 }
 
 void halting_handler(int id, const char*) {
@@ -133,10 +135,11 @@ void halting_handler(int id, const char*) {
 
 TEST(DebugResponse, AFatalHaltInsideACommandAnswersIt) {
     run(R"({"cmd":"frame"})");
+    const DebugHandler latency = debug_command_find("latency")->handler;  // put back afterwards
     ASSERT_EQ(debug_command_register("latency", halting_handler), 1);
     EXPECT_EQ(run(R"({"cmd":"latency","id":5})"),
               "{\"id\":5,\"ok\":false,\"error\":\"fatal halt during this command\"}\n");
-    debug_command_register("latency", nullptr);
+    debug_command_register("latency", latency);
 }
 
 }  // namespace

@@ -98,7 +98,7 @@ TEST(DebugRequests, IdsNamesAndErrors) {
     EXPECT_EQ(run(R"({"cmd":"frame","id":0x10})").rfind(R"({"id":16,)", 0), 0u);
     EXPECT_EQ(run(R"({"cmd":"frame","id":99999999999999999999})").rfind(R"({"id":2147483647,)", 0), 0u);
     EXPECT_EQ(run(R"({"cmd":"no_such","id":3})"), "{\"id\":3,\"ok\":false,\"error\":\"unknown command\"}\n");
-    EXPECT_EQ(run(R"({"cmd":"resident_status","id":4})"), "{\"id\":4,\"ok\":false,\"error\":\"not built\"}\n");
+    EXPECT_EQ(run(R"({"cmd":"gl_interp","id":4})"), "{\"id\":4,\"ok\":false,\"error\":\"not built\"}\n");
     EXPECT_EQ(run("frame  \r").rfind(R"({"id":0,"ok":true,"frame":)", 0), 0u);  // a bare name works
     EXPECT_EQ(run(""), "");
     const std::string quote_name = run(R"({"cmd":"a\"b","id":1})");
@@ -132,8 +132,12 @@ TEST(DebugCommandTable, NamesOrderAndBuiltRows) {
     EXPECT_EQ(t[PSX_DEBUG_COMMAND_ROWS].name, nullptr);
     EXPECT_EQ(debug_command_find("dump_ram")->handler, debug_command_find("read_ram")->handler);
     int built = 0;
-    for (int i = 0; i < PSX_DEBUG_COMMAND_ROWS; ++i) built += t[i].handler != nullptr;
-    EXPECT_EQ(built, 351);  // dump_ram, the alias of read_ram, among them
+    std::string missing;
+    for (int i = 0; i < PSX_DEBUG_COMMAND_ROWS; ++i) {
+        built += t[i].handler != nullptr;
+        if (!t[i].handler) missing += std::string(" ") + t[i].name;
+    }
+    EXPECT_EQ(built, 355) << "not built:" << missing;  // dump_ram, the alias of read_ram, among them
     EXPECT_EQ(debug_command_register("no_such_row", nullptr), 0);
 }
 

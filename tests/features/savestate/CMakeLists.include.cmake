@@ -28,3 +28,11 @@ add_test(NAME selfcheck_program_test
                  "$<TARGET_PROPERTY:guest_frames_1500,CORVANE_GUEST_EXE>"
                  ${CMAKE_SOURCE_DIR}/tests/tools/make_boot_disc.py)
 set_tests_properties(selfcheck_program_test PROPERTIES TIMEOUT 300)
+
+# Save, kill -9, restart and load through the debug port's save-state rows.
+add_test(NAME savestate_commands_program_test
+         COMMAND Python3::Interpreter ${CMAKE_CURRENT_LIST_DIR}/savestate_commands_program_test.py $<TARGET_FILE:corvane>
+                 "$<TARGET_PROPERTY:guest_ss_scene_a,CORVANE_GUEST_EXE>"
+                 "$<TARGET_PROPERTY:guest_ss_scene_b,CORVANE_GUEST_EXE>" ${CMAKE_SOURCE_DIR}/tests/tools/make_boot_disc.py
+                 ${CMAKE_SOURCE_DIR}/tests/tools)
+set_tests_properties(savestate_commands_program_test PROPERTIES TIMEOUT 300)
