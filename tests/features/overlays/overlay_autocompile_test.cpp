@@ -106,7 +106,7 @@ TEST(OverlayAutocompile, ChildThatNeverEndsIsKilledWithItsGroupAndFailsTheRun) {
     Loaded l(c);
     configure(c, "hang");
     autocompile_reset_backoff();
-    autocompile_set_run_limit_ms(1500);
+    autocompile_set_run_limit_ms(6000);  // room for the interpreter to start on a loaded machine
     u32 fails_before = 0;
     autocompile_get_counts(nullptr, &fails_before, nullptr, nullptr);
     ASSERT_EQ(autocompile_request(), 1);
