@@ -111,3 +111,24 @@ def start_xvfb(fbdir):
             proc.kill()
         proc.wait()
     raise RuntimeError("no free display for Xvfb")
+
+
+def start_display():
+    """Xvfb with a 1024 x 768 screen on a display number derived from the
+    process id (the next candidates when it is taken); (process, ":n")."""
+    for attempt in range(16):
+        n = 200 + (os.getpid() + attempt * 7919) % 30000
+        if os.path.exists("/tmp/.X%d-lock" % n):
+            continue
+        proc = subprocess.Popen(["Xvfb", ":%d" % n, "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        for _ in range(300):
+            if proc.poll() is not None:
+                break
+            if os.path.exists("/tmp/.X11-unix/X%d" % n):
+                return proc, ":%d" % n
+            time.sleep(0.1)
+        if proc.poll() is None:
+            proc.terminate()
+            proc.wait()
+    raise RuntimeError("Xvfb could not be started")

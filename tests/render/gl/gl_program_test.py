@@ -15,10 +15,10 @@ import signal
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+from xvfb_images import start_display  # noqa: E402
 from guest_game import install_program  # noqa: E402
 
 PROGRAM = os.path.abspath(sys.argv.pop(1))
@@ -30,26 +30,8 @@ _server = None
 
 
 def setUpModule():
-    """Starts Xvfb on a display number derived from the process id (the next
-    candidates when it is taken)."""
     global DISPLAY, _server
-    for attempt in range(16):
-        n = 200 + (os.getpid() + attempt * 7919) % 30000
-        if os.path.exists("/tmp/.X%d-lock" % n):
-            continue
-        proc = subprocess.Popen(["Xvfb", ":%d" % n, "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        for _ in range(300):
-            if proc.poll() is not None:
-                break
-            if os.path.exists("/tmp/.X11-unix/X%d" % n):
-                DISPLAY, _server = ":%d" % n, proc
-                return
-            time.sleep(0.1)
-        if proc.poll() is None:
-            proc.terminate()
-            proc.wait()
-    raise RuntimeError("Xvfb could not be started")
+    _server, DISPLAY = start_display()
 
 
 def tearDownModule():

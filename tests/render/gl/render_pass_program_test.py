@@ -21,6 +21,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
 from guest_game import game_toml  # noqa: E402
+from xvfb_images import start_display  # noqa: E402
 
 PROGRAM = os.path.abspath(sys.argv.pop(1))
 PADLOG = os.path.abspath(sys.argv.pop(1))
@@ -29,29 +30,10 @@ sys.path.insert(0, os.path.abspath(sys.argv.pop(1)))
 import debug_client  # noqa: E402
 
 
-def start_xvfb():
-    for attempt in range(16):
-        n = 200 + (os.getpid() + attempt * 7919) % 30000
-        if os.path.exists("/tmp/.X%d-lock" % n):
-            continue
-        proc = subprocess.Popen(["Xvfb", ":%d" % n, "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        for _ in range(300):
-            if proc.poll() is not None:
-                break
-            if os.path.exists("/tmp/.X11-unix/X%d" % n):
-                return ":%d" % n, proc
-            time.sleep(0.1)
-        if proc.poll() is None:
-            proc.terminate()
-            proc.wait()
-    raise RuntimeError("Xvfb could not be started")
-
-
 class RenderPassProgram(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.display, cls.xvfb = start_xvfb()
+        cls.xvfb, cls.display = start_display()
         cls.tmp = tempfile.mkdtemp(prefix="corvane-passes-")
         disc = os.path.join(cls.tmp, "disc")
         subprocess.run([sys.executable, MAKE_BOOT_DISC, disc, PADLOG], check=True, stdout=subprocess.DEVNULL)
