@@ -18,10 +18,12 @@
 #include <vector>
 
 #include "frontend/screenshot.h"
+#include "render/gl/gl_postfx.h"
 #include "render/gl/gl_present.h"
 #include "render/gl/gl_render_thread.h"
 #include "render/gl/gl_renderer.h"
 #include "render/gl/gl_rt_ring.h"
+#include "render/gl/gl_wide.h"
 #include "runtime/gpu/gpu.h"
 #include "runtime/gpu/gpu_backend.h"
 #include "tests/render/gl/gl_test_display.h"
@@ -393,4 +395,33 @@ TEST_F(GlWidePresentTest, RenderThreadReplaysTheWidePresentIdentically) {
     EXPECT_EQ(gl_present_stats().last_path, PRESENT_PATH_WIDE);
     expect_wide_picture(replayed);
     EXPECT_TRUE(direct == replayed);
+}
+
+TEST_F(GlWidePresentTest, CentreBandFromTheSurfaceIsNotedForTheGlowMask) {
+    make_target(false);
+    gl_renderer_set_bloom(1.0f);
+    ASSERT_EQ(postfx_bcls_on(), 1);
+    WideTargetRef t{};
+    ASSERT_EQ(wide_target_find(0, &t), 1);
+    double x0 = 0.0, x1 = 0.0;
+    postfx_note_source(t.fbo, t.tex, k_wide, 512, 0, 0, k_wide, 240);
+    postfx_note_center(g_gl.hr_fbo, g_gl.hr_tex, 1024, 512, 0, 0, k_wide - 2 * k_margin, 240, k_margin, k_wide);
+    ASSERT_EQ(postfx_centre_noted(&x0, &x1), 1);
+    EXPECT_DOUBLE_EQ(x0, 52.0 / 424.0);
+    EXPECT_DOUBLE_EQ(x1, 372.0 / 424.0);
+    // A new source forgets the band; a zero wide width notes none.
+    postfx_note_source(t.fbo, t.tex, k_wide, 512, 0, 0, k_wide, 240);
+    EXPECT_EQ(postfx_centre_noted(nullptr, nullptr), 0);
+    postfx_note_center(g_gl.hr_fbo, g_gl.hr_tex, 1024, 512, 0, 0, 320, 240, k_margin, 0);
+    EXPECT_EQ(postfx_centre_noted(nullptr, nullptr), 0);
+    // The wide present with bloom on builds the mask from both records and
+    // runs the bloom; the post-processing run uses the notes up.
+    const GlPostfxStats before = gl_postfx_stats();
+    ASSERT_EQ(gl_renderer_present_wide_fbo(0, 0, 240, 0), 1);
+    const GlPostfxStats after = gl_postfx_stats();
+    EXPECT_EQ(after.bloom_runs, before.bloom_runs + 1);
+    EXPECT_EQ(after.mask_builds, before.mask_builds + 1);
+    EXPECT_EQ(postfx_centre_noted(nullptr, nullptr), 0);
+    EXPECT_EQ(p_glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    gl_renderer_set_bloom(0.0f);
 }
