@@ -39,6 +39,7 @@
 #include "runtime/gpu/ws_seam.h"
 #include "render/gl/gl_dynres_host.h"
 #include "render/gl/gl_fg.h"
+#include "render/gl/gl_present.h"
 #include "render/gl/gl_present_thread.h"
 #include "render/gl/gl_render_thread.h"
 
@@ -196,6 +197,13 @@ void present_frame(const GpuDisplayInfo& d) {
                                              static_cast<uint16_t>(d.width), static_cast<uint16_t>(present_h),
                                              static_cast<uint16_t>(presented_w));
     const bool direct_gl = g_gl_active && !g_gl_fbo_present;
+    // A native-wide frame is shown straight from its wide target; when the
+    // renderer has no target for this base the CPU-image path takes over.
+    if (direct_gl && !d.depth24 && wide &&
+        gl_renderer_present_wide_fbo(d.display_x, d.display_y, d.height, g_video_aa)) {
+        netplay_note_present();
+        return;
+    }
     if (direct_gl && !d.depth24 && !wide) {
         gl_renderer_present_vram(d.display_x, d.display_y, presented_w, d.height, g_video_aa,
                                  classic || wide_projection ? 1 : 0);

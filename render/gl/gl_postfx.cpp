@@ -55,6 +55,11 @@ struct SourceRecord {
 };
 SourceRecord s_src;
 bool s_src_noted;
+// Native-wide present: the band of the picture copied from the main surface,
+// as fractions x0..x1 of the wide width, and its surface record.
+SourceRecord s_centre;
+double s_centre_x0, s_centre_x1;
+bool s_centre_valid;
 GLuint s_mask_prog, s_map_prog;
 bool s_mask_programs_failed;
 GLuint s_copy_tex;
@@ -172,6 +177,22 @@ bool make_mask(int real, i32 w, i32 h, bool* made) {
         p_glUniform4f(p_glGetUniformLocation(s_map_prog, "u_dst"), 0.0f, static_cast<float>(w), static_cast<float>(h),
                       0.0f);
         draw_triangle();
+        const i32 cx0 = static_cast<i32>(std::lrint(s_centre_x0 * w)), cx1 = static_cast<i32>(std::lrint(s_centre_x1 * w));
+        if (s_centre_valid && cx0 < cx1) {
+            surf_mask(1, s_centre.rb, s_centre.tw, s_centre.th, s_centre);
+            p_glBindFramebuffer(GL_FRAMEBUFFER, s_mask_fbo);
+            p_glViewport(cx0, 0, cx1 - cx0, h);
+            p_glUseProgram(s_map_prog);
+            set_uv_rect(s_map_prog);
+            p_glActiveTexture(GL_TEXTURE0);
+            p_glBindTexture(GL_TEXTURE_2D, s_surf[1].tex);
+            p_glUniform1i(p_glGetUniformLocation(s_map_prog, "u_s"), 0);
+            p_glUniform4i(p_glGetUniformLocation(s_map_prog, "u_src"), s_centre.x0, s_centre.y0, s_centre.x1,
+                          s_centre.y1);
+            p_glUniform4f(p_glGetUniformLocation(s_map_prog, "u_dst"), static_cast<float>(cx0),
+                          static_cast<float>(cx1 - cx0), static_cast<float>(h), 0.0f);
+            draw_triangle();
+        }
         s_mask_valid = true;
         ++s_mask_builds;
     }
@@ -417,11 +438,12 @@ void gl_renderer_set_post_gamma(float gamma) {
 
 float gl_renderer_get_post_gamma() { return s_present_gamma; }
 
-void postfx_note_source(GLuint fbo, GLuint tex, i32 tex_w, i32 tex_h, i32 x, i32 y, i32 w, i32 h) {
-    s_src_noted = false;
-    if (tex_w <= 0 || tex_h <= 0 || w <= 0 || h <= 0 || !tex || !fbo || !s_bcls_on) return;
-    // The glow marks live in the stencil of the surface, a window tile or a
-    // wide target; the texture's real size maps the rectangle to texels.
+namespace {
+// The surface record of a region of a framebuffer: the glow marks live in
+// the stencil of the surface, a window tile or a wide target; the texture's
+// real size maps the rectangle to texels. False when the framebuffer has none.
+bool note_region(SourceRecord* rec, GLuint fbo, GLuint tex, i32 tex_w, i32 tex_h, i32 x, i32 y, i32 w, i32 h) {
+    if (tex_w <= 0 || tex_h <= 0 || w <= 0 || h <= 0 || !tex || !fbo || !s_bcls_on) return false;
     GLuint rb = 0;
     i32 tw = 0, th = 0;
     const i32 out = std::max(g_gl.out_scale, 1);
@@ -441,15 +463,38 @@ void postfx_note_source(GLuint fbo, GLuint tex, i32 tex_w, i32 tex_h, i32 x, i32
         tw = g_gl.wide_w * out;
         th = GL_VRAM_H * out;
     }
-    if (!rb || tw <= 0) return;
-    s_src.rb = rb;
-    s_src.tw = tw;
-    s_src.th = th;
-    s_src.x0 = static_cast<i32>(std::lrint(static_cast<double>(x) * tw / tex_w));
-    s_src.y0 = static_cast<i32>(std::lrint(static_cast<double>(y) * th / tex_h));
-    s_src.x1 = static_cast<i32>(std::lrint(static_cast<double>(tw) / tex_w * (x + w)));
-    s_src.y1 = static_cast<i32>(std::lrint(static_cast<double>(y + h) * th / tex_h));
-    s_src_noted = true;
+    if (!rb || tw <= 0) return false;
+    rec->rb = rb;
+    rec->tw = tw;
+    rec->th = th;
+    rec->x0 = static_cast<i32>(std::lrint(static_cast<double>(x) * tw / tex_w));
+    rec->y0 = static_cast<i32>(std::lrint(static_cast<double>(y) * th / tex_h));
+    rec->x1 = static_cast<i32>(std::lrint(static_cast<double>(tw) / tex_w * (x + w)));
+    rec->y1 = static_cast<i32>(std::lrint(static_cast<double>(y + h) * th / tex_h));
+    return true;
+}
+}  // namespace
+
+void postfx_note_source(GLuint fbo, GLuint tex, i32 tex_w, i32 tex_h, i32 x, i32 y, i32 w, i32 h) {
+    s_centre_valid = false;
+    s_src_noted = note_region(&s_src, fbo, tex, tex_w, tex_h, x, y, w, h);
+}
+
+void postfx_note_center(GLuint fbo, GLuint tex, i32 tex_w, i32 tex_h, i32 x, i32 y, i32 w, i32 h, i32 margin,
+                        i32 wide_w) {
+    s_centre_valid = false;
+    if (wide_w == 0 || !note_region(&s_centre, fbo, tex, tex_w, tex_h, x, y, w, h)) return;
+    s_centre_x0 = static_cast<double>(margin) / wide_w;
+    s_centre_x1 = static_cast<double>(w + margin) / wide_w;
+    s_centre_valid = true;
+}
+
+int postfx_centre_noted(double* x0, double* x1) {
+    if (s_centre_valid) {
+        if (x0) *x0 = s_centre_x0;
+        if (x1) *x1 = s_centre_x1;
+    }
+    return s_centre_valid ? 1 : 0;
 }
 
 void postfx_present(int real, int full, i32 x, i32 y, i32 w, i32 h) {
@@ -463,6 +508,7 @@ void postfx_present(int real, int full, i32 x, i32 y, i32 w, i32 h) {
     h = std::min(h, win_h - y0);
     if (w < k_min_rect || h < k_min_rect) {
         s_src_noted = false;
+        s_centre_valid = false;
         return;
     }
     const GLboolean blend = p_glIsEnabled(GL_BLEND), depth = p_glIsEnabled(GL_DEPTH_TEST),
@@ -479,6 +525,7 @@ void postfx_present(int real, int full, i32 x, i32 y, i32 w, i32 h) {
         run_stage(slot, real, full, x0, y0, w, h, &mask_made);
     }
     s_src_noted = false;
+    s_centre_valid = false;
     if (blend) p_glEnable(GL_BLEND);
     if (depth) p_glEnable(GL_DEPTH_TEST);
     if (scissor) p_glEnable(GL_SCISSOR_TEST);
@@ -508,4 +555,5 @@ void gl_postfx_destroy() {
     s_surf[0] = s_surf[1] = SurfMask{};
     s_mask_valid = false;
     s_src_noted = false;
+    s_centre_valid = false;
 }

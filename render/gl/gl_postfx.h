@@ -36,6 +36,15 @@ float gl_renderer_get_post_gamma();
 void postfx_present(int real, int full, i32 x, i32 y, i32 w, i32 h);
 // The surface region the present showed (sizes in native pixels).
 void postfx_note_source(GLuint fbo, GLuint tex, i32 tex_w, i32 tex_h, i32 x, i32 y, i32 w, i32 h);
+// For a native-wide present, the band of the picture that comes from the
+// main surface: the region (x, y, w, h) of that framebuffer, shown from
+// margin to margin + w of the wide width (which must be non-zero). Noted
+// after postfx_note_source, which forgets it.
+void postfx_note_center(GLuint fbo, GLuint tex, i32 tex_w, i32 tex_h, i32 x, i32 y, i32 w, i32 h, i32 margin,
+                        i32 wide_w);
+// Whether a centre band is noted for the next post-processing run, with its
+// fractions of the wide width.
+int postfx_centre_noted(double* x0, double* x1);
 // The bloom-source switch: the drawing core marks glowing primitives while it is on.
 int postfx_bcls_on();
 void postfx_recompute_mask_switch();

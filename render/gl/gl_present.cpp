@@ -32,7 +32,7 @@ constexpr i32 k_classic_lines = 240;
 constexpr i32 k_short_image_rows = 191;
 constexpr float k_downscale_ratio = 1.25f;
 constexpr u32 k_timeline_present = 6, k_timeline_skip = 7;
-constexpr u32 k_timeline_vram = 2, k_timeline_hold = 4;
+constexpr u32 k_timeline_wide = 1, k_timeline_vram = 2, k_timeline_hold = 4;
 constexpr i32 k_area_resolve = 3;
 
 i32 s_last_present_path = PRESENT_PATH_NONE;
@@ -383,6 +383,65 @@ int gl_renderer_present_vram(int x, int y, int w, int h, int smooth, int classic
     s_last_dw = w;
     s_last_dh = h;
     coh_event(COH_PRESENT, x, y, x + w - 1, y + h - 1);
+    dyn_apply_pending();
+    return 1;
+}
+
+int gl_renderer_present_wide_fbo(int base, int y, int h, int smooth) {
+    // Recorded only when the render thread will find the target.
+    if (rth_record_mode_peek() && g_gl.ctx && gl_renderer_ready() && rth_wide_mirror_has(base)) {
+        const i32 args[4] = {base, y, h, smooth};
+        if (rth_record_present(32, 4, args)) return 1;
+    }
+    gl_rth_acquire(gl_rth_on() && !gl_rth_on_render_thread() ? "present_oversize" : "present");
+    WideTargetRef t{};
+    if (!gl_renderer_ready() || !context_live() || g_gl.wide_w <= 0 || !wide_target_find(base, &t)) return 0;
+    const i32 W = g_gl.wide_w;
+    GL_FLUSH_BOTH();
+    hiw_flush_queue();
+    flush_cpu_upload();
+    g_bdg_applied = static_cast<i32>(wide_bdg_take());
+    // The target spans every column, so any changed tile of its rows counts.
+    const bool dirty = rect_tiles_dirty(0, y, GL_VRAM_W - 1, y + h - 1);
+    const u32 where = static_cast<u32>(base & 0xFFFF) | static_cast<u32>(y) << 16;
+    if (!g_fg.capture_real && s_force_present_remaining <= 0 && s_last_present_path == PRESENT_PATH_WIDE &&
+        base == s_last_dx && y == s_last_dy && W == s_last_dw && h == s_last_dh && !dirty &&
+        !(gl_rth_snapshot_active() ? gl_rth_snapshot_needs_present() : host_osd_needs_present()) &&
+        !psx_present_vsync_owns_cadence()) {
+        ++s_probe_skip;
+        gpu_timeline_note(k_timeline_skip, k_timeline_wide, where);
+        dyn_apply_pending();
+        return 1;
+    }
+    i32 win_w = 0, win_h = 0;
+    window_size(&win_w, &win_h);
+    if (win_w <= 0 || win_h <= 0 || h <= 0) return 1;
+    const GlRect rect = present_image_rect(win_w, win_h, 0);
+    // The canonical picture goes into the target's centre first.
+    wide_blit_center(t.fbo, base);
+    if (!covers(rect, win_w, win_h)) clear_window(win_w, win_h);
+    const i32 scale = std::max(g_gl.out_scale, 1);
+    // A target allocated at a larger scale is used in its lower-left part.
+    const i32 tex_w = W * std::max(t.alloc_scale, scale) / scale;
+    const i32 tex_h = GL_VRAM_H * std::max(t.alloc_scale, scale) / scale;
+    present_target_quad(t.tex, tex_w, tex_h, 0, y, W, h, smooth, rect.x, rect.y, rect.w, rect.h, 1, 1, scale);
+    postfx_note_source(t.fbo, t.tex, W, GL_VRAM_H, 0, y, W, h);
+    const i32 m = g_gl.wide_off;
+    if (wide_centre_copy_on() && !g_gl.hiw && 2 * m < W)
+        postfx_note_center(g_gl.hr_fbo, g_gl.hr_tex, GL_VRAM_W, GL_VRAM_H, base, y, W - 2 * m, h, m, W);
+    pres_record(PRESENT_PATH_WIDE, base, y, W, h, rect);
+    gpu_timeline_note(k_timeline_present, k_timeline_wide, where);
+    hold_capture_drawable();
+    gl_swap_with_osd();
+    ++s_probe_swap;
+    present_dirty_rect(0, y, GL_VRAM_W - 1, y + h - 1, 0);
+    lower_forced();
+    s_last_present_path = PRESENT_PATH_WIDE;
+    s_last_dx = base;
+    s_last_dy = y;
+    s_last_dw = W;
+    s_last_dh = h;
+    coh_event(COH_PRESENT, 0, y, W - 1, y + h - 1);
     dyn_apply_pending();
     return 1;
 }

@@ -61,6 +61,10 @@ void hold_capture_drawable();
 
 // Public operations.
 int gl_renderer_present_vram(int x, int y, int w, int h, int smooth, int classic);
+// Presents rows y to y + h - 1 of the native-wide target based at the VRAM
+// column base, at its full width; 1 when presented, recorded or skipped, 0
+// when no target has that base (the caller then presents otherwise).
+int gl_renderer_present_wide_fbo(int base, int y, int h, int smooth);
 int gl_renderer_present(const u32* pixels, int width, int height, int smooth, int classic, int visible_w);
 int gl_renderer_present_blank();
 int gl_renderer_present_hold_last();

@@ -25,6 +25,7 @@
 #include "render/gl/gl_fg_state.h"
 #include "render/gl/gl_hd_cache.h"
 #include "render/gl/gl_present.h"
+#include "render/gl/gl_wide.h"
 #include "render/gl/gl_renderer.h"
 #include "render/gl/gl_rt_cost.h"
 #include "render/gl/gl_rt_ring.h"
@@ -63,6 +64,8 @@ u16* s_rth_vram_priv;
 // Emulation-side mirrors.
 i32 s_rthm_scale = 1, s_rthm_wide_w, s_rthm_wide_off, s_rthm_cur;
 i32 s_rthm_area[4];
+// Emulation-side mirror of the bases of the four wide targets (-1 empty).
+i32 s_rthm_wide_base[4] = {-1, -1, -1, -1};
 i32 s_rthe_flat_bd = -1, s_rthe_vp_w = -1, s_rthe_bg_full = -1;
 // Render-thread side: the widescreen answers last sent with command 33.
 i32 s_rths_flat_bd, s_rths_vp_w, s_rths_bg_full;
@@ -88,6 +91,7 @@ void refresh_mirrors() {
     s_rthm_wide_w = g_gl.wide_w;
     s_rthm_wide_off = g_gl.wide_off;
     s_rthm_cur = g_gl.wide_cur;
+    wide_bases(s_rthm_wide_base);
     s_rthm_area[0] = g_gl.area_x1;
     s_rthm_area[1] = g_gl.area_y1;
     s_rthm_area[2] = g_gl.area_x2;
@@ -302,7 +306,11 @@ void rtb_set_draw_offset(i32 x, i32 y) {
 void rtb_wide_configure(i32 w, i32 off) {
     if (rth_record_mode()) {
         if (g_gl.raster_ok == 1) {
-            if (w <= 0 || w != s_rthm_wide_w) s_rthm_cur = 0;
+            if (w <= 0 || w != s_rthm_wide_w) {
+                // The render thread frees every target at this command.
+                s_rthm_cur = 0;
+                for (i32& b : s_rthm_wide_base) b = -1;
+            }
             s_rthm_wide_w = std::max(w, 0);
             s_rthm_wide_off = w <= 0 ? 0 : off;
         }
@@ -315,7 +323,9 @@ void rtb_wide_set_view(i32 e, i32 s, i32 l, i32 r) {
 }
 u16* rtb_wide_set_target(i32 base) {
     gl_rth_acquire("wide_set_target");
-    return GL_BACKEND.wide_set_target(base);
+    u16* r = GL_BACKEND.wide_set_target(base);
+    wide_bases(s_rthm_wide_base);
+    return r;
 }
 void rtb_wide_disable_target() {
     if (rth_record_mode()) {
@@ -371,6 +381,7 @@ void replay_present(const RtCommand* cmd, const u8* p) {
     std::memcpy(a, p + 11 * 4, sizeof a);
     s_snap = snapshot_of(p);
     if (cmd->opcode == OP_PRESENT_VRAM) gl_renderer_present_vram(a[0], a[1], a[2], a[3], a[4], a[5]);
+    else if (cmd->opcode == OP_PRESENT_WIDE) gl_renderer_present_wide_fbo(a[0], a[1], a[2], a[3]);
     s_snap = OverlaySnapshot{};
 }
 
@@ -755,6 +766,12 @@ int gl_rth_overlay_snapshot(int slot, const u32** pixels, i32* w, i32* h) {
     *w = s_snap.w[slot];
     *h = s_snap.h[slot];
     return 1;
+}
+
+int rth_wide_mirror_has(i32 base) {
+    for (i32 b : s_rthm_wide_base)
+        if (b >= 0 && b == base) return 1;
+    return 0;
 }
 
 int gl_rth_snapshot_active() { return s_snap.active; }

@@ -38,6 +38,8 @@ void gl_renderer_render_thread_sync(const char* reason);
 // the context instead); the peek form has no side effect.
 int rth_record_mode();
 int rth_record_mode_peek();
+// Whether the emulation-side mirror of the wide targets holds one based at base.
+int rth_wide_mirror_has(i32 base);
 // Records a projected triangle, a deferred surface read into out (the
 // words arrive when the render thread runs it) and a dynamic-resolution
 // step with the display of the moment; 0 when not recorded.

@@ -156,6 +156,19 @@ GLuint wide_fbo_existing(i32 base) {
     return 0;
 }
 
+int wide_target_find(i32 base, WideTargetRef* out) {
+    for (int i = 0; i < k_slots; ++i)
+        if (s_wide_fbo[i] && s_wide_base[i] == base) {
+            *out = WideTargetRef{s_wide_fbo[i], s_wide_tex[i], std::max(s_wide_as[i], 1)};
+            return 1;
+        }
+    return 0;
+}
+
+void wide_bases(i32 out[4]) {
+    for (int i = 0; i < k_slots; ++i) out[i] = s_wide_fbo[i] ? s_wide_base[i] : -1;
+}
+
 int wide_any_surface() {
     for (int i = 0; i < k_slots; ++i)
         if (s_wide_fbo[i]) return 1;

@@ -13,6 +13,15 @@ void wide_free_all();
 // any surface exists.
 GLuint wide_fbo_existing(i32 base);
 int wide_any_surface();
+// The target based at base without making one: its framebuffer, texture and
+// the output scale it was allocated at. 0 when there is none.
+struct WideTargetRef {
+    GLuint fbo, tex;
+    i32 alloc_scale;
+};
+int wide_target_find(i32 base, WideTargetRef* out);
+// The bases of the four target slots (-1 for an empty slot).
+void wide_bases(i32 out[4]);
 // While set, flushes leave the current wide target out (the full-width
 // fill draws there itself).
 extern i32 g_gl_wide_suppress;

@@ -1,7 +1,8 @@
 // Presentation: the image rectangle rules, and on a hidden window the
 // displayed VRAM area drawn into the window, the skip of unchanged frames,
 // forced presents after an invalidation, short CPU images and the hold
-// re-present. The window read back after a VRAM present at scale 2 is
+// re-present; the native-wide present of a wide target directly and through
+// the render thread. The window read back after a VRAM present at scale 2 is
 // written as a PNG to look at.
 #include <gtest/gtest.h>
 
@@ -17,8 +18,12 @@
 #include <vector>
 
 #include "frontend/screenshot.h"
+#include "render/gl/gl_postfx.h"
 #include "render/gl/gl_present.h"
+#include "render/gl/gl_render_thread.h"
 #include "render/gl/gl_renderer.h"
+#include "render/gl/gl_rt_ring.h"
+#include "render/gl/gl_wide.h"
 #include "runtime/gpu/gpu.h"
 #include "runtime/gpu/gpu_backend.h"
 #include "tests/render/gl/gl_test_display.h"
@@ -281,3 +286,142 @@ TEST_F(GlPresentTest, ScreenshotBurstWritesEveryFrameAndStopsOnResize) {
 }
 
 }  // namespace
+
+// A wide target of 424 columns with 52-column margins: the margins cleared
+// blue, the centre copied from the displayed 320 columns (left half red,
+// right half green). Returns the window after the wide present, with the
+// display aspect 16:9 (320 x 180 at row 30 of the 320 x 240 window).
+class GlWidePresentTest : public GlPresentTest {
+protected:
+    static constexpr int k_wide = 424, k_margin = 52;
+    void TearDown() override {
+        gr_wide_configure(0, 0);
+        gl_renderer_set_display_aspect(4, 3);
+        GlPresentTest::TearDown();
+    }
+    void make_target(bool render_thread) {
+        gpu_set_gp0_source(0xFFFFFFFFu);
+        if (render_thread) {
+            ASSERT_EQ(gl_renderer_render_thread_start(2), 1);
+        }
+        gl_renderer_set_display_aspect(16, 9);
+        gr_wide_configure(k_wide, k_margin);
+        gr_wide_set_target(0);
+        gr_wide_clear(0, 0, 512, 0x7C00u);
+        gr_wide_disable_target();
+        fill(0xF80000u, 0, 0, 160, 240);
+        fill(0x00F800u, 160, 0, 160, 240);
+        // The target was made with the context taken back: hand it over again.
+        gl_renderer_render_thread_frame_boundary();
+    }
+    // Presents and, with the render thread, waits until it ran the present.
+    std::vector<u32> wide_shot(int base) {
+        return shot([base] {
+            const int r = gl_renderer_present_wide_fbo(base, 0, 240, 0);
+            gl_renderer_render_thread_frame_boundary();
+            u16 px = 0;
+            gr_vram_transfer_out(0, 0, 1, 1, &px);  // takes the context back once the frame ran
+            return r;
+        });
+    }
+    void expect_wide_picture(const std::vector<u32>& px) {
+        struct Probe {
+            int x, y;
+            u32 rgb;
+        };
+        // Window column x shows target column x * 424 / 320.
+        const Probe probes[] = {{8, 120, 0x0000F8u},   {30, 60, 0x0000F8u},  {80, 120, 0xF80000u},
+                                {240, 120, 0x00F800u}, {300, 200, 0x0000F8u}, {316, 120, 0x0000F8u},
+                                {160, 10, 0u},         {160, 232, 0u}};
+        for (const Probe& p : probes)
+            EXPECT_TRUE(near(at(px, p.x, p.y), p.rgb)) << p.x << "," << p.y << ": " << std::hex << at(px, p.x, p.y);
+    }
+};
+
+TEST_F(GlWidePresentTest, ShowsTheWholeWideTargetAndSkipsAnUnchangedFrame) {
+    make_target(false);
+    expect_wide_picture(wide_shot(0));
+    GlPresentStats st = gl_present_stats();
+    EXPECT_EQ(st.last_path, PRESENT_PATH_WIDE);
+    GlPresentRecord rec{};
+    ASSERT_EQ(gl_present_record_get(st.seq - 1, &rec), 1);
+    EXPECT_EQ(rec.path, PRESENT_PATH_WIDE);
+    EXPECT_EQ(rec.src_w, k_wide);
+    EXPECT_EQ(rec.rect_y, 30);
+    EXPECT_EQ(rec.rect_h, 180);
+    const u64 swaps = st.swaps, skips = st.skips;
+    ASSERT_EQ(gl_renderer_present_wide_fbo(0, 0, 240, 0), 1);
+    st = gl_present_stats();
+    EXPECT_EQ(st.swaps, swaps);
+    EXPECT_EQ(st.skips, skips + 1);
+    // Drawing beside the displayed columns but in its rows presents again;
+    // drawing below its rows does not.
+    fill(0x808080u, 900, 100, 16, 16);
+    ASSERT_EQ(gl_renderer_present_wide_fbo(0, 0, 240, 0), 1);
+    EXPECT_EQ(gl_present_stats().swaps, swaps + 1);
+    fill(0x808080u, 900, 300, 16, 16);
+    ASSERT_EQ(gl_renderer_present_wide_fbo(0, 0, 240, 0), 1);
+    EXPECT_EQ(gl_present_stats().swaps, swaps + 1);
+    // A VRAM present of the same area in between is a different path.
+    ASSERT_EQ(gl_renderer_present_vram(0, 0, 320, 240, 0, 1), 1);
+    ASSERT_EQ(gl_renderer_present_wide_fbo(0, 0, 240, 0), 1);
+    EXPECT_EQ(gl_present_stats().swaps, swaps + 3);
+}
+
+TEST_F(GlWidePresentTest, UnknownBaseColumnDeclinesAndDrawsNothing) {
+    for (const bool render_thread : {false, true}) {
+        SCOPED_TRACE(render_thread ? "render thread" : "direct");
+        make_target(render_thread);
+        const GlPresentStats before = gl_present_stats();
+        const u64 recorded = gl_rth_presents();
+        EXPECT_EQ(gl_renderer_present_wide_fbo(640, 0, 240, 0), 0);
+        EXPECT_EQ(gl_rth_presents(), recorded);  // not recorded
+        EXPECT_EQ(gl_present_stats().seq, before.seq);
+        EXPECT_EQ(gl_present_stats().swaps, before.swaps);
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(GlWidePresentTest, RenderThreadReplaysTheWidePresentIdentically) {
+    make_target(false);
+    const std::vector<u32> direct = wide_shot(0);
+    TearDown();
+    SetUp();
+    make_target(true);
+    const u64 recorded = gl_rth_presents();
+    const std::vector<u32> replayed = wide_shot(0);
+    EXPECT_EQ(gl_rth_presents(), recorded + 1);
+    EXPECT_EQ(gl_present_stats().last_path, PRESENT_PATH_WIDE);
+    expect_wide_picture(replayed);
+    EXPECT_TRUE(direct == replayed);
+}
+
+TEST_F(GlWidePresentTest, CentreBandFromTheSurfaceIsNotedForTheGlowMask) {
+    make_target(false);
+    gl_renderer_set_bloom(1.0f);
+    ASSERT_EQ(postfx_bcls_on(), 1);
+    WideTargetRef t{};
+    ASSERT_EQ(wide_target_find(0, &t), 1);
+    double x0 = 0.0, x1 = 0.0;
+    postfx_note_source(t.fbo, t.tex, k_wide, 512, 0, 0, k_wide, 240);
+    postfx_note_center(g_gl.hr_fbo, g_gl.hr_tex, 1024, 512, 0, 0, k_wide - 2 * k_margin, 240, k_margin, k_wide);
+    ASSERT_EQ(postfx_centre_noted(&x0, &x1), 1);
+    EXPECT_DOUBLE_EQ(x0, 52.0 / 424.0);
+    EXPECT_DOUBLE_EQ(x1, 372.0 / 424.0);
+    // A new source forgets the band; a zero wide width notes none.
+    postfx_note_source(t.fbo, t.tex, k_wide, 512, 0, 0, k_wide, 240);
+    EXPECT_EQ(postfx_centre_noted(nullptr, nullptr), 0);
+    postfx_note_center(g_gl.hr_fbo, g_gl.hr_tex, 1024, 512, 0, 0, 320, 240, k_margin, 0);
+    EXPECT_EQ(postfx_centre_noted(nullptr, nullptr), 0);
+    // The wide present with bloom on builds the mask from both records and
+    // runs the bloom; the post-processing run uses the notes up.
+    const GlPostfxStats before = gl_postfx_stats();
+    ASSERT_EQ(gl_renderer_present_wide_fbo(0, 0, 240, 0), 1);
+    const GlPostfxStats after = gl_postfx_stats();
+    EXPECT_EQ(after.bloom_runs, before.bloom_runs + 1);
+    EXPECT_EQ(after.mask_builds, before.mask_builds + 1);
+    EXPECT_EQ(postfx_centre_noted(nullptr, nullptr), 0);
+    EXPECT_EQ(p_glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    gl_renderer_set_bloom(0.0f);
+}
