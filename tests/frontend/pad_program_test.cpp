@@ -31,6 +31,10 @@
 #include "frontend/port_ini.h"
 #include "runtime/devices/video_timing.h"
 #include "tests/frontend/xvfb.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 #include "tests/harness/guest_harness.h"
 
 namespace fs = std::filesystem;
@@ -49,6 +53,15 @@ struct PadReply {
     u16 buttons = 0;
     u8 lx = 0;
 };
+
+#if defined(__SANITIZE_ADDRESS__)
+struct LeakCheckOff {
+    LeakCheckOff() { __lsan_disable(); }
+    ~LeakCheckOff() { __lsan_enable(); }
+};
+#else
+struct LeakCheckOff {};
+#endif
 
 class PadProgram : public ::testing::Test {
 protected:
@@ -102,7 +115,13 @@ protected:
         // host key map loaded as the main routine loads it.
         g_savestate_input_guard_min_until = g_savestate_input_guard_max_until = 0;
         host_keymap_load(nullptr);
-        ASSERT_EQ(start_host(s), 0);
+        {
+            // The window's presenter loads the system's GL driver, whose one-time
+            // set-up stays allocated after SDL unloads it at exit: the sanitizer
+            // build would report it as this process's leak.
+            [[maybe_unused]] LeakCheckOff off;
+            ASSERT_EQ(start_host(s), 0);
+        }
         input_set_keyboard_state_for_tests(keys);
     }
     void shutdown() {

@@ -108,7 +108,8 @@ TEST(GlXr, PoseToView) {
     EXPECT_EQ(v.struct_size, 76u);
     for (int i = 0; i < 9; ++i) EXPECT_EQ(v.rotation[i], i % 4 == 0 ? 4096 : 0);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(v.translation[i], 0);
-    EXPECT_EQ(v.one, 1u);
+    const u64 one = v.one;  // a packed member: compared through a copy
+    EXPECT_EQ(one, 1u);
     EXPECT_EQ(v.projection[0], 20971520);  // fx = 320
     EXPECT_EQ(v.projection[2], 0);         // cx
     EXPECT_EQ(v.projection[1], 20971520);  // fy = 480 / 1.5
