@@ -357,8 +357,9 @@ int psx_mod_dispatch_guest_function(CPUState* cpu, u32 pc) {
     if (s.netplay_view_committed && !psx_mod_local_view_scope()) return 0;
     const auto [first, last] = CorvaneV4::hooks_at(CorvaneV4::active_guest_functions(), pc);
     if (first == last) return 0;
-    ModPluginContext context(s, first->plugin, cpu);
-    if (first->entry) CorvaneV4::guarded(first->plugin, [&] { first->entry(cpu, pc); });
+    const auto hook = first;  // a structured binding cannot be captured (clang)
+    ModPluginContext context(s, hook->plugin, cpu);
+    if (hook->entry) CorvaneV4::guarded(hook->plugin, [&] { hook->entry(cpu, pc); });
     cpu->pc = cpu->gpr[PSX_REG_RA];
     return 1;
 }
