@@ -81,7 +81,7 @@ struct PSXResidentSpec {
 
 int psx_resident_emit(PSXResidentSink* sink, std::uint32_t file, std::uint32_t kind, const std::uint8_t* tag,
                       const void* bytes, std::uint32_t length);
-PSXResidentPack* psx_resident_prepare(const PSXResidentSpec* spec);
+PSXResidentPack* psx_resident_prepare(const PSXResidentSpec* request);
 
 std::uint32_t psx_resident_file_count(const PSXResidentPack* pack);
 const std::uint8_t* psx_resident_file(const PSXResidentPack* pack, std::uint32_t index, std::uint32_t* size,

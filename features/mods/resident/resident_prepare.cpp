@@ -32,7 +32,7 @@ void resident_reset_for_test() { resident_records().clear(); }
 
 namespace {
 
-constexpr std::uint32_t kSpecSize = 72;
+constexpr std::uint32_t kRequestSize = 72;
 constexpr std::uint32_t kDefaultMaxBytes = 737280000;
 constexpr std::uint32_t kDefaultKeep = 3;
 
@@ -46,32 +46,32 @@ std::string hex(const std::uint8_t* bytes, std::size_t n) {
     return s;
 }
 
-bool spec_ok(const PSXResidentSpec* spec) {
-    if (!spec || spec->struct_size < kSpecSize || !spec->title || !*spec->title || !spec->format || !*spec->format ||
-        !spec->files || spec->file_count < 1 || spec->require_original > 1)
+bool request_ok(const PSXResidentSpec* request) {
+    if (!request || request->struct_size < kRequestSize || !request->title || !*request->title || !request->format ||
+        !*request->format || !request->files || request->file_count < 1 || request->require_original > 1)
         return false;
-    for (const char* c = spec->format; *c; ++c)
+    for (const char* c = request->format; *c; ++c)
         if (!std::isalnum(static_cast<unsigned char>(*c)) && *c != '-' && *c != '.' && *c != '_') return false;
-    for (const char* c = spec->title; *c; ++c)
+    for (const char* c = request->title; *c; ++c)
         if (*c == '.' || *c == '/' || *c == ':' || *c == '\\') return false;
-    for (std::uint32_t i = 0; i < spec->file_count; ++i) {
-        const PSXResidentFileSpec& f = spec->files[i];
+    for (std::uint32_t i = 0; i < request->file_count; ++i) {
+        const PSXResidentFileSpec& f = request->files[i];
         if (!f.name || !*f.name || (f.sha256 && std::strlen(f.sha256) != 64)) return false;
     }
     return true;
 }
 
-void identity_digest(const PSXResidentSpec& spec, const std::string& fingerprint, std::uint8_t out[32]) {
+void identity_digest(const PSXResidentSpec& request, const std::string& fingerprint, std::uint8_t out[32]) {
     PsxSha256Ctx ctx;
     psx_sha256_init(&ctx);
     auto text = [&](const std::string& s) { psx_sha256_update(&ctx, s.c_str(), s.size() + 1); };
     text("PSXRES01");
     text(fingerprint);
-    text(spec.title);
-    text(spec.format);
-    text(std::to_string(spec.require_original) + "/" + std::to_string(spec.max_file_bytes));
-    for (std::uint32_t i = 0; i < spec.file_count; ++i) {
-        const PSXResidentFileSpec& f = spec.files[i];
+    text(request.title);
+    text(request.format);
+    text(std::to_string(request.require_original) + "/" + std::to_string(request.max_file_bytes));
+    for (std::uint32_t i = 0; i < request.file_count; ++i) {
+        const PSXResidentFileSpec& f = request.files[i];
         text(f.name);
         text(std::to_string(f.size));
         text(f.sha256 ? f.sha256 : "");
@@ -118,10 +118,10 @@ void publish(const fs::path& path, const PSXResidentPack& pack, const std::uint8
     }
 }
 
-bool extents_match(const PSXResidentSpec& spec, const PSXResidentPack& pack) {
-    for (std::uint32_t i = 0; i < spec.file_count; ++i) {
+bool extents_match(const PSXResidentSpec& request, const PSXResidentPack& pack) {
+    for (std::uint32_t i = 0; i < request.file_count; ++i) {
         std::uint32_t lba = 0, size = 0;
-        if (!psx_mod_disc_file_extent(spec.files[i].name, &lba, &size) || lba != pack.files[i].lba ||
+        if (!psx_mod_disc_file_extent(request.files[i].name, &lba, &size) || lba != pack.files[i].lba ||
             size != pack.files[i].size)
             return false;
     }
@@ -132,14 +132,14 @@ struct Failure : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-std::unique_ptr<PSXResidentPack> build(const PSXResidentSpec& spec, ResidentRecord& rec) {
+std::unique_ptr<PSXResidentPack> build(const PSXResidentSpec& request, ResidentRecord& rec) {
     auto pack = std::make_unique<PSXResidentPack>();
     PSXResidentSink sink;
     sink.pack = pack.get();
-    sink.file_count = spec.file_count;
-    const std::uint32_t limit = spec.max_file_bytes ? spec.max_file_bytes : kDefaultMaxBytes;
-    for (std::uint32_t i = 0; i < spec.file_count; ++i) {
-        const PSXResidentFileSpec& f = spec.files[i];
+    sink.file_count = request.file_count;
+    const std::uint32_t limit = request.max_file_bytes ? request.max_file_bytes : kDefaultMaxBytes;
+    for (std::uint32_t i = 0; i < request.file_count; ++i) {
+        const PSXResidentFileSpec& f = request.files[i];
         std::vector<std::uint8_t> bytes;
         std::uint32_t lba = 0, size = 0;
         if (!mod_runtime_read_disc_file_sectors(f.name, limit, bytes, lba, size, &rec.error)) throw Failure(rec.error);
@@ -148,14 +148,15 @@ std::unique_ptr<PSXResidentPack> build(const PSXResidentSpec& spec, ResidentReco
             std::uint8_t digest[32];
             psx_sha256_compute(bytes.data(), bytes.size(), digest);
             if ((f.size == 0 || f.size == size) && hex(digest, 32) == f.sha256) stock = 1;
-            else if (spec.require_original) throw Failure(rec.error = std::string(f.name) + ": differs from the original disc");
+            else if (request.require_original)
+                throw Failure(rec.error = std::string(f.name) + ": differs from the original disc");
         }
         const auto stored = static_cast<std::uint32_t>(bytes.size());
         const std::uint32_t blob = resident_add_blob(sink, bytes.data(), stored);
         pack->files.push_back({lba, size, stored, stock, blob});
-        if (spec.derive) {
+        if (request.derive) {
             const std::size_t before = pack->derived.size();
-            if (!spec.derive(&sink, i, bytes.data(), stored, stock, spec.user))
+            if (!request.derive(&sink, i, bytes.data(), stored, stock, request.user))
                 throw Failure(rec.error = sink.error.empty() ? std::string(f.name) + ": derive failed" : sink.error);
             for (std::size_t d = before; d < pack->derived.size(); ++d)
                 if (pack->derived[d].file != i)
@@ -188,19 +189,21 @@ void resident_prune(const fs::path& current, const std::string& format, std::uin
 
 }  // namespace CorvaneV4
 
-extern "C" PSXResidentPack* psx_resident_prepare(const PSXResidentSpec* spec) {
+extern "C" PSXResidentPack* psx_resident_prepare(const PSXResidentSpec* request) {
     using namespace CorvaneV4;
-    if (!spec_ok(spec)) {
+    if (!request_ok(request)) {
         psx_mod_counter_add("resident.invalid_spec", 1);
         return nullptr;
     }
     auto& records = resident_records();
     auto found = std::find_if(records.begin(), records.end(),
-                              [&](const ResidentRecord& r) { return r.title == spec->title && r.format == spec->format; });
+                              [&](const ResidentRecord& r) {
+                                  return r.title == request->title && r.format == request->format;
+                              });
     if (found == records.end()) {
         records.emplace_back();
-        records.back().title = spec->title;
-        records.back().format = spec->format;
+        records.back().title = request->title;
+        records.back().format = request->format;
         found = records.end() - 1;
     }
     ResidentRecord& rec = *found;
@@ -214,15 +217,16 @@ extern "C" PSXResidentPack* psx_resident_prepare(const PSXResidentSpec* spec) {
     };
     const std::string fingerprint = mod_runtime_fingerprint();
     std::uint8_t identity[32];
-    identity_digest(*spec, fingerprint, identity);
-    const std::uint32_t keep = spec->keep_packs ? spec->keep_packs : kDefaultKeep;
+    identity_digest(*request, fingerprint, identity);
+    const std::uint32_t keep = request->keep_packs ? request->keep_packs : kDefaultKeep;
     try {
         bool cacheable = false;
         std::string reason;
         fs::path path;
         if (!fingerprint.empty()) {
             try {
-                path = cache_folder(spec->title) / (std::string(spec->format) + "-" + hex(identity, 16) + ".pack");
+                path = cache_folder(request->title) /
+                       (std::string(request->format) + "-" + hex(identity, 16) + ".pack");
                 rec.path = path.string();
                 cacheable = true;
             } catch (const std::exception& e) {
@@ -230,8 +234,8 @@ extern "C" PSXResidentPack* psx_resident_prepare(const PSXResidentSpec* spec) {
             }
         }
         if (cacheable) {
-            std::unique_ptr<PSXResidentPack> pack = resident_read_pack(path, spec->file_count, identity);
-            if (pack && !extents_match(*spec, *pack)) pack.reset();
+            std::unique_ptr<PSXResidentPack> pack = resident_read_pack(path, request->file_count, identity);
+            if (pack && !extents_match(*request, *pack)) pack.reset();
             std::error_code ec;
             const fs::file_status st = fs::symlink_status(path, ec);
             if (!pack && st.type() != fs::file_type::not_found && st.type() != fs::file_type::none)
@@ -239,19 +243,19 @@ extern "C" PSXResidentPack* psx_resident_prepare(const PSXResidentSpec* spec) {
             if (pack) {
                 rec.state = "verified";
                 fs::last_write_time(path, fs::file_time_type::clock::now(), ec);
-                resident_prune(path, spec->format, keep);
+                resident_prune(path, request->format, keep);
                 psx_mod_counter_add("resident.verified", 1);
                 rec.pack = std::move(pack);
                 finish();
                 return rec.pack.get();
             }
         }
-        std::unique_ptr<PSXResidentPack> pack = build(*spec, rec);
+        std::unique_ptr<PSXResidentPack> pack = build(*request, rec);
         if (cacheable) {
             try {
                 fs::create_directories(path.parent_path());
                 publish(path, *pack, identity);
-                resident_prune(path, spec->format, keep);
+                resident_prune(path, request->format, keep);
             } catch (const std::exception& e) {
                 reason = e.what();
             }

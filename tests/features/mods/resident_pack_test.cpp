@@ -244,7 +244,7 @@ protected:
         std::error_code ec;
         fs::remove_all(dir, ec);
     }
-    PSXResidentSpec spec(const PSXResidentFileSpec* files, std::uint32_t n, const char* format = "v2_x-1.0") {
+    PSXResidentSpec request(const PSXResidentFileSpec* files, std::uint32_t n, const char* format = "v2_x-1.0") {
         return {72, "TITLE", format, files, n, 0, 0, nullptr, nullptr, 0};
     }
     fs::path dir;
@@ -260,7 +260,7 @@ TEST_F(ResidentPrepare, BuildsSavesVerifiesAndRebuildsATamperedPack) {
     const std::string wrong(64, '0');
     const PSXResidentFileSpec files[] = {{"DATA.BIN", 5000, original.c_str()}, {"SAME.BIN", 0, wrong.c_str()},
                                          {"ONE.BIN", 0, nullptr}};
-    PSXResidentSpec s = spec(files, 3);
+    PSXResidentSpec s = request(files, 3);
     s.derive = [](PSXResidentSink* sink, std::uint32_t file, const std::uint8_t* bytes, std::uint32_t, std::uint32_t,
                   void*) { return psx_resident_emit(sink, file, 1, nullptr, bytes, 4); };
     const std::uint64_t rejected = counter("resident.cache_rejected"), verified = counter("resident.verified");
@@ -314,13 +314,13 @@ TEST_F(ResidentPrepare, BuildsSavesVerifiesAndRebuildsATamperedPack) {
 
 TEST_F(ResidentPrepare, WithoutAPlanNothingIsCached) {
     const PSXResidentFileSpec files[] = {{"DATA.BIN", 0, nullptr}};
-    PSXResidentSpec s = spec(files, 1);
+    PSXResidentSpec s = request(files, 1);
     ASSERT_NE(psx_resident_prepare(&s), nullptr);
     EXPECT_NE(text_of(psx_resident_status_json).find("\"state\":\"prepared (uncached: no mod plan)\",\"error\":\"\",\"path\":\"\""),
               std::string::npos);
     EXPECT_FALSE(fs::exists(dir / "cache"));
     const PSXResidentFileSpec missing[] = {{"NONE.BIN", 0, nullptr}};
-    s = spec(missing, 1, "other");
+    s = request(missing, 1, "other");
     EXPECT_EQ(psx_resident_prepare(&s), nullptr);
     EXPECT_NE(text_of(psx_resident_status_json).find("\"state\":\"failed\",\"error\":\"NONE.BIN: not found on the disc\""),
               std::string::npos);
@@ -329,7 +329,7 @@ TEST_F(ResidentPrepare, WithoutAPlanNothingIsCached) {
 TEST_F(ResidentPrepare, CacheFolderRulesAndAFolderThatCannotBeMade) {
     mods_test::install(mods_test::plan_with_plugin());
     const PSXResidentFileSpec files[] = {{"ONE.BIN", 0, nullptr}};
-    PSXResidentSpec s = spec(files, 1, "f");
+    PSXResidentSpec s = request(files, 1, "f");
     const char* home = std::getenv("HOME");
     const std::string saved_home = home ? home : "";
     ::setenv("PSX_RESIDENT_CACHE", "", 1);  // empty: as if unset
@@ -356,7 +356,7 @@ TEST_F(ResidentPrepare, CacheFolderRulesAndAFolderThatCannotBeMade) {
 TEST_F(ResidentPrepare, ADeriveCallbackThatPreparesOtherPacksLeavesItsOwnRecordIntact) {
     static const PSXResidentFileSpec inner_files[] = {{"ONE.BIN", 0, nullptr}};
     const PSXResidentFileSpec files[] = {{"DATA.BIN", 0, nullptr}};
-    PSXResidentSpec s = spec(files, 1, "outer");
+    PSXResidentSpec s = request(files, 1, "outer");
     s.derive = [](PSXResidentSink* sink, std::uint32_t file, const std::uint8_t* bytes, std::uint32_t, std::uint32_t,
                   void*) {
         for (int i = 0; i < 40; ++i) {
@@ -381,21 +381,21 @@ TEST_F(ResidentPrepare, RefusedRequestsTouchNoRecord) {
     const PSXResidentFileSpec no_name[] = {{"", 0, nullptr}};
     const PSXResidentFileSpec short_digest[] = {{"DATA.BIN", 0, "abc"}};
     std::vector<PSXResidentSpec> bad;
-    bad.push_back(spec(files, 1, "a b"));
-    bad.push_back(spec(files, 1, ""));
-    bad.push_back(spec(files, 0));
-    bad.push_back(spec(no_name, 1));
-    bad.push_back(spec(short_digest, 1));
-    PSXResidentSpec dotted = spec(files, 1);
+    bad.push_back(request(files, 1, "a b"));
+    bad.push_back(request(files, 1, ""));
+    bad.push_back(request(files, 0));
+    bad.push_back(request(no_name, 1));
+    bad.push_back(request(short_digest, 1));
+    PSXResidentSpec dotted = request(files, 1);
     dotted.title = "A.B";
     bad.push_back(dotted);
-    PSXResidentSpec slashed = spec(files, 1);
+    PSXResidentSpec slashed = request(files, 1);
     slashed.title = "A/B";
     bad.push_back(slashed);
-    PSXResidentSpec small = spec(files, 1);
+    PSXResidentSpec small = request(files, 1);
     small.struct_size = 64;
     bad.push_back(small);
-    PSXResidentSpec require = spec(files, 1);
+    PSXResidentSpec require = request(files, 1);
     require.require_original = 2;
     bad.push_back(require);
     const std::uint64_t before = counter("resident.invalid_spec");
@@ -419,7 +419,7 @@ TEST_F(ResidentPrepare, PruningKeepsTheNewestOfOneFormatAndFollowsNoSymlink) {
     std::ofstream(dir / "outside.pack") << "target";
     fs::create_symlink(dir / "outside.pack", folder / "fmt-link.pack");
     const PSXResidentFileSpec files[] = {{"ONE.BIN", 0, nullptr}};
-    PSXResidentSpec s = spec(files, 1, "fmt");
+    PSXResidentSpec s = request(files, 1, "fmt");
     s.keep_packs = 1;
     ASSERT_NE(psx_resident_prepare(&s), nullptr);
     EXPECT_FALSE(fs::exists(folder / "fmt-old0.pack"));

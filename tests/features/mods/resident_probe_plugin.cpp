@@ -15,8 +15,8 @@ int derive_head(PSXResidentSink* sink, std::uint32_t file, const std::uint8_t* b
 
 void prepare_pack() {
     static const PSXResidentFileSpec files[] = {{"SYSTEM.CNF", 0, nullptr}, {"DATA.BIN", 16384, nullptr}};
-    PSXResidentSpec spec{sizeof(PSXResidentSpec), "corvane-test", "files", files, 2, 0, 0, derive_head, nullptr, 0};
-    const PSXResidentPack* pack = psx_resident_prepare(&spec);
+    PSXResidentSpec request{sizeof(PSXResidentSpec), "corvane-test", "files", files, 2, 0, 0, derive_head, nullptr, 0};
+    const PSXResidentPack* pack = psx_resident_prepare(&request);
     std::printf("resident probe: %s\n", pack ? "ready" : "failed");
     std::fflush(stdout);
 }
