@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "features/mods/runtime/netplay_mods.h"
+#include "features/mods/runtime/runtime_internal.h"
 #include "features/mods/runtime/runtime_mods.h"
 
 extern int g_psx_mod_function_entry_hooks;
@@ -162,15 +163,10 @@ bool mod_runtime_clear_for_netplay(std::string* error) {
         if (error) error->clear();
         return true;
     }
-    g_psx_mod_function_entry_hooks = 0;
-    g_psx_mod_guest_functions = 0;
-    g_psx_mod_instruction_hooks = 0;
-    s.plan = ModResolution{};
-    s.last_plan = ModResolution{};
-    s.raw_write_index.clear();
-    s.user_write_index.clear();
-    s.raw_overlay_index.clear();
-    s.user_overlay_index.clear();
+    // The plan's hooks go with their tables (a later recount would otherwise
+    // bring them back); the title's own netplay hooks stay counted.
+    clear_function_entry_hooks();
+    mod_forget_plan(s);
     s.effective_disc_path.clear();
     s.main_writes_handled = s.disc_patches_enabled = s.disc_patches_rejected = s.netplay_view_committed = false;
     s.last_error.clear();

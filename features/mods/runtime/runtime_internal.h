@@ -40,6 +40,9 @@ private:
 // or not the drive's hooks are on.
 void mod_patch_sector(RuntimeMods& s, std::uint32_t lba, bool raw, std::uint8_t* buffer, std::uint32_t length);
 
+// Drops the committed plan and the plan before it, with their sector indexes.
+void mod_forget_plan(RuntimeMods& s);
+
 // The image the drive mounts: the derived disc when there is one, else the stock disc.
 const std::filesystem::path& mod_mounted_image(const RuntimeMods& s);
 

@@ -87,6 +87,12 @@ void index_sectors(RuntimeMods& s) {
 
 }  // namespace
 
+void mod_forget_plan(RuntimeMods& s) {
+    s.plan = ModResolution{};
+    s.last_plan = ModResolution{};
+    index_sectors(s);  // of the empty plan: no sector is written or overlaid
+}
+
 RuntimeMods& mod_runtime_state() {
     static RuntimeMods state;
     return state;
@@ -128,12 +134,7 @@ bool mod_runtime_initialize(const fs::path& root, const std::string& game_id, st
     s.disc_extents.clear();
     s.audio_tracks.clear();
     s.extent_start = 0;
-    s.plan = ModResolution{};
-    s.last_plan = ModResolution{};
-    s.raw_write_index.clear();
-    s.user_write_index.clear();
-    s.raw_overlay_index.clear();
-    s.user_overlay_index.clear();
+    mod_forget_plan(s);
     s.game_id.clear();
     s.last_error.clear();
     s.exe_sha256.clear();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "features/mods/mod_plugin_api.h"
+#include "features/mods/runtime/netplay_mods.h"
 #include "features/mods/packages/plugin_registry.h"
 #include "runtime/core/memory.h"
 #include "tests/features/mods/mod_runtime_fixture.h"
@@ -93,6 +94,20 @@ TEST_F(PluginHooks, EntryHooksRunInPlanOrderAndFinishSkipsTheRest) {
     EXPECT_EQ(cpu.pc, 0x80012340u);
     EXPECT_EQ(psx_mod_finish_function(&cpu), 0);  // outside a hook
     EXPECT_EQ(psx_mod_function_entry(&cpu, 0x80031298u), 0);  // no hook there
+}
+
+// Clearing the mods for a netplay session drops the plan's hooks with their
+// tables: a title's netplay hook registered afterwards does not bring them back.
+TEST_F(PluginHooks, ClearingForNetplayDropsThePlansHooks) {
+    ASSERT_EQ(psx_mod_register_function_entry_plugin("mod.a", 0x80031294u, entry_a), 1);
+    activate();
+    ASSERT_EQ(g_psx_mod_function_entry_hooks, 1);
+    ASSERT_TRUE(CorvaneV4::mod_runtime_clear_for_netplay(nullptr));
+    ASSERT_EQ(psx_game_register_netplay_function_entry(0x80040000u, entry_b), 1);
+    EXPECT_EQ(g_psx_mod_function_entry_hooks, 1);  // the title's hook only
+    g_calls.clear();
+    EXPECT_EQ(psx_mod_function_entry(&cpu, 0x80031294u), 0);
+    EXPECT_TRUE(g_calls.empty());
 }
 
 TEST_F(PluginHooks, AFilterDecidesWhetherTheGuestFunctionRuns) {
